@@ -1,0 +1,93 @@
+#pragma once
+// The app loop. One main thread runs every frame in a fixed order of phases;
+// each subsystem hooks its work into a phase, so "next frame" and "late in the
+// frame" mean the same thing everywhere.
+#include <SDL2/SDL_events.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Random.h"
+
+namespace engine {
+
+enum class Phase : int {
+    Input = 0,     // platform events are read into the input state
+    Navigation,    // the screen stack applies its changes; the back key travels
+    UiTimers,      // UI timers, per-frame UI handlers, typing effects
+    SceneUpdate,   // scene components' per-frame steps, then routines, then tweens
+    LateUpdate,    // late steps: cameras move toward their targets
+    UiInput,       // the UI delivers touches and clicks
+    EndOfFrame,    // main-thread queues run one action each; deferred destroys
+    Render,        // cameras by depth, then the UI on top
+    Count
+};
+
+const char* PhaseName(Phase phase);
+
+using HookId = std::uint64_t;
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The running app. There is one at a time; tests make and drop their own.
+    static App* Current();
+
+    // Adds work to a phase. Within a phase hooks run by ascending order, then
+    // by registration. A hook added while a frame runs first runs in the next frame.
+    HookId AddHook(Phase phase, std::function<void()> fn, int order = 0, std::string name = {});
+    // Safe to call from inside a hook; a removed hook never runs again.
+    void RemoveHook(HookId id);
+
+    // Platform events go to every listener during the input phase.
+    HookId AddEventListener(std::function<void(const SDL_Event&)> fn);
+    void RemoveEventListener(HookId id);
+    // Queues a platform event as if SDL had produced it (the input injector uses this).
+    void PushEvent(const SDL_Event& event);
+
+    // Runs one frame, or n frames.
+    void Frame();
+    void Step(int n);
+    // Runs frames until Quit() is called or maxFrames have run (maxFrames < 0: no limit).
+    void Run(long long maxFrames = -1);
+
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    Clock& GetClock() { return clock_; }
+    Random& GetRandom() { return Random::Shared(); }
+    Phase CurrentPhase() const { return phase_; }
+    bool InFrame() const { return inFrame_; }
+
+private:
+    struct Hook {
+        HookId id;
+        int order;
+        std::uint64_t seq;
+        std::string name;
+        std::function<void()> fn;
+        bool removed = false;
+    };
+    void ApplyPendingHooks();
+    void PumpEvents();
+
+    Clock clock_;
+    std::vector<Hook> phases_[static_cast<int>(Phase::Count)];
+    std::vector<std::pair<Phase, Hook>> pendingHooks_;
+    std::vector<std::pair<HookId, std::function<void(const SDL_Event&)>>> listeners_;
+    std::vector<SDL_Event> injected_;
+    HookId nextId_ = 1;
+    std::uint64_t seq_ = 0;
+    Phase phase_ = Phase::Input;
+    bool inFrame_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -126,7 +126,7 @@ std::string DeviceId(Preferences& prefs) {
     std::random_device device;
     static const char* const kHex = "0123456789abcdef";
     id.clear();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {  // 4 x 32 random bits
         unsigned v = device();
         for (int j = 0; j < 4; ++j) {
             id += kHex[(v >> (j * 8)) & 0xf];

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -44,8 +45,10 @@ Status Write(const std::filesystem::path& path, std::string_view bytes, unsigned
             return Status::Fail("cannot create folder " + folder.string() + ": " + ec.message());
     }
     // Unique per process and call, so two writers never share a temporary.
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), counter++);
     std::filesystem::path temp = path;
-    temp += "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    temp += suffix;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return Status::Fail(Errno("cannot create", temp));
     bool ok = WriteAll(fd, bytes);

@@ -10,6 +10,15 @@
 
 namespace engine {
 
+namespace {
+// SDL's text fields hold at most 31 bytes and a terminator.
+void CopyText(char (&to)[32], const char* from) {
+    std::size_t n = from ? std::min(std::strlen(from), sizeof to - 1) : 0;
+    if (n > 0) std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+}  // namespace
+
 const char* TouchPhaseName(TouchPhase phase) {
     switch (phase) {
         case TouchPhase::Began:
@@ -358,14 +367,14 @@ void Input::HandleEvent(const SDL_Event& ev) {
         case SDL_TEXTINPUT: {
             InputEvent e;
             e.type = InputEventType::TextInput;
-            std::strncpy(e.text, ev.text.text, sizeof e.text - 1);
+            CopyText(e.text, ev.text.text);
             Push(e);
             return;
         }
         case SDL_TEXTEDITING: {
             InputEvent e;
             e.type = InputEventType::TextEditing;
-            std::strncpy(e.text, ev.edit.text, sizeof e.text - 1);
+            CopyText(e.text, ev.edit.text);
             e.editStart = ev.edit.start;
             e.editLength = ev.edit.length;
             Push(e);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keyboard.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/App.h"
@@ -138,7 +139,8 @@ void InputInjector::KeyUp(SDL_Scancode key, SDL_Keycode code) {
 void InputInjector::Text(const char* utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    std::size_t n = utf8 ? std::min(std::strlen(utf8), sizeof e.text.text - 1) : 0;
+    if (n > 0) std::memcpy(e.text.text, utf8, n);
     app_.PushEvent(e);
 }
 

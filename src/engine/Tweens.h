@@ -88,6 +88,9 @@ struct TweenTarget {
     explicit TweenTarget(const void* k) : key(k) {}
     TweenTarget(const void* k, const LifeToken& token)
         : key(k), life(token.Watch()), watched(true) {}
+    // Any owner that already keeps a shared life of its own hands a weak view of it.
+    TweenTarget(const void* k, std::weak_ptr<const void> watch)
+        : key(k), life(std::move(watch)), watched(true) {}
 };
 
 class TweenHandle {

@@ -1,6 +1,8 @@
 #include "engine/AppServices.h"
 
+#include <SDL2/SDL_locale.h>
 #include <SDL2/SDL_misc.h>
+#include <SDL2/SDL_stdinc.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -116,7 +118,13 @@ Language SystemLanguage() {
         const char* v = std::getenv(name);
         if (v && *v) return LanguageFromLocale(v);
     }
-    return Language::English;
+    // Without them (an Android port), the system's own list of preferred locales.
+    Language language = Language::English;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) language = LanguageFromLocale(locales[0].language);
+        SDL_free(locales);
+    }
+    return language;
 }
 
 }  // namespace engine

@@ -165,6 +165,19 @@ TEST_F(TweensTest, TargetDeathKillsItsTweensWithoutTouchingIt) {
     EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
+TEST_F(TweensTest, AnOwnersOwnSharedLifeWorksAsWell) {
+    auto life = std::make_shared<int>(0);
+    int sets = 0;
+    tweens.To(
+        TweenKind::Rotation, TweenTarget(life.get(), std::weak_ptr<const void>(life)), 1,
+        [] { return TweenValue{}; }, [&](const TweenValue&) { ++sets; }, TweenValue{{90}}, 1.0);
+    tweens.Update(0.1);
+    life.reset();
+    tweens.Update(0.1);
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
 TEST_F(TweensTest, CallbacksMayKillAndStartTweens) {
     Thing a, b;
     engine::TweenHandle other = MoveX(b, 50, 1.0);

@@ -5,7 +5,9 @@
 
 #include "ui/Geometry.h"
 
-union SDL_Event;
+namespace engine {
+struct InputEvent;
+}
 
 namespace ui {
 
@@ -32,7 +34,10 @@ struct InputEvent {
     int compositionCursor = 0;
 };
 
-// Converts one SDL event; false when the UI does not take it.
-bool TranslateSdlEvent(const SDL_Event& e, int windowW, int windowH, InputEvent& out);
+// The touch id the right mouse button uses while held.
+inline constexpr int kRightButtonTouch = 1000;
+
+// Converts one event of the engine's input stream; false when the UI does not take it.
+bool TranslateEngineEvent(const engine::InputEvent& e, InputEvent& out);
 
 }  // namespace ui

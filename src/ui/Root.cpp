@@ -1,10 +1,9 @@
 #include "ui/Root.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 
 #include "engine/App.h"
+#include "engine/Input.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
 #include "ui/Timers.h"
@@ -494,77 +493,77 @@ void Root::Attach(engine::App& app) {
             if (presenter) presenter(frameList_, *this);
         },
         100, "ui-render"));
-    listener_ = app.AddEventListener([this](const SDL_Event& ev) {
-        int w = screenW_, h = screenH_;
-        if (SDL_Window* win = SDL_GetWindowFromID(ev.window.windowID))
-            SDL_GetWindowSize(win, &w, &h);
-        InputEvent e;
-        if (TranslateSdlEvent(ev, w, h, e)) QueueInput(e);
-    });
+    // Touches come from the engine's event stream of this frame, in arrival order.
+    hooks_.push_back(app.AddHook(
+        engine::Phase::UiInput,
+        [this] {
+            const engine::Input& in = app_->GetInput();
+            if (in.WindowWidth() > 0 && in.WindowHeight() > 0 &&
+                (in.WindowWidth() != screenW_ || in.WindowHeight() != screenH_))
+                SetScreenSize(in.WindowWidth(), in.WindowHeight());
+            for (const engine::InputEvent& ev : in.Events()) {
+                InputEvent e;
+                if (TranslateEngineEvent(ev, e)) QueueInput(e);
+            }
+            ProcessInput();
+        },
+        -1, "ui-input-events"));
 }
 
 void Root::Detach() {
     if (!app_) return;
     for (auto h : hooks_) app_->RemoveHook(h);
     hooks_.clear();
-    app_->RemoveEventListener(listener_);
     app_ = nullptr;
 }
 
-// ------------------------------------------------------------ SDL events
+// ------------------------------------------------------------ engine events
 
-bool TranslateSdlEvent(const SDL_Event& ev, int windowW, int windowH, InputEvent& out) {
+bool TranslateEngineEvent(const engine::InputEvent& ev, InputEvent& out) {
     using T = InputEvent::Type;
+    using E = engine::InputEventType;
+    out.touchId = ev.touchId;
+    out.screen = {ev.x, ev.y};
+    out.isMouse = ev.touchId == 0;
     switch (ev.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID) return false;  // the finger event covers it
-            out.type = ev.type == SDL_MOUSEBUTTONDOWN ? T::TouchBegin : T::TouchEnd;
-            out.touchId = 0;
-            out.isMouse = true;
-            out.button = ev.button.button == SDL_BUTTON_RIGHT    ? 1
-                         : ev.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                 : 0;
-            out.screen = {float(ev.button.x), float(ev.button.y)};
+        case E::TouchBegin:
+            out.type = T::TouchBegin;
             return true;
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
+        case E::TouchMove:
             out.type = T::TouchMove;
-            out.touchId = 0;
-            out.isMouse = true;
-            out.screen = {float(ev.motion.x), float(ev.motion.y)};
             return true;
-        case SDL_MOUSEWHEEL:
+        case E::TouchEnd:
+            out.type = T::TouchEnd;
+            return true;
+        case E::TouchCancel:
+            out.type = T::TouchCancel;
+            return true;
+        case E::ButtonDown:
+        case E::ButtonUp:
+            // The left button arrives as touch 0; the right one is a touch of its own.
+            if (ev.button != engine::MouseButton::Right) return false;
+            out.type = ev.type == E::ButtonDown ? T::TouchBegin : T::TouchEnd;
+            out.touchId = kRightButtonTouch;
+            out.isMouse = true;
+            out.button = 1;
+            return true;
+        case E::Wheel:
             out.type = T::Wheel;
             out.isMouse = true;
-            {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                out.screen = {float(x), float(y)};
-            }
-            out.wheel = float(-ev.wheel.y);
-            return true;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            out.type = ev.type == SDL_FINGERDOWN ? T::TouchBegin
-                       : ev.type == SDL_FINGERUP ? T::TouchEnd
-                                                 : T::TouchMove;
-            out.touchId = int(ev.tfinger.fingerId & 0x7fffffff) + 1;
-            out.screen = {ev.tfinger.x * windowW, ev.tfinger.y * windowH};
-            return true;
-        case SDL_KEYDOWN:
+            out.wheel = -ev.wheelY;
+            return ev.wheelY != 0;
+        case E::KeyDown:
             out.type = T::KeyDown;
-            out.key = ev.key.keysym.sym;
+            out.key = ev.key;
             return true;
-        case SDL_TEXTINPUT:
+        case E::TextInput:
             out.type = T::Text;
-            out.text = ev.text.text;
+            out.text = ev.text;
             return true;
-        case SDL_TEXTEDITING:
+        case E::TextEditing:
             out.type = T::Composition;
-            out.text = ev.edit.text;
-            out.compositionCursor = ev.edit.start;
+            out.text = ev.text;
+            out.compositionCursor = ev.editStart;
             return true;
         default:
             return false;

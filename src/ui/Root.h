@@ -163,7 +163,6 @@ class Root : public Component {
     DrawList frameList_;
     engine::App* app_ = nullptr;
     std::vector<std::uint64_t> hooks_;
-    std::uint64_t listener_ = 0;
 };
 
 }  // namespace ui

@@ -598,6 +598,7 @@ void ComboBox::ShowDropdown() {
     dropdown_->SetSize(Width(), listH + std::max(0.f, extraH));
     list_->SetSize(Width() - std::max(0.f, extraW), listH);
     list_->SetSelectedIndex(selected_);
+    list_->EnsureBoundsCorrect();
     Root::Inst().ShowPopup(dropdown_, this, true);
 }
 

@@ -679,6 +679,7 @@ Object* Component::HitChildren(Vec2 local) {
 }
 
 Object* Component::HitTest(Vec2 local) {
+    EnsureBoundsCorrect();  // a layout changed since the last frame places its children first
     bool inside = local.x >= 0 && local.y >= 0 && local.x < w_ && local.y < h_;
     if (overflow_ != Overflow::Visible && !inside) return nullptr;
     if (Object* hit = HitChildren(local)) return hit;

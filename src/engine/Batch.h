@@ -2,6 +2,8 @@
 // The batching renderer: everything on screen goes through it as textured,
 // vertex-coloured triangles (or lines). Consecutive submissions that share a draw
 // state (material, texture, blend, depth use, scissor, primitive) become one draw call.
+// A pass (Begin .. Flush/End) uploads its vertices once and then issues its draw
+// calls; material parameters are read when the pass flushes.
 //
 // How a layer above (the UI toolkit) draws its quads:
 //
@@ -88,19 +90,26 @@ class Batch {
     const Material& DefaultMaterial();
 
   private:
+    struct Command {
+        DrawState state;  // material resolved
+        const Texture* texture;
+        std::size_t firstIndex, indexCount;
+    };
     void SetState(const DrawState& s);
     void ResolvePending();
+    void Apply(const Command& c, const Command* previous);
 
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
-    DrawState current_;
-    const Texture* currentTexture_ = nullptr;
+    std::vector<Command> commands_;
     Mat4 viewProjection_;
     RectInt viewport_;
     bool yDown_ = false;
-    bool began_ = false;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-    std::size_t vboSize_ = 0, iboSize_ = 0;
+    // A few buffer sets used in turn, so an upload rarely waits for a draw still in flight.
+    static constexpr int kBufferSets = 3;
+    unsigned vao_[kBufferSets] = {}, vbo_[kBufferSets] = {}, ibo_[kBufferSets] = {};
+    std::size_t vboSize_[kBufferSets] = {}, iboSize_[kBufferSets] = {};
+    int set_ = 0;
     std::uint64_t generation_ = 0;
     long long drawCalls_ = 0;
     std::shared_ptr<Material> default_;

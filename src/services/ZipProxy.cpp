@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <openssl/crypto.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ class ZipPool {
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-                if (tasks_.empty()) return;
+                if (tasks_.empty()) break;
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
                 ++busy_;
@@ -64,6 +65,8 @@ class ZipPool {
             }
             idle_.notify_all();
         }
+        // The library encrypts through OpenSSL, which keeps state per thread.
+        OPENSSL_thread_stop();
     }
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -80,9 +83,12 @@ std::vector<std::shared_ptr<ZipProxy>>& JobList() {
 }
 
 ZipPool& Pool() {
-    // Made after the job list and its lock, so it is torn down (and joined) first.
+    // Made after the job list, its lock and OpenSSL's set-up, so it is torn
+    // down (and its threads joined) before any of them.
     ZipProxy::Lock();
     JobList();
+    static const bool cryptoReady = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+    (void)cryptoReady;
     static ZipPool pool(2);
     return pool;
 }

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -87,8 +88,13 @@ ZipPool& Pool() {
     // down (and its threads joined) before any of them.
     ZipProxy::Lock();
     JobList();
-    static const bool cryptoReady = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
-    (void)cryptoReady;
+    static const bool ready = [] {
+        // The library converts entry times with the C library's time zone,
+        // whose first set-up is not safe to race from two workers.
+        tzset();
+        return OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+    }();
+    (void)ready;
     static ZipPool pool(2);
     return pool;
 }

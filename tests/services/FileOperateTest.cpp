@@ -124,37 +124,57 @@ TEST_F(FileService, CommandsRunOneAtATimeWithOneCompletionPerFrame) {
     fs::create_directories(dir / "dst");
     WriteText(dir / "old" / "b.txt", "b");
 
+    // The plug-in command goes first: it holds the queue until its answer.
+    FileOperate::CopyAsset({"/app/base.apk!/assets/NewProject", (dir / "proj").string(),
+                            Note("asset copied"), Note("asset failed")});
+    EXPECT_EQ(plugin->calls,
+              std::vector<std::string>{"asset NewProject -> " + (dir / "proj").string()});
     FileOperate::CopyFolder(
         {(dir / "src").string(), (dir / "dst").string(), Note("copied"), Note("copy failed")});
     FileOperate::DeleteFolder({(dir / "old").string(), "", Note("deleted"), Note("delete failed")});
-    FileOperate::CopyAsset({"/app/base.apk!/assets/NewProject", (dir / "proj").string(),
-                            Note("asset copied"), Note("asset failed")});
     EXPECT_EQ(FileOperate::QueuedCommands(), 3u);
-    EXPECT_TRUE(plugin->calls.empty()) << "the plug-in command waits for the two before it";
+    app->Step(3);
+    EXPECT_TRUE(log.empty()) << "no time-out: the plug-in has not answered";
+    EXPECT_FALSE(fs::exists(dir / "dst" / "a.txt")) << "the copy waits for the command before it";
 
+    Answer("success");
+    app->Frame();  // the answer arrives at the input step, its action runs at the end
+    EXPECT_EQ(log, std::vector<std::string>{"asset copied"});
+    EXPECT_FALSE(fs::exists(dir / "dst" / "a.txt"));
+    app->Frame();  // the start of the copy
     FileOperate::WaitForWorker();
-    app->Frame();  // the copy's completion
-    EXPECT_EQ(log, std::vector<std::string>{"copied"});
+    EXPECT_EQ(ReadText(dir / "dst" / "a.txt"), "a");
+    EXPECT_EQ(log, std::vector<std::string>{"asset copied"});
+    app->Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"asset copied", "copied"}));
     EXPECT_TRUE(fs::exists(dir / "old")) << "the deletion starts only in the next frame";
     app->Frame();  // the start of the deletion
     FileOperate::WaitForWorker();
     EXPECT_FALSE(fs::exists(dir / "old"));
-    EXPECT_EQ(log, std::vector<std::string>{"copied"});
     app->Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"copied", "deleted"}));
-    EXPECT_TRUE(plugin->calls.empty());
-    app->Frame();  // the start of the asset copy
-    EXPECT_EQ(plugin->calls,
-              std::vector<std::string>{"asset NewProject -> " + (dir / "proj").string()});
-    app->Step(3);
-    EXPECT_EQ(log.size(), 2u) << "no time-out: the plug-in has not answered";
-    Answer("success");
-    app->Frame();  // delivered at the input step, its action at the end of the frame
-    EXPECT_EQ(log, (std::vector<std::string>{"copied", "deleted", "asset copied"}));
-    EXPECT_EQ(ReadText(dir / "dst" / "a.txt"), "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"asset copied", "copied", "deleted"}));
     app->Frame();
     EXPECT_EQ(FileOperate::QueuedCommands(), 0u);
     EXPECT_EQ(FileOperate::QueuedActions(), 0u);
+}
+
+TEST_F(FileService, ACommandQueuedIntoAnEmptiedQueueStartsAtOnce) {
+    auto dir = ScratchDir();
+    WriteText(dir / "src" / "a.txt", "a");
+    fs::create_directories(dir / "dst");
+    FileOperate::CopyFolder({(dir / "src").string(), (dir / "dst").string(), Note("copied"), {}});
+    FileOperate::WaitForWorker();
+    // The finished copy has queued its action and the start of the next
+    // command; a new command does not wait for them, and the queued start
+    // then finds it already running.
+    FileOperate::CopyPackage({"", (dir / "release.zip").string(), Note("package"), {}});
+    EXPECT_EQ(plugin->calls,
+              std::vector<std::string>{"package -> " + (dir / "release.zip").string()});
+    app->Step(3);
+    EXPECT_EQ(plugin->calls.size(), 1u) << "started once only";
+    Answer("success");
+    app->Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"copied", "package"}));
 }
 
 TEST_F(FileService, QueuingIntoAnEmptyQueueStartsBeforeTheCallReturns) {

@@ -2,11 +2,16 @@
 
 #include <string>
 
+#include "data/CheckedAccess.h"
+#include "data/Config.h"
+
 bool TileChunk::DepthOf(int layerClass, int rowInChunk, float& z) {
-    if (layerClass < 0 || layerClass > 2) return false;
-    switch (kMapLayerDepth[layerClass]) {
+    // Depth code by layer class: under the actors, sorted by row, over everything.
+    const int* code = CheckedAt(Config::MapLayerDepth, layerClass);
+    if (!code) return false;
+    switch (*code) {
         case -1:
-            z = -1.0f - kYZscale * static_cast<float>(rowInChunk);
+            z = -1.0f - Config::YZscale * static_cast<float>(rowInChunk);
             break;
         case -2:
             z = -5.5f;

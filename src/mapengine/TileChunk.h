@@ -16,11 +16,6 @@
 
 class TileChunk : public engine::Component {
   public:
-    // Cells per row step of the depth of class-1 tiles and of chunk rows.
-    static constexpr float kYZscale = 0.1f;
-    // Depth code by layer class: under the actors, sorted by row, over everything.
-    static constexpr int kMapLayerDepth[3] = {0, -1, -2};
-
     const TileGrid* mapdata = nullptr;
     int TileWidth = 8;
     int TileHeight = 4;

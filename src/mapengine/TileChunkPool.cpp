@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "data/Config.h"
+
 int TileChunkPool::ChunksAcross() const {
     const int w = mapdata_ ? mapdata_->Width() : 0;
     return w > 0 ? 1 + (w - 1) / k_TileChunkWidth : 0;
@@ -106,7 +108,7 @@ TileChunk* TileChunkPool::GetTileChunk(int tileX, int tileY, int layer) {
         engine::SceneObject* o = engine::SceneObject::Create("TileChunk", node->ObjNode);
         o->SetLayer(node->ObjNode->Layer());
         o->SetLocalPosition({static_cast<float>(startX), -static_cast<float>(startY),
-                             -TileChunk::kYZscale * static_cast<float>(startY)});
+                             -Config::YZscale * static_cast<float>(startY)});
         slot = o->AddComponent<TileChunk>();
         slot->Configure(*mapdata_, layer, startX, startY, k_TileChunkWidth, k_TileChunkHeight);
     }

@@ -20,11 +20,15 @@ constexpr engine::Vec3 kDirections[4] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 
 
 MapPathFinder::MapPathFinder(const TileGrid& grid) : grid_(grid), astar(*this) {}
 
-std::vector<int> MapPathFinder::FindPath(engine::Vec3 start, engine::Vec3 end) {
+void MapPathFinder::ResetTable() {
     const int w = grid_.Width(), h = grid_.Height();
     const std::size_t cells = w > 0 && h > 0 ? static_cast<std::size_t>(w) * h : 0;
     nodes.assign(cells, Node{});
     solidKnown_.assign(cells, 0);
+}
+
+std::vector<int> MapPathFinder::FindPath(engine::Vec3 start, engine::Vec3 end) {
+    ResetTable();
 
     Node startNode(start);
     Node goalNode(end);
@@ -44,6 +48,9 @@ std::vector<int> MapPathFinder::FindPath(engine::Vec3 start, engine::Vec3 end) {
 }
 
 void MapPathFinder::GetNeighbors(engine::Vec2 pos, std::vector<Node*>& out) {
+    // Asked outside a search, or after the map changed size: a fresh table.
+    const int w = grid_.Width(), h = grid_.Height();
+    if (nodes.size() != (w > 0 && h > 0 ? static_cast<std::size_t>(w) * h : 0)) ResetTable();
     const engine::Vec3 from{pos.x, pos.y, 0};
     for (const engine::Vec3& dir : kDirections) {
         const engine::Vec3 p = from + dir;

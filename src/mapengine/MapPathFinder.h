@@ -37,6 +37,8 @@ class MapPathFinder : public PathGraph {
     const std::vector<Node>& Nodes() const { return nodes; }
 
   private:
+    void ResetTable();
+
     const TileGrid& grid_;
     SolidTest solid_;
     AStar astar;

@@ -168,6 +168,23 @@ TEST(MapPathFinder, SolidEventsAreAskedOncePerCellPerSearch) {
     for (int c = 0; c < 15; ++c) EXPECT_LE(asks[static_cast<std::size_t>(c)], 1) << c;
 }
 
+TEST(MapPathFinder, NeighboursOutsideASearchAndAfterAResize) {
+    TestGrid g = TestGrid::FromRows({"...", "...", "..."});
+    MapPathFinder finder(g);
+    std::vector<Node*> out;
+    finder.GetNeighbors({1, -1}, out);  // before any search
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0]->position, (engine::Vec2{1, 0}));   // up
+    EXPECT_EQ(out[1]->position, (engine::Vec2{0, -1}));  // left
+    EXPECT_EQ(out[2]->position, (engine::Vec2{1, -2}));  // down
+    EXPECT_EQ(out[3]->position, (engine::Vec2{2, -1}));  // right
+    g = TestGrid::FromRows({".....", ".....", ".....", "....."});
+    EXPECT_EQ(finder.FindPath(Centre(0, 0), Centre(4, 3)).size(), 7u);
+    out.clear();
+    finder.GetNeighbors({4, -3}, out);
+    EXPECT_EQ(out.size(), 2u);
+}
+
 TEST(MapPathFinder, PathToCommandTurnsStepsIntoMoveCodes) {
     Node a, b, c;
     a.position = {2, -3};

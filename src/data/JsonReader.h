@@ -160,6 +160,7 @@ void JsonReader::ReadRecord(const Json& node, T& record) {
     object_ = &node;
     if constexpr (IsPolyRecord<T>) {
         record.VisitDynamic(DynamicVisitor{this});
+        T::PolyRoot::AfterReadRecord(record);
     } else {
         VisitFields(record, *this);
     }

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <openssl/crypto.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -52,7 +54,7 @@ class ZipPool {
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-                if (tasks_.empty()) return;
+                if (tasks_.empty()) break;
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
                 ++busy_;
@@ -64,6 +66,8 @@ class ZipPool {
             }
             idle_.notify_all();
         }
+        // The library encrypts through OpenSSL, which keeps state per thread.
+        OPENSSL_thread_stop();
     }
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -80,9 +84,17 @@ std::vector<std::shared_ptr<ZipProxy>>& JobList() {
 }
 
 ZipPool& Pool() {
-    // Made after the job list and its lock, so it is torn down (and joined) first.
+    // Made after the job list, its lock and OpenSSL's set-up, so it is torn
+    // down (and its threads joined) before any of them.
     ZipProxy::Lock();
     JobList();
+    static const bool ready = [] {
+        // The library converts entry times with the C library's time zone,
+        // whose first set-up is not safe to race from two workers.
+        tzset();
+        return OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+    }();
+    (void)ready;
     static ZipPool pool(2);
     return pool;
 }

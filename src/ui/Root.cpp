@@ -201,16 +201,15 @@ void Root::TouchMove(const InputEvent& e) {
             c.input = &info;
             o->Events().Call(c);
         }
-    if (this != nullptr) {  // the root sees every move (stage listeners)
-        bool rootCaptured = std::any_of(captured.begin(), captured.end(),
-                                        [this](auto& w) { return w.lock().get() == this; });
-        if (!rootCaptured) {
-            EventContext c;
-            c.type = Events::kTouchMove;
-            c.sender = c.initiator = this;
-            c.input = &info;
-            events_.Call(c);
-        }
+    // The root sees every move (stage listeners).
+    bool rootCaptured = std::any_of(captured.begin(), captured.end(),
+                                    [this](auto& w) { return w.lock().get() == this; });
+    if (!rootCaptured) {
+        EventContext c;
+        c.type = Events::kTouchMove;
+        c.sender = c.initiator = this;
+        c.input = &info;
+        events_.Call(c);
     }
     if (Touch* t2 = GetTouch(id, false)) UpdateDrag(*t2, false, false);
 }

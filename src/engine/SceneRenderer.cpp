@@ -28,6 +28,27 @@ void SceneRenderer::RenderAll() {
     lastDrawCalls_ = batch.DrawCalls() - before;
 }
 
+int SceneRenderer::Prepare(const Camera& camera) {
+    items_.clear();
+    const Bounds2D view = camera.WorldView();
+    for (Renderer* r : Renderer::Enabled())
+        if ((camera.cullingMask >> r->Object()->Layer()) & 1u) r->Collect(items_, view);
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;  // opaque first
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        // Opaque front to back (the depth test spares the hidden pixels); transparent
+        // back to front, so the nearer is drawn over.
+        if (a.z != b.z) return a.queue == RenderQueue::Opaque ? a.z < b.z : a.z > b.z;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.sub < b.sub;
+    });
+    return static_cast<int>(items_.size());
+}
+
+void SceneRenderer::EmitPrepared(Batch& batch) {
+    for (const DrawItem& item : items_) item.renderer->Emit(batch, item.sub);
+}
+
 void SceneRenderer::Render(Camera& camera) {
     Batch& batch = Batch::Shared();
     const Window* window = Window::Current();
@@ -67,18 +88,8 @@ void SceneRenderer::Render(Camera& camera) {
             break;
     }
 
-    items_.clear();
-    const Bounds2D view = camera.WorldView();
-    for (Renderer* r : Renderer::Enabled())
-        if ((camera.cullingMask >> r->Object()->Layer()) & 1u) r->Collect(items_, view);
-    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;  // opaque first
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.z != b.z) return a.queue == RenderQueue::Opaque ? a.z < b.z : a.z > b.z;
-        if (a.serial != b.serial) return a.serial < b.serial;
-        return a.sub < b.sub;
-    });
-    for (const DrawItem& item : items_) item.renderer->Emit(batch, item.sub);
+    Prepare(camera);
+    EmitPrepared(batch);
     lastItems_ += static_cast<int>(items_.size());
     for (auto& [id, fn] : camera.postRenders_) fn(batch, camera);
     batch.Flush();

@@ -29,6 +29,10 @@ class SceneRenderer {
     // Renders every camera (the Render hook calls this).
     void RenderAll();
     void Render(Camera& camera);
+    // The two CPU steps of Render, apart (benchmarks measure them without the GPU):
+    // collect and sort the camera's items, then put them into the batch.
+    int Prepare(const Camera& camera);
+    void EmitPrepared(Batch& batch);
 
     // Items drawn by the last RenderAll, and the draw calls it made.
     int LastItemCount() const { return lastItems_; }

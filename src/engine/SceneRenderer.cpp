@@ -3,18 +3,33 @@
 #include <algorithm>
 
 #include "engine/Graphics.h"
+#include "engine/StateDump.h"
 #include "engine/Window.h"
 
 namespace engine {
 
 SceneRenderer::~SceneRenderer() {
-    if (app_ && App::Current() == app_) app_->RemoveHook(hook_);
+    if (app_ && App::Current() == app_) {
+        app_->RemoveHook(hook_);
+        app_->GetStateDump().Remove(dumpSection_);
+    }
 }
 
 void SceneRenderer::AttachTo(App& app) {
     app_ = &app;
     hook_ = app.AddHook(
         Phase::Render, [this] { RenderAll(); }, 0, "scene-render");
+    dumpSection_ = app.GetStateDump().Add("render", [this](std::string& out) {
+        out += "screen " + std::to_string(Screen::Width()) + " x " +
+               std::to_string(Screen::Height()) + "\n";
+        if (const Window* w = Window::Current())
+            out += std::string("orientation ") +
+                   (w->GetOrientation() == Orientation::Portrait ? "portrait" : "landscape") + "\n";
+        out += "cameras " + std::to_string(Camera::All().size()) + "\n";
+        out += "renderers " + std::to_string(Renderer::Enabled().size()) + "\n";
+        out += "items " + std::to_string(lastItems_) + "\n";
+        out += "draw_calls " + std::to_string(lastDrawCalls_) + "\n";
+    });
 }
 
 void SceneRenderer::RenderAll() {

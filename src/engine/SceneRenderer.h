@@ -25,6 +25,8 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Hooks the rendering into the frame and adds a "render" section to the state dump
+    // (screen, cameras, items and draw calls of the last frame).
     void AttachTo(App& app);
     // Renders every camera (the Render hook calls this).
     void RenderAll();
@@ -42,6 +44,7 @@ class SceneRenderer {
     std::vector<DrawItem> items_;
     App* app_ = nullptr;
     HookId hook_ = 0;
+    std::uint64_t dumpSection_ = 0;
     int lastItems_ = 0;
     long long lastDrawCalls_ = 0;
 };

@@ -43,21 +43,43 @@ void SceneRenderer::RenderAll() {
     lastDrawCalls_ = batch.DrawCalls() - before;
 }
 
+namespace {
+bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;  // opaque first
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    // Opaque front to back (the depth test spares the hidden pixels); transparent
+    // back to front, so the nearer is drawn over.
+    if (a.z != b.z) return a.queue == RenderQueue::Opaque ? a.z < b.z : a.z > b.z;
+    if (a.serial != b.serial) return a.serial < b.serial;
+    return a.sub < b.sub;
+}
+}  // namespace
+
 int SceneRenderer::Prepare(const Camera& camera) {
     items_.clear();
     const Bounds2D view = camera.WorldView();
     for (Renderer* r : Renderer::Enabled())
         if ((camera.cullingMask >> r->Object()->Layer()) & 1u) r->Collect(items_, view);
-    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;  // opaque first
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        // Opaque front to back (the depth test spares the hidden pixels); transparent
-        // back to front, so the nearer is drawn over.
-        if (a.z != b.z) return a.queue == RenderQueue::Opaque ? a.z < b.z : a.z > b.z;
-        if (a.serial != b.serial) return a.serial < b.serial;
-        return a.sub < b.sub;
-    });
+    std::sort(items_.begin(), items_.end(), DrawsBefore);
     return static_cast<int>(items_.size());
+}
+
+void SceneRenderer::RenderSubtree(const SceneObject& root, const RenderTarget* target,
+                                  RectInt viewport, const Mat4& viewProjection) {
+    if (!Graphics::Available()) return;
+    Batch& batch = Batch::Shared();
+    batch.Begin(target, viewport, viewProjection);
+    // The scene's depth must not hide what the panel shows.
+    batch.Clear(viewport, nullptr, true);
+    items_.clear();
+    const Bounds2D everywhere{-1e30f, -1e30f, 1e30f, 1e30f};
+    for (Renderer* r : Renderer::Enabled()) {
+        const SceneObject* o = r->Object();
+        if (o == &root || o->IsChildOf(&root)) r->Collect(items_, everywhere);
+    }
+    std::sort(items_.begin(), items_.end(), DrawsBefore);
+    EmitPrepared(batch);
+    batch.Flush();
 }
 
 void SceneRenderer::EmitPrepared(Batch& batch) {

@@ -31,6 +31,15 @@ class SceneRenderer {
     // Renders every camera (the Render hook calls this).
     void RenderAll();
     void Render(Camera& camera);
+    // Draws the enabled renderers of root and its descendants, in the scene's order,
+    // through viewProjection into target's viewport (null target: the window), with
+    // no culling; only the depth inside the viewport is cleared first. The projection
+    // decides which z survive (keep the subtree's z inside its near and far). The UI uses it to
+    // show scene objects inside a panel (it puts them on the UI layer 5, which the scene cameras
+    // leave out of their mask).
+    void RenderSubtree(const SceneObject& root, const RenderTarget* target, RectInt viewport,
+                       const Mat4& viewProjection);
+
     // The two CPU steps of Render, apart (benchmarks measure them without the GPU):
     // collect and sort the camera's items, then put them into the batch.
     int Prepare(const Camera& camera);

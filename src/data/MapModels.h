@@ -7,6 +7,8 @@
 
 #include "data/EventModels.h"
 
+struct Vec3;
+
 struct MapInfoModel {
     int MapID = 0;
     int Width = 0;
@@ -28,6 +30,17 @@ struct MapInfoModel {
           music(std::move(bgm)),
           MapTileList(std::vector<std::vector<int>>(
               3, std::vector<int>(static_cast<std::size_t>(w > 0 && h > 0 ? w * h : 0), -1))) {}
+
+    // Cells: cell (x, y) covers world x to x + 1 and -(y + 1) to -y; its index
+    // is x + y x Width.
+    bool IsValidTilePos(int x, int y) const;
+    bool IsValidTilePos(float x, float y) const;
+    bool IsValidTilePos(const Vec3& world) const;
+    // The tile number of a cell in a layer; -2 outside the map or the layers.
+    int GetMapTile(int x, int y, int layer) const;
+    int GetIndex(const Vec3& world) const;
+    // Where an actor on the cell stands.
+    Vec3 GetPos(int index) const;
 
     template <class V>
     void Fields(V& v) {

@@ -1,0 +1,111 @@
+#pragma once
+// The archive plumbing under the zip service and the packed-data reader: an
+// owning handle over a libzip archive that decodes entry names, and the rules
+// that keep an extraction inside its target folder.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct zip;
+
+// Caps that keep a hostile or damaged archive from filling the disk or memory.
+// Sizes are uncompressed bytes.
+struct ZipLimits {
+    std::uint64_t maxEntrySize = std::uint64_t{2} << 30;     // one extracted file
+    std::uint64_t maxTotalSize = std::uint64_t{16} << 30;    // one extraction altogether
+    std::uint64_t maxMemoryEntry = std::uint64_t{64} << 20;  // an entry read into memory
+    std::uint64_t maxEntries = 200000;
+
+    static ZipLimits& Current();  // the process-wide caps; tests lower them
+};
+
+class ZipArchive {
+  public:
+    // Opens an archive file or archive bytes for reading. The bytes must outlive
+    // the archive. Fails with a message.
+    static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string* error,
+                                            const std::string& password = {});
+    static std::unique_ptr<ZipArchive> OpenBytes(std::span<const std::uint8_t> bytes,
+                                                 std::string* error,
+                                                 const std::string& password = {});
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    std::uint64_t Count() const;
+    // The entry's name as UTF-8: taken as stored when the archive marks it UTF-8
+    // or its bytes are valid UTF-8, converted from GBK when they are not (names
+    // written by Chinese Windows tools), CP437 as the last resort.
+    std::string Name(std::uint64_t index) const;
+    std::uint64_t Size(std::uint64_t index) const;
+    bool IsSymlink(std::uint64_t index) const;
+
+    // Reads the entry's uncompressed bytes into sink in blocks of at most
+    // bufferSize. More than limit bytes, or more than the entry claims, is a
+    // failure. Returns false with a message on failure.
+    bool Read(std::uint64_t index, std::size_t bufferSize, std::uint64_t limit,
+              const std::function<bool(const std::uint8_t*, std::size_t)>& sink,
+              std::string* error) const;
+    std::optional<std::vector<std::uint8_t>> ReadAll(std::uint64_t index, std::size_t bufferSize,
+                                                     std::uint64_t limit, std::string* error) const;
+
+  private:
+    explicit ZipArchive(zip* za) : za_(za) {}
+    zip* za_;
+};
+
+// Converts stored name bytes to UTF-8 (see ZipArchive::Name). `strictName` is
+// what the library makes of the bytes when it follows the archive's flags.
+std::string ZipDecodeName(std::string_view raw, std::string_view strictName);
+bool IsValidUtf8(std::string_view text);
+
+// The relative path an entry may be written to, with "\" read as a separator,
+// or nothing when the name is refused: rooted, a drive prefix, NUL, an empty
+// name, or any "." or ".." part. A trailing "/" (a folder entry) is kept.
+std::optional<std::string> ZipSafeRelativePath(std::string_view name);
+
+// Writes below one root folder without ever following a symlink that lies
+// under the root: folders are walked with O_NOFOLLOW, and files are written to
+// a temporary name in their folder and renamed over the old file.
+class ZipTargetFolder {
+  public:
+    // Makes the root (with its parents) when missing. Fails with a message.
+    static std::unique_ptr<ZipTargetFolder> Open(const std::string& root, std::string* error);
+    ~ZipTargetFolder();
+    ZipTargetFolder(const ZipTargetFolder&) = delete;
+    ZipTargetFolder& operator=(const ZipTargetFolder&) = delete;
+
+    enum class Result { Ok, Refused, Failed };
+    // relFolder is a safe relative path ("" for the root itself). A folder on
+    // the way that is a symlink (or a file) refuses the path.
+    Result MakeFolder(std::string_view relFolder, std::string* error);
+    // Writes relPath (a safe relative path of a file) from the producer, which
+    // is handed a sink for the bytes.
+    Result WriteFile(
+        std::string_view relPath,
+        const std::function<bool(const std::function<bool(const std::uint8_t*, std::size_t)>&,
+                                 std::string*)>& produce,
+        std::string* error);
+
+  private:
+    explicit ZipTargetFolder(int fd) : rootFd_(fd) {}
+    int OpenFolder(std::string_view relFolder, bool create, bool* refused, std::string* error);
+    int rootFd_;
+};
+
+// Extracts every entry in central-directory order below the target. Refused
+// names and symlink entries are passed over and listed; the first read or
+// write failure ends the extraction (what was written stays).
+struct ZipExtractOutcome {
+    bool failed = false;
+    std::string error;
+    std::vector<std::string> refused;
+};
+ZipExtractOutcome ZipExtractAll(const ZipArchive& archive, ZipTargetFolder& target,
+                                std::size_t bufferSize, std::atomic<int>* progress = nullptr);

@@ -1,0 +1,110 @@
+#pragma once
+// Small helpers the zip and file-service tests share: a scratch folder per
+// test and archives made by code, entry by entry.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+inline fs::path ScratchDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "services" /
+                   (std::string(info->test_suite_name()) + "." + info->name());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    return dir;
+}
+
+inline void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::string s = ReadText(path);
+    return {s.begin(), s.end()};
+}
+
+struct FixtureEntry {
+    std::string name;  // stored bytes of the name
+    std::string data;  // content, or the link target of a symlink
+    bool symlink = false;
+    bool flagUtf8 = true;  // false: the name is stored without the UTF-8 flag
+};
+
+// Writes an archive holding exactly these entries (a name ending in "/" is a folder).
+inline void MakeZip(const fs::path& path, const std::vector<FixtureEntry>& entries,
+                    const std::string& password = {}) {
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const auto& e : entries) {
+        zip_int64_t idx;
+        zip_flags_t flags = ZIP_FL_ENC_GUESS;
+        if (!e.name.empty() && e.name.back() == '/') {
+            idx = zip_dir_add(za, e.name.c_str(), flags);
+        } else {
+            char* copy = static_cast<char*>(malloc(e.data.size() + 1));
+            memcpy(copy, e.data.data(), e.data.size());
+            zip_source_t* src = zip_source_buffer(za, copy, e.data.size(), 1);
+            idx = zip_file_add(za, e.name.c_str(), src, flags);
+        }
+        ASSERT_GE(idx, 0) << e.name << ": " << zip_strerror(za);
+        if (e.symlink)
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX,
+                                             (S_IFLNK | 0777u) << 16);
+        if (!password.empty())
+            zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE,
+                                    password.c_str());
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    // The library flags every UTF-8 name; old tools did not, so clear the flag
+    // in every local and central header when asked.
+    bool unflag = false;
+    for (const auto& e : entries) unflag = unflag || !e.flagUtf8;
+    if (!unflag) return;
+    auto bytes = ReadText(path);
+    for (std::size_t i = 0; i + 10 < bytes.size(); ++i) {
+        if (bytes.compare(i, 4, "PK\x03\x04") == 0) bytes[i + 7] &= ~0x08;
+        if (bytes.compare(i, 4, "PK\x01\x02") == 0) bytes[i + 9] &= ~0x08;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every file below root as "relative/path" -> content, symlinks as "-> target".
+inline std::vector<std::string> Listing(const fs::path& root) {
+    std::vector<std::string> out;
+    if (!fs::exists(root)) return out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        auto rel = it->path().lexically_relative(root).generic_string();
+        if (it->is_symlink())
+            out.push_back(rel + " -> " + fs::read_symlink(it->path()).string());
+        else if (it->is_directory())
+            out.push_back(rel + "/");
+        else
+            out.push_back(rel + "=" + ReadText(it->path()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace testsupport

@@ -6,6 +6,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh" debug
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 cd "$here/build/debug"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -3,6 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include "engine/Input.h"
+#include "engine/Paths.h"
+#include "engine/Preferences.h"
+#include "engine/Settings.h"
+#include "engine/StateDump.h"
+#include "engine/Tweens.h"
 
 namespace engine {
 
@@ -25,13 +33,43 @@ const char* PhaseName(Phase phase) {
     return "?";
 }
 
-App::App() { current = this; }
+App::App()
+    : input_(std::make_unique<Input>()),
+      tweens_(std::make_unique<Tweens>()),
+      dump_(std::make_unique<StateDump>()) {
+    current = this;
+    injected_.reserve(64);
+    delivering_.reserve(64);
+    // The input state is the first to see every event and clears its per-frame
+    // part before any event of the frame arrives.
+    AddFrameBeginHook([this] { input_->BeginFrame(clock_.Time()); });
+    AddEventListener([this](const SDL_Event& e) { input_->HandleEvent(e); });
+    AddHook(
+        Phase::SceneUpdate, [this] { tweens_->Update(clock_.DeltaTime()); }, kTweenOrder, "tweens");
+    dump_->Add("engine", [this](std::string& out) {
+        char line[160];
+        std::snprintf(line, sizeof line, "frame %lld\ntime %.4f\ndt %.4f\n", clock_.FrameCount(),
+                      clock_.Time(), clock_.DeltaTime());
+        out += line;
+        if (auto fixed = clock_.FixedFrameTime())
+            std::snprintf(line, sizeof line, "fixed-dt %.4f\n", *fixed);
+        else
+            std::snprintf(line, sizeof line, "fixed-dt none\n");
+        out += line;
+        out += paused_ ? "paused yes\n" : "paused no\n";
+        std::snprintf(line, sizeof line, "tweens %d\n", tweens_->ActiveCount());
+        out += line;
+        input_->AppendSummary(out);
+    });
+}
 
 App::~App() {
     if (current == this) current = nullptr;
 }
 
-App* App::Current() { return current; }
+App* App::Current() {
+    return current;
+}
 
 HookId App::AddHook(Phase phase, std::function<void()> fn, int order, std::string name) {
     Hook hook{nextId_++, order, seq_++, std::move(name), std::move(fn)};
@@ -47,29 +85,67 @@ HookId App::AddHook(Phase phase, std::function<void()> fn, int order, std::strin
     return id;
 }
 
+HookId App::AddFrameBeginHook(std::function<void()> fn) {
+    Hook hook{nextId_++, 0, seq_++, {}, std::move(fn)};
+    HookId id = hook.id;
+    if (inFrame_)
+        pendingHooks_.emplace_back(Phase::Count, std::move(hook));
+    else
+        frameBegin_.push_back(std::move(hook));
+    return id;
+}
+
 void App::RemoveHook(HookId id) {
     for (auto& list : phases_)
         for (auto& h : list)
             if (h.id == id) h.removed = true;
+    for (auto& h : frameBegin_)
+        if (h.id == id) h.removed = true;
     std::erase_if(pendingHooks_, [id](const auto& p) { return p.second.id == id; });
 }
 
 HookId App::AddEventListener(std::function<void(const SDL_Event&)> fn) {
-    HookId id = nextId_++;
-    listeners_.emplace_back(id, std::move(fn));
-    return id;
+    return listeners_.Add(std::move(fn));
 }
 
 void App::RemoveEventListener(HookId id) {
-    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+    listeners_.Remove(id);
 }
 
-void App::PushEvent(const SDL_Event& event) { injected_.push_back(event); }
+HookId App::AddPauseListener(std::function<void(bool)> fn) {
+    return pauseListeners_.Add(std::move(fn));
+}
+
+void App::RemovePauseListener(HookId id) {
+    pauseListeners_.Remove(id);
+}
+
+void App::PushEvent(const SDL_Event& event) {
+    injected_.push_back(event);
+}
+
+Preferences& App::GetPreferences() {
+    if (!prefs_)
+        prefs_ = std::make_unique<Preferences>(Paths::DataFolder() / Preferences::kFileName);
+    return *prefs_;
+}
+
+Settings& App::GetSettings() {
+    if (!settings_)
+        settings_ = std::make_unique<Settings>(Paths::DataFolder() / Settings::kFileName);
+    return *settings_;
+}
 
 void App::ApplyPendingHooks() {
     for (auto& list : phases_) std::erase_if(list, [](const Hook& h) { return h.removed; });
+    std::erase_if(frameBegin_, [](const Hook& h) { return h.removed; });
     if (pendingHooks_.empty()) return;
-    for (auto& [phase, hook] : pendingHooks_) phases_[static_cast<int>(phase)].push_back(std::move(hook));
+    for (auto& [phase, hook] : pendingHooks_) {
+        if (phase == Phase::Count)
+            frameBegin_.push_back(std::move(hook));
+        else
+            phases_[static_cast<int>(phase)].push_back(std::move(hook));
+    }
     pendingHooks_.clear();
     for (auto& list : phases_)
         std::stable_sort(list.begin(), list.end(), [](const Hook& a, const Hook& b) {
@@ -77,27 +153,63 @@ void App::ApplyPendingHooks() {
         });
 }
 
+void App::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    pauseListeners_.Call(paused);
+}
+
+void App::Deliver(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    listeners_.Call(e);
+}
+
 void App::PumpEvents() {
-    auto deliver = [this](const SDL_Event& e) {
-        if (e.type == SDL_QUIT) quit_ = true;
-        // Copy: a listener may add or remove listeners.
-        auto listeners = listeners_;
-        for (auto& [id, fn] : listeners) fn(e);
-    };
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) deliver(e);
+        while (SDL_PollEvent(&e)) Deliver(e);
     }
-    // Injected events come after the real ones of the same frame, in order.
-    auto injected = std::move(injected_);
-    injected_.clear();
-    for (const auto& e : injected) deliver(e);
+    // Injected events come after the real ones of the same frame, in order. An
+    // event pushed while delivering waits for the next frame. The two buffers
+    // swap, so steady frames allocate nothing.
+    delivering_.swap(injected_);
+    for (const auto& e : delivering_) Deliver(e);
+    delivering_.clear();
 }
 
 void App::Frame() {
     ApplyPendingHooks();
     clock_.BeginFrame();
     inFrame_ = true;
+    for (std::size_t i = 0; i < frameBegin_.size(); ++i)
+        if (!frameBegin_[i].removed) frameBegin_[i].fn();
     for (int p = 0; p < static_cast<int>(Phase::Count); ++p) {
         phase_ = static_cast<Phase>(p);
         if (phase_ == Phase::Input) PumpEvents();

@@ -6,23 +6,25 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/CallbackList.h"
 #include "engine/Clock.h"
 #include "engine/Random.h"
 
 namespace engine {
 
 enum class Phase : int {
-    Input = 0,     // platform events are read into the input state
-    Navigation,    // the screen stack applies its changes; the back key travels
-    UiTimers,      // UI timers, per-frame UI handlers, typing effects
-    SceneUpdate,   // scene components' per-frame steps, then routines, then tweens
-    LateUpdate,    // late steps: cameras move toward their targets
-    UiInput,       // the UI delivers touches and clicks
-    EndOfFrame,    // main-thread queues run one action each; deferred destroys
-    Render,        // cameras by depth, then the UI on top
+    Input = 0,    // platform events are read into the input state
+    Navigation,   // the screen stack applies its changes; the back key travels
+    UiTimers,     // UI timers, per-frame UI handlers, typing effects
+    SceneUpdate,  // scene components' per-frame steps, then routines, then tweens
+    LateUpdate,   // late steps: cameras move toward their targets
+    UiInput,      // the UI delivers touches and clicks
+    EndOfFrame,   // main-thread queues run one action each; deferred destroys
+    Render,       // cameras by depth, then the UI on top
     Count
 };
 
@@ -30,8 +32,18 @@ const char* PhaseName(Phase phase);
 
 using HookId = std::uint64_t;
 
+class Input;
+class Tweens;
+class StateDump;
+class Preferences;
+class Settings;
+
+// Order of the tween step inside Phase::SceneUpdate: after scene components (0)
+// and their routines (50).
+constexpr int kTweenOrder = 100;
+
 class App {
-public:
+  public:
     App();
     ~App();
     App(const App&) = delete;
@@ -45,6 +57,10 @@ public:
     HookId AddHook(Phase phase, std::function<void()> fn, int order = 0, std::string name = {});
     // Safe to call from inside a hook; a removed hook never runs again.
     void RemoveHook(HookId id);
+
+    // Runs at the very start of every frame, after the clock advanced and before
+    // platform events are read (per-frame state is cleared here). Removed by RemoveHook.
+    HookId AddFrameBeginHook(std::function<void()> fn);
 
     // Platform events go to every listener during the input phase.
     HookId AddEventListener(std::function<void(const SDL_Event&)> fn);
@@ -61,12 +77,28 @@ public:
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
 
+    // Told true when the app goes to the background (window minimised or hidden, the
+    // system sends the app away) and false when it comes back; only changes are told.
+    HookId AddPauseListener(std::function<void(bool paused)> fn);
+    void RemovePauseListener(HookId id);
+    bool Paused() const { return paused_; }
+
     Clock& GetClock() { return clock_; }
+    // The raw per-frame input state and the event stream the UI reads.
+    Input& GetInput() { return *input_; }
+    // Tweens of scene and UI objects, advanced with this app's clock.
+    Tweens& GetTweens() { return *tweens_; }
+    // Named sections of the textual state dump (--dump, end-to-end tests).
+    StateDump& GetStateDump() { return *dump_; }
+    // The stored preferences and the settings file of the application data
+    // folder, opened on first use.
+    Preferences& GetPreferences();
+    Settings& GetSettings();
     Random& GetRandom() { return Random::Shared(); }
     Phase CurrentPhase() const { return phase_; }
     bool InFrame() const { return inFrame_; }
 
-private:
+  private:
     struct Hook {
         HookId id;
         int order;
@@ -77,17 +109,29 @@ private:
     };
     void ApplyPendingHooks();
     void PumpEvents();
+    void Deliver(const SDL_Event& e);
+    void SetPaused(bool paused);
 
     Clock clock_;
+    // Phase::Count in a pending entry stands for the frame-begin list.
     std::vector<Hook> phases_[static_cast<int>(Phase::Count)];
+    std::vector<Hook> frameBegin_;
     std::vector<std::pair<Phase, Hook>> pendingHooks_;
-    std::vector<std::pair<HookId, std::function<void(const SDL_Event&)>>> listeners_;
+    CallbackList<const SDL_Event&> listeners_;
+    CallbackList<bool> pauseListeners_;
     std::vector<SDL_Event> injected_;
+    std::vector<SDL_Event> delivering_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<StateDump> dump_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<Settings> settings_;
     HookId nextId_ = 1;
     std::uint64_t seq_ = 0;
     Phase phase_ = Phase::Input;
     bool inFrame_ = false;
     bool quit_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace engine

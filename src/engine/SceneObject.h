@@ -88,6 +88,8 @@ class Component : public SceneEntity {
     void SetEnabled(bool on);
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Creation order across the scene (objects and components share the counter).
+    std::uint64_t Serial() const { return serial_; }
 
     // Routines of this component run after every component's Update, once per frame,
     // while the object is active (a disabled component's routines go on). Starting one

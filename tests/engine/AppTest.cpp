@@ -2,8 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "engine/Input.h"
+#include "engine/InputInjector.h"
+#include "engine/Tweens.h"
+
+// Counts heap allocations while a test asks for it, to show that a steady frame
+// allocates nothing. Every form of new and delete is replaced so they pair up.
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocations{0};
+void* Allocate(std::size_t n) {
+    if (countAllocations.load(std::memory_order_relaxed)) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -121,6 +162,94 @@ TEST(WallClock, PinnedTimeIsReturnedUntilCleared) {
     EXPECT_EQ(engine::WallClock::Now(), t);
     engine::WallClock::Pin(std::nullopt);
     EXPECT_NE(engine::WallClock::Now(), t);
+}
+
+TEST(App, FrameBeginHookRunsBeforeEventsAreRead) {
+    App app;
+    std::vector<std::string> order;
+    app.AddFrameBeginHook([&] { order.push_back("begin"); });
+    app.AddEventListener([&](const SDL_Event&) { order.push_back("event"); });
+    app.AddHook(Phase::Input, [&] { order.push_back("input"); }, -1000);
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    app.PushEvent(e);
+    app.Frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"begin", "event", "input"}));
+}
+
+TEST(App, ListenersMayRemoveThemselvesAndAddOthersWhileCalled) {
+    App app;
+    int first = 0, added = 0;
+    engine::HookId self = 0;
+    self = app.AddEventListener([&](const SDL_Event&) {
+        ++first;
+        app.RemoveEventListener(self);
+        app.AddEventListener([&](const SDL_Event&) { ++added; });
+    });
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    app.PushEvent(e);
+    app.PushEvent(e);
+    app.Frame();
+    EXPECT_EQ(first, 1) << "a removed listener hears nothing more, not even in the same frame";
+    EXPECT_EQ(added, 1) << "a listener added while called hears the next event";
+}
+
+TEST(App, PauseAndResumeAreToldOnChangeOnly) {
+    App app;
+    std::vector<bool> told;
+    app.AddPauseListener([&](bool paused) { told.push_back(paused); });
+    auto window = [&](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        app.PushEvent(e);
+    };
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_HIDDEN);
+    app.Frame();
+    EXPECT_TRUE(app.Paused());
+    window(SDL_WINDOWEVENT_RESTORED);
+    SDL_Event bg{};
+    bg.type = SDL_APP_WILLENTERBACKGROUND;
+    app.PushEvent(bg);
+    bg.type = SDL_APP_DIDENTERFOREGROUND;
+    app.PushEvent(bg);
+    app.Frame();
+    EXPECT_FALSE(app.Paused());
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(App, SteadyFramesAllocateNothing) {
+    App app;
+    app.GetClock().SetFixedFrameTime(0.016);
+    engine::InputInjector inject(app);
+    float x = 0;
+    app.GetTweens().To(
+        engine::TweenKind::Move, engine::TweenTarget(&x), 1,
+        [&] { return engine::TweenValue{{x}}; }, [&](const engine::TweenValue& v) { x = v[0]; },
+        engine::TweenValue{{100}}, 1000.0);
+    int seen = 0;
+    app.AddHook(Phase::SceneUpdate, [&] { seen += app.GetInput().TouchCount(); });
+    auto frameWithInput = [&](int i) {
+        float p = static_cast<float>(i % 50);
+        inject.TouchDown(0, p, p);
+        inject.TouchMove(0, p + 1, p);
+        inject.Wheel(0, 1);
+        inject.KeyDown(SDL_SCANCODE_A);
+        app.Frame();
+        inject.TouchUp(0, p + 1, p);
+        inject.KeyUp(SDL_SCANCODE_A);
+        app.Frame();
+    };
+    for (int i = 0; i < 20; ++i) frameWithInput(i);  // warm up
+    allocations = 0;
+    countAllocations = true;
+    for (int i = 0; i < 200; ++i) frameWithInput(i);
+    countAllocations = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(x, 0);
+    EXPECT_GT(seen, 0);
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "data/DataManager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/Config.h"
+#include "data/DataHooks.h"
+#include "data/EventConst.h"
+
+namespace {
+
+std::optional<std::map<std::string, std::string>>& Content() {
+    static std::optional<std::map<std::string, std::string>> content;
+    return content;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string FromUtf16(const std::string& bytes, std::size_t start, bool bigEndian) {
+    std::string out;
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            std::uint32_t lo = unit(i + 2);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+        AppendUtf8(out, u);
+    }
+    return out;
+}
+
+std::string FromUtf32(const std::string& bytes, std::size_t start, bool bigEndian) {
+    std::string out;
+    for (std::size_t i = start; i + 3 < bytes.size(); i += 4) {
+        std::uint32_t b[4];
+        for (int k = 0; k < 4; ++k) b[k] = static_cast<unsigned char>(bytes[i + k]);
+        std::uint32_t cp = bigEndian ? (b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3])
+                                     : (b[3] << 24 | b[2] << 16 | b[1] << 8 | b[0]);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+bool StartsWith(const std::string& s, const char* prefix, std::size_t n) {
+    return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+std::string AssetPathFromDataPath(const std::string& path) {
+    if (auto asset = Config::AssetPathOf(path)) return *asset;
+    return !path.empty() && path.front() == '/' ? path.substr(1) : path;
+}
+
+Status Fail(const std::string& path, const std::string& why) {
+    std::string message = "could not write " + path + ": " + why;
+    DataHooks::Log(message);
+    DataHooks::Toast(EventConst::SaveFail);
+    return Failure{message};
+}
+
+}  // namespace
+
+std::optional<std::string> IData::PathOf(const std::any& data) {
+    if (auto* s = std::any_cast<std::string>(&data)) return *s;
+    if (auto* c = std::any_cast<const char*>(&data)) {
+        if (*c) return std::string(*c);
+    }
+    return std::nullopt;
+}
+
+std::unordered_map<std::type_index, std::shared_ptr<IData>>& DataManager::Registry() {
+    static std::unordered_map<std::type_index, std::shared_ptr<IData>> datalist;
+    return datalist;
+}
+
+void DataManager::Reset() {
+    Registry().clear();
+    Content().reset();
+}
+
+std::string DataManager::DecodeText(std::string bytes) {
+    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return bytes.substr(3);
+    if (StartsWith(bytes, "\xFF\xFE\x00\x00", 4)) return FromUtf32(bytes, 4, false);
+    if (StartsWith(bytes, "\x00\x00\xFE\xFF", 4)) return FromUtf32(bytes, 4, true);
+    if (StartsWith(bytes, "\xFF\xFE", 2)) return FromUtf16(bytes, 2, false);
+    if (StartsWith(bytes, "\xFE\xFF", 2)) return FromUtf16(bytes, 2, true);
+    return bytes;
+}
+
+std::optional<std::string> DataManager::ReadAllText(const std::string& path) {
+    if (Config::isGame) {
+        if (auto& content = Content()) {
+            auto it = content->find(path);
+            if (it == content->end()) return std::nullopt;
+            return it->second;
+        }
+        return ReadAssetsText(path);
+    }
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return DecodeText(std::move(*bytes));
+}
+
+std::optional<std::string> DataManager::ReadAllBytes(const std::string& path) {
+    if (Config::isGame) return ReadAssetsByte(path);
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) DataHooks::Log("can not read" + path);
+    return bytes;
+}
+
+std::optional<std::string> DataManager::ReadAssetsByte(const std::string& path) {
+    auto bytes = DataHooks::ReadAsset(AssetPathFromDataPath(path));
+    if (!bytes || bytes->empty()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> DataManager::ReadAssetsText(const std::string& path) {
+    auto bytes = ReadAssetsByte(path);
+    if (!bytes) return std::nullopt;
+    return DecodeText(std::move(*bytes));
+}
+
+Status DataManager::NoRecord(const std::string& path) {
+    std::string message = "no record to write to " + path;
+    DataHooks::Log(message);
+    return Failure{message};
+}
+
+Status DataManager::WriteFile(const std::string& path, const std::string& text) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return Fail(path, "no file name");
+    fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) return Fail(path, "the folder cannot be made: " + ec.message());
+    }
+    static std::atomic<unsigned> counter{0};
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(path, std::strerror(errno));
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return Fail(path, std::strerror(err));
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    int syncErr = ::fsync(fd) != 0 ? errno : 0;
+    int closeErr = ::close(fd) != 0 ? errno : 0;
+    if (syncErr || closeErr) {
+        ::unlink(temp.c_str());
+        return Fail(path, std::strerror(syncErr ? syncErr : closeErr));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(path, std::strerror(err));
+    }
+    return {};
+}
+
+void DataManager::SetContent(std::map<std::string, std::string> content) {
+    Content() = std::move(content);
+}
+
+bool DataManager::HasContent() {
+    return Content().has_value();
+}

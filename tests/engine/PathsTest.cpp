@@ -1,0 +1,67 @@
+#include "engine/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets an environment variable for one scope.
+class Env {
+  public:
+    Env(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~Env() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Paths, DataFolderFollowsXdgOrHome) {
+    Env home("HOME", "/home/tester");
+    {
+        Env xdg("XDG_DATA_HOME", "/tmp/xdg");
+        EXPECT_EQ(engine::Paths::DataFolder(), "/tmp/xdg/vellomar");
+    }
+    {
+        Env xdg("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(engine::Paths::DataFolder(), "/home/tester/.local/share/vellomar");
+    }
+    Env relative("XDG_DATA_HOME", "relative/path");
+    EXPECT_EQ(engine::Paths::DataFolder(), "/home/tester/.local/share/vellomar");
+}
+
+TEST(Paths, RootFolderSettingEnvironmentAndDefault) {
+    Env home("HOME", "/home/tester");
+    {
+        Env root("VELLOMAR_ROOT", nullptr);
+        EXPECT_EQ(engine::Paths::RootFolder(), "/home/tester/Vellomar/");
+    }
+    Env root("VELLOMAR_ROOT", "/tmp/root");
+    EXPECT_EQ(engine::Paths::RootFolder(), "/tmp/root/") << "a folder path ends with /";
+    engine::Paths::SetRootFolder("/srv/other/");
+    EXPECT_EQ(engine::Paths::RootFolder(), "/srv/other/");
+    engine::Paths::SetRootFolder(std::nullopt);
+    EXPECT_EQ(engine::Paths::RootFolder(), "/tmp/root/");
+}
+
+TEST(Paths, ExecutableFolderIsKnown) {
+    auto exe = engine::Paths::ExecutableFolder();
+    ASSERT_TRUE(exe.has_value());
+    EXPECT_TRUE(exe->is_absolute());
+}
+
+}  // namespace

@@ -8,7 +8,7 @@
 #include "engine/SceneObject.h"
 
 class ThreadManager : public engine::Component {
-public:
+  public:
     // Main thread: the component, made on first use.
     static ThreadManager* Inst();
     // Any thread: queues the action; it never runs inside this call.
@@ -18,11 +18,11 @@ public:
     static std::size_t Queued();
     static void ResetForTests();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::App* app_ = nullptr;
     engine::HookId hook_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "data/DataHooks.h"
 #include "engine/Log.h"
 #include "engine/Workers.h"
 #include "services/FileTree.h"
@@ -259,6 +260,14 @@ std::optional<std::vector<std::uint8_t>> FileOperate::ReadAssetByte(const std::s
     auto bytes = ajo->readFilebytes(asset);
     if (!bytes || bytes->empty()) return std::nullopt;
     return bytes;
+}
+
+void FileOperate::ServeDataAssets() {
+    DataHooks::SetAssetReader([](const std::string& assetPath) -> std::optional<std::string> {
+        auto bytes = ReadAssetsFileByte(assetPath);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    });
 }
 
 bool FileOperate::DeleteDirectory(const std::string& path, std::string* error) {

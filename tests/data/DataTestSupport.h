@@ -32,13 +32,13 @@ class DataFixture : public ::testing::Test {
                 ("vellomar-data-" + std::string(info->test_suite_name()) + "-" + info->name() +
                  "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "project" / "data");
+        std::filesystem::create_directories(root_ / "sd" / "Game" / "data");
         Config::Platform platform;
         platform.appDataFolder = (root_ / "app").string();
         platform.rootPath = (root_ / "sd").string() + "/";
         Config::SetPlatform(platform);
         Config::isGame = false;
-        Config::ProjectPath = (root_ / "project").string();
+        Config::ProjectPath = (root_ / "sd" / "Game").string();
         DataHooks::SetToast([this](const std::string& text) { toasts.push_back(text); });
         // 3 February 2025, 21:05:09 local time.
         std::tm local{};

@@ -610,6 +610,7 @@ void ComboBox::HideDropdown() {
 }
 
 void ComboBox::OnClickSelf(EventContext& ctx) {
+    if (Root::Inst().PopupClosedByThisTouch(this)) return;  // this tap closed the list
     if (dropdown_ && Root::Inst().IsPopupShown(dropdown_.get())) {
         HideDropdown();
         return;

@@ -35,7 +35,7 @@ struct GearLayout {
     std::optional<GearValue> defaultValue;
     bool tween = false;
     float duration = 0.3f, delay = 0;
-    Ease ease = Ease::QuadOut;
+    Ease ease = Ease::OutQuad;
 };
 
 struct RelationLayout {

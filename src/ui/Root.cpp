@@ -6,6 +6,7 @@
 #include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/Window.h"
+#include "ui/Ease.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
 #include "ui/Timers.h"
@@ -304,6 +305,7 @@ void Root::UpdateTimers(float dt) {
         }
     }
     Timers::Inst().Update(dt);
+    UiTweens().Update(dt);
 }
 
 // ------------------------------------------------------------ pop-ups

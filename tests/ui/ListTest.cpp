@@ -169,3 +169,18 @@ TEST_F(ListTest, ComboBoxFiresChangedOnRePickAndReadsNullForUnknownValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListTest, AnimatedScrollToViewArrivesOverFrames) {
+    auto list = MakeList(720, 300);
+    list->SetVirtual();
+    list->SetNumItems(100);
+    list->ScrollToView(50, true, true);
+    EXPECT_LT(list->GetScrollPane()->PosY(), 3000);
+    Frames(30);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), 3000);
+    EXPECT_GE(list->ItemIndexToChildIndex(50), 0);
+}
+
+}  // namespace

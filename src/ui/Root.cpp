@@ -153,6 +153,7 @@ void Root::TouchBegin(const InputEvent& e) {
     t->button = e.button;
     t->captured.clear();
     t->target.reset();
+    t->dragChecked = false;
     if (!touchEnabled_) return;
     Object* hit = HitTest(p);
     if (!hit) hit = this;
@@ -191,6 +192,22 @@ void Root::TouchMove(const InputEvent& e) {
         return;
     }
     t->pos = p;
+    // A draggable object under the press starts dragging once the finger moves past the threshold.
+    if (!dragging_.lock() && !t->dragChecked) {
+        float dx = p.x - t->downPos.x, dy = p.y - t->downPos.y;
+        if (std::fabs(dx) >= DragThreshold() || std::fabs(dy) >= DragThreshold()) {
+            t->dragChecked = true;
+            for (Object* o = t->target.lock().get(); o; o = o->Parent())
+                if (o->Draggable()) {
+                    int id0 = t->id;
+                    StartObjectDrag(o, id0);
+                    t = GetTouch(id0, false);
+                    // It started where the finger went down, so it keeps its grip offset.
+                    if (IsDragging(o)) dragOffset_ = {dragOffset_.x + dx, dragOffset_.y + dy};
+                    break;
+                }
+        }
+    }
     InputInfo info{e.touchId, p, t->button, t->isMouse};
     auto captured = t->captured;
     int id = t->id;
@@ -404,9 +421,19 @@ Loader* Root::DragProxy() {
     return static_cast<Loader*>(dragProxy_.get());
 }
 
+void Root::StartProxyDrag(Object* source, const TextureRegion& picture, std::any data,
+                          int touchId) {
+    DragProxy()->SetTexture(picture);
+    StartProxyDragShown(source, std::move(data), touchId);
+}
+
 void Root::StartProxyDrag(Object* source, const std::string& icon, std::any data, int touchId) {
+    DragProxy()->SetUrl(icon);
+    StartProxyDragShown(source, std::move(data), touchId);
+}
+
+void Root::StartProxyDragShown(Object* source, std::any data, int touchId) {
     Loader* proxy = DragProxy();
-    proxy->SetUrl(icon);
     dragData_ = std::move(data);
     dragSource_ = source ? source->weak_from_this() : std::weak_ptr<Object>();
     PopupLayer()->AddChild(dragProxy_);

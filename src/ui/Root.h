@@ -105,6 +105,9 @@ class Root : public Component {
     Loader* DragProxy();
     // Starts a drag of the shared proxy showing `icon` (an item URL) and carrying `data`.
     void StartProxyDrag(Object* source, const std::string& icon, std::any data, int touchId = -1);
+    // The same, showing a texture or a region of one.
+    void StartProxyDrag(Object* source, const TextureRegion& picture, std::any data,
+                        int touchId = -1);
     void StartObjectDrag(Object* o, int touchId);
     void StopDrag(Object* o);
     bool IsDragging(const Object* o) const;
@@ -133,6 +136,7 @@ class Root : public Component {
         float held = 0;
         bool longPressed = false;
         bool clickCancelled = false;
+        bool dragChecked = false;
         bool isMouse = false;
         int button = 0;
         std::weak_ptr<Object> target;
@@ -146,6 +150,7 @@ class Root : public Component {
     void Key(const InputEvent& e);
     void ClosePopupsOutside(Object* hit);
     void UpdateDrag(const Touch& t, bool end, bool cancelled);
+    void StartProxyDragShown(Object* source, std::any data, int touchId);
     void Relayout();
 
     int screenW_ = 720, screenH_ = 1280;

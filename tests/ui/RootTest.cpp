@@ -189,6 +189,25 @@ TEST_F(RootTest, DraggedObjectRemovedFromStageGetsItsEnd) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(RootTest, DraggableObjectFollowsTheFingerPastTheThreshold) {
+    auto card = AddBox(100, 100, 100, 100);
+    card->SetDraggable(true);
+    int starts = 0, clicks = 0;
+    card->AddListener(Events::kDragStart, [&](EventContext&) { ++starts; });
+    card->OnClick([&](EventContext&) { ++clicks; });
+    Down(150, 150);
+    Move(155, 152);  // under 10 px: still a press
+    EXPECT_EQ(starts, 0);
+    Move(170, 190);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(card->XY(), (Vec2{120, 140}));  // moved with the finger from where it went down
+    Move(250, 300);
+    EXPECT_EQ(card->XY(), (Vec2{200, 250}));
+    Up(250, 300);
+    EXPECT_EQ(clicks, 0);  // a drag is not a click
+    EXPECT_FALSE(card->Dragging());
+}
+
 TEST_F(RootTest, ButtonSoundIsSettableAndClearable) {
     std::vector<std::string> played;
     root().soundPlayer = [&](const std::string& s, float) { played.push_back(s); };

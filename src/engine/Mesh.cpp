@@ -28,6 +28,21 @@ std::uint64_t Mesh::NextVersion() {
     return ++counter;
 }
 
+std::shared_ptr<Mesh> Mesh::Quad() {
+    auto m = std::make_shared<Mesh>();
+    m->SetVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}});
+    m->SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    m->SetTriangles({0, 2, 1, 0, 3, 2});
+    return m;
+}
+
+SceneObject* CreateQuadObject(std::string name, SceneObject* parent) {
+    SceneObject* o = SceneObject::Create(std::move(name), parent);
+    o->AddComponent<MeshFilter>()->mesh = Mesh::Quad();
+    o->AddComponent<MeshRenderer>();
+    return o;
+}
+
 void Mesh::SetVertices(std::vector<Vec3> v) {
     vertices_ = std::move(v);
     version_ = NextVersion();

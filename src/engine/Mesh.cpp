@@ -112,13 +112,8 @@ void MeshRenderer::Rebuild(const Mesh& mesh) {
     }
 
     // One entry per quad (6 indices), ordered far to near; equal z makes one run.
-    struct Quad {
-        float z;
-        std::uint32_t first;  // first index in tris
-        std::uint32_t count;  // 6, or fewer for a trailing partial quad
-    };
-    std::vector<Quad> quads;
-    quads.reserve(tris.size() / 6 + 1);
+    auto& quads = quads_;
+    quads.clear();
     for (std::size_t t = 0; t < tris.size(); t += 6) {
         std::uint32_t count =
             static_cast<std::uint32_t>(std::min<std::size_t>(6, (tris.size() - t) / 3 * 3));
@@ -128,10 +123,13 @@ void MeshRenderer::Rebuild(const Mesh& mesh) {
         if (!ok) continue;
         quads.push_back({m.Apply(verts[tris[t]]).z, static_cast<std::uint32_t>(t), count});
     }
-    std::stable_sort(quads.begin(), quads.end(),
-                     [](const Quad& a, const Quad& b) { return a.z > b.z; });
+    // Ties keep the mesh's order (std::sort with the index as tie-break: stable
+    // without the buffer std::stable_sort allocates).
+    std::sort(quads.begin(), quads.end(), [](const QuadRef& a, const QuadRef& b) {
+        return a.z != b.z ? a.z > b.z : a.first < b.first;
+    });
     for (std::size_t q = 0; q < quads.size(); ++q) {
-        const Quad& quad = quads[q];
+        const QuadRef& quad = quads[q];
         if (runs_.empty() || std::abs(runs_.back().z - quad.z) > kSameZ) {
             runs_.push_back({static_cast<std::uint32_t>(world_.size()),
                              0,

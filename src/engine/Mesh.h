@@ -76,6 +76,12 @@ class MeshRenderer : public Renderer {
     std::vector<Vertex> world_;           // world-space vertices, in run order
     std::vector<std::uint32_t> indices_;  // relative to each run's first vertex
     std::vector<Run> runs_;
+    struct QuadRef {
+        float z;
+        std::uint32_t first;  // first index in the triangle list
+        std::uint32_t count;  // 6, or fewer for a trailing partial quad
+    };
+    std::vector<QuadRef> quads_;  // scratch of Rebuild, kept to spare allocations
 };
 
 // Instantiates the built-in template "Quad": an object with a MeshFilter holding a

@@ -6,7 +6,12 @@
 #include <string>
 
 #include "engine/App.h"
+#include "engine/DemoScene.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
+#include "engine/StateDump.h"
+#include "engine/Window.h"
 
 namespace {
 
@@ -16,11 +21,14 @@ struct Options {
     std::string screenshot;
     bool dump = false;
     bool log = false;
+    bool landscape = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: vellomar [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] [--dump] [--log]\n");
+                 "usage: vellomar [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] "
+                 "[--dump] [--log] "
+                 "[--land]\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -44,6 +52,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.dump = true;
         } else if (a == "--log") {
             o.log = true;
+        } else if (a == "--land") {
+            o.landscape = true;
         } else {
             return std::nullopt;
         }
@@ -62,6 +72,35 @@ int main(int argc, char** argv) {
     engine::Log::SetEnabled(options->log);
     engine::App app;
     app.GetClock().SetFixedFrameTime(options->fixedDt);
-    app.Run(options->frames);
+
+    engine::WindowOptions wo;
+    wo.orientation =
+        options->landscape ? engine::Orientation::Landscape : engine::Orientation::Portrait;
+    std::string error;
+    auto window = engine::Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "vellomar: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Scene scene;
+    engine::SceneRenderer sceneRenderer;
+    sceneRenderer.AttachTo(app);
+    window->AttachTo(app);
+    engine::BuildDemoScene();
+
+    if (options->screenshot.empty() || options->frames == 0) {
+        app.Run(options->frames);
+    } else {
+        // The screenshot is of the last frame: run all but one, then take it in the last.
+        app.Run(options->frames > 0 ? options->frames - 1 : -1);
+        window->RequestScreenshot(options->screenshot);
+        app.Frame();
+        if (!window->ScreenshotTaken()) {
+            std::fprintf(stderr, "vellomar: screenshot not saved: %s\n",
+                         window->ScreenshotError().c_str());
+            return 1;
+        }
+    }
+    if (options->dump) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
     return 0;
 }

@@ -27,6 +27,12 @@ class CommandItemModel : public PolyDerive<CommandItemModel, PolyBase<CommandIte
     // A new record of the named class with its constructor's values; null for a
     // name that is no command class.
     static std::unique_ptr<CommandItemModel> CreateByType(std::string_view type);
+    // The class's own name; a record read as a declared class (a page's route)
+    // gets it back in `type` whatever the file said, so class and type agree.
+    virtual std::string_view ClassName() const { return {}; }
+    static void AfterReadRecord(CommandItemModel& record) {
+        if (!record.ClassName().empty()) record.type = std::string(record.ClassName());
+    }
     // Converts an older record into its current command and completes a
     // picture command's parameters; runs on every command record read.
     static void AfterRead(Poly<CommandItemModel>& record);
@@ -53,6 +59,7 @@ class Command : public PolyDerive<D, B> {
   public:
     static constexpr std::string_view kTypeName = Name.view();
     Command() { this->type = std::string(kTypeName); }
+    std::string_view ClassName() const override { return kTypeName; }
 };
 
 // The insertion line that closes every list and block body.

@@ -78,7 +78,7 @@ class Overrider {
 
 }  // namespace
 
-Status EventConst::ApplyOverride(const nlohmann::json& object) {
+Status EventConst::ApplyOverrideTree(const nlohmann::json& object) {
     ChineseTable();
     if (!object.is_object()) return Failure{"the text table override is not a JSON object"};
     Overrider overrider(object);
@@ -89,7 +89,7 @@ Status EventConst::ApplyOverride(const nlohmann::json& object) {
 Status EventConst::ApplyOverride(std::string_view jsonText) {
     auto tree = ParseJson(jsonText);
     if (!tree) return Failure{tree.error()};
-    return ApplyOverride(*tree);
+    return ApplyOverrideTree(*tree);
 }
 
 void EventConst::Reset() {

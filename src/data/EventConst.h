@@ -389,7 +389,7 @@ class EventConst {
     // field's, is refused and logged, and that field keeps its text. Fails only
     // when the text is not a JSON object.
     static Status ApplyOverride(std::string_view jsonText);
-    static Status ApplyOverride(const nlohmann::json& object);
+    static Status ApplyOverrideTree(const nlohmann::json& object);
     // Puts the Chinese table back (tests).
     static void Reset();
 };

@@ -25,7 +25,9 @@
 // keep each one's class) has a root deriving PolyDerive<Root, PolyBase<Root>>
 // that supplies `static constexpr const char* kTypeKey` (the member naming
 // the class), `static std::unique_ptr<Root> CreateByType(std::string_view)`
-// (its one registry) and `static void AfterRead(Poly<Root>&)`; each member class
+// (its one registry), `static void AfterRead(Poly<Root>&)` (may replace a
+// record read through a Poly) and `static void AfterReadRecord(Root&)` (runs
+// after every record of the family is read); each member class
 // derives PolyDerive<Class, Base> and is held as Poly<Root>. The command records
 // (CommandModels.h) are the example.
 #include <memory>

@@ -50,6 +50,8 @@ class SceneEntity {
     SceneEntity& operator=(const SceneEntity&) = delete;
     virtual ~SceneEntity() = default;
     bool IsDestroyed() const { return alive_ == nullptr; }
+    // A weak view of this entity's life: expired once it is destroyed (tweens watch it).
+    std::weak_ptr<const void> LifeWatch() const { return alive_; }
 
   protected:
     void Kill() { alive_.reset(); }
@@ -88,6 +90,8 @@ class Component : public SceneEntity {
     void SetEnabled(bool on);
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Creation order across the scene (objects and components share the counter).
+    std::uint64_t Serial() const { return serial_; }
 
     // Routines of this component run after every component's Update, once per frame,
     // while the object is active (a disabled component's routines go on). Starting one

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/App.h"
 #include "engine/Log.h"
+#include "services/Utility.h"
 #include "services/ZipArchive.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +86,7 @@ std::optional<ZipFailure> ExtractInto(std::unique_ptr<ZipArchive> archive, const
     return RefusedFailure(outcome.refused);
 }
 
-ZipManager* instance = nullptr;
+engine::Ref<ZipManager> instance;
 
 }  // namespace
 
@@ -199,34 +199,20 @@ std::optional<std::string> ZipManager::DecompressToCurrentDirectory(const std::s
 
 // ---- background jobs ----
 
-ZipManager::ZipManager() {
-    // The poll runs once at creation and then every 0.33 s of frame time.
-    ZipUpdate();
-    if (auto* app = engine::App::Current())
-        hook_ = app->AddHook(
-            engine::Phase::SceneUpdate, [this] { ZipUpdate(); }, 0, "ZipManager");
+ZipManager* ZipManager::Inst() {
+    if (ZipManager* service = instance.Get()) return service;
+    ZipManager* service = Utility::GetSingleton<ZipManager>();
+    instance = service;
+    return service;
 }
 
-ZipManager::~ZipManager() {
-    if (auto* app = engine::App::Current(); app && hook_) app->RemoveHook(hook_);
+void ZipManager::Awake() {
+    StartRoutine([this] { return ZipUpdate(); });
 }
 
-ZipManager& ZipManager::Inst() {
-    if (!instance) instance = new ZipManager();
-    return *instance;
-}
-
-void ZipManager::Reset() {
-    delete instance;
-    instance = nullptr;
-}
-
-void ZipManager::ZipUpdate() {
-    auto* app = engine::App::Current();
-    double now = app ? app->GetClock().Time() : 0;
-    if (hook_ && now < nextPoll_) return;
-    nextPoll_ = now + kPollInterval;
+engine::Yield ZipManager::ZipUpdate() {
     ZipProxy::checkoutZipProxy();
+    return engine::Yield::After(kPollInterval);
 }
 
 std::shared_ptr<ZipProxy> ZipManager::UnCompless(const std::string& zipFile,

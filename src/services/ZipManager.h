@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneObject.h"
 #include "services/ZipProxy.h"
 
-class ZipManager {
+// A scene component on the object "ZipManager", kept across scene loads.
+class ZipManager : public engine::Component {
   public:
     static constexpr double kPollInterval = 0.33;
 
@@ -45,9 +47,9 @@ class ZipManager {
 
     // ---- background jobs (main thread) ----
 
-    static ZipManager& Inst();
-    // Drops the service (tests); undelivered jobs stay in the job list.
-    static void Reset();
+    // The service, made on first use and again when its object was destroyed.
+    // Null without a scene.
+    static ZipManager* Inst();
 
     std::shared_ptr<ZipProxy> UnCompless(const std::string& zipFile, const std::string& extralPath,
                                          ZipCallback endCallback, ZipCallback errorCallback);
@@ -66,11 +68,11 @@ class ZipManager {
 
     std::shared_ptr<ZipProxy> m_ZipProxy;
 
-    ~ZipManager();
+  protected:
+    // Starts the poll routine: one poll at once, then one every 0.33 s until
+    // the object is destroyed.
+    void Awake() override;
 
   private:
-    ZipManager();
-    void ZipUpdate();
-    std::uint64_t hook_ = 0;
-    double nextPoll_ = 0;
+    engine::Yield ZipUpdate();
 };

@@ -6,6 +6,7 @@
 
 #include "ZipTestSupport.h"
 #include "engine/App.h"
+#include "engine/Scene.h"
 #include "services/ZipArchive.h"
 #include "services/ZipManager.h"
 
@@ -45,10 +46,7 @@ class ZipJobs : public ::testing::Test {
         ASSERT_EQ(ZipProxy::PendingCount(), 0u);
         dir = ScratchDir();
     }
-    void TearDown() override {
-        Deliver();
-        ZipManager::Reset();
-    }
+    void TearDown() override { Deliver(); }
     fs::path dir;
 };
 
@@ -248,9 +246,12 @@ TEST_F(ZipJobs, ZipJobWritesTheFolderTreeAndRefusesAnExistingTarget) {
 
 TEST_F(ZipJobs, ServicePollsEveryThirdOfASecond) {
     engine::App app;
+    engine::Scene scene;
     app.GetClock().SetFixedFrameTime(0.1);
     MakeZip(dir / "pkg.zip", {{"a.txt", "a"}});
-    auto& service = ZipManager::Inst();
+    auto& service = *ZipManager::Inst();
+    EXPECT_EQ(service.Object()->Name(), "ZipManager");
+    EXPECT_TRUE(service.Object()->KeptOnLoad());
     Seen seen;
     auto job =
         service.DecomplessFile((dir / "pkg.zip").string(), "a.txt", OnEnd(seen), OnError(seen));

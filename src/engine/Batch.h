@@ -1,0 +1,122 @@
+#pragma once
+// The batching renderer: everything on screen goes through it as textured,
+// vertex-coloured triangles (or lines). Consecutive submissions that share a draw
+// state (material, texture, blend, depth use, scissor, primitive) become one draw call.
+// A pass (Begin .. Flush/End) uploads its vertices once and then issues its draw
+// calls; material parameters are read when the pass flushes.
+//
+// How a layer above (the UI toolkit) draws its quads:
+//
+//     Batch& b = Batch::Shared();
+//     b.BeginScreen(target, viewport);        // pixels, origin top-left, y down
+//     DrawState s;                             // Alpha blend, default material
+//     s.material = uiMaterial.get();           // e.g. Material::Create("UI/Default")
+//     s.texture = atlas.get();
+//     s.scissor = true; s.scissorRect = {x, y, w, h};   // same pixel space, top-left
+//     Vertex* v = b.AddQuad(s);                // 4 vertices, corner order free
+//     v[0] = {x0, y0, 0, u0, v0, colour}; ...  // two triangles: 0-1-2 and 0-2-3
+//     b.End();                                 // flushes
+//
+// Colours are packed RGBA8 (Color::ToRGBA8 / PackRGBA). Texture coordinates have v = 0
+// at the bottom row of the texture. Per-frame use allocates nothing once the buffers
+// have grown to the frame's size.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Material.h"
+#include "engine/Math.h"
+#include "engine/RenderTarget.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+struct Vertex {
+    float x, y, z;
+    float u, v;
+    std::uint32_t color;
+};
+
+enum class Primitive : std::uint8_t { Triangles, Lines };
+
+struct DrawState {
+    const Material* material = nullptr;  // null: the built-in "Unlit/Transparent"
+    const Texture* texture = nullptr;    // null: the material's main texture, else white
+    BlendMode blend = BlendMode::Alpha;
+    bool depthTest = false;
+    bool depthWrite = false;
+    bool scissor = false;
+    RectInt scissorRect;  // in the pixel space of Begin/BeginScreen
+    Primitive primitive = Primitive::Triangles;
+};
+
+class Batch {
+  public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // The batch of the current graphics context.
+    static Batch& Shared();
+
+    // Starts drawing into target (null: the window) inside viewport (GL pixels of the
+    // target, origin bottom-left) through viewProjection. Scissor rects are viewport
+    // pixels with origin bottom-left.
+    void Begin(const RenderTarget* target, RectInt viewport, const Mat4& viewProjection);
+    // Screen-pixel drawing for overlays and the UI: x right, y down, origin at the
+    // viewport's top-left corner, one unit per pixel; scissor rects likewise.
+    void BeginScreen(const RenderTarget* target, RectInt viewport);
+
+    // Space for vertexCount vertices and indexCount indices; indices are relative to
+    // the first returned vertex. The pointers stay valid until the next call.
+    struct Span {
+        Vertex* vertices;
+        std::uint32_t* indices;
+    };
+    Span Add(const DrawState& state, int vertexCount, int indexCount);
+    // Four vertices drawn as triangles 0-1-2 and 0-2-3.
+    Vertex* AddQuad(const DrawState& state);
+    void AddLine(const DrawState& state, Vertex a, Vertex b);
+    void Flush();
+    void End() { Flush(); }
+    // Drops what was added since the last flush, drawing nothing.
+    void Discard();
+
+    // Clears colour and/or depth inside the viewport (scissored to it).
+    void Clear(RectInt viewport, const Color* color, bool depth);
+
+    // Draw calls made since the last ResetStats.
+    long long DrawCalls() const { return drawCalls_; }
+    void ResetStats() { drawCalls_ = 0; }
+
+    const Material& DefaultMaterial();
+
+  private:
+    struct Command {
+        DrawState state;  // material resolved
+        const Texture* texture;
+        std::size_t firstIndex, indexCount;
+    };
+    void SetState(const DrawState& s);
+    void ResolvePending();
+    void Apply(const Command& c, const Command* previous);
+
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Command> commands_;
+    Mat4 viewProjection_;
+    RectInt viewport_;
+    bool yDown_ = false;
+    // A few buffer sets used in turn, so an upload rarely waits for a draw still in flight.
+    static constexpr int kBufferSets = 3;
+    unsigned vao_[kBufferSets] = {}, vbo_[kBufferSets] = {}, ibo_[kBufferSets] = {};
+    std::size_t vboSize_[kBufferSets] = {}, iboSize_[kBufferSets] = {};
+    int set_ = 0;
+    std::uint64_t generation_ = 0;
+    long long drawCalls_ = 0;
+    std::shared_ptr<Material> default_;
+    std::size_t pendingStart_ = 0, pendingCount_ = 0;
+    std::uint32_t pendingBase_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/Material.h"
+
+#include <epoxy/gl.h>
+
+namespace engine {
+
+Material::Material(std::shared_ptr<Shader> shader)
+    : shader_(std::move(shader)),
+      blend_(shader_ ? shader_->Blend() : BlendMode::Alpha),
+      queue_(shader_ ? shader_->Queue() : RenderQueue::Transparent) {
+    if (shader_)
+        for (auto& p : shader_->Params())
+            params_.push_back({p.name, p.value, shader_->Location(p.name)});
+}
+
+std::shared_ptr<Material> Material::Create(std::string_view shaderName,
+                                           std::shared_ptr<Texture> tex) {
+    auto shader = Shader::Find(shaderName);
+    if (!shader) return nullptr;
+    auto m = std::make_shared<Material>(std::move(shader));
+    m->SetMainTexture(std::move(tex));
+    return m;
+}
+
+void Material::SetVector(std::string_view name, Vec4 v) {
+    for (auto& p : params_)
+        if (p.name == name) {
+            p.value = v;
+            return;
+        }
+    params_.push_back({std::string(name), v, shader_ ? shader_->Location(name) : -1});
+}
+
+Vec4 Material::GetVector(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return p.value;
+    return {};
+}
+
+bool Material::HasProperty(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return true;
+    return false;
+}
+
+void Material::Bind(const Mat4& mvp, const Texture* texture) const {
+    if (!shader_) return;
+    glUseProgram(shader_->Program());
+    glUniformMatrix4fv(shader_->Location("u_mvp"), 1, GL_FALSE, mvp.m);
+    for (auto& p : params_)
+        if (p.location >= 0) glUniform4f(p.location, p.value.x, p.value.y, p.value.z, p.value.w);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->GlId() : 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/Shader.h"
+
+#include <epoxy/gl.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+std::string folder = std::string(VELLOMAR_ASSETS_DIR) + "/shaders";
+
+struct Library {
+    std::uint64_t generation = 0;
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> byName;
+};
+Library& Lib() {
+    static Library lib;
+    if (lib.generation != Graphics::Generation()) {
+        lib.byName.clear();
+        lib.generation = Graphics::Generation();
+    }
+    return lib;
+}
+
+GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
+    GLuint s = glCreateShader(stage);
+    const char* src = text.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        if (error)
+            *error = std::string(stage == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+void Shader::SetFolder(std::string f) {
+    folder = std::move(f);
+    Lib().byName.clear();
+}
+
+std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+    if (!Graphics::Available()) return nullptr;
+    auto& lib = Lib();
+    if (auto it = lib.byName.find(name); it != lib.byName.end()) return it->second;
+    std::string file(name);
+    for (char& c : file)
+        if (c == '/' || c == ' ') c = '_';
+    std::ifstream in(folder + "/" + file + ".glsl");
+    std::shared_ptr<Shader> shader;
+    if (!in) {
+        Log::Warn("shader: no shader named '" + std::string(name) + "'");
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        shader = FromSource(std::string(name), ss.str(), &error);
+        if (!shader) Log::Warn("shader: '" + std::string(name) + "' does not compile: " + error);
+    }
+    lib.byName.emplace(std::string(name), shader);
+    return shader;
+}
+
+std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view source,
+                                           std::string* error) {
+    if (!Graphics::Available()) {
+        if (error) *error = "no graphics context";
+        return nullptr;
+    }
+    auto sh = std::shared_ptr<Shader>(new Shader());
+    sh->name_ = std::move(name);
+    std::istringstream lines{std::string(source)};
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("//!", 0) != 0) continue;
+        std::istringstream words(line.substr(3));
+        std::string key, value;
+        words >> key;
+        if (key == "blend") {
+            words >> value;
+            sh->blend_ = value == "opaque"          ? BlendMode::Opaque
+                         : value == "additive"      ? BlendMode::Additive
+                         : value == "premultiplied" ? BlendMode::Premultiplied
+                                                    : BlendMode::Alpha;
+        } else if (key == "queue") {
+            words >> value;
+            sh->queue_ = value == "opaque" ? RenderQueue::Opaque : RenderQueue::Transparent;
+        } else if (key == "param") {
+            Param p;
+            words >> p.name >> p.value.x >> p.value.y >> p.value.z >> p.value.w;
+            sh->params_.push_back(p);
+        }
+    }
+    std::string prelude = "#version 300 es\nprecision highp float;\n";
+    GLuint vs =
+        Compile(GL_VERTEX_SHADER, prelude + "#define VERTEX 1\n" + std::string(source), error);
+    if (!vs) return nullptr;
+    GLuint fs =
+        Compile(GL_FRAGMENT_SHADER, prelude + "#define FRAGMENT 1\n" + std::string(source), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return nullptr;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glBindAttribLocation(prog, 0, "a_position");
+    glBindAttribLocation(prog, 1, "a_uv");
+    glBindAttribLocation(prog, 2, "a_color");
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+        if (error) *error = std::string("link: ") + buf;
+        glDeleteProgram(prog);
+        return nullptr;
+    }
+    sh->program_ = prog;
+    sh->generation_ = Graphics::Generation();
+    glUseProgram(prog);
+    if (GLint tex = glGetUniformLocation(prog, "_MainTex"); tex >= 0) glUniform1i(tex, 0);
+    return sh;
+}
+
+Shader::~Shader() {
+    if (program_ && Graphics::Available() && generation_ == Graphics::Generation())
+        glDeleteProgram(program_);
+}
+
+int Shader::Location(std::string_view uniform) const {
+    for (auto& [n, loc] : locations_)
+        if (n == uniform) return loc;
+    std::string key(uniform);
+    int loc = glGetUniformLocation(program_, key.c_str());
+    locations_.emplace_back(std::move(key), loc);
+    return loc;
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/Texture.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+std::shared_ptr<Texture> Refuse(std::string message, std::string* error) {
+    Log::Warn("texture: " + message);
+    if (error) *error = std::move(message);
+    return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Make(Image image, std::string* error) {
+    if (!Graphics::Available()) return Refuse("no graphics context", error);
+    const int limit = Graphics::MaxTextureSize();
+    if (image.Width() > limit || image.Height() > limit)
+        return Refuse(std::to_string(image.Width()) + " x " + std::to_string(image.Height()) +
+                          " is larger than the graphics limit of " + std::to_string(limit),
+                      error);
+    if (image.Empty()) return Refuse("empty or impossible size", error);
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->image_ = std::move(image);
+    t->generation_ = Graphics::Generation();
+    glGenTextures(1, &t->id_);
+    glBindTexture(GL_TEXTURE_2D, t->id_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->image_.Data());
+    if (GLenum e = glGetError(); e == GL_OUT_OF_MEMORY)
+        return Refuse("out of graphics memory for " + std::to_string(t->Width()) + " x " +
+                          std::to_string(t->Height()),
+                      error);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, std::string* error) {
+    // Check before allocating pixels: a refused size must cost nothing.
+    const int limit = Graphics::MaxTextureSize();
+    if (Graphics::Available() && (width > limit || height > limit))
+        return Refuse(std::to_string(width) + " x " + std::to_string(height) +
+                          " is larger than the graphics limit of " + std::to_string(limit),
+                      error);
+    if (width <= 0 || height <= 0)
+        return Refuse("impossible size " + std::to_string(width) + " x " + std::to_string(height),
+                      error);
+    return Make(Image(width, height), error);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(Image image, std::string* error) {
+    return Make(std::move(image), error);
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
+    std::string why;
+    auto img = Image::Load(path, &why);
+    if (!img) return Refuse(why, error);
+    auto t = Make(std::move(*img), error);
+    if (t) t->name_ = path;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::string why;
+    auto img = Image::Decode(bytes, &why);
+    if (!img) return Refuse(why, error);
+    return Make(std::move(*img), error);
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static std::shared_ptr<Texture> white;
+    static std::uint64_t generation = 0;
+    if (!white || generation != Graphics::Generation()) {
+        white = Make(Image(1, 1, 0xffffffffu), nullptr);
+        generation = Graphics::Generation();
+    }
+    return white;
+}
+
+Texture::~Texture() {
+    if (id_ && Graphics::Available() && generation_ == Graphics::Generation())
+        glDeleteTextures(1, &id_);
+}
+
+void Texture::Apply() {
+    if (!id_ || generation_ != Graphics::Generation()) return;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    image_.Data());
+}
+
+void Texture::SetFilter(TextureFilter f) {
+    filter_ = f;
+    if (!id_ || generation_ != Graphics::Generation()) return;
+    GLint mode = f == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+}
+
+void Texture::ReadBack() {
+    if (!id_ || generation_ != Graphics::Generation()) return;
+    // GLES cannot read a texture directly; read it through a framebuffer.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE, image_.Data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+}
+
+}  // namespace engine

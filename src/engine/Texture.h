@@ -1,0 +1,63 @@
+#pragma once
+// GPU textures, RGBA8 with point filtering, each keeping its pixels on the CPU side
+// too so callers can read and write them (SetPixel, then Apply to upload).
+//
+// A size beyond the GL limit (GL_MAX_TEXTURE_SIZE) is refused: the factory answers
+// null, logs, and says why in *error. Pixel (0, 0) is the bottom-left corner.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/Image.h"
+
+namespace engine {
+
+enum class TextureFilter { Point, Bilinear };
+
+class Texture {
+  public:
+    static std::shared_ptr<Texture> Create(int width, int height, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromImage(Image image, std::string* error = nullptr);
+    // Decodes a PNG or JPG file or bytes.
+    static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes,
+                                           std::string* error = nullptr);
+    // A 1 x 1 white texture shared by untextured drawing.
+    static const std::shared_ptr<Texture>& White();
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return image_.Width(); }
+    int Height() const { return image_.Height(); }
+    unsigned GlId() const { return id_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // The CPU copy; changes reach the GPU with Apply().
+    const Image& GetImage() const { return image_; }
+    Image& MutableImage() { return image_; }
+    Color GetPixel(int x, int y) const { return image_.PixelColor(x, y); }
+    void SetPixel(int x, int y, Color c) { image_.SetPixel(x, y, c.ToRGBA8()); }
+    void Apply();
+    // Reads the GPU copy back into the CPU copy (after drawing into a render target).
+    void ReadBack();
+
+    void SetFilter(TextureFilter f);
+    TextureFilter Filter() const { return filter_; }
+
+  private:
+    friend class RenderTarget;
+    Texture() = default;
+    static std::shared_ptr<Texture> Make(Image image, std::string* error);
+
+    Image image_;
+    unsigned id_ = 0;
+    std::uint64_t generation_ = 0;
+    TextureFilter filter_ = TextureFilter::Point;
+    std::string name_;
+};
+
+}  // namespace engine

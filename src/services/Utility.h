@@ -1,0 +1,60 @@
+#pragma once
+// Static helpers without state: the find-or-create of the service components
+// (every plug-in bridge and the zip service), and small text checks.
+#include <cxxabi.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+
+class Utility {
+  public:
+    // The one component T: any T in the scene; otherwise the object called
+    // `name` (the type's own name when empty), made when missing, gets a T
+    // when it has none. The object is kept across scene loads. Main thread,
+    // with a current scene.
+    template <class T>
+    static T* GetSingleton(std::string name = {}) {
+        engine::Scene* scene = engine::Scene::Current();
+        if (!scene) return nullptr;
+        T* found = scene->FindObjectOfType<T>();
+        if (!found) {
+            if (name.empty()) name = TypeName<T>();
+            engine::SceneObject* object = engine::SceneObject::Find(name);
+            if (!object) object = engine::SceneObject::Create(name);
+            found = object->GetComponent<T>();
+            if (!found) found = object->AddComponent<T>();
+        }
+        engine::SceneObject::DontDestroyOnLoad(found->Object());
+        return found;
+    }
+
+    // The class's name without its namespaces ("ZipManager").
+    template <class T>
+    static std::string TypeName() {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+        std::string full = status == 0 && demangled ? demangled : typeid(T).name();
+        std::free(demangled);
+        std::size_t colon = full.rfind("::");
+        return colon == std::string::npos ? full : full.substr(colon + 2);
+    }
+
+    // Lower-case hexadecimal MD5 of the text's bytes in the given encoding
+    // (the text itself is UTF-8); "" when the encoding is unknown.
+    static std::string MD5Encrypt(std::string_view input);
+    static std::string MD5Encrypt(std::string_view input, const std::string& encode);
+
+    // Every character of the lower-cased text is ".", "a"-"z" or "0"-"9"
+    // (so the empty text passes).
+    static bool isLegalNumber(std::string_view str);
+    // The first character is a digit; false for the empty text.
+    static bool firstIsNumber(std::string_view str);
+    // A CJK unified ideograph, U+4E00 to U+9FFF.
+    static bool IsChineseLetter(std::uint32_t code);
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The file plug-in (Android class "com.tarvik.utils.FileUtils") and its
+// desktop stand-in. The installed package is the program's install tree: its
+// assets are the program's assets folder, and a copy of the package is a zip
+// of that tree. Copies run one after another on the plug-in's own thread and
+// each answers once, in the order of the calls, through the plug-in message
+// bus: "success", or another text on failure.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FileUtils {
+  public:
+    static constexpr const char* kClassName = "com.tarvik.utils.FileUtils";
+
+    // The plug-in instance; the desktop one unless a test installed another.
+    static FileUtils* getInst();
+    static void SetInst(std::shared_ptr<FileUtils> plugin);
+
+    FileUtils();
+    virtual ~FileUtils();
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // Where answers go: a scene object's name and a method name.
+    virtual void setEngineCallback(const std::string& objectName, const std::string& methodName);
+    // Copies an asset folder's contents into the destination folder, or an
+    // asset file to the destination path.
+    virtual void copyAssetsToSD(const std::string& assetPath, const std::string& destination);
+    // Writes the installed package (a zip of the program and "assets/") to the path.
+    virtual void copyPackageToSD(const std::string& destination);
+    // The bytes of an asset file, at once; nothing for a missing file.
+    virtual std::optional<std::vector<std::uint8_t>> readFilebytes(const std::string& assetPath);
+
+    // The desktop install tree: the assets folder (the engine's resources
+    // folder) and the program file.
+    static std::string AssetsRoot();
+    static void SetProgramPath(std::string file);
+    static std::string ProgramPath();
+
+    // Blocks until every copy asked for so far has answered (tests).
+    void WaitIdle();
+
+  protected:
+    // Sends the answer to the registered object and method.
+    void Answer(const std::string& text);
+
+  private:
+    void Post(std::function<std::string()> work);
+    void Run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<std::string()>> work_;
+    std::string objectName_;
+    std::string methodName_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};

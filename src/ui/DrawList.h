@@ -1,0 +1,69 @@
+#pragma once
+// What the UI draws in one frame: batches of textured, coloured triangles in
+// design pixels, each batch with one texture, blend mode and clip rectangle.
+// Consecutive quads that share all three go into one batch, so a batch is one
+// draw call for the renderer.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/Geometry.h"
+#include "ui/Texture.h"
+
+namespace ui {
+
+enum class BlendMode : std::uint8_t { Normal, Add, Multiply, None };
+
+struct Vertex {
+    float x, y;
+    float u, v;
+    Color color;
+};
+
+struct DrawBatch {
+    const Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    Rect clip;  // in design pixels; a batch draws only inside it
+    bool grayed = false;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+class DrawList {
+  public:
+    void Clear();
+    // A quad given by its four corners (top-left, top-right, bottom-right, bottom-left)
+    // with texture coordinates of the region `uv` (0..1) of `tex`.
+    void AddQuad(const Texture* tex, const Vec2 corners[4], const Rect& uv, Color color);
+    // An axis-aligned rectangle through the transform.
+    void AddRect(const Texture* tex, const Affine& m, const Rect& dst, const Rect& uv, Color color);
+
+    void PushClip(const Rect& r);  // intersected with the current clip
+    void PopClip();
+    const Rect& CurrentClip() const { return clips_.back(); }
+    void SetBlend(BlendMode b) { blend_ = b; }
+    void SetGrayed(bool g) { grayed_ = g; }
+    bool Grayed() const { return grayed_; }
+
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+    const std::vector<DrawBatch>& Batches() const { return batches_; }
+    // The textures in use this frame, kept alive until the next Clear.
+    void Retain(const std::shared_ptr<Texture>& t);
+
+    void SetScreen(const Rect& r) {
+        clips_.clear();
+        clips_.push_back(r);
+    }
+
+  private:
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<DrawBatch> batches_;
+    std::vector<Rect> clips_{Rect{-1e9f, -1e9f, 2e9f, 2e9f}};
+    std::vector<std::shared_ptr<Texture>> retained_;
+    BlendMode blend_ = BlendMode::Normal;
+    bool grayed_ = false;
+};
+
+}  // namespace ui

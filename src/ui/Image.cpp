@@ -1,0 +1,85 @@
+#include "ui/Image.h"
+
+#include "ui/Package.h"
+
+namespace ui {
+
+void Image::SetTexture(TextureRegion region) {
+    region_ = std::move(region);
+}
+
+void Image::DrawRegion(DrawList& list, const Affine& m, const TextureRegion& r, Rect dst,
+                       const std::optional<Rect>& grid, ui::Color c, bool flipX, bool flipY) {
+    if (!r.texture || dst.w <= 0 || dst.h <= 0) return;
+    list.Retain(r.texture);
+    float tw = float(r.texture->Width()), th = float(r.texture->Height());
+    auto uvOf = [&](Rect px) {
+        Rect uv{px.x / tw, px.y / th, px.w / tw, px.h / th};
+        if (flipX) uv.x += uv.w, uv.w = -uv.w;
+        if (flipY) uv.y += uv.h, uv.h = -uv.h;
+        return uv;
+    };
+    if (!grid) {
+        list.AddRect(r.texture.get(), m, dst, uvOf(r.rect), c);
+        return;
+    }
+    // Nine-slice: corners keep their size, edges stretch one way, the centre both.
+    float l = grid->x, t = grid->y, rr = grid->w, b = grid->h;
+    float sw = r.rect.w, sh = r.rect.h;
+    float kx = std::min(1.f, dst.w / std::max(1.f, l + rr)),
+          ky = std::min(1.f, dst.h / std::max(1.f, t + b));
+    float xs[4] = {0, l, sw - rr, sw}, ys[4] = {0, t, sh - b, sh};
+    float dx[4] = {0, l * kx, dst.w - rr * kx, dst.w}, dy[4] = {0, t * ky, dst.h - b * ky, dst.h};
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi) {
+            Rect src{r.rect.x + xs[xi], r.rect.y + ys[yi], xs[xi + 1] - xs[xi],
+                     ys[yi + 1] - ys[yi]};
+            Rect d{dst.x + dx[xi], dst.y + dy[yi], dx[xi + 1] - dx[xi], dy[yi + 1] - dy[yi]};
+            if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            list.AddRect(r.texture.get(), m, d, uvOf(src), c);
+        }
+}
+
+void Image::Draw(DrawList& list, const Affine& m, float alpha) {
+    DrawRegion(list, m, region_, {0, 0, w_, h_}, grid_, WithAlpha(color, alpha), flipX, flipY);
+}
+
+Graph::Graph() {
+    touchable_ = true;
+}
+
+void Graph::DrawRect(float w, float h, int lineSize, ui::Color lineColor, ui::Color fillColor) {
+    SetSize(w, h);
+    shape_ = Shape::Rect;
+    lineSize_ = lineSize;
+    line_ = lineColor;
+    fill_ = fillColor;
+}
+
+void Graph::Draw(DrawList& list, const Affine& m, float alpha) {
+    const Texture* white = Texture::White().get();
+    Rect uv{0.25f, 0.25f, 0.5f, 0.5f};
+    if (hosted_) {
+        Image::DrawRegion(list, m, hosted_, {0, 0, w_, h_}, std::nullopt,
+                          WithAlpha({255, 255, 255, 255}, alpha));
+    } else if (shape_ == Shape::Rect) {
+        float ls = float(lineSize_);
+        if (ls > 0 && line_.a > 0) {
+            ui::Color lc = WithAlpha(line_, alpha);
+            list.AddRect(white, m, {0, 0, w_, ls}, uv, lc);
+            list.AddRect(white, m, {0, h_ - ls, w_, ls}, uv, lc);
+            list.AddRect(white, m, {0, ls, ls, h_ - 2 * ls}, uv, lc);
+            list.AddRect(white, m, {w_ - ls, ls, ls, h_ - 2 * ls}, uv, lc);
+        }
+        list.AddRect(white, m, {ls, ls, w_ - 2 * ls, h_ - 2 * ls}, uv, WithAlpha(fill_, alpha));
+    }
+    if (customDraw) customDraw(list, m, alpha);
+}
+
+Object* Graph::HitTest(Vec2 local) {
+    // An empty graph (no shape, no host) is a placeholder and takes no touches.
+    if (shape_ == Shape::None && !hosted_ && !customDraw) return nullptr;
+    return Object::HitTest(local);
+}
+
+}  // namespace ui

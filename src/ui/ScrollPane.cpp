@@ -1,0 +1,197 @@
+#include "ui/ScrollPane.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Root.h"
+#include "ui/Timers.h"
+
+namespace ui {
+
+ScrollPane::ScrollPane(Component* owner, ScrollType type) : owner_(owner), type_(type) {
+    owner_->AddListener(Events::kTouchBegin,
+                        EventCallback::Method(this, &ScrollPane::OnTouchBegin));
+    owner_->AddListener(Events::kTouchMove, EventCallback::Method(this, &ScrollPane::OnTouchMove));
+    owner_->AddListener(Events::kTouchEnd, EventCallback::Method(this, &ScrollPane::OnTouchEnd));
+    owner_->AddListener(Events::kMouseWheel, EventCallback::Method(this, &ScrollPane::OnWheel));
+}
+
+ScrollPane::~ScrollPane() {
+    owner_->RemoveListener(Events::kTouchBegin,
+                           EventCallback::Method(this, &ScrollPane::OnTouchBegin));
+    owner_->RemoveListener(Events::kTouchMove,
+                           EventCallback::Method(this, &ScrollPane::OnTouchMove));
+    owner_->RemoveListener(Events::kTouchEnd, EventCallback::Method(this, &ScrollPane::OnTouchEnd));
+    owner_->RemoveListener(Events::kMouseWheel, EventCallback::Method(this, &ScrollPane::OnWheel));
+    Timers::Inst().Remove(TimerCallback::Method(this, &ScrollPane::Tick));
+}
+
+Vec2 ScrollPane::ViewSize() const {
+    return {owner_->Width(), owner_->Height()};
+}
+
+void ScrollPane::SetContentSize(float w, float h) {
+    explicitContent_ = true;
+    content_ = {std::max(0.f, w), std::max(0.f, h)};
+    Apply(true);
+}
+
+void ScrollPane::UpdateContentFromChildren() {
+    if (explicitContent_) return;
+    Rect b = owner_->ChildrenBounds();
+    content_ = {std::max(0.f, b.x + b.w), std::max(0.f, b.y + b.h)};
+    Apply(true);
+}
+
+void ScrollPane::OwnerSizeChanged() {
+    Apply(true);
+}
+
+float ScrollPane::MaxX() const {
+    return std::max(0.f, content_.x - owner_->Width());
+}
+float ScrollPane::MaxY() const {
+    return std::max(0.f, content_.y - owner_->Height());
+}
+
+float ScrollPane::PercY() const {
+    return MaxY() > 0 ? y_ / MaxY() : 0;
+}
+void ScrollPane::SetPercY(float p, bool animated) {
+    SetPos(x_, std::clamp(p, 0.f, 1.f) * MaxY(), animated);
+}
+
+void ScrollPane::SetPos(float x, float y, bool animated) {
+    if (type_ == ScrollType::Vertical) x = 0;
+    if (type_ == ScrollType::Horizontal) y = 0;
+    x = std::clamp(x, 0.f, MaxX());
+    y = std::clamp(y, 0.f, MaxY());
+    if (animated) {
+        animFrom_ = {x_, y_};
+        animTo_ = {x, y};
+        animTime_ = 0;
+        animating_ = true;
+        Timers::Inst().AddUpdate(TimerCallback::Method(this, &ScrollPane::Tick));
+        return;
+    }
+    animating_ = false;
+    if (x == x_ && y == y_) return;
+    x_ = x, y_ = y;
+    owner_->DispatchEvent(Events::kScroll);
+}
+
+void ScrollPane::Apply(bool fire) {
+    float nx = std::clamp(x_, 0.f, MaxX()), ny = std::clamp(y_, 0.f, MaxY());
+    if (nx != x_ || ny != y_) {
+        x_ = nx, y_ = ny;
+        if (fire) owner_->DispatchEvent(Events::kScroll);
+    }
+}
+
+void ScrollPane::Tick(const std::any&) {
+    if (!animating_) {
+        Timers::Inst().Remove(TimerCallback::Method(this, &ScrollPane::Tick));
+        return;
+    }
+    animTime_ += Timers::Inst().DeltaTime();
+    float t = std::min(1.f, animTime_ / 0.3f);
+    float e = t * (2 - t);
+    float x = animFrom_.x + (animTo_.x - animFrom_.x) * e,
+          y = animFrom_.y + (animTo_.y - animFrom_.y) * e;
+    x_ = std::clamp(x, 0.f, MaxX()), y_ = std::clamp(y, 0.f, MaxY());
+    owner_->DispatchEvent(Events::kScroll);
+    if (t >= 1) {
+        animating_ = false;
+        Timers::Inst().Remove(TimerCallback::Method(this, &ScrollPane::Tick));
+        owner_->DispatchEvent(Events::kScrollEnd);
+    }
+}
+
+void ScrollPane::ScrollToView(const Rect& r, bool animated, bool setFirst) {
+    float x = x_, y = y_;
+    Vec2 v = ViewSize();
+    if (type_ != ScrollType::Horizontal) {
+        if (setFirst || r.y < y)
+            y = r.y;
+        else if (r.y + r.h > y + v.y)
+            y = r.y + r.h - v.y;
+    }
+    if (type_ != ScrollType::Vertical) {
+        if (setFirst || r.x < x)
+            x = r.x;
+        else if (r.x + r.w > x + v.x)
+            x = r.x + r.w - v.x;
+    }
+    SetPos(x, y, animated);
+}
+
+void ScrollPane::ScrollToView(Object* child, bool animated, bool setFirst) {
+    if (!child || child->Parent() != owner_) return;
+    ScrollToView(Rect{child->X(), child->Y(), child->Width(), child->Height()}, animated, setFirst);
+}
+
+bool ScrollPane::IsChildInView(Object* child) const {
+    Rect view{x_, y_, owner_->Width(), owner_->Height()};
+    Rect r{child->X(), child->Y(), child->Width(), child->Height()};
+    return !view.Intersect(r).Empty();
+}
+
+void ScrollPane::CancelDragging() {
+    touching_ = false;
+    dragged_ = false;
+}
+
+void ScrollPane::OnTouchBegin(EventContext& ctx) {
+    if (!touchEffect || !ctx.input) return;
+    touching_ = true;
+    dragged_ = false;
+    animating_ = false;
+    touchId_ = ctx.input->touchId;
+    beginTouch_ = lastTouch_ = ctx.input->position;
+    beginPos_ = {x_, y_};
+    ctx.CaptureTouch();
+}
+
+void ScrollPane::OnTouchMove(EventContext& ctx) {
+    if (!touching_ || !ctx.input || ctx.input->touchId != touchId_) return;
+    Vec2 p = ctx.input->position;
+    float s = owner_->GlobalTransform().a;  // root units per local unit on x
+    if (s == 0) s = 1;
+    float dx = (p.x - beginTouch_.x) / s, dy = (p.y - beginTouch_.y) / s;
+    if (!dragged_) {
+        int threshold = Root::Exists() ? Root::Inst().DragThreshold() : 10;
+        bool vertical = type_ != ScrollType::Horizontal && std::fabs(dy) >= threshold;
+        bool horizontal = type_ != ScrollType::Vertical && std::fabs(dx) >= threshold;
+        if (!vertical && !horizontal) return;
+        if (Root::Exists() && Root::Inst().DraggingObject()) return;  // a drag has the finger
+        dragged_ = true;
+        // Past the threshold this touch is a scroll, never a click.
+        if (Root::Exists()) Root::Inst().CancelClick(touchId_);
+        beginTouch_ = p;
+        beginPos_ = {x_, y_};
+        dx = dy = 0;
+    }
+    SetPos(beginPos_.x - dx, beginPos_.y - dy);
+    lastTouch_ = p;
+}
+
+void ScrollPane::OnTouchEnd(EventContext& ctx) {
+    if (!touching_ || !ctx.input || ctx.input->touchId != touchId_) return;
+    touching_ = false;
+    if (dragged_) {
+        dragged_ = false;
+        owner_->DispatchEvent(Events::kScrollEnd);
+    }
+}
+
+void ScrollPane::OnWheel(EventContext& ctx) {
+    if (!mouseWheelEnabled || !ctx.input) return;
+    float d = ctx.input->wheelDelta * wheelStep;
+    if (type_ == ScrollType::Horizontal)
+        SetPos(x_ + d, y_);
+    else
+        SetPos(x_, y_ + d);
+    ctx.StopPropagation();
+}
+
+}  // namespace ui

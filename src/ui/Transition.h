@@ -1,0 +1,90 @@
+#pragma once
+// Transitions: timelines of instant sets and tweens on a component's children
+// (or the component itself): position, size, scale, pivot, alpha, rotation,
+// colour, visibility, sound, shake, text and icon. Play forward or reversed,
+// stop (jumping to the end or not), and a completion callback.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Ease.h"
+#include "ui/Object.h"
+#include "ui/Timers.h"
+
+namespace ui {
+
+enum class TransitionAction {
+    XY,
+    Size,
+    Scale,
+    Pivot,
+    Alpha,
+    Rotation,
+    Color,
+    Visible,
+    Sound,
+    Shake,
+    Text,
+    Icon
+};
+
+struct TransitionValue {
+    float f[4] = {0, 0, 0,
+                  0};  // x y | w h | sx sy | px py | alpha | degrees | shake amplitude, time
+    bool b = true;     // visible
+    ui::Color color;
+    std::string s;  // text, icon, sound
+};
+
+struct TransitionItem {
+    float time = 0;
+    TransitionAction action = TransitionAction::XY;
+    std::string target;  // child name; empty for the owner itself
+    bool tween = false;
+    float duration = 0;
+    Ease ease = Ease::QuadOut;
+    TransitionValue start, end;  // an instant set uses `start`
+};
+
+class Transition {
+  public:
+    Transition(Component* owner, std::string name);
+    ~Transition();
+    const std::string& Name() const { return name_; }
+    Component* Owner() const { return owner_; }
+
+    void AddItem(TransitionItem item);
+    const std::vector<TransitionItem>& Items() const { return items_; }
+    float TotalDuration() const;
+
+    // Plays `times` times (-1: forever) after `delay`; `onComplete` runs at the end.
+    void Play(std::function<void()> onComplete = {}, int times = 1, float delay = 0);
+    void PlayReverse(std::function<void()> onComplete = {}, int times = 1, float delay = 0);
+    // Stops; with setToComplete every item takes its final value; the
+    // completion callback runs only when asked.
+    void Stop(bool setToComplete = true, bool processCallback = false);
+    bool Playing() const { return playing_; }
+    bool Reversed() const { return reversed_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s; }
+    // Sound items call this; by default it plays through the root.
+    std::function<void(const std::string&, float)> soundHook;
+
+  private:
+    void Start(std::function<void()> onComplete, int times, float delay, bool reversed);
+    void Tick(const std::any&);
+    void Evaluate(float t, float prevT);
+    void ApplyAt(const TransitionItem& item, float localT, bool fired);
+    Object* TargetOf(const TransitionItem& item) const;
+
+    Component* owner_;
+    std::string name_;
+    std::vector<TransitionItem> items_;
+    bool playing_ = false, reversed_ = false;
+    int times_ = 1;
+    float delay_ = 0, elapsed_ = 0, timeScale_ = 1;
+    std::function<void()> onComplete_;
+    std::vector<Vec2> shakeOrigins_;
+};
+
+}  // namespace ui

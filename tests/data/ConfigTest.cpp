@@ -1,0 +1,80 @@
+#include "data/Config.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Config::Reset(); }
+    void TearDown() override { Config::Reset(); }
+};
+
+TEST_F(ConfigTest, ProjectPathsFollowTheOpenProject) {
+    struct Case {
+        std::string (*path)();
+        const char* emptyProject;
+        const char* withProject;
+    } cases[] = {
+        {Config::SystemPath, "/data/system.json", "/p/data/system.json"},
+        {Config::MapListPath, "/data/mapinfos.json", "/p/data/mapinfos.json"},
+        {Config::StuffPath, "/data/stuffs.json", "/p/data/stuffs.json"},
+        {Config::DataVersionPath, "/data/version.json", "/p/data/version.json"},
+        {Config::SplashPath, "/splash/splash.png", "/p/splash/splash.png"},
+        {Config::ItemIconPath, "/image/system/IconSet.png", "/p/image/system/IconSet.png"},
+        {Config::AudioEffLibFolder, "/audio/SE/", "/p/audio/SE/"},
+        {Config::CharacterLibFolder, "/image/character/", "/p/image/character/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.path(), c.emptyProject);
+    Config::ProjectPath = "/p";
+    for (const auto& c : cases) EXPECT_EQ(c.path(), c.withProject);
+}
+
+TEST_F(ConfigTest, ApplicationAndRootPaths) {
+    Config::SetPlatform({"/app", "/pkg!/assets", "/root/", "Vellomar", "1.0"});
+    EXPECT_EQ(Config::SavePath(), "/app/save/save.json");
+    EXPECT_EQ(Config::ReleaseZipPath(), "/app/cachezip/release.zip");
+    EXPECT_EQ(Config::StatisticsPath(), "/app/statis.data");
+    EXPECT_EQ(Config::New2ListPath(), "/root/.sys/plc");
+    EXPECT_EQ(Config::ProjectListPath(), "/root/projectlist.json");
+    EXPECT_EQ(Config::NewProject(), "/pkg!/assets/NewProject");
+    EXPECT_EQ(Config::UpdateURL(), Config::RootURL() + "/version");
+}
+
+TEST_F(ConfigTest, FreshInstallationPreferences) {
+    EXPECT_EQ(Config::Notice(), "0.0.0");
+    EXPECT_EQ(Config::Backup(), 1);
+    Config::SetBackup(0);
+    Config::SetNotice("1.2.0");
+    EXPECT_EQ(Config::Backup(), 0);
+    EXPECT_EQ(Config::Notice(), "1.2.0");
+}
+
+TEST_F(ConfigTest, CameraScaleLevelIsANewArrayEachRead) {
+    auto a = Config::CameraScaleLevel();
+    a[0] = 99;
+    EXPECT_EQ(Config::CameraScaleLevel(), (std::array<int, 3>{4, 9, 14}));
+    Config::isLand = true;
+    EXPECT_EQ(Config::CameraScaleLevel(), (std::array<int, 3>{2, 5, 9}));
+}
+
+TEST_F(ConfigTest, ResourceLocationsInEditorAndGame) {
+    Config::SetPlatform({"/app", "/pkg!/assets", "/root/", "Vellomar", "1.0"});
+    Config::isGame = false;
+    EXPECT_EQ(Config::GetRightPath("a.wav", "/p/audio/SE/"), "file:////p/audio/SE/a.wav");
+    EXPECT_EQ(Config::GetAssetPath("a.mp3", "/p/audio/BGM/"), "/p/audio/BGM/a.mp3");
+    Config::isGame = true;
+    auto location = Config::GetAssetPath("a.mp3", "/audio/BGM/");
+    EXPECT_EQ(location, "/pkg!/assets/audio/BGM/a.mp3");
+    EXPECT_EQ(Config::AssetPathOf(location), "audio/BGM/a.mp3");
+    EXPECT_FALSE(Config::AssetPathOf("/p/audio/BGM/a.mp3").has_value());
+}
+
+TEST_F(ConfigTest, HeaderKeepsTheZipSignatureStart) {
+    auto head = Config::head();
+    EXPECT_EQ(head[0], 0x50);
+    EXPECT_EQ(head[1], 0x4B);
+    EXPECT_EQ(Config::hard().size(), 10u);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "data/DataManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/Config.h"
+#include "data/DataHooks.h"
+#include "data/EventConst.h"
+#include "data/IDModel.h"
+#include "data/JsonReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// A store that counts its reads, as the database stores will read.
+class CountingStore : public IData {
+  public:
+    static inline int reads = 0;
+    std::string path;
+    IDModel record;
+    bool damaged = false;
+
+    void InitData(const std::any& data) override {
+        ++reads;
+        path = PathOf(data).value_or("");
+        auto text = DataManager::ReadAllText(path);
+        if (!text) return;
+        auto read = ReadJson<IDModel>(*text);
+        if (read) {
+            record = *read;
+        } else {
+            damaged = true;
+        }
+    }
+    Status SaveData() override { return DataManager::SaveDataByGeneralJson(path, record); }
+};
+
+class OtherStore : public CountingStore {};
+
+class DataManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config::Reset();
+        Config::isGame = false;
+        DataManager::Reset();
+        CountingStore::reads = 0;
+        dir_ = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "data" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        DataHooks::SetToast([this](const std::string& t) { toasts_.push_back(t); });
+        DataHooks::SetLog([this](const std::string& l) { logs_.push_back(l); });
+    }
+    void TearDown() override {
+        DataHooks::Reset();
+        DataManager::Reset();
+        Config::Reset();
+        if (fs::exists(dir_)) {
+            fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+            for (auto& e : fs::recursive_directory_iterator(dir_)) {
+                if (e.is_directory())
+                    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+            }
+        }
+    }
+    fs::path dir_;
+    std::vector<std::string> toasts_, logs_;
+};
+
+TEST_F(DataManagerTest, GetTwiceReadsOnceAndInitReplaces) {
+    auto file = (dir_ / "a.json").string();
+    Spit(file, R"({"id":1,"name":"first"})");
+    auto a = DataManager::Get<CountingStore>(file.c_str());
+    auto b = DataManager::Get<CountingStore>(file);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(CountingStore::reads, 1);
+
+    Spit(file, R"({"id":2,"name":"second"})");
+    auto c = DataManager::Init<CountingStore>(file);
+    EXPECT_EQ(CountingStore::reads, 2);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(DataManager::Get<CountingStore>(), c);
+    EXPECT_EQ(c->record.id, 2);
+    EXPECT_EQ(a->record.id, 1);  // the replaced store lives on for whoever kept it
+
+    c->record.name = "saved";
+    a->record.name = "stale";
+    ASSERT_TRUE(DataManager::Save<CountingStore>());
+    EXPECT_EQ(Slurp(file), R"({"id":2,"name":"saved"})");
+}
+
+TEST_F(DataManagerTest, SaveOfAnUnregisteredClassWritesNothing) {
+    DataManager::Get<CountingStore>((dir_ / "a.json").string());
+    EXPECT_TRUE(DataManager::Save<OtherStore>());
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(DataManagerTest, SetRegistersAnEmptyEntryThatGetReturnsAsNothing) {
+    DataManager::Set<CountingStore>(nullptr);
+    EXPECT_EQ(DataManager::Get<CountingStore>((dir_ / "a.json").string()), nullptr);
+    EXPECT_EQ(CountingStore::reads, 0);
+    EXPECT_TRUE(DataManager::Save<CountingStore>());
+}
+
+TEST_F(DataManagerTest, WritingCreatesMissingFoldersInEachEncoding) {
+    IDModel record;
+    record.id = 7;
+    record.name = "角色";
+    auto general = dir_ / "x" / "y" / "g.json";
+    auto plain = dir_ / "p" / "q.json";
+    ASSERT_TRUE(DataManager::SaveDataByGeneralJson(general.string(), record));
+    ASSERT_TRUE(DataManager::SaveData(plain.string(), record));
+    EXPECT_EQ(Slurp(general), R"({"id":7,"name":"\u89D2\u8272"})");
+    EXPECT_EQ(Slurp(plain), R"({"id":7,"name":"角色"})");
+    EXPECT_EQ(std::distance(fs::directory_iterator(general.parent_path()), {}), 1);
+}
+
+TEST_F(DataManagerTest, FailedWriteKeepsTheOldFileAndIsReportedAndShown) {
+    auto locked = dir_ / "locked";
+    auto file = locked / "system.json";
+    Spit(file, "old");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to every folder";
+    IDModel record;
+    Status s = DataManager::SaveData(file.string(), record);
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.error().find("system.json"), std::string::npos);
+    EXPECT_EQ(Slurp(file), "old");
+    ASSERT_EQ(toasts_.size(), 1u);
+    EXPECT_EQ(toasts_[0], EventConst::SaveFail);
+    EXPECT_EQ(logs_.size(), 1u);
+}
+
+TEST_F(DataManagerTest, FailureBeforeTheRenameLeavesTheOldFileWhole) {
+    // A name at the file system's length limit leaves no room for the temporary
+    // name, so the write fails before anything touches the old file.
+    auto file = dir_ / (std::string(250, 'm') + ".json");
+    Spit(file, "old content");
+    IDModel record;
+    Status s = DataManager::SaveDataByGeneralJson(file.string(), record);
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(Slurp(file), "old content");
+    EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::SaveFail});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(DataManagerTest, WriteOverAFolderFailsAsAValue) {
+    fs::create_directories(dir_ / "taken");
+    EXPECT_FALSE(DataManager::WriteFile((dir_ / "taken").string(), "x").ok());
+    EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
+    EXPECT_EQ(toasts_.size(), 1u);
+}
+
+TEST_F(DataManagerTest, GeneralWriterGivenNoRecordWritesNothingAndLogs) {
+    auto file = dir_ / "n.json";
+    Spit(file, "keep");
+    const IDModel* none = nullptr;
+    EXPECT_FALSE(DataManager::SaveDataByGeneralJson(file.string(), none).ok());
+    EXPECT_EQ(Slurp(file), "keep");
+    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_FALSE(DataManager::SaveDataByGeneralJson(file.string(), std::optional<IDModel>()).ok());
+    EXPECT_EQ(Slurp(file), "keep");
+    EXPECT_TRUE(DataManager::SaveData(file.string(), none).ok());
+    EXPECT_EQ(Slurp(file), "keep");
+}
+
+TEST_F(DataManagerTest, ReadAllTextDropsEachByteOrderMark) {
+    struct Case {
+        std::string bytes;
+    } cases[] = {
+        {"\xEF\xBB\xBF{\"a\":\"\xE8\xA7\x92\"}"},
+        {std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\xD2\x89\"\0}\0", 20)},
+        {std::string("\xFE\xFF\0{\0\"\0a\0\"\0:\0\"\x89\xD2\0\"\0}", 20)},
+        {std::string(
+            "\xFF\xFE\0\0{\0\0\0\"\0\0\0a\0\0\0\"\0\0\0:\0\0\0\"\0\0\0\xD2\x89\0\0\"\0\0\0}\0\0\0",
+            40)},
+    };
+    for (const auto& c : cases) {
+        Spit(dir_ / "t.json", c.bytes);
+        auto text = DataManager::ReadAllText((dir_ / "t.json").string());
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, "{\"a\":\"角\"}");
+    }
+    EXPECT_FALSE(DataManager::ReadAllText((dir_ / "missing.json").string()).has_value());
+    EXPECT_FALSE(DataManager::ReadAllText(dir_.string()).has_value());
+}
+
+TEST_F(DataManagerTest, GameReadsComeFromPackedDataOnlyOnceItIsRead) {
+    Config::isGame = true;
+    std::vector<std::string> asked;
+    DataHooks::SetAssetReader([&](const std::string& asset) -> std::optional<std::string> {
+        asked.push_back(asset);
+        if (asset == "data/version.json") return std::string("{\"v\":1}");
+        if (asset == "empty") return std::string();
+        return std::nullopt;
+    });
+    EXPECT_EQ(DataManager::ReadAllText("/data/version.json"), "{\"v\":1}");
+    EXPECT_EQ(asked.back(), "data/version.json");
+    EXPECT_FALSE(DataManager::ReadAssetsByte("empty").has_value());
+
+    DataManager::SetContent({{"/data/system.json", "{}"}});
+    EXPECT_EQ(DataManager::ReadAllText("/data/system.json"), "{}");
+    EXPECT_FALSE(DataManager::ReadAllText("/data/version.json").has_value());
+}
+
+TEST_F(DataManagerTest, UnreadableFileBytesAreLogged) {
+    EXPECT_FALSE(DataManager::ReadAllBytes((dir_ / "nope").string()).has_value());
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(logs_[0].rfind("can not read", 0), 0u);
+}
+
+}  // namespace

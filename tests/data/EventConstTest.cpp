@@ -1,0 +1,100 @@
+#include "data/EventConst.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/DataHooks.h"
+
+namespace {
+
+class EventConstTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EventConst::Reset();
+        DataHooks::SetLog([this](const std::string& l) { logs_.push_back(l); });
+    }
+    void TearDown() override {
+        EventConst::Reset();
+        DataHooks::Reset();
+    }
+    std::vector<std::string> logs_;
+};
+
+struct Counter {
+    int texts = 0, lists = 0;
+    void operator()(const char*, std::string&) { ++texts; }
+    void operator()(const char*, EventConst::Texts&) { ++lists; }
+};
+
+TEST_F(EventConstTest, TableHasEveryTextAndListAtItsLength) {
+    Counter c;
+    EventConst::Fields(c);
+    EXPECT_EQ(c.texts, 111);  // the 110 texts and the save failure
+    EXPECT_EQ(c.lists, 49);
+    struct Len {
+        const EventConst::Texts& list;
+        std::size_t n;
+    } lengths[] = {{EventConst::btnNames, 14},      {EventConst::titlestring, 11},
+                   {EventConst::MoreItemNames, 10}, {EventConst::systemname, 44},
+                   {EventConst::equiname, 5},       {EventConst::dropstuffname, 4},
+                   {EventConst::cutbtnname, 4},     {EventConst::ShopTypesName, 3},
+                   {EventConst::SysEveString, 12},  {EventConst::BehaveString, 7},
+                   {EventConst::MoveType, 29},      {EventConst::ReleaseStep, 17}};
+    for (const auto& l : lengths) EXPECT_EQ(l.list.size(), l.n);
+    EXPECT_EQ(EventConst::DialogString2[0], "本事件");
+    EXPECT_EQ(EventConst::DialogString2[1], "主角");
+    EXPECT_EQ(EventConst::MoveType[19], "速度:1");
+    EXPECT_EQ(EventConst::MoveHighType[3], "等待(帧) ");
+    EXPECT_EQ(EventConst::EventOption[2], "\n可以通行\n");
+    EXPECT_EQ(EventConst::ElseEnd, " 的情况下");
+    EXPECT_EQ(EventConst::CheckFail, EventConst::UpdateFail);
+    EXPECT_EQ(EventConst::systemname[42], "单价");
+    EXPECT_EQ(EventConst::SaveFail, "保存失败");
+}
+
+TEST_F(EventConstTest, PartialOverrideChangesOnlyNamedFields) {
+    ASSERT_TRUE(EventConst::ApplyOverride(
+        R"({"NullStr":"None","AudioString":["Stop","Play","Resume"],"NoSuchField":"x"})"));
+    EXPECT_EQ(EventConst::NullStr, "None");
+    EXPECT_EQ(EventConst::AudioString[2], "Resume");
+    EXPECT_EQ(EventConst::Say, "说");
+    EventConst::Reset();
+    EXPECT_EQ(EventConst::NullStr, "无");
+    EXPECT_EQ(EventConst::AudioString[2], "继续");
+}
+
+TEST_F(EventConstTest, OverrideOfAnotherLengthOrKindIsRefusedAndLogged) {
+    ASSERT_TRUE(EventConst::ApplyOverride(
+        R"({"equiname":["Weapon","Head"],"NullStr":["x"],"btnNames":"Text","Weather":[1,2,3,4]})"));
+    EXPECT_EQ(EventConst::equiname.size(), 5u);
+    EXPECT_EQ(EventConst::equiname[0], "武器");
+    EXPECT_EQ(EventConst::NullStr, "无");
+    EXPECT_EQ(EventConst::btnNames.size(), 14u);
+    EXPECT_EQ(EventConst::Weather[0], "晴");
+    EXPECT_EQ(logs_.size(), 4u);
+    EXPECT_FALSE(EventConst::ApplyOverride("[1]"));
+    EXPECT_FALSE(EventConst::ApplyOverride("{"));
+}
+
+TEST_F(EventConstTest, ShippedEnglishResourceReplacesEveryField) {
+    std::ifstream in(std::string(VELLOMAR_FIXTURES_DIR) + "/../../assets/English.json");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    ASSERT_FALSE(ss.str().empty());
+    auto tree = nlohmann::json::parse(ss.str());
+    Counter c;
+    EventConst::Fields(c);
+    EXPECT_EQ(tree.size(), static_cast<std::size_t>(c.texts + c.lists));
+    ASSERT_TRUE(EventConst::ApplyOverrideTree(tree));
+    EXPECT_TRUE(logs_.empty());
+    EXPECT_EQ(EventConst::NullStr, "None");
+    EXPECT_EQ(EventConst::equiname.size(), 5u);
+    EXPECT_EQ(EventConst::MoveType[19], "Speed:1");
+    // Every text changed except those that are the same in both languages.
+    EXPECT_EQ(EventConst::Vellomar, "Vellomar");
+    EXPECT_NE(EventConst::btnNames[0], "文字");
+}
+
+}  // namespace

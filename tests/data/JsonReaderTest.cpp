@@ -1,0 +1,117 @@
+#include "data/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include "data/CommandModels.h"
+#include "data/IDModel.h"
+
+namespace {
+
+struct Sample {
+    int count = 5;
+    Text name = "start";
+    bool on = false;
+    std::vector<int> values = {1, 2};
+    std::optional<IDModel> owner = IDModel{};
+    template <class V>
+    void Fields(V& v) {
+        v("count", count);
+        v("name", name);
+        v("on", on);
+        v("values", values);
+        v("owner", owner);
+    }
+};
+
+TEST(JsonReader, StrictMatchesByNameAndKeepsMissingFields) {
+    auto r = ReadJson<Sample>(R"({"name":"x","extra":[1,{"a":2}],"Count":9})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->count, 5);  // "Count" is another name
+    EXPECT_EQ(r->name, "x");
+    EXPECT_EQ(r->values, (std::vector<int>{1, 2}));
+}
+
+TEST(JsonReader, StrictNullMakesTextsListsAndRecordsAbsent) {
+    auto r = ReadJson<Sample>(R"({"name":null,"values":null,"owner":null})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_FALSE(r->name.has_value());
+    EXPECT_TRUE(r->values.empty());
+    EXPECT_FALSE(r->owner.has_value());
+}
+
+TEST(JsonReader, StrictRefusesWrongKinds) {
+    const char* bad[] = {
+        R"({"count":null})",     R"({"count":1.5})",
+        R"({"count":"7"})",      R"({"count":4294967296})",
+        R"({"name":3})",         R"({"on":"True"})",
+        R"({"values":{"a":1}})", R"({"owner":[1]})",
+        R"({"count":)",          "[1,2]",
+    };
+    for (const char* text : bad) EXPECT_FALSE(ReadJson<Sample>(text).ok()) << text;
+}
+
+TEST(JsonReader, LenientKeepsDefaultsForNullAndReadsNumbersFromTexts) {
+    auto r = ReadJson<Sample>(R"({"count":" 42 ","name":null,"on":"True","values":null})",
+                              JsonReadMode::Lenient);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->count, 42);
+    EXPECT_EQ(r->name, "start");
+    EXPECT_TRUE(r->on);
+    EXPECT_EQ(r->values, (std::vector<int>{1, 2}));
+
+    struct Case {
+        const char* text;
+        bool on;
+    } bools[] = {{R"({"on":true})", true},
+                 {R"({"on":"True"})", true},
+                 {R"({"on":"true"})", false},
+                 {R"({"on":1})", false},
+                 {R"({"on":false})", false}};
+    for (auto c : bools) {
+        auto b = ReadJson<Sample>(c.text, JsonReadMode::Lenient);
+        ASSERT_TRUE(b.ok()) << c.text;
+        EXPECT_EQ(b->on, c.on) << c.text;
+    }
+    for (const char* text : {R"({"count":"1.5"})", R"({"count":"ten"})", R"({"count":2.5})",
+                             R"({"values":{}})", R"({"count":"99999999999"})"}) {
+        EXPECT_FALSE(ReadJson<Sample>(text, JsonReadMode::Lenient).ok()) << text;
+    }
+}
+
+TEST(JsonReader, AcceptsEscapesOfEitherCaseRawTextAndByteOrderMark) {
+    for (const char* text : {"{\"name\":\"\\u89D2\\u8272\"}", "{\"name\":\"\\u89d2\\u8272\"}",
+                             "{\"name\":\"角色\"}", "\xEF\xBB\xBF{\"name\":\"角色\"}"}) {
+        auto r = ReadJson<Sample>(text);
+        ASSERT_TRUE(r.ok()) << text;
+        EXPECT_EQ(r->name, "角色") << text;
+    }
+    auto pair = ReadJson<std::string>("\"\\uD83D\\uDE00\"");
+    ASSERT_TRUE(pair.ok());
+    EXPECT_EQ(*pair, "😀");
+}
+
+TEST(JsonReader, CommandRecordsComeBackAsTheirClassOrFailTheRead) {
+    auto list = ReadJson<CommandList>(
+        R"([{"type":"DialogModel","content":"a"},null,{"type":"AddModel","layer":2}])");
+    ASSERT_TRUE(list.ok()) << list.error();
+    ASSERT_EQ(list->size(), 3u);
+    ASSERT_NE((*list)[0].As<DialogModel>(), nullptr);
+    EXPECT_EQ((*list)[0].As<DialogModel>()->content, "a");
+    EXPECT_FALSE((*list)[1]);
+    EXPECT_EQ((*list)[2]->layer, 2);
+
+    for (const char* text : {R"([{"type":"NoSuchModel"}])", R"([{"layer":1}])", R"([{"type":5}])",
+                             R"([{"type":"DialogModel","speed":"fast"}])"}) {
+        EXPECT_FALSE(ReadJson<CommandList>(text, JsonReadMode::Lenient).ok()) << text;
+    }
+}
+
+TEST(JsonReader, RefusesRecordsNestedBeyondAnyEditorsReach) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += R"({"type":"MoveModel","moveList":[)";
+    for (int i = 0; i < 5000; ++i) deep += "]}";
+    auto r = ReadJson<Poly<CommandItemModel>>(deep, JsonReadMode::Lenient);
+    EXPECT_FALSE(r.ok());
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "engine/Window.h"
+
+#include <gtest/gtest.h>
+
+#include "GfxFixture.h"
+
+namespace {
+
+using namespace engine;
+using enginetest::GfxTest;
+
+using WindowTest = GfxTest;
+
+TEST_F(WindowTest, ContentIsLetterboxedToTheOrientationsShape) {
+    Window& w = Win();
+    EXPECT_EQ(w.ContentRect(), (RectInt{0, 0, 90, 160}));
+    EXPECT_EQ(Screen::Width(), 90);
+    SDL_SetWindowSize(w.Handle(), 200, 160);
+    w.UpdateLayout();
+    EXPECT_EQ(w.ContentRect(), (RectInt{55, 0, 90, 160}));  // bars left and right
+    // A click at the window's top-left of the content is the screen's top-left.
+    Vec2 s = w.WindowToScreen({55, 0});
+    EXPECT_FLOAT_EQ(s.x, 0);
+    EXPECT_FLOAT_EQ(s.y, 160);
+
+    w.SetOrientation(Orientation::Landscape);
+    EXPECT_EQ(w.GetOrientation(), Orientation::Landscape);
+    RectInt c = w.ContentRect();
+    EXPECT_NEAR(static_cast<double>(c.width) / c.height, 16.0 / 9.0, 0.02);
+    EXPECT_EQ(Screen::Width(), c.width);
+    w.SetOrientation(Orientation::Portrait);
+    SDL_SetWindowSize(w.Handle(), 90, 160);
+    w.UpdateLayout();
+    EXPECT_EQ(w.ContentRect(), (RectInt{0, 0, 90, 160}));
+}
+
+TEST_F(WindowTest, ScreenshotOfAFrameThroughTheAppHooks) {
+    App app;
+    Win().AttachTo(app);
+    std::string path = OutPath("window-shot.png");
+    std::remove(path.c_str());
+    Win().RequestScreenshot(path);
+    app.Frame();
+    EXPECT_TRUE(Win().ScreenshotTaken()) << Win().ScreenshotError();
+    auto img = Image::Load(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Width(), 90);
+    EXPECT_EQ(img->Height(), 160);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "ui/List.h"
+
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "ui/ScrollPane.h"
+#include "ui/TextField.h"
+
+using namespace ui;
+
+namespace {
+
+class ListTest : public uitest::UiTest {
+  protected:
+    std::shared_ptr<List> MakeList(float w, float h) {
+        auto l = std::make_shared<List>();
+        l->SetSize(w, h);
+        root().NormalLayer()->AddChild(l);
+        return l;
+    }
+};
+
+// Rows are 60 high (the plain text row).
+TEST_F(ListTest, VirtualListBindsOnlyVisibleRowsAndKeepsSelectionInTheData) {
+    auto list = MakeList(720, 600);  // ten rows in view
+    list->SetVirtual();
+    std::vector<int> rendered;
+    list->itemRenderer = [&](int i, Object* row) {
+        rendered.push_back(i);
+        row->SetText("row " + std::to_string(i));
+    };
+    list->SetNumItems(10000);
+    EXPECT_LE(list->NumChildren(), 10 + 2);
+    EXPECT_EQ(list->GetScrollPane()->ContentSize().y, 600000);
+
+    list->AddSelection(3);
+    EXPECT_TRUE(list->IsSelected(3));
+    auto* row3 = dynamic_cast<Button*>(list->GetChildAt(list->ItemIndexToChildIndex(3)));
+    ASSERT_NE(row3, nullptr);
+    EXPECT_TRUE(row3->Selected());
+
+    // Far away: row 3 is not bound, the rows shown are the new ones and none is selected.
+    list->GetScrollPane()->SetPosY(300000);
+    EXPECT_LE(list->NumChildren(), 12);
+    EXPECT_EQ(list->ItemIndexToChildIndex(3), -1);
+    for (int ci = 0; ci < list->NumChildren(); ++ci) {
+        int idx = list->ChildIndexToItemIndex(ci);
+        EXPECT_GE(idx, 5000);
+        EXPECT_LE(idx, 5011);
+        EXPECT_EQ(list->GetChildAt(ci)->Text(), "row " + std::to_string(idx));
+        EXPECT_FALSE(static_cast<Button*>(list->GetChildAt(ci))->Selected());
+        EXPECT_EQ(list->GetChildAt(ci)->Y(), idx * 60.f);
+    }
+    EXPECT_TRUE(list->IsSelected(3));
+
+    list->ScrollToView(3);
+    ASSERT_GE(list->ItemIndexToChildIndex(3), 0);
+    EXPECT_TRUE(static_cast<Button*>(list->GetChildAt(list->ItemIndexToChildIndex(3)))->Selected());
+    EXPECT_EQ(list->GetSelection(), std::vector<int>{3});
+    EXPECT_EQ(list->NumLines(), 10000);
+}
+
+TEST_F(ListTest, ClickingARowSelectsItAndReportsTheRow) {
+    auto list = MakeList(720, 600);
+    list->SetNumItems(5);
+    Object* clicked = nullptr;
+    list->AddListener(Events::kClickItem,
+                      [&](EventContext& c) { clicked = std::any_cast<Object*>(c.data); });
+    Tap(100, 130);  // row 2
+    EXPECT_EQ(clicked, list->GetChildAt(2));
+    EXPECT_EQ(list->SelectedIndex(), 2);
+    Tap(100, 10);
+    EXPECT_EQ(list->GetSelection(), std::vector<int>{0});
+
+    list->selectionMode = SelectionMode::Multiple;
+    Tap(100, 250);
+    EXPECT_EQ(list->GetSelection(), (std::vector<int>{0, 4}));
+    list->selectionMode = SelectionMode::None;
+    list->ClearSelection();
+    Tap(100, 250);
+    EXPECT_TRUE(list->GetSelection().empty());
+}
+
+TEST_F(ListTest, DraggingPastTheThresholdScrollsAndCancelsTheClick) {
+    auto list = MakeList(720, 300);
+    list->SetNumItems(20);
+    int clicks = 0;
+    list->AddListener(Events::kClickItem, [&](EventContext&) { ++clicks; });
+    Down(100, 200);
+    Move(100, 195);  // 5 px on a touch screen: under the 10 px threshold
+    EXPECT_EQ(list->GetScrollPane()->PosY(), 0);
+    Move(100, 150);
+    Move(100, 100);
+    Up(100, 100);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), 50);
+    EXPECT_EQ(clicks, 0);
+    // A mouse starts dragging at 5 px.
+    Down(100, 200, 0, true);
+    Move(100, 194, 0, true);
+    EXPECT_TRUE(list->GetScrollPane()->IsDragged());
+    Up(100, 194, 0, true);
+}
+
+TEST_F(ListTest, TouchScrollingCanBeSwitchedOffAndTheWheelStillScrolls) {
+    auto list = MakeList(720, 300);
+    list->SetNumItems(20);
+    list->GetScrollPane()->touchEffect = false;
+    Down(100, 200);
+    Move(100, 100);
+    Up(100, 100);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), 0);
+    ui::InputEvent w = Ev(InputEvent::Type::Wheel, 100, 100);
+    w.wheel = 1;
+    root().HandleInput(w);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), 60);
+}
+
+TEST_F(ListTest, PoolReusesRowsAndFlowLayoutWraps) {
+    auto list = MakeList(300, 600);
+    list->autoResizeItem = false;
+    list->SetLayout(ListLayoutType::FlowHorizontal);
+    list->defaultItem = "";
+    for (int i = 0; i < 5; ++i) list->AddItemFromPool()->SetSize(100, 50);
+    list->EnsureBoundsCorrect();
+    EXPECT_EQ(list->GetChildAt(3)->XY(), (Vec2{0, 50}));  // three in a line
+    EXPECT_EQ(list->NumLines(), 2);
+    Object* first = list->GetChildAt(0);
+    list->RemoveChildrenToPool();
+    EXPECT_EQ(list->PoolSize(), 5);
+    EXPECT_EQ(list->AddItemFromPool(), first);
+}
+
+TEST_F(ListTest, ComboBoxFiresChangedOnRePickAndReadsNullForUnknownValues) {
+    auto combo = std::make_shared<ComboBox>();
+    combo->SetSize(300, 50);
+    root().NormalLayer()->AddChild(combo);
+    combo->SetItems({"Fire", "Ice", "Wind"});
+    combo->SetValues({"1", "2", "3"});
+    combo->SetSelectedIndex(1);
+    EXPECT_EQ(combo->Value(), std::optional<std::string>("2"));
+    int changes = 0;
+    combo->AddListener(Events::kChanged, [&](EventContext&) { ++changes; });
+
+    Tap(10, 10);  // opens the pop-up below the box
+    ASSERT_TRUE(root().IsPopupShown(combo->Dropdown()));
+    Object* ice = combo->DropdownList()->GetChildAt(1);
+    Vec2 p = ice->LocalToGlobal({5, 5});
+    Tap(p.x, p.y);  // the item already selected
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(root().IsPopupShown(combo->Dropdown()));
+    EXPECT_EQ(combo->Text(), "Ice");
+
+    Tap(10, 10);
+    Object* wind = combo->DropdownList()->GetChildAt(2);
+    p = wind->LocalToGlobal({5, 5});
+    Tap(p.x, p.y);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(combo->Value(), std::optional<std::string>("3"));
+
+    combo->SetValue("99");
+    EXPECT_EQ(combo->SelectedIndex(), -1);
+    EXPECT_EQ(combo->Value(), std::nullopt);
+    EXPECT_EQ(combo->Text(), "");
+}
+
+}  // namespace

@@ -58,15 +58,19 @@ void SceneMapDraw::Initialize(std::shared_ptr<TilesetsModel> tileset,
     grid_ = std::make_unique<RecordTileGrid>(*_mapData, *_tileset);
     astar = std::make_unique<MapPathFinder>(*grid_);
 
-    auto* data = engine::SceneObject::Create("TilemapData", Object());
-    data->SetLayer(Object()->Layer());
-    _tileChunkView = data->AddComponent<TileChunkPool>();
+    // Built again for another map: the same "TilemapData" throws its old chunks away.
+    if (!_tileChunkView || _tileChunkView->IsDestroyed()) {
+        auto* data = engine::SceneObject::Create("TilemapData", Object());
+        data->SetLayer(Object()->Layer());
+        _tileChunkView = data->AddComponent<TileChunkPool>();
+    }
     _tileChunkView->Initialize(*_mapData, *_tileset);
     _tileChunkView->LoadMap();
     BuildBackdrop();
 }
 
 void SceneMapDraw::BuildBackdrop() {
+    if (backdrop_ && !backdrop_->IsDestroyed()) engine::SceneObject::DestroyImmediate(backdrop_);
     backdrop_ = nullptr;
     const std::string& far = _mapData->FarImg.value_or("");
     if (far.empty()) return;

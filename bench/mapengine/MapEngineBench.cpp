@@ -187,7 +187,16 @@ void BM_DrawFullMap96x96x3(benchmark::State& state) {
     cam->nearClip = 0;
     cam->farClip = 40;
     engine::SceneRenderer renderer;
+    const bool paint = state.range(0) != 0;
+    int i = 0;
     for (auto _ : state) {
+        if (paint) {  // one cell painted each frame, as the editor's brush does
+            const int x = (i * 37) % 96, y = (i * 53) % 96;
+            g.layers[1][static_cast<std::size_t>(y * 96 + x)] = 64 + (i % 32);
+            pool->MarkUpdatedTile(x, y, 1);
+            pool->UpdateChunks();
+            ++i;
+        }
         renderer.Render(*cam);
         glFinish();
     }
@@ -199,7 +208,12 @@ void BM_DrawFullMap96x96x3(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DrawFullMap96x96x3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFullMap96x96x3)
+    ->ArgName("paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The textbook version: cell indexes, g-scores in an array, a binary heap with lazy
 // deletion, a closed flag per cell; the same tile rules for the edges.

@@ -17,6 +17,9 @@
 namespace {
 
 engine::FileJobThreads& Threads() {
+    // What the workers touch is made first, so it outlives their joining at exit.
+    FileOperate::QueuedActions();
+    DataManager::HasContent();
     static engine::FileJobThreads threads;
     return threads;
 }

@@ -18,8 +18,11 @@ namespace {
 
 engine::FileJobThreads& Threads() {
     // What the workers touch is made first, so it outlives their joining at exit.
-    FileOperate::QueuedActions();
-    DataManager::HasContent();
+    static const bool sharedStateMade = [] {
+        FileOperate::QueuedActions();
+        return DataManager::HasContent();
+    }();
+    (void)sharedStateMade;
     static engine::FileJobThreads threads;
     return threads;
 }

@@ -3,6 +3,7 @@
 // shared by the tests of one suite, with helpers to read the drawn frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,8 +42,8 @@ class GfxTest : public ::testing::Test {
     }
     static std::string OutPath(const std::string& name) {
         std::string dir = VELLOMAR_TEST_OUTPUT_DIR;
-        std::string cmd = "mkdir -p '" + dir + "'";
-        (void)!std::system(cmd.c_str());
+        std::error_code ignored;
+        std::filesystem::create_directories(dir, ignored);
         return dir + "/" + name;
     }
 

@@ -62,9 +62,6 @@ inline Rgb At(const engine::Image& img, int x, int y) {
     std::uint32_t p = img.Pixel(x, y);
     return {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff)};
 }
-inline Rgb Near(const Rgb& c) {
-    return c;
-}
 inline bool Close(Rgb a, Rgb b, int tol = 3) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }

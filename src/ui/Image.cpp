@@ -1,6 +1,7 @@
 #include "ui/Image.h"
 
 #include "ui/Package.h"
+#include "ui/Text.h"
 
 namespace ui {
 
@@ -57,8 +58,11 @@ void Graph::DrawRect(float w, float h, int lineSize, ui::Color lineColor, ui::Co
 }
 
 void Graph::Draw(DrawList& list, const Affine& m, float alpha) {
-    const Texture* white = Texture::White().get();
-    Rect uv{0.25f, 0.25f, 0.5f, 0.5f};
+    // Fills come from the glyph atlas's white block, so shapes and texts share draw calls.
+    const auto& atlas = Fonts::Inst().Atlas();
+    list.Retain(atlas);
+    const Texture* white = atlas.get();
+    Rect uv = Fonts::Inst().WhiteUv();
     if (hosted_) {
         Image::DrawRegion(list, m, hosted_, {0, 0, w_, h_}, std::nullopt,
                           WithAlpha({255, 255, 255, 255}, alpha));

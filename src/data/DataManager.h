@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "data/JsonWriter.h"
+#include "data/Poly.h"
 #include "data/Result.h"
 
 // The interface of every data store.
@@ -48,6 +49,10 @@ class DataManager {
         return Init<T>(std::any(path));
     }
     template <class T>
+    static std::shared_ptr<T> Init(const char* path) {
+        return Init<T>(std::any(std::string(path ? path : "")));
+    }
+    template <class T>
     static std::shared_ptr<T> Get(const std::any& data = {}) {
         auto& registry = Registry();
         auto it = registry.find(typeid(T));
@@ -57,6 +62,10 @@ class DataManager {
     template <class T>
     static std::shared_ptr<T> Get(const std::string& path) {
         return Get<T>(std::any(path));
+    }
+    template <class T>
+    static std::shared_ptr<T> Get(const char* path) {
+        return Get<T>(std::any(std::string(path ? path : "")));
     }
     // Writes the registered store; nothing when none is registered.
     template <class T>
@@ -102,6 +111,14 @@ class DataManager {
     static Status SaveDataByGeneralJson(const std::string& path, const T* record) {
         if (!record) return NoRecord(path);
         return SaveDataByGeneralJson(path, *record);
+    }
+    template <class T>
+    static Status SaveDataByGeneralJson(const std::string& path, const std::optional<T>& record) {
+        return SaveDataByGeneralJson(path, record ? &*record : nullptr);
+    }
+    template <class T>
+    static Status SaveDataByGeneralJson(const std::string& path, const Poly<T>& record) {
+        return SaveDataByGeneralJson(path, record.get());
     }
 
     // Replaces the file's whole content with the text, through a temporary file.

@@ -1,5 +1,7 @@
 #include "data/JsonExtend.h"
 
+#include <typeinfo>
+
 namespace {
 
 template <class T>
@@ -32,20 +34,23 @@ Result<Poly<CommandItemModel>> JsonExtend::DataToInstant1(const nlohmann::json& 
 }
 
 void CommandItemModel::AfterRead(Poly<CommandItemModel>& record) {
-    if (auto* old = record.As<OperateModel>()) {
-        record = JsonExtend::ConvertOperate(*old);
-    } else if (auto* old = record.As<GotoModel>()) {
-        record = JsonExtend::ConvertGoto(*old);
-    } else if (auto* old = record.As<WaitModel>()) {
-        record = JsonExtend::ConvertMore(*old);
-    } else if (auto* old = record.As<CameraModel>()) {
-        record = JsonExtend::ConvertPicture(*old);
-    } else if (auto* old = record.As<ImageModel>()) {
-        record = JsonExtend::ConvertPhoto(*old);
-    } else if (auto* old = record.As<JudgeModel>()) {
-        record = JsonExtend::ConvertDecide(*old);
-    } else if (auto* photo = record.As<PhotoModel>()) {
-        photo->check();
+    // Most records need nothing: test the exact class once instead of casting
+    // to each older class in turn.
+    const std::type_info& type = typeid(*record);
+    if (type == typeid(PhotoModel)) {
+        static_cast<PhotoModel&>(*record).check();
+    } else if (type == typeid(OperateModel)) {
+        record = JsonExtend::ConvertOperate(static_cast<OperateModel&>(*record));
+    } else if (type == typeid(GotoModel)) {
+        record = JsonExtend::ConvertGoto(static_cast<GotoModel&>(*record));
+    } else if (type == typeid(WaitModel)) {
+        record = JsonExtend::ConvertMore(static_cast<WaitModel&>(*record));
+    } else if (type == typeid(CameraModel)) {
+        record = JsonExtend::ConvertPicture(static_cast<CameraModel&>(*record));
+    } else if (type == typeid(ImageModel)) {
+        record = JsonExtend::ConvertPhoto(static_cast<ImageModel&>(*record));
+    } else if (type == typeid(JudgeModel)) {
+        record = JsonExtend::ConvertDecide(static_cast<JudgeModel&>(*record));
     }
 }
 

@@ -199,7 +199,12 @@ void JsonReader::ReadValue(const Json& node, T& out) {
         }
         const std::string& typeName = key->template get_ref<const std::string&>();
         std::unique_ptr<Root> made = Root::CreateByType(typeName);
-        auto* typed = dynamic_cast<R*>(made.get());
+        R* typed = nullptr;
+        if constexpr (std::is_same_v<R, Root>) {
+            typed = made.get();
+        } else {
+            typed = dynamic_cast<R*>(made.get());
+        }
         if (!typed) throw JsonReadError("no record class named \"" + typeName + "\"");
         made.release();
         out = T(std::unique_ptr<R>(typed));

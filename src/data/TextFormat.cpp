@@ -35,6 +35,7 @@ std::string Num(long long value) {
 
 std::string Num2(long long value) {
     if (value >= 0 && value < 10) return "0" + std::to_string(value);
+    if (value < 0 && value > -10) return "-0" + std::to_string(-value);
     return std::to_string(value);
 }
 

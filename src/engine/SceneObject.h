@@ -50,6 +50,8 @@ class SceneEntity {
     SceneEntity& operator=(const SceneEntity&) = delete;
     virtual ~SceneEntity() = default;
     bool IsDestroyed() const { return alive_ == nullptr; }
+    // A weak view of this entity's life: expired once it is destroyed (tweens watch it).
+    std::weak_ptr<const void> LifeWatch() const { return alive_; }
 
   protected:
     void Kill() { alive_.reset(); }

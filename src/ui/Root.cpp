@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/App.h"
+#include "engine/Graphics.h"
 #include "engine/Input.h"
+#include "engine/Window.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
 #include "ui/Timers.h"
+#include "ui/UiRenderer.h"
 
 namespace ui {
 
@@ -46,6 +49,10 @@ void Root::Reset() {
 
 Root::Root() = default;
 Root::~Root() = default;
+
+UiRenderer* Root::GetRenderer() const {
+    return renderer_.get();
+}
 
 void Root::SetScreenSize(int w, int h) {
     screenW_ = std::max(1, w), screenH_ = std::max(1, h);
@@ -485,12 +492,21 @@ void Root::Attach(engine::App& app) {
         engine::Phase::UiTimers, [this] { UpdateTimers(float(app_->GetClock().DeltaTime())); }, 0,
         "ui-timers"));
     hooks_.push_back(app.AddHook(
-        engine::Phase::UiInput, [this] { ProcessInput(); }, 0, "ui-input"));
-    hooks_.push_back(app.AddHook(
         engine::Phase::Render,
         [this] {
+            engine::Window* win = engine::Window::Current();
+            if (win) {
+                engine::RectInt c = win->ContentRect();
+                if (c.width > 0 && c.height > 0 && (c.width != screenW_ || c.height != screenH_))
+                    SetScreenSize(c.width, c.height);
+            }
             Render(frameList_);
-            if (presenter) presenter(frameList_, *this);
+            if (presenter) {
+                presenter(frameList_, *this);
+            } else if (win && engine::Graphics::Available()) {
+                if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+                renderer_->Present(frameList_, scale_, win->ContentRect());
+            }
         },
         100, "ui-render"));
     // Touches come from the engine's event stream of this frame, in arrival order.
@@ -498,12 +514,15 @@ void Root::Attach(engine::App& app) {
         engine::Phase::UiInput,
         [this] {
             const engine::Input& in = app_->GetInput();
-            if (in.WindowWidth() > 0 && in.WindowHeight() > 0 &&
-                (in.WindowWidth() != screenW_ || in.WindowHeight() != screenH_))
-                SetScreenSize(in.WindowWidth(), in.WindowHeight());
+            engine::Window* win = engine::Window::Current();
             for (const engine::InputEvent& ev : in.Events()) {
                 InputEvent e;
-                if (TranslateEngineEvent(ev, e)) QueueInput(e);
+                if (!TranslateEngineEvent(ev, e)) continue;
+                if (win) {  // window pixels to the screen area, origin top-left
+                    engine::Vec2 p = win->WindowToScreen({e.screen.x, e.screen.y});
+                    e.screen = {p.x, float(win->ContentRect().height) - p.y};
+                }
+                QueueInput(e);
             }
             ProcessInput();
         },

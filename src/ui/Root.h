@@ -19,6 +19,7 @@ class App;
 namespace ui {
 
 class Loader;
+class UiRenderer;
 
 class Root : public Component {
   public:
@@ -118,6 +119,8 @@ class Root : public Component {
     std::function<void(const DrawList&, const Root&)> presenter;
 
     void HandleObjectRemoved(Object* o);
+    // The bridge to the engine's batch, made on the first frame drawn into a window.
+    UiRenderer* GetRenderer() const;
 
   private:
     struct Touch {
@@ -162,6 +165,7 @@ class Root : public Component {
     std::any dragData_;
     DrawList frameList_;
     engine::App* app_ = nullptr;
+    std::unique_ptr<UiRenderer> renderer_;
     std::vector<std::uint64_t> hooks_;
 };
 

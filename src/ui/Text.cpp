@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/Log.h"
@@ -79,7 +80,11 @@ bool IsCjk(std::uint32_t cp) {
 }  // namespace
 
 Fonts& Fonts::Inst() {
-    if (!instance) instance = new Fonts();
+    if (!instance) {
+        instance = new Fonts();
+        static bool registered = false;
+        if (!registered) std::atexit([] { Fonts::Reset(); }), registered = true;
+    }
     return *instance;
 }
 
@@ -98,6 +103,7 @@ Fonts::Fonts() {
 Fonts::~Fonts() {
     faces_.clear();
     if (ft_) FT_Done_FreeType(static_cast<FT_Library>(ft_));
+    if (fontconfigUsed_) FcFini();  // fontconfig's caches live until told
 }
 
 const std::string& Fonts::DefaultFontFile() {
@@ -116,6 +122,7 @@ const std::string& Fonts::DefaultFontFile() {
     }
 #endif
     if (FcInit()) {
+        fontconfigUsed_ = true;
         FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
         FcConfigSubstitute(nullptr, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);

@@ -106,6 +106,7 @@ class Fonts {
     std::shared_ptr<Texture> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     void* ft_ = nullptr;
+    bool fontconfigUsed_ = false;
 };
 
 // Decodes UTF-8 (invalid bytes read as U+FFFD, one byte each).

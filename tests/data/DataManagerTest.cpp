@@ -88,7 +88,7 @@ class DataManagerTest : public ::testing::Test {
 TEST_F(DataManagerTest, GetTwiceReadsOnceAndInitReplaces) {
     auto file = (dir_ / "a.json").string();
     Spit(file, R"({"id":1,"name":"first"})");
-    auto a = DataManager::Get<CountingStore>(file);
+    auto a = DataManager::Get<CountingStore>(file.c_str());
     auto b = DataManager::Get<CountingStore>(file);
     EXPECT_EQ(a, b);
     EXPECT_EQ(CountingStore::reads, 1);
@@ -176,6 +176,8 @@ TEST_F(DataManagerTest, GeneralWriterGivenNoRecordWritesNothingAndLogs) {
     EXPECT_FALSE(DataManager::SaveDataByGeneralJson(file.string(), none).ok());
     EXPECT_EQ(Slurp(file), "keep");
     EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_FALSE(DataManager::SaveDataByGeneralJson(file.string(), std::optional<IDModel>()).ok());
+    EXPECT_EQ(Slurp(file), "keep");
     EXPECT_TRUE(DataManager::SaveData(file.string(), none).ok());
     EXPECT_EQ(Slurp(file), "keep");
 }

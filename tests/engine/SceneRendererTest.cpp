@@ -225,4 +225,31 @@ TEST_F(SceneRendererTest, SpritesOfOneTextureShareADrawCall) {
     EXPECT_GT(renderer_.LastDrawCalls(), 2);
 }
 
+TEST_F(SceneRendererTest, SubtreeDrawsThroughTheCallersProjectionOnly) {
+    auto* holder = SceneObject::Create("particle");
+    holder->SetLocalPosition({30, 20, 0});  // in the panel's pixels
+    auto* child = SceneObject::Create("rain", holder);
+    child->SetLayer(5);
+    auto* s = child->AddComponent<SpriteRenderer>();
+    s->sprite = Sprite::Of(Solid(kGreen, 10, 10), 1);  // 10 x 10 pixels
+    AddSprite(kRed, {0, 0, 0});                        // elsewhere in the scene
+    auto rt = RenderTarget::Create(64, 64);
+    {
+        Batch& b = Batch::Shared();
+        b.Begin(rt.get(), {0, 0, 64, 64}, Mat4::Identity());
+        Color black = Color::Black();
+        b.Clear({0, 0, 64, 64}, &black, true);
+    }
+    renderer_.RenderSubtree(*holder, rt.get(), {0, 0, 64, 64}, Mat4::Ortho(0, 64, 0, 64, -1, 1));
+    Image img = rt->ReadPixels();
+    EXPECT_EQ(At(img, 30, 20), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(img, 40, 20), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(img, 5, 5), (Rgb{0, 0, 0}));  // the red sprite is not part of it
+    // Scene cameras leave the UI layer out.
+    camera_->cullingMask = ~(1u << 5);
+    holder->SetLocalPosition({0, 0, 0});
+    Image frame = Draw();
+    EXPECT_EQ(WorldPixel(frame, 0, 0), (Rgb{255, 0, 0}));
+}
+
 }  // namespace

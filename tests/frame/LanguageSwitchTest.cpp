@@ -1,0 +1,122 @@
+#include "frame/LanguageSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "data/DataHooks.h"
+#include "data/EventConst.h"
+
+namespace {
+
+class LanguageSwitchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EventConst::Reset();
+        DataHooks::SetLog([this](const std::string& l) { logs_.push_back(l); });
+        resources_.read = [this](const std::string& name) -> std::optional<std::string> {
+            auto it = files_.find(name);
+            if (it == files_.end()) return std::nullopt;
+            return it->second;
+        };
+        resources_.installStrings = [this](LayoutStrings s) { installed_ = std::move(s); };
+    }
+    void TearDown() override {
+        EventConst::Reset();
+        DataHooks::Reset();
+    }
+    std::map<std::string, std::string> files_ = {
+        {"English", R"({"NullStr":"None","Say":"says"})"},
+        {"EnglishUI",
+         R"(<strings><component name="Top"><string name="title">Back &amp; forth</string>)"
+         R"(</component></strings>)"}};
+    LanguageSwitch::Resources resources_;
+    std::optional<LayoutStrings> installed_;
+    std::vector<std::string> logs_;
+};
+
+TEST_F(LanguageSwitchTest, OnlyNamesWithChineseKeepTheChineseTable) {
+    struct Case {
+        const char* name;
+        bool english;
+    } cases[] = {{"ChineseSimplified", false},
+                 {"ChineseTraditional", false},
+                 {"Chinese", false},
+                 {"English", true},
+                 {"Japanese", true},
+                 {"Unknown", true},
+                 {"chinese", true}};
+    for (auto c : cases) {
+        EventConst::Reset();
+        installed_.reset();
+        EXPECT_EQ(LanguageSwitch::Apply(c.name, resources_), c.english) << c.name;
+        EXPECT_EQ(EventConst::NullStr, c.english ? "None" : "无") << c.name;
+        EXPECT_EQ(installed_.has_value(), c.english) << c.name;
+    }
+}
+
+TEST_F(LanguageSwitchTest, InstallsLayoutTranslations) {
+    LanguageSwitch::Apply("English", resources_);
+    ASSERT_TRUE(installed_.has_value());
+    EXPECT_EQ((*installed_)["Top"]["title"], "Back & forth");
+    EXPECT_EQ(EventConst::Add, "添加");  // not named by the resource
+}
+
+TEST_F(LanguageSwitchTest, MissingOrDamagedResourcesAreLoggedAndLeaveChinese) {
+    files_["English"] = "{broken";
+    files_.erase("EnglishUI");
+    EXPECT_TRUE(LanguageSwitch::Apply("English", resources_));
+    EXPECT_EQ(EventConst::NullStr, "无");
+    EXPECT_FALSE(installed_.has_value());
+    EXPECT_EQ(logs_.size(), 2u);
+}
+
+TEST_F(LanguageSwitchTest, LocaleNames) {
+    struct Case {
+        const char* locale;
+        const char* name;
+    } cases[] = {{"zh_CN.UTF-8", "ChineseSimplified"},
+                 {"zh_TW", "ChineseTraditional"},
+                 {"zh_HK.UTF-8", "ChineseTraditional"},
+                 {"zh", "ChineseSimplified"},
+                 {"en_US.UTF-8", "English"},
+                 {"ja_JP", "Japanese"},
+                 {"C", "Unknown"},
+                 {"", "Unknown"},
+                 {"POSIX", "Unknown"}};
+    for (auto c : cases) EXPECT_EQ(LanguageSwitch::LanguageName(c.locale), c.name) << c.locale;
+    EXPECT_EQ(LanguageSwitch::SystemLanguage(std::string("German")), "German");
+}
+
+TEST_F(LanguageSwitchTest, ShippedResourcesApplyCleanly) {
+    auto shipped =
+        LanguageSwitch::FolderResources(std::string(VELLOMAR_FIXTURES_DIR) + "/../../assets");
+    shipped.installStrings = [this](LayoutStrings s) { installed_ = std::move(s); };
+    EXPECT_TRUE(LanguageSwitch::Apply("English", shipped));
+    EXPECT_TRUE(logs_.empty());
+    EXPECT_TRUE(installed_.has_value());
+    EXPECT_EQ(EventConst::btnNames[0], "Text");
+    EXPECT_EQ(EventConst::equiname.size(), 5u);
+}
+
+TEST(StringsXml, RefusesMalformedDocumentsWithTheLine) {
+    for (const char* bad : {"", "<other/>", "<strings><component></component></strings>",
+                            "<strings><component name=\"a\"><string name=\"b\">x</strong>",
+                            "<strings>\n<component name=\"a\"><string name=\"b\">&bogus;</string>"
+                            "</component></strings>",
+                            "<strings></strings>trailing"}) {
+        auto r = StringsXml::Parse(bad);
+        EXPECT_FALSE(r.ok()) << bad;
+        if (!r.ok()) {
+            EXPECT_NE(r.error().find("line"), std::string::npos);
+        }
+    }
+    auto ok = StringsXml::Parse(
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><strings><component name='A'>"
+        "<string name='e'>&#x89D2;&#33394;</string><string name='empty'/></component></strings>");
+    ASSERT_TRUE(ok.ok()) << ok.error();
+    EXPECT_EQ((*ok)["A"]["e"], "角色");
+    EXPECT_EQ((*ok)["A"]["empty"], "");
+}
+
+}  // namespace

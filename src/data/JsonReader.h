@@ -76,7 +76,8 @@ template <class F>
 const SlotOps& OpsFor();
 const SlotOps& SkipOps();
 
-// Collects a record's fields as slots (a record frame's member table).
+// Collects a record's fields as slots (a record frame's member table). Most
+// records have few fields: those stay inside the frame, larger ones spill.
 class SlotCollector {
   public:
     struct Entry {
@@ -85,9 +86,28 @@ class SlotCollector {
     };
     template <class F>
     void operator()(const char* name, F& field) {
-        entries.push_back({name, Slot{&field, &OpsFor<F>(), Place::Field}});
+        Entry e{name, Slot{&field, &OpsFor<F>(), Place::Field}};
+        if (count_ < kInline) {
+            inline_[count_++] = e;
+        } else {
+            spill_.push_back(e);
+        }
     }
-    std::vector<Entry> entries;
+    const Entry* Find(std::string_view key) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (key == inline_[i].name) return &inline_[i];
+        }
+        for (const auto& e : spill_) {
+            if (key == e.name) return &e;
+        }
+        return nullptr;
+    }
+
+  private:
+    static constexpr std::size_t kInline = 24;
+    Entry inline_[kInline];
+    std::size_t count_ = 0;
+    std::vector<Entry> spill_;
 };
 
 // The event stream's consumer (nlohmann's SAX interface).
@@ -139,22 +159,15 @@ template <class T>
 class RecordFrame : public Frame {
   public:
     explicit RecordFrame(T& record) : record_(record) {
-        SlotCollector collector;
         if constexpr (IsPolyRecord<T>) {
-            record.VisitDynamic(DynamicVisitor{&collector});
+            record.VisitDynamic(DynamicVisitor{&fields_});
         } else {
-            VisitFields(record, collector);
+            VisitFields(record, fields_);
         }
-        entries_ = std::move(collector.entries);
     }
     bool Key(std::string_view key, Reader&) override {
-        next_ = Slot{nullptr, &SkipOps(), Place::Field};
-        for (const auto& e : entries_) {
-            if (key == e.name) {
-                next_ = e.slot;
-                break;
-            }
-        }
+        const auto* e = fields_.Find(key);
+        next_ = e ? e->slot : Slot{nullptr, &SkipOps(), Place::Field};
         return true;
     }
     Slot Next(Reader&) override { return next_; }
@@ -165,7 +178,7 @@ class RecordFrame : public Frame {
 
   private:
     T& record_;
-    std::vector<SlotCollector::Entry> entries_;
+    SlotCollector fields_;
     Slot next_;
 };
 

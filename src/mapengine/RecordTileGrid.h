@@ -12,8 +12,13 @@ class RecordTileGrid : public TileGrid {
     RecordTileGrid(const MapInfoModel& map, const TilesetsModel& tileset)
         : map_(map), tileset_(tileset) {}
 
-    int Width() const override { return map_.Width; }
-    int Height() const override { return map_.Height; }
+    // A map whose size is negative or beyond any the program makes (a damaged record)
+    // reads as a map of no cells: nothing is drawn and every step is blocked.
+    static constexpr int kMaxSide = 4096;
+    static constexpr long long kMaxCells = 1 << 20;
+
+    int Width() const override { return Sane() ? map_.Width : 0; }
+    int Height() const override { return Sane() ? map_.Height : 0; }
     int LayerCount() const override;
     int TileAt(int layer, int cell) const override;
     int ColliderCount() const override { return static_cast<int>(tileset_.collider.size()); }
@@ -24,6 +29,11 @@ class RecordTileGrid : public TileGrid {
     int TilesetRows() const override { return tileset_.height; }
 
   private:
+    bool Sane() const {
+        return map_.Width > 0 && map_.Height > 0 && map_.Width <= kMaxSide &&
+               map_.Height <= kMaxSide &&
+               static_cast<long long>(map_.Width) * map_.Height <= kMaxCells;
+    }
     const MapInfoModel& map_;
     const TilesetsModel& tileset_;
 };

@@ -58,29 +58,36 @@ void SceneMapDraw::Initialize(std::shared_ptr<TilesetsModel> tileset,
     grid_ = std::make_unique<RecordTileGrid>(*_mapData, *_tileset);
     astar = std::make_unique<MapPathFinder>(*grid_);
 
-    auto* data = engine::SceneObject::Create("TilemapData", Object());
-    data->SetLayer(Object()->Layer());
-    _tileChunkView = data->AddComponent<TileChunkPool>();
-    _tileChunkView->Initialize(*_mapData, *_tileset);
-    _tileChunkView->LoadMap();
+    // Built again for another map: the same "TilemapData" throws its old chunks away.
+    TileChunkPool* pool = _tileChunkView.Get();
+    if (!pool) {
+        auto* data = engine::SceneObject::Create("TilemapData", Object());
+        data->SetLayer(Object()->Layer());
+        pool = data->AddComponent<TileChunkPool>();
+        _tileChunkView = pool;
+    }
+    pool->Initialize(*_mapData, *_tileset);
+    pool->LoadMap();
     BuildBackdrop();
 }
 
 void SceneMapDraw::BuildBackdrop() {
-    backdrop_ = nullptr;
+    if (auto* old = backdrop_.Get()) engine::SceneObject::DestroyImmediate(old);
+    backdrop_ = {};
     const std::string& far = _mapData->FarImg.value_or("");
     if (far.empty()) return;
     auto path = PathHelper::Join(Config::ParallaxLibFolder(), far);
     if (!path) return;
     auto texture = GM::Texture(*path);
     if (!texture) return;
-    backdrop_ = CreateQuad(Object());
-    backdrop_->SetLayer(Object()->Layer());
+    engine::SceneObject* quad = CreateQuad(Object());
+    backdrop_ = quad;
+    quad->SetLayer(Object()->Layer());
     const float w = static_cast<float>(_mapData->Width), h = static_cast<float>(_mapData->Height);
-    backdrop_->SetLocalScale({w, h, 0});
-    backdrop_->SetPosition({w * 0.5f, -h * 0.5f, 0});
+    quad->SetLocalScale({w, h, 0});
+    quad->SetPosition({w * 0.5f, -h * 0.5f, 0});
     // Opaque, so it is drawn before, and behind, every tile.
-    backdrop_->GetComponent<engine::MeshRenderer>()->material =
+    quad->GetComponent<engine::MeshRenderer>()->material =
         engine::Material::Create("Unlit/Texture", std::move(texture));
 }
 

@@ -52,17 +52,17 @@ class SceneMapDraw : public engine::Component {
 
     const std::shared_ptr<TilesetsModel>& Tileset() const { return _tileset; }
     const std::shared_ptr<MapInfoModel>& MapData() const { return _mapData; }
-    TileChunkPool* TileChunkView() const { return _tileChunkView; }
+    TileChunkPool* TileChunkView() const { return _tileChunkView.Get(); }
     // The backdrop quad, null when the map has none.
-    engine::SceneObject* Backdrop() const { return backdrop_; }
+    engine::SceneObject* Backdrop() const { return backdrop_.Get(); }
 
   private:
     void BuildBackdrop();
 
     std::shared_ptr<TilesetsModel> _tileset;
     std::shared_ptr<MapInfoModel> _mapData;
-    TileChunkPool* _tileChunkView = nullptr;
+    engine::Ref<TileChunkPool> _tileChunkView;
     std::unique_ptr<RecordTileGrid> grid_;
     std::unique_ptr<MapPathFinder> astar;
-    engine::SceneObject* backdrop_ = nullptr;
+    engine::Ref<engine::SceneObject> backdrop_;
 };

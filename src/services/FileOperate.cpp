@@ -40,6 +40,7 @@ Queues& Shared() {
 // One thread per folder copy or deletion; only the head command runs, so
 // there is at most one at a time.
 engine::FileJobThreads& Workers() {
+    Shared();  // made first, so it outlives the threads' joining at exit
     static engine::FileJobThreads threads;
     return threads;
 }
@@ -91,6 +92,7 @@ bool DeleteWork(const std::string& path) {
 FileOperate* FileOperate::Inst() {
     if (FileOperate* service = inst.Get()) return service;
     FileOperate* service = Utility::GetSingleton<FileOperate>(Name);
+    if (!service) engine::Log::Warn("no scene for the file service");
     inst = service;
     return service;
 }

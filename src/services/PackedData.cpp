@@ -17,6 +17,12 @@
 namespace {
 
 engine::FileJobThreads& Threads() {
+    // What the workers touch is made first, so it outlives their joining at exit.
+    static const bool sharedStateMade = [] {
+        FileOperate::QueuedActions();
+        return DataManager::HasContent();
+    }();
+    (void)sharedStateMade;
     static engine::FileJobThreads threads;
     return threads;
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
+#include "data/MapStores.h"
 #include "data/RecordCompare.h"
+#include "data/SystemModels.h"
+#include "data/TilesetModels.h"
 
 namespace {
 
@@ -59,10 +62,13 @@ TEST_F(DatabaseStores, ADamagedFileIsKeptAsideAndGivesTheDefaultsWithOneToast) {
     EXPECT_NE(ReadFile(Config::CareerPath()), "{");
     EXPECT_EQ(ReadFile(copies[0]), "{");
 
-    // A second damaged read on the same second keeps both copies.
+    // Another damaged text in the same second is kept beside the first; the
+    // same damaged text read again adds no copy.
     WriteData("careers.json", "[1,");
     DataManager::Init<CareerDataServer>(Config::CareerPath());
+    DataManager::Init<CareerDataServer>(Config::CareerPath());
     EXPECT_EQ(DamagedCopies(Config::CareerPath()).size(), 2u);
+    EXPECT_EQ(toasts.size(), 3u);
 }
 
 TEST_F(DatabaseStores, WrongKindsCountAsDamaged) {
@@ -153,6 +159,119 @@ TEST_F(DatabaseStores, RecordsKeepTheirFieldsThroughThePlainEncodingToo) {
     auto read = ReadJson<CareerListModel>(ToPlainJson(careers));
     ASSERT_TRUE(read) << read.error();
     EXPECT_TRUE(RecordEquals(*read, careers));
+}
+
+}  // namespace
+
+namespace {
+
+// A filled copy of every root record survives both encodings.
+template <class T>
+void ExpectBothEncodingsKeep(const T& record, const char* what) {
+    auto general = ReadJson<T>(ToGeneralJson(record));
+    ASSERT_TRUE(general) << what << ": " << general.error();
+    EXPECT_TRUE(RecordEquals(*general, record)) << what << " (general)";
+    auto plain = ReadJson<T>(ToPlainJson(record));
+    ASSERT_TRUE(plain) << what << ": " << plain.error();
+    EXPECT_TRUE(RecordEquals(*plain, record)) << what << " (plain)";
+}
+
+TEST(RootRecords, EveryRootSurvivesBothEncodings) {
+    RoleListModel roles;
+    roles.roleList[0].name = "甲";
+    roles.roleList[0].descript = "d";
+    roles.roleList[0].path = "p.png";
+    roles.roleList[0].CheckData();
+    ExpectBothEncodingsKeep(roles, "roles");
+
+    GoodsListModel goods;
+    goods.goodslist.emplace_back();
+    goods.goodslist[0].name = "g";
+    goods.goodslist[0].describe = "x";
+    goods.goodslist[0].audio = "a.ogg";
+    goods.goodslist[0].prince = -1;
+    ExpectBothEncodingsKeep(goods, "goods");
+
+    WeaponListModel weapons;
+    weapons.weapons.emplace_back();
+    weapons.weapons[0].name = "w";
+    weapons.weapons[0].describe = "";
+    weapons.weapons[0].fa = "f";
+    weapons.weapons[0].ea = "e";
+    weapons.weapons[0].parm[6] = -1;
+    ExpectBothEncodingsKeep(weapons, "weapons");
+
+    ArmorListModel armors;
+    armors.armors.emplace_back();
+    armors.armors[0].name = "a";
+    armors.armors[0].describe = "";
+    armors.armors[0].part = 3;
+    armors.armors[0].CheckDate();
+    ExpectBothEncodingsKeep(armors, "armors");
+
+    CareerListModel careers;
+    careers.careers.emplace_back();
+    careers.careers[0].name = "c";
+    careers.careers[0].equis = {CanEqui{1, 2}};
+    ExpectBothEncodingsKeep(careers, "careers");
+
+    EnemyListModel enemies;
+    enemies.enemies.emplace_back();
+    enemies.enemies[0].name = "e";
+    enemies.enemies[0].behave = {{1, 2, 3, 4, 5, 6, 7, 8}};
+    enemies.enemies[0].CheckData();
+    ExpectBothEncodingsKeep(enemies, "enemies");
+
+    AnimationListModel animations;
+    animations.animations.emplace_back();
+    animations.animations[0].name = "n";
+    animations.animations[0].image = "i.png";
+    animations.animations[0].audio = "s.ogg";
+    animations.animations[0].frames = {{{1, 2, 3, 100, 100, 0}}, {}};
+    ExpectBothEncodingsKeep(animations, "animations");
+
+    BulletListModel bullets;
+    bullets.CheckData();
+    bullets.bullets[0].name = "b";
+    bullets.bullets[0].path = "b.png";
+    ExpectBothEncodingsKeep(bullets, "bullets");
+
+    SystemModel system;
+    system.CheckData();
+    system.Switches = {"s"};
+    system.Variables = {"v", "w"};
+    system.GameName = "g";  // the plain encoding has no absent text
+    ExpectBothEncodingsKeep(system, "system");
+
+    VersionModel version;
+    version.version = "1.5";
+    ExpectBothEncodingsKeep(version, "version");
+
+    TilesetList tilesets;
+    tilesets.tilesetList.emplace_back();
+    tilesets.tilesetList[0].name = "t";
+    tilesets.tilesetList[0].path = "t.png";
+    tilesets.tilesetList[0].c1 = "AQ==";
+    tilesets.tilesetList[0].c2 = "";
+    tilesets.tilesetList[0].collider = {1, 255};
+    ExpectBothEncodingsKeep(tilesets, "tilesets");
+
+    MapListModel maps;
+    maps.MapList.push_back(MapListItemModel{1, 4, std::string("m"), std::string("map4.json")});
+    ExpectBothEncodingsKeep(maps, "map list");
+
+    ExpectBothEncodingsKeep(SaveListModel{}, "slot labels");
+
+    ArchiveModel save;
+    save.deviceid = "id";
+    save.Bgm = "b.ogg";
+    save.Evn = "e.ogg";
+    save.AddCheck(0, 1, 2);
+    save.GetEvent(1, 2);
+    save.SetImg(1, 2, 3, 4, 5, 6, 7, "p.png");
+    save.actors.push_back(ActorModel{1, 2, 3, 4, 5, std::string("a.png"), {1, -1}, {0, 0}});
+    save.btnsc = {ButtonBind(3, 1, 1)};
+    ExpectBothEncodingsKeep(save, "save game");
 }
 
 }  // namespace

@@ -205,6 +205,18 @@ TEST_F(SceneMapDrawTest, WithoutABackdropImageThereIsNoBackdrop) {
     EXPECT_EQ(At(img, 0, 0), kGreen);
 }
 
+TEST_F(SceneMapDrawTest, InitializedAgainItShowsOnlyTheNewMap) {
+    SceneMapDraw* view = SceneMapDraw::GenerateMap(FixtureMap());
+    auto second = std::make_shared<MapInfoModel>(12, 10, 4, 8, "", "");
+    for (auto& cell : (*second->MapTileList)[0]) cell = kRedGround;
+    view->Initialize(SingleData::GetTile(4), second);
+    EXPECT_EQ(view->Object()->ChildCount(), 1);  // one "TilemapData", no backdrop
+    EXPECT_EQ(view->Backdrop(), nullptr);
+    const Image img = Render("mapengine-second-map.png");
+    EXPECT_EQ(At(img, 10, 0), kRed);
+    EXPECT_EQ(At(img, 3, 4), kRed);
+}
+
 TEST_F(SceneMapDrawTest, AMissingTilesetDrawsWithTheEmptyTileset) {
     auto map = FixtureMap("");
     map->TileID = 99;

@@ -94,6 +94,8 @@ std::string WritePackage(const std::string& destination) {
 }  // namespace
 
 FileUtils* FileUtils::getInst() {
+    // The bus is made first, so it outlives the plug-in's thread at exit.
+    engine::android::PluginBus::Pending();
     auto& plugin = Installed();
     if (!plugin) plugin = std::make_shared<FileUtils>();
     return plugin.get();

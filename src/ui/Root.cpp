@@ -1,10 +1,12 @@
 #include "ui/Root.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
+#include "engine/StateDump.h"
 #include "engine/Window.h"
 #include "ui/Ease.h"
 #include "ui/Loader.h"
@@ -526,9 +528,28 @@ void Root::Render(DrawList& list) {
     Draw(list, Affine{}, 1);
 }
 
+void Root::DumpState(std::string& out) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "scale %.3f root %.0fx%.0f margin %.0f,%.0f touch %s\n",
+                  scale_, Width(), Height(), Margin().x, Margin().y, touchEnabled_ ? "on" : "off");
+    out += line;
+    Object* f = Focus();
+    Object* d = DraggingObject();
+    out += "focus " + (f ? f->name : std::string("-")) + " dragging " +
+           (d ? d->name : std::string("-")) + " popups " + std::to_string(popups_.size()) + "\n";
+    for (Component* layer : layers_) {
+        out += layer->name + ":\n";
+        for (auto& c : layer->Children())
+            out += "  " + (c->name.empty() ? std::string("(unnamed)") : c->name) +
+                   (c->resourceUrl.empty() ? "" : " " + c->resourceUrl) +
+                   (c->InternalVisible() ? "" : " hidden") + "\n";
+    }
+}
+
 void Root::Attach(engine::App& app) {
     Detach();
     app_ = &app;
+    dumpId_ = app.GetStateDump().Add("ui", [this](std::string& out) { DumpState(out); });
     hooks_.push_back(app.AddHook(
         engine::Phase::UiTimers, [this] { UpdateTimers(float(app_->GetClock().DeltaTime())); }, 0,
         "ui-timers"));
@@ -574,6 +595,7 @@ void Root::Detach() {
     if (!app_) return;
     for (auto h : hooks_) app_->RemoveHook(h);
     hooks_.clear();
+    app_->GetStateDump().Remove(dumpId_);
     app_ = nullptr;
 }
 

@@ -120,6 +120,8 @@ class Root : public Component {
     // Hooks the root into the app's phases and its platform event stream.
     void Attach(engine::App& app);
     void Detach();
+    // The "ui" section of the state dump: scaling, focus, drag, pop-ups, and what each layer holds.
+    void DumpState(std::string& out) const;
     DrawList& FrameDrawList() { return frameList_; }
     // Where the draw list goes once built (the renderer installs itself).
     std::function<void(const DrawList&, const Root&)> presenter;
@@ -178,6 +180,7 @@ class Root : public Component {
     DrawList frameList_;
     engine::App* app_ = nullptr;
     std::unique_ptr<UiRenderer> renderer_;
+    std::uint64_t dumpId_ = 0;
     std::vector<std::uint64_t> hooks_;
 };
 

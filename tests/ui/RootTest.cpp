@@ -6,6 +6,7 @@
 #include "engine/App.h"
 #include "engine/Input.h"
 #include "engine/InputInjector.h"
+#include "engine/StateDump.h"
 #include "ui/Image.h"
 #include "ui/Loader.h"
 
@@ -234,7 +235,12 @@ TEST_F(RootTest, AttachedToTheAppTouchesActInTheUiInputPhase) {
     inj.TouchDown(0, 20, 20);
     inj.TouchUp(0, 20, 20);
     app.Step(2);
+    b->name = "box";
+    std::string dump = app.GetStateDump().Section("ui");
+    EXPECT_NE(dump.find("NormalLayer:\n  box\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("scale 1.000 root 720x1280"), std::string::npos) << dump;
     root().Detach();
+    EXPECT_FALSE(app.GetStateDump().Has("ui"));
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(std::count(order.begin(), order.end(), "click"), 1);
     EXPECT_EQ(order[0], "timers");  // the timers of the frame ran before the press

@@ -305,6 +305,7 @@ void Root::Key(const InputEvent& e) {
 }
 
 void Root::UpdateTimers(float dt) {
+    time_ += dt;
     for (auto& t : touches_) {
         if (!t.down || t.longPressed) continue;
         t.held += dt;

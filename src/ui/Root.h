@@ -116,6 +116,8 @@ class Root : public Component {
 
     // A frame: timers (UI-timer phase), input (UI-input phase), and drawing.
     void UpdateTimers(float dt);
+    // Seconds of UI time (the sum of the timer steps).
+    double Time() const { return time_; }
     void Render(DrawList& list);
     // Hooks the root into the app's phases and its platform event stream.
     void Attach(engine::App& app);
@@ -181,6 +183,7 @@ class Root : public Component {
     engine::App* app_ = nullptr;
     std::unique_ptr<UiRenderer> renderer_;
     std::uint64_t dumpId_ = 0;
+    double time_ = 0;
     std::vector<std::uint64_t> hooks_;
 };
 

@@ -146,6 +146,8 @@ void ScrollPane::OnTouchBegin(EventContext& ctx) {
     touchId_ = ctx.input->touchId;
     beginTouch_ = lastTouch_ = ctx.input->position;
     beginPos_ = {x_, y_};
+    velocity_ = {0, 0};
+    lastMoveTime_ = Root::Exists() ? Root::Inst().Time() : 0;
     ctx.CaptureTouch();
 }
 
@@ -169,16 +171,30 @@ void ScrollPane::OnTouchMove(EventContext& ctx) {
         dx = dy = 0;
     }
     SetPos(beginPos_.x - dx, beginPos_.y - dy);
-    lastTouch_ = p;
+    // The finger's speed over the last moves, for the fling after release.
+    double now = Root::Exists() ? Root::Inst().Time() : 0;
+    double dt = now - lastMoveTime_;
+    if (dt > 0) {
+        Vec2 v{float((lastTouch_.x - p.x) / s / dt), float((lastTouch_.y - p.y) / s / dt)};
+        velocity_ = {velocity_.x * 0.3f + v.x * 0.7f, velocity_.y * 0.3f + v.y * 0.7f};
+        lastMoveTime_ = now;
+        lastTouch_ = p;
+    }
 }
 
 void ScrollPane::OnTouchEnd(EventContext& ctx) {
     if (!touching_ || !ctx.input || ctx.input->touchId != touchId_) return;
     touching_ = false;
-    if (dragged_) {
-        dragged_ = false;
-        owner_->DispatchEvent(Events::kScrollEnd);
+    if (!dragged_) return;
+    dragged_ = false;
+    double idle = (Root::Exists() ? Root::Inst().Time() : 0) - lastMoveTime_;
+    float speed = std::hypot(velocity_.x, velocity_.y);
+    if (inertia && idle < 0.1 && speed > 200) {
+        // A fling: glide on for about a third of a second's travel, slowing down.
+        SetPos(x_ + velocity_.x * 0.3f, y_ + velocity_.y * 0.3f, true);
+        return;  // the glide's end reports the scroll end
     }
+    owner_->DispatchEvent(Events::kScrollEnd);
 }
 
 void ScrollPane::OnWheel(EventContext& ctx) {

@@ -37,6 +37,8 @@ class ScrollPane {
     // Touch scrolling on or off.
     bool touchEffect = true;
     bool mouseWheelEnabled = true;
+    // A quick release keeps the content gliding.
+    bool inertia = true;
     float wheelStep = 60;
     // Whether the finger is scrolling the content right now.
     bool IsDragged() const { return dragged_; }
@@ -64,6 +66,7 @@ class ScrollPane {
     Vec2 beginTouch_, beginPos_;
     Vec2 lastTouch_;
     Vec2 velocity_;
+    double lastMoveTime_ = 0;
     engine::TweenHandle anim_;
     engine::LifeToken life_;
 };

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "AllocationCount.h"
+
 #include "engine/Batch.h"
 #include "engine/Camera.h"
 #include "engine/Mesh.h"
@@ -39,13 +41,41 @@ Camera* AddCamera(Vec3 at, float size) {
     return cam;
 }
 
+// Only our side of a frame: collect, sort and fill the batch, with no GL call.
+void RunCpuOnly(benchmark::State& state, SceneRenderer& renderer, const Camera& camera) {
+    Batch& batch = Batch::Shared();
+    renderer.Prepare(camera);
+    renderer.EmitPrepared(batch);
+    batch.Discard();
+    std::uint64_t before = benchalloc::Count();
+    std::int64_t frames = 0;
+    int items = 0;
+    for (auto _ : state) {
+        items = renderer.Prepare(camera);
+        renderer.EmitPrepared(batch);
+        batch.Discard();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(benchalloc::Count() - before) / static_cast<double>(frames)
+               : 0;
+    state.counters["items"] = items;
+}
+
 void RunFrames(benchmark::State& state, SceneRenderer& renderer) {
     renderer.RenderAll();  // warm: caches and buffers reach their size
     glFinish();
+    std::uint64_t before = benchalloc::Count();
+    std::int64_t frames = 0;
     for (auto _ : state) {
         renderer.RenderAll();
         glFinish();
+        ++frames;
     }
+    // Our own allocations per frame (the GL driver allocates with malloc, not counted).
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(benchalloc::Count() - before) / static_cast<double>(frames)
+               : 0;
     state.counters["draw_calls"] = static_cast<double>(renderer.LastDrawCalls());
     state.counters["items"] = renderer.LastItemCount();
 }
@@ -71,11 +101,19 @@ void BM_Sprites10000(benchmark::State& state) {
         sr->sprite = Sprite::Of(sheets[i % textures], {0, 0, 32, 32}, {0.5f, 0}, 32);
         sr->sortingOrder = 0;
     }
-    AddCamera({0, 0, -10}, 20);
+    Camera* cam = AddCamera({0, 0, -10}, 20);
     SceneRenderer renderer;
-    RunFrames(state, renderer);
+    if (state.range(1))
+        RunCpuOnly(state, renderer, *cam);
+    else
+        RunFrames(state, renderer);
 }
-BENCHMARK(BM_Sprites10000)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites10000)
+    ->ArgNames({"textures", "cpu_only"})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TileMap96x96x3(benchmark::State& state) {
     auto window = OpenWindow();
@@ -87,6 +125,7 @@ void BM_TileMap96x96x3(benchmark::State& state) {
     auto material =
         Material::Create("Unlit/Transparent", Texture::FromImage(Image(256, 256, 0xffffffffu)));
     const bool sorted = state.range(0) != 0;
+    const bool cpuOnly = state.range(1) != 0;
     int quads = 0;
     for (int layer = 0; layer < 3; ++layer) {
         auto* node = SceneObject::Create(std::to_string(layer));
@@ -120,11 +159,19 @@ void BM_TileMap96x96x3(benchmark::State& state) {
                 mr->sortQuadsByZ = sorted;
             }
     }
-    AddCamera({48, -48, -10}, 48);
+    Camera* cam = AddCamera({48, -48, -10}, 48);
     SceneRenderer renderer;
-    RunFrames(state, renderer);
+    if (cpuOnly)
+        RunCpuOnly(state, renderer, *cam);
+    else
+        RunFrames(state, renderer);
     state.counters["quads"] = quads;
 }
-BENCHMARK(BM_TileMap96x96x3)->ArgName("rowsorted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileMap96x96x3)
+    ->ArgNames({"rowsorted", "cpu_only"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,16 @@
 #include <random>
 #include <vector>
 
+#include <epoxy/gl.h>
+
+#include "engine/Camera.h"
+#include "engine/Graphics.h"
+#include "engine/Image.h"
+#include "engine/Material.h"
 #include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
+#include "engine/Texture.h"
+#include "engine/Window.h"
 #include "mapengine/MapPathFinder.h"
 #include "mapengine/Passability.h"
 #include "mapengine/TileChunkPool.h"
@@ -145,6 +154,66 @@ void BM_FindPathMaze96(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_FindPathMaze96)->Unit(benchmark::kMicrosecond);
+
+// Drawing the whole 96 x 96 map of three layers each frame through a camera that
+// sees all of it, into a 720 x 1280 window on the offscreen driver (llvmpipe).
+void BM_DrawFullMap96x96x3(benchmark::State& state) {
+    engine::WindowOptions o;
+    o.width = 720;
+    o.height = 1280;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    auto window = engine::Window::Open(o, &error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    BenchGrid g = FullMap();
+    engine::Image tiles(256, 512, 0xff808080u);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 256; ++x)
+            if ((x / 4 + y / 4) % 2) tiles.SetPixel(x, y, 0xff204060u);
+    auto material =
+        engine::Material::Create("Unlit/Transparent", engine::Texture::FromImage(std::move(tiles)));
+    engine::Scene scene(nullptr);
+    auto* pool = engine::SceneObject::Create("TilemapData")->AddComponent<TileChunkPool>();
+    pool->Initialize(g, material);
+    pool->LoadMap();
+    auto* camObject = engine::SceneObject::Create("Main Camera");
+    camObject->SetPosition({48, -48, -20});
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographicSize = 48 * 1280.0f / 720.0f;
+    cam->nearClip = 0;
+    cam->farClip = 40;
+    engine::SceneRenderer renderer;
+    const bool paint = state.range(0) != 0;
+    int i = 0;
+    for (auto _ : state) {
+        if (paint) {  // one cell painted each frame, as the editor's brush does
+            const int x = (i * 37) % 96, y = (i * 53) % 96;
+            g.layers[1][static_cast<std::size_t>(y * 96 + x)] = 64 + (i % 32);
+            pool->MarkUpdatedTile(x, y, 1);
+            pool->UpdateChunks();
+            ++i;
+        }
+        renderer.Render(*cam);
+        glFinish();
+    }
+    engine::Graphics::ResetDrawCalls();
+    renderer.Render(*cam);
+    glFinish();
+    state.counters["draw_calls"] = static_cast<double>(engine::Graphics::DrawCalls());
+    state.counters["items"] = static_cast<double>(renderer.LastItemCount());
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawFullMap96x96x3)
+    ->ArgName("paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The textbook version: cell indexes, g-scores in an array, a binary heap with lazy
 // deletion, a closed flag per cell; the same tile rules for the edges.

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneRenderer.h"
+#include "engine/StateDump.h"
 #include "engine/Window.h"
 
 namespace {
@@ -100,5 +101,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (options->dump) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
     return 0;
 }

@@ -116,3 +116,7 @@ void BulletModel::CheckData() {
     for (std::size_t i = 0; i < para.size(); ++i) completed[i] = para[i];
     para = std::move(completed);
 }
+
+void AnimationModel::CheckDate() {
+    if (frames.empty()) frames.emplace_back();
+}

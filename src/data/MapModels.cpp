@@ -1,5 +1,7 @@
 #include "data/MapModels.h"
 
+#include <cmath>
+
 #include "data/CheckedAccess.h"
 #include "data/Config.h"
 
@@ -24,7 +26,12 @@ int MapInfoModel::GetMapTile(int x, int y, int layer) const {
 }
 
 int MapInfoModel::GetIndex(const Vec3& world) const {
-    return static_cast<int>(world.x) + Width * static_cast<int>(-world.y);
+    // Far outside any map a position has no cell; it must not overflow either.
+    const double x = std::trunc(static_cast<double>(world.x));
+    const double y = std::trunc(-static_cast<double>(world.y));
+    const double index = x + static_cast<double>(Width) * y;
+    if (!std::isfinite(index) || index < -2147483648.0 || index > 2147483647.0) return -1;
+    return static_cast<int>(index);
 }
 
 Vec3 MapInfoModel::GetPos(int index) const {

@@ -48,7 +48,8 @@ void ArchiveModel::AddGold(int count) {
 }
 
 ArchiveModel::EventModel& ArchiveModel::GetEvent(int mapId, int eventId) {
-    const int key = mapId * 100000 + eventId;
+    // Computed wide: ids from a damaged save must not overflow.
+    const int key = static_cast<int>(static_cast<long long>(mapId) * 100000 + eventId);
     for (auto& event : eventlist) {
         if (event.id == key) return event;
     }

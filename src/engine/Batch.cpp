@@ -236,6 +236,13 @@ void Batch::Flush() {
     glBindVertexArray(0);
 }
 
+void Batch::Discard() {
+    pendingCount_ = 0;
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+}
+
 void Batch::Clear(RectInt viewport, const Color* color, bool depth) {
     Flush();
     glEnable(GL_SCISSOR_TEST);

@@ -79,6 +79,8 @@ class Batch {
     void AddLine(const DrawState& state, Vertex a, Vertex b);
     void Flush();
     void End() { Flush(); }
+    // Drops what was added since the last flush, drawing nothing.
+    void Discard();
 
     // Clears colour and/or depth inside the viewport (scissored to it).
     void Clear(RectInt viewport, const Color* color, bool depth);

@@ -25,10 +25,13 @@ void Camera::OnDisable() {
 
 const std::vector<Camera*>& Camera::All() {
     auto& r = Registry();
-    // Few cameras; a stable insertion sort keeps creation order among equal depths.
-    std::stable_sort(r.begin(), r.end(), [](const Camera* a, const Camera* b) {
+    // Few cameras: an insertion sort, stable and free of the temporary buffer
+    // std::stable_sort would allocate every frame.
+    auto before = [](const Camera* a, const Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->Serial() < b->Serial();
-    });
+    };
+    for (std::size_t i = 1; i < r.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(r[j], r[j - 1]); --j) std::swap(r[j], r[j - 1]);
     return r;
 }
 

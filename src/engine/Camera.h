@@ -72,8 +72,11 @@ class Camera : public Component {
     void RemovePostRender(int id);
 
   protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    // Enabling puts the camera in the rendering list; subclasses hook in below.
+    void OnEnable() final;
+    void OnDisable() final;
+    virtual void OnCameraEnable() {}
+    virtual void OnCameraDisable() {}
 
   private:
     friend class SceneRenderer;

@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Window.h"
 
 namespace engine {
 
@@ -110,12 +111,13 @@ void AddLayer(SceneObject* parent, const std::shared_ptr<Material>& material, in
             int base = static_cast<int>(v.size());
             float fx = static_cast<float>(x), fy = static_cast<float>(-y);
             v.insert(v.end(), {{fx, fy, z}, {fx, fy - 1, z}, {fx + 1, fy - 1, z}, {fx + 1, fy, z}});
-            float c = static_cast<float>(id % kSheetCols), r = static_cast<float>(id / kSheetCols);
-            float tw = kSheetCols, th = kSheetRows;
-            uv.insert(uv.end(), {{c / tw, 1 - r / th},
-                                 {c / tw, 1 - (r + 1) / th},
-                                 {(c + 1) / tw, 1 - (r + 1) / th},
-                                 {(c + 1) / tw, 1 - r / th}});
+            // Inset by a hundredth of a texel: point sampling at a tile's exact edge
+            // would otherwise pick its neighbour in the sheet at some zoom levels.
+            const float tw = kSheetCols, th = kSheetRows, e = 0.01f / kTile;
+            float u0 = (id % kSheetCols) / tw + e / tw, u1 = (id % kSheetCols + 1) / tw - e / tw;
+            float v1 = 1 - (id / kSheetCols) / th - e / th,
+                  v0 = 1 - (id / kSheetCols + 1) / th + e / th;
+            uv.insert(uv.end(), {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}});
             tris.insert(tris.end(), {base + 1, base, base + 3, base + 1, base + 3, base + 2});
         }
     auto mesh = std::make_shared<Mesh>();
@@ -177,6 +179,10 @@ SceneObject* BuildDemoScene() {
     camObject->SetLocalPosition({kMapW / 2.0f, -kMapH / 2.0f, -10});
     auto* cam = camObject->AddComponent<Camera>();
     cam->orthographicSize = kMapH / 2.0f;
+    // In landscape the map's width fills the screen; a strip of it shows.
+    if (Screen::Width() > Screen::Height())
+        cam->orthographicSize =
+            kMapW / 2.0f * Screen::Height() / static_cast<float>(Screen::Width());
     cam->nearClip = -10;  // sees z from -20 to 20, as the game's main camera does
     cam->farClip = 30;
     cam->backgroundColor = {0.1f, 0.1f, 0.15f, 1};

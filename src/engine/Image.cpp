@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,10 @@ std::optional<Image> Image::Load(const std::string& path, std::string* error) {
 }
 
 std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        if (error) *error = "no image data, or too much";
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         if (error) *error = SDL_GetError();

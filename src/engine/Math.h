@@ -138,4 +138,45 @@ struct Mat4 {
     }
 };
 
+inline float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float Length(Vec3 v) {
+    return std::sqrt(Dot(v, v));
+}
+
+// A straight step from current toward target of at most maxDelta; never passes it.
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
+    Vec3 d = target - current;
+    float dist = Length(d);
+    if (dist <= maxDelta || dist == 0) return target;
+    return current + d * (maxDelta / dist);
+}
+
+// Damped-spring smoothing of a point toward a goal: reaches it in about smoothTime
+// seconds without overshooting; velocity is carried between calls by the caller.
+inline Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
+                       float maxSpeed = 1e30f) {
+    smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+    if (deltaTime <= 0) return current;
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    Vec3 change = current - target;
+    Vec3 goal = target;
+    float maxChange = maxSpeed * smoothTime;
+    float len = Length(change);
+    if (len > maxChange && len > 0) change = change * (maxChange / len);
+    target = current - change;
+    Vec3 temp = (velocity + change * omega) * deltaTime;
+    velocity = (velocity - temp * omega) * decay;
+    Vec3 out = target + (change + temp) * decay;
+    // Arrived past the goal: stop on it.
+    if (Dot(goal - current, out - goal) > 0) {
+        out = goal;
+        velocity = {0, 0, 0};
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -28,6 +28,21 @@ std::uint64_t Mesh::NextVersion() {
     return ++counter;
 }
 
+std::shared_ptr<Mesh> Mesh::Quad() {
+    auto m = std::make_shared<Mesh>();
+    m->SetVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}});
+    m->SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    m->SetTriangles({0, 2, 1, 0, 3, 2});
+    return m;
+}
+
+SceneObject* CreateQuadObject(std::string name, SceneObject* parent) {
+    SceneObject* o = SceneObject::Create(std::move(name), parent);
+    o->AddComponent<MeshFilter>()->mesh = Mesh::Quad();
+    o->AddComponent<MeshRenderer>();
+    return o;
+}
+
 void Mesh::SetVertices(std::vector<Vec3> v) {
     vertices_ = std::move(v);
     version_ = NextVersion();
@@ -97,13 +112,8 @@ void MeshRenderer::Rebuild(const Mesh& mesh) {
     }
 
     // One entry per quad (6 indices), ordered far to near; equal z makes one run.
-    struct Quad {
-        float z;
-        std::uint32_t first;  // first index in tris
-        std::uint32_t count;  // 6, or fewer for a trailing partial quad
-    };
-    std::vector<Quad> quads;
-    quads.reserve(tris.size() / 6 + 1);
+    auto& quads = quads_;
+    quads.clear();
     for (std::size_t t = 0; t < tris.size(); t += 6) {
         std::uint32_t count =
             static_cast<std::uint32_t>(std::min<std::size_t>(6, (tris.size() - t) / 3 * 3));
@@ -113,10 +123,13 @@ void MeshRenderer::Rebuild(const Mesh& mesh) {
         if (!ok) continue;
         quads.push_back({m.Apply(verts[tris[t]]).z, static_cast<std::uint32_t>(t), count});
     }
-    std::stable_sort(quads.begin(), quads.end(),
-                     [](const Quad& a, const Quad& b) { return a.z > b.z; });
+    // Ties keep the mesh's order (std::sort with the index as tie-break: stable
+    // without the buffer std::stable_sort allocates).
+    std::sort(quads.begin(), quads.end(), [](const QuadRef& a, const QuadRef& b) {
+        return a.z != b.z ? a.z > b.z : a.first < b.first;
+    });
     for (std::size_t q = 0; q < quads.size(); ++q) {
-        const Quad& quad = quads[q];
+        const QuadRef& quad = quads[q];
         if (runs_.empty() || std::abs(runs_.back().z - quad.z) > kSameZ) {
             runs_.push_back({static_cast<std::uint32_t>(world_.size()),
                              0,

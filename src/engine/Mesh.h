@@ -7,14 +7,20 @@
 // renderer, so rows of tiles interleave with actors.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Renderer.h"
 
 namespace engine {
 
+class SceneObject;
+
 class Mesh {
   public:
+    // A 1 x 1 quad centred on its origin, uv 0..1 (the built-in template "Quad").
+    static std::shared_ptr<Mesh> Quad();
+
     const std::vector<Vec3>& Vertices() const { return vertices_; }
     const std::vector<Vec2>& UVs() const { return uv_; }
     const std::vector<Color>& Colors() const { return colors_; }
@@ -70,6 +76,16 @@ class MeshRenderer : public Renderer {
     std::vector<Vertex> world_;           // world-space vertices, in run order
     std::vector<std::uint32_t> indices_;  // relative to each run's first vertex
     std::vector<Run> runs_;
+    struct QuadRef {
+        float z;
+        std::uint32_t first;  // first index in the triangle list
+        std::uint32_t count;  // 6, or fewer for a trailing partial quad
+    };
+    std::vector<QuadRef> quads_;  // scratch of Rebuild, kept to spare allocations
 };
+
+// Instantiates the built-in template "Quad": an object with a MeshFilter holding a
+// 1 x 1 centred quad and a MeshRenderer with the default material.
+SceneObject* CreateQuadObject(std::string name = "Quad", SceneObject* parent = nullptr);
 
 }  // namespace engine

@@ -14,14 +14,16 @@ const std::vector<Renderer*>& Renderer::Enabled() {
 }
 
 void Renderer::OnEnable() {
-    if (registered_) return;
+    if (registered_) return OnRendererEnable();
     auto& r = Registry();
     registryIndex_ = r.size();
     r.push_back(this);
     registered_ = true;
+    OnRendererEnable();
 }
 
 void Renderer::OnDisable() {
+    OnRendererDisable();
     if (!registered_) return;
     auto& r = Registry();
     Renderer* last = r.back();

@@ -49,9 +49,11 @@ class Renderer : public Component {
 
   protected:
     friend class SceneRenderer;
-    // Subclasses that override these must call them.
-    void OnEnable() override;
-    void OnDisable() override;
+    // Enabling puts the renderer in the cameras' list; subclasses hook in below.
+    void OnEnable() final;
+    void OnDisable() final;
+    virtual void OnRendererEnable() {}
+    virtual void OnRendererDisable() {}
     // Appends this renderer's draw items visible inside view (world space).
     virtual void Collect(std::vector<DrawItem>& out, const Bounds2D& view) = 0;
     // Draws one item.

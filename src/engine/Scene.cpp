@@ -60,7 +60,6 @@ void Scene::Register(Component* c) {
     c->serial_ = nextSerial_++;
     c->listIndex_ = components_.size();
     components_.push_back(c);
-    for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->ComponentAdded(c);
 }
 
 SceneObject* Scene::Find(std::string_view name) const {
@@ -101,7 +100,6 @@ void Scene::DestroyComponentNow(Component* c) {
     StopRoutinesOf(c);
     c->Kill();
     components_[c->listIndex_] = nullptr;
-    for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->ComponentRemoved(c);
     garbage_ = true;
 }
 
@@ -109,7 +107,6 @@ void Scene::DestroyObjectNow(SceneObject* o) {
     if (o->destroyed_) return;
     // Going inactive first gives the whole subtree its OnDisable before any OnDestroy.
     o->destroyed_ = true;
-    o->activeSelf_ = true;  // keep the flag readable; destroyed_ forces inactivity
     o->UpdateActiveInHierarchy();
     struct Walk {
         Scene* scene;

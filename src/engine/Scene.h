@@ -62,15 +62,8 @@ class Scene {
     double Time() const;
     void SetManualTime(double t) { manualTime_ = t; }
 
-    // Listeners told when a component is attached or taken away (the renderer keeps
-    // its lists of cameras and renderers with them).
-    struct Observer {
-        virtual ~Observer() = default;
-        virtual void ComponentAdded(Component*) {}
-        virtual void ComponentRemoved(Component*) {}
-    };
-    void AddObserver(Observer* o) { observers_.push_back(o); }
-    void RemoveObserver(Observer* o) { std::erase(observers_, o); }
+    // Every live component in creation order (destroyed ones read null until the end of
+    // the frame).
     const std::vector<Component*>& Components() const { return components_; }
 
   private:
@@ -103,7 +96,6 @@ class Scene {
     std::vector<Component*> pendingComponents_;
     std::vector<Routine> routines_;
     std::vector<Routine> startedInPass_;  // started by a routine step; joined after the pass
-    std::vector<Observer*> observers_;
     std::uint64_t nextSerial_ = 1;
     RoutineId nextRoutine_ = 1;
     double manualTime_ = 0;

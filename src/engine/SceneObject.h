@@ -50,6 +50,8 @@ class SceneEntity {
     SceneEntity& operator=(const SceneEntity&) = delete;
     virtual ~SceneEntity() = default;
     bool IsDestroyed() const { return alive_ == nullptr; }
+    // A weak view of this entity's life: expired once it is destroyed (tweens watch it).
+    std::weak_ptr<const void> LifeWatch() const { return alive_; }
 
   protected:
     void Kill() { alive_.reset(); }
@@ -219,6 +221,13 @@ class SceneObject : public SceneEntity {
         for (auto* child : children_)
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
+    }
+    // Every T on this object and below it, depth first.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        GetComponents(out);
+        for (auto* child : children_) child->GetComponentsInChildren(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {

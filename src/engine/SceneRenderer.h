@@ -25,10 +25,25 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Hooks the rendering into the frame and adds a "render" section to the state dump
+    // (screen, cameras, items and draw calls of the last frame).
     void AttachTo(App& app);
     // Renders every camera (the Render hook calls this).
     void RenderAll();
     void Render(Camera& camera);
+    // Draws the enabled renderers of root and its descendants, in the scene's order,
+    // through viewProjection into target's viewport (null target: the window), with
+    // no culling; only the depth inside the viewport is cleared first. The projection
+    // decides which z survive (keep the subtree's z inside its near and far). The UI uses it to
+    // show scene objects inside a panel (it puts them on the UI layer 5, which the scene cameras
+    // leave out of their mask).
+    void RenderSubtree(const SceneObject& root, const RenderTarget* target, RectInt viewport,
+                       const Mat4& viewProjection);
+
+    // The two CPU steps of Render, apart (benchmarks measure them without the GPU):
+    // collect and sort the camera's items, then put them into the batch.
+    int Prepare(const Camera& camera);
+    void EmitPrepared(Batch& batch);
 
     // Items drawn by the last RenderAll, and the draw calls it made.
     int LastItemCount() const { return lastItems_; }
@@ -38,6 +53,7 @@ class SceneRenderer {
     std::vector<DrawItem> items_;
     App* app_ = nullptr;
     HookId hook_ = 0;
+    std::uint64_t dumpSection_ = 0;
     int lastItems_ = 0;
     long long lastDrawCalls_ = 0;
 };

@@ -18,7 +18,10 @@ struct Sprite {
     static Sprite Of(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100,
                      Vec2 pivot = {0.5f, 0.5f});
     static Sprite Of(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit);
-    Vec2 SizeInUnits() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+    Vec2 SizeInUnits() const {
+        float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+        return {rect.width / ppu, rect.height / ppu};
+    }
 };
 
 enum class SpriteDrawMode { Simple, Sliced };

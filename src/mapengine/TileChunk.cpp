@@ -23,8 +23,9 @@ bool TileChunk::DepthOf(int layerClass, int rowInChunk, float& z) {
     return true;
 }
 
-void TileChunk::Configure(const TileGrid& grid, int layer, int startTileX, int startTileY,
-                          int tileChunkWidth, int tileChunkHeight) {
+void TileChunk::Configure(const TileGrid& grid, std::shared_ptr<engine::Material> material,
+                          int layer, int startTileX, int startTileY, int tileChunkWidth,
+                          int tileChunkHeight) {
     mapdata = &grid;
     MapLayerIdx = layer;
     StartTileX = startTileX;
@@ -32,10 +33,30 @@ void TileChunk::Configure(const TileGrid& grid, int layer, int startTileX, int s
     TileWidth = tileChunkWidth;
     TileHeight = tileChunkHeight;
     Object()->SetName("TileChunk" + std::to_string(startTileX) + std::to_string(startTileY));
+    m_meshFilter = Object()->GetComponent<engine::MeshFilter>();
+    if (!m_meshFilter) m_meshFilter = Object()->AddComponent<engine::MeshFilter>();
+    auto* renderer = Object()->GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = Object()->AddComponent<engine::MeshRenderer>();
+    renderer->material = std::move(material);
+    renderer->sortingOrder = 0;
+    renderer->sortQuadsByZ = true;
+}
+
+void TileChunk::OnDestroy() {
+    if (m_meshFilter && !m_meshFilter->IsDestroyed()) m_meshFilter->mesh.reset();
 }
 
 void TileChunk::RefreshTileData() {
     FillData();
+    if (m_meshFilter && !m_meshFilter->IsDestroyed()) {
+        if (!m_meshFilter->mesh) m_meshFilter->mesh = std::make_shared<engine::Mesh>();
+        engine::Mesh& mesh = *m_meshFilter->mesh;
+        mesh.Clear();
+        mesh.SetVertices(m_vertices);
+        mesh.SetUVs(m_uv);
+        mesh.SetTriangles(m_triangles);
+        mesh.RecalculateNormals();
+    }
     ++refreshes_;
 }
 

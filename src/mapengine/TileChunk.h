@@ -8,9 +8,12 @@
 // z -0.1 x its first row and its layer node at -0.01 x the layer, so in the world a
 // class-1 tile of map row r on layer L lies at -1 - 0.1 r - 0.01 L (rows further
 // down in front), class-2 tiles in front of everything in their chunk.
+#include <memory>
 #include <vector>
 
+#include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/Mesh.h"
 #include "engine/SceneObject.h"
 #include "mapengine/TileGrid.h"
 
@@ -27,11 +30,13 @@ class TileChunk : public engine::Component {
     std::vector<engine::Vec2> m_uv;
     std::vector<int> m_triangles;
 
-    // Stores the fields and names the object "TileChunk" + StartTileX + StartTileY.
-    // The geometry waits for the first rebuild.
-    void Configure(const TileGrid& grid, int layer, int startTileX, int startTileY,
-                   int tileChunkWidth, int tileChunkHeight);
-    // Rebuilds the arrays from the map and hands them to the mesh.
+    // Stores the fields, names the object "TileChunk" + StartTileX + StartTileY, and
+    // adds the mesh filter and renderer when missing: the shared material, sorting
+    // order 0, quads ordered by their own z. The geometry waits for the first rebuild.
+    void Configure(const TileGrid& grid, std::shared_ptr<engine::Material> material, int layer,
+                   int startTileX, int startTileY, int tileChunkWidth, int tileChunkHeight);
+    // Rebuilds the arrays from the map and hands them to the chunk's own mesh (made on
+    // first use; it goes with the chunk).
     void RefreshTileData();
     // Fills the arrays, column by column, shortened to the quads emitted.
     void FillData();
@@ -40,6 +45,7 @@ class TileChunk : public engine::Component {
     int RefreshCount() const { return refreshes_; }
     // Number of quads the chunk draws.
     int QuadCount() const { return static_cast<int>(m_vertices.size() / 4); }
+    engine::MeshFilter* m_meshFilter = nullptr;
 
     // The z of a quad inside the chunk for a layer class and an in-chunk row; false
     // when the class is none of 0..2 (such a tile draws nothing).
@@ -47,6 +53,7 @@ class TileChunk : public engine::Component {
 
   private:
     friend class TileChunkPool;
+    void OnDestroy() override;
     int refreshes_ = 0;
     bool queued_ = false;  // in the pool's dirty list
 };

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "data/Config.h"
+#include "mapengine/RecordTileGrid.h"
+#include "services/TilesetImages.h"
 
 int TileChunkPool::ChunksAcross() const {
     const int w = mapdata_ ? mapdata_->Width() : 0;
@@ -29,9 +31,17 @@ void TileChunkPool::OnDestroy() {
     m_tileChunkToBeUpdated.clear();
 }
 
-void TileChunkPool::Initialize(const TileGrid& grid) {
+void TileChunkPool::Initialize(const TileGrid& grid, std::shared_ptr<engine::Material> material) {
     Clear();
     mapdata_ = &grid;
+    material_ = std::move(material);
+    if (ownGrid_.get() != &grid) ownGrid_.reset();
+}
+
+void TileChunkPool::Initialize(const MapInfoModel& mapdata, TilesetsModel& tileset) {
+    auto grid = std::make_unique<RecordTileGrid>(mapdata, tileset);
+    Initialize(*grid, TilesetImages::MaterialOf(tileset));
+    ownGrid_ = std::move(grid);
 }
 
 void TileChunkPool::LoadMap() {
@@ -110,7 +120,8 @@ TileChunk* TileChunkPool::GetTileChunk(int tileX, int tileY, int layer) {
         o->SetLocalPosition({static_cast<float>(startX), -static_cast<float>(startY),
                              -Config::YZscale * static_cast<float>(startY)});
         slot = o->AddComponent<TileChunk>();
-        slot->Configure(*mapdata_, layer, startX, startY, k_TileChunkWidth, k_TileChunkHeight);
+        slot->Configure(*mapdata_, material_, layer, startX, startY, k_TileChunkWidth,
+                        k_TileChunkHeight);
     }
     return slot;
 }

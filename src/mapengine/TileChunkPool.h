@@ -7,8 +7,12 @@
 // (StartTileX, -StartTileY, -0.1 x StartTileY). Layer nodes and chunks are made on
 // the first mark that reaches them; LoadMap reaches all of them.
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "data/MapModels.h"
+#include "data/TilesetModels.h"
+#include "engine/Material.h"
 #include "engine/SceneObject.h"
 #include "mapengine/TileChunk.h"
 #include "mapengine/TileGrid.h"
@@ -30,9 +34,12 @@ class TileChunkPool : public engine::Component {
     std::deque<TileChunk*> m_tileChunkToBeUpdated;
 
     // Throws away the layer nodes of a previous map (with their chunks), empties the
-    // lists and keeps the reader, which must outlive the pool's use of it. Creates
-    // nothing.
-    void Initialize(const TileGrid& grid);
+    // lists and keeps the reader, which must outlive the pool's use of it, and the
+    // material every chunk draws with. Creates nothing.
+    void Initialize(const TileGrid& grid, std::shared_ptr<engine::Material> material = {});
+    // The same over the records, read live (the records must outlive the pool's use),
+    // with the tileset's shared material.
+    void Initialize(const MapInfoModel& mapdata, TilesetsModel& tileset);
     // Marks every cell of every layer, then rebuilds.
     void LoadMap();
     // Marks every chunk covering the cells (sx, sy) to (ex, ey), corners included;
@@ -60,4 +67,6 @@ class TileChunkPool : public engine::Component {
     void Clear();
 
     const TileGrid* mapdata_ = nullptr;
+    std::unique_ptr<TileGrid> ownGrid_;
+    std::shared_ptr<engine::Material> material_;
 };

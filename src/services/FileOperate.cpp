@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "data/DataHooks.h"
 #include "engine/Log.h"
+#include "engine/Workers.h"
 #include "services/FileTree.h"
 #include "services/Utility.h"
 #include "services/android/FileUtils.h"
@@ -36,26 +37,12 @@ Queues& Shared() {
     return queues;
 }
 
-// The worker of the running type-3 or type-4 command: only the head runs, so
-// there is at most one, joined before the next starts.
-struct Worker {
-    std::mutex lock;
-    std::thread thread;
-    void Start(std::function<void()> body) {
-        std::lock_guard g(lock);
-        if (thread.joinable()) thread.join();
-        thread = std::thread(std::move(body));
-    }
-    void Join() {
-        std::lock_guard g(lock);
-        if (thread.joinable()) thread.join();
-    }
-    ~Worker() { Join(); }
-};
-
-Worker& TheWorker() {
-    static Worker worker;
-    return worker;
+// One thread per folder copy or deletion; only the head command runs, so
+// there is at most one at a time.
+engine::FileJobThreads& Workers() {
+    Shared();  // made first, so it outlives the threads' joining at exit
+    static engine::FileJobThreads threads;
+    return threads;
 }
 
 engine::Ref<FileOperate> inst;
@@ -105,6 +92,7 @@ bool DeleteWork(const std::string& path) {
 FileOperate* FileOperate::Inst() {
     if (FileOperate* service = inst.Get()) return service;
     FileOperate* service = Utility::GetSingleton<FileOperate>(Name);
+    if (!service) engine::Log::Warn("no scene for the file service");
     inst = service;
     return service;
 }
@@ -233,12 +221,14 @@ void FileOperate::Execute() {
             ajo->copyPackageToSD(head->info.ToPath);
             break;
         case copyFolder:
-            TheWorker().Start([from = head->info.FromPath, to = head->info.ToPath] {
+            Workers().Reap();
+            Workers().Start([from = head->info.FromPath, to = head->info.ToPath] {
                 Complete(CopyWork(from, to));
             });
             break;
         case deleteFolder:
-            TheWorker().Start([path = head->info.FromPath] { Complete(DeleteWork(path)); });
+            Workers().Reap();
+            Workers().Start([path = head->info.FromPath] { Complete(DeleteWork(path)); });
             break;
         default:
             break;  // already started
@@ -272,6 +262,14 @@ std::optional<std::vector<std::uint8_t>> FileOperate::ReadAssetByte(const std::s
     auto bytes = ajo->readFilebytes(asset);
     if (!bytes || bytes->empty()) return std::nullopt;
     return bytes;
+}
+
+void FileOperate::ServeDataAssets() {
+    DataHooks::SetAssetReader([](const std::string& assetPath) -> std::optional<std::string> {
+        auto bytes = ReadAssetsFileByte(assetPath);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    });
 }
 
 bool FileOperate::DeleteDirectory(const std::string& path, std::string* error) {
@@ -321,7 +319,7 @@ std::size_t FileOperate::QueuedCommands() {
 }
 
 void FileOperate::WaitForWorker() {
-    TheWorker().Join();
+    Workers().JoinAll();
 }
 
 void FileOperate::ResetForTests() {

@@ -76,6 +76,10 @@ class FileOperate : public engine::Component, public engine::android::PluginRece
     static std::optional<std::vector<std::uint8_t>> ReadAssetsFileByte(const std::string& path);
     std::optional<std::vector<std::uint8_t>> ReadAssetByte(const std::string& path);
 
+    // Makes the data layer read package assets through this service (a
+    // published game's plain data files and its packed data).
+    static void ServeDataAssets();
+
     // Synchronous, any thread, never following symlinks.
     static bool DeleteDirectory(const std::string& path, std::string* error = nullptr);
     static bool CopyDirectoryBy(const std::string& srcPath, const std::string& destPath,

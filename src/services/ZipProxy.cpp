@@ -1,89 +1,30 @@
 #include "services/ZipProxy.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <openssl/crypto.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <ctime>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "engine/Log.h"
+#include "engine/Workers.h"
 #include "services/ZipArchive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The zip jobs' own small pool.
-class ZipPool {
-  public:
-    explicit ZipPool(int threads) {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
-    }
-    ~ZipPool() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-    void Post(std::function<void()> task) {
-        {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-        }
-        wake_.notify_one();
-    }
-    void WaitIdle() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return tasks_.empty() && busy_ == 0; });
-    }
-
-  private:
-    void Run() {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-                if (tasks_.empty()) break;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-                ++busy_;
-            }
-            task();
-            {
-                std::lock_guard lock(mutex_);
-                --busy_;
-            }
-            idle_.notify_all();
-        }
-        // The library encrypts through OpenSSL, which keeps state per thread.
-        OPENSSL_thread_stop();
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<std::function<void()>> tasks_;
-    int busy_ = 0;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
-};
-
 std::vector<std::shared_ptr<ZipProxy>>& JobList() {
     static std::vector<std::shared_ptr<ZipProxy>> list;
     return list;
 }
 
-ZipPool& Pool() {
+engine::WorkerPool& Pool() {
     // Made after the job list, its lock and OpenSSL's set-up, so it is torn
     // down (and its threads joined) before any of them.
     ZipProxy::Lock();
@@ -95,7 +36,7 @@ ZipPool& Pool() {
         return OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
     }();
     (void)ready;
-    static ZipPool pool(2);
+    static engine::WorkerPool pool(2);
     return pool;
 }
 
@@ -180,7 +121,12 @@ void ZipProxy::WaitIdle() {
 }
 
 std::shared_ptr<ZipProxy> ZipProxy::Start(std::shared_ptr<ZipProxy> job, void (ZipProxy::*body)()) {
-    Pool().Post([job, body] { ((*job).*body)(); });
+    Pool().Submit([job, body] {
+        ((*job).*body)();
+        // The library encrypts through OpenSSL, which keeps state per thread;
+        // it is set up again when the thread needs it.
+        OPENSSL_thread_stop();
+    });
     std::lock_guard lock(Lock());
     JobList().push_back(job);
     return job;

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/App.h"
+#include "engine/Graphics.h"
 #include "engine/Input.h"
+#include "engine/Window.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
 #include "ui/Timers.h"
+#include "ui/UiRenderer.h"
 
 namespace ui {
 
@@ -46,6 +49,10 @@ void Root::Reset() {
 
 Root::Root() = default;
 Root::~Root() = default;
+
+UiRenderer* Root::GetRenderer() const {
+    return renderer_.get();
+}
 
 void Root::SetScreenSize(int w, int h) {
     screenW_ = std::max(1, w), screenH_ = std::max(1, h);
@@ -194,16 +201,15 @@ void Root::TouchMove(const InputEvent& e) {
             c.input = &info;
             o->Events().Call(c);
         }
-    if (this != nullptr) {  // the root sees every move (stage listeners)
-        bool rootCaptured = std::any_of(captured.begin(), captured.end(),
-                                        [this](auto& w) { return w.lock().get() == this; });
-        if (!rootCaptured) {
-            EventContext c;
-            c.type = Events::kTouchMove;
-            c.sender = c.initiator = this;
-            c.input = &info;
-            events_.Call(c);
-        }
+    // The root sees every move (stage listeners).
+    bool rootCaptured = std::any_of(captured.begin(), captured.end(),
+                                    [this](auto& w) { return w.lock().get() == this; });
+    if (!rootCaptured) {
+        EventContext c;
+        c.type = Events::kTouchMove;
+        c.sender = c.initiator = this;
+        c.input = &info;
+        events_.Call(c);
     }
     if (Touch* t2 = GetTouch(id, false)) UpdateDrag(*t2, false, false);
 }
@@ -318,36 +324,49 @@ void Root::ShowPopup(ObjectPtr popup, Object* target, bool downward) {
     } else {
         raw->Center();
     }
-    popups_.emplace_back(raw->weak_from_this(), true);
+    popups_.push_back(
+        {raw->weak_from_this(), target ? target->weak_from_this() : std::weak_ptr<Object>()});
 }
 
 void Root::HidePopup(Object* popup) {
     auto items = popups_;
-    for (auto& [w, added] : items) {
-        auto o = w.lock();
+    for (auto& p : items) {
+        auto o = p.popup.lock();
         if (!o) continue;
         if (popup && o.get() != popup) continue;
-        std::erase_if(popups_, [&](auto& p) { return p.first.lock() == o; });
+        std::erase_if(popups_, [&](auto& q) { return q.popup.lock() == o; });
         o->RemoveFromParent();
     }
-    std::erase_if(popups_, [](auto& p) { return p.first.expired(); });
+    std::erase_if(popups_, [](auto& p) { return p.popup.expired(); });
 }
 
 bool Root::IsPopupShown(const Object* popup) const {
     return std::any_of(popups_.begin(), popups_.end(),
-                       [&](auto& p) { return p.first.lock().get() == popup; });
+                       [&](auto& p) { return p.popup.lock().get() == popup; });
 }
 
 void Root::ClosePopupsOutside(Object* hit) {
+    closedByTouch_.clear();
     auto items = popups_;
-    for (auto& [w, added] : items) {
-        auto o = w.lock();
+    for (auto& p : items) {
+        auto o = p.popup.lock();
         if (!o) continue;
-        bool inside = false;
-        for (Object* x = hit; x; x = x->Parent())
+        bool inside = false, onTarget = false;
+        auto target = p.target.lock();
+        for (Object* x = hit; x; x = x->Parent()) {
             if (x == o.get()) inside = true;
-        if (!inside) HidePopup(o.get());
+            if (target && x == target.get()) onTarget = true;
+        }
+        if (inside) continue;
+        HidePopup(o.get());
+        // A tap on the pop-up's own opener closes it; the opener must not open it again.
+        if (onTarget) closedByTouch_.push_back(target);
     }
+}
+
+bool Root::PopupClosedByThisTouch(const Object* target) const {
+    return std::any_of(closedByTouch_.begin(), closedByTouch_.end(),
+                       [&](auto& w) { return w.lock().get() == target; });
 }
 
 // ------------------------------------------------------------ focus
@@ -485,12 +504,21 @@ void Root::Attach(engine::App& app) {
         engine::Phase::UiTimers, [this] { UpdateTimers(float(app_->GetClock().DeltaTime())); }, 0,
         "ui-timers"));
     hooks_.push_back(app.AddHook(
-        engine::Phase::UiInput, [this] { ProcessInput(); }, 0, "ui-input"));
-    hooks_.push_back(app.AddHook(
         engine::Phase::Render,
         [this] {
+            engine::Window* win = engine::Window::Current();
+            if (win) {
+                engine::RectInt c = win->ContentRect();
+                if (c.width > 0 && c.height > 0 && (c.width != screenW_ || c.height != screenH_))
+                    SetScreenSize(c.width, c.height);
+            }
             Render(frameList_);
-            if (presenter) presenter(frameList_, *this);
+            if (presenter) {
+                presenter(frameList_, *this);
+            } else if (win && engine::Graphics::Available()) {
+                if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+                renderer_->Present(frameList_, scale_, win->ContentRect());
+            }
         },
         100, "ui-render"));
     // Touches come from the engine's event stream of this frame, in arrival order.
@@ -498,12 +526,15 @@ void Root::Attach(engine::App& app) {
         engine::Phase::UiInput,
         [this] {
             const engine::Input& in = app_->GetInput();
-            if (in.WindowWidth() > 0 && in.WindowHeight() > 0 &&
-                (in.WindowWidth() != screenW_ || in.WindowHeight() != screenH_))
-                SetScreenSize(in.WindowWidth(), in.WindowHeight());
+            engine::Window* win = engine::Window::Current();
             for (const engine::InputEvent& ev : in.Events()) {
                 InputEvent e;
-                if (TranslateEngineEvent(ev, e)) QueueInput(e);
+                if (!TranslateEngineEvent(ev, e)) continue;
+                if (win) {  // window pixels to the screen area, origin top-left
+                    engine::Vec2 p = win->WindowToScreen({e.screen.x, e.screen.y});
+                    e.screen = {p.x, float(win->ContentRect().height) - p.y};
+                }
+                QueueInput(e);
             }
             ProcessInput();
         },

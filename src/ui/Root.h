@@ -19,6 +19,7 @@ class App;
 namespace ui {
 
 class Loader;
+class UiRenderer;
 
 class Root : public Component {
   public:
@@ -78,6 +79,9 @@ class Root : public Component {
     void HidePopup(Object* popup = nullptr);  // null: every pop-up
     bool HasAnyPopup() const { return !popups_.empty(); }
     bool IsPopupShown(const Object* popup) const;
+    // Whether the touch now down closed a pop-up that was shown beside this target
+    // (its opener then leaves it closed instead of toggling it open again).
+    bool PopupClosedByThisTouch(const Object* target) const;
 
     // Keyboard focus: the text input that takes keys and text.
     Object* Focus() const;
@@ -118,6 +122,8 @@ class Root : public Component {
     std::function<void(const DrawList&, const Root&)> presenter;
 
     void HandleObjectRemoved(Object* o);
+    // The bridge to the engine's batch, made on the first frame drawn into a window.
+    UiRenderer* GetRenderer() const;
 
   private:
     struct Touch {
@@ -150,7 +156,11 @@ class Root : public Component {
     std::deque<InputEvent> queue_;
     std::vector<Touch> touches_;
     std::weak_ptr<Object> lastTarget_;
-    std::vector<std::pair<std::weak_ptr<Object>, bool>> popups_;  // popup, was added by ShowPopup
+    struct Popup {
+        std::weak_ptr<Object> popup, target;
+    };
+    std::vector<Popup> popups_;
+    std::vector<std::weak_ptr<Object>> closedByTouch_;
     std::weak_ptr<Object> focus_;
     std::string buttonSound_;
     float buttonVolume_ = 1;
@@ -162,6 +172,7 @@ class Root : public Component {
     std::any dragData_;
     DrawList frameList_;
     engine::App* app_ = nullptr;
+    std::unique_ptr<UiRenderer> renderer_;
     std::vector<std::uint64_t> hooks_;
 };
 

@@ -225,4 +225,62 @@ TEST_F(SceneRendererTest, SpritesOfOneTextureShareADrawCall) {
     EXPECT_GT(renderer_.LastDrawCalls(), 2);
 }
 
+TEST_F(SceneRendererTest, SubtreeDrawsThroughTheCallersProjectionOnly) {
+    auto* holder = SceneObject::Create("particle");
+    holder->SetLocalPosition({30, 20, 0});  // in the panel's pixels
+    auto* child = SceneObject::Create("rain", holder);
+    child->SetLayer(5);
+    auto* s = child->AddComponent<SpriteRenderer>();
+    s->sprite = Sprite::Of(Solid(kGreen, 10, 10), 1);  // 10 x 10 pixels
+    AddSprite(kRed, {0, 0, 0});                        // elsewhere in the scene
+    auto rt = RenderTarget::Create(64, 64);
+    {
+        Batch& b = Batch::Shared();
+        b.Begin(rt.get(), {0, 0, 64, 64}, Mat4::Identity());
+        Color black = Color::Black();
+        b.Clear({0, 0, 64, 64}, &black, true);
+    }
+    renderer_.RenderSubtree(*holder, rt.get(), {0, 0, 64, 64}, Mat4::Ortho(0, 64, 0, 64, -1, 1));
+    Image img = rt->ReadPixels();
+    EXPECT_EQ(At(img, 30, 20), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(img, 40, 20), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(img, 5, 5), (Rgb{0, 0, 0}));  // the red sprite is not part of it
+    // Scene cameras leave the UI layer out.
+    camera_->cullingMask = ~(1u << 5);
+    holder->SetLocalPosition({0, 0, 0});
+    Image frame = Draw();
+    EXPECT_EQ(WorldPixel(frame, 0, 0), (Rgb{255, 0, 0}));
+}
+
+TEST_F(SceneRendererTest, MeshWithBadIndicesDrawsOnlyItsGoodTriangles) {
+    auto* o = CreateQuadObject("quad");
+    o->SetLocalScale({4, 4, 0});
+    auto* mr = o->GetComponent<MeshRenderer>();
+    mr->material = Material::Create("Unlit/Transparent", Solid(kBlue));
+    auto mesh = o->GetComponent<MeshFilter>()->mesh;
+    // The second triangle points past the vertices; a trailing index is incomplete.
+    mesh->SetTriangles({0, 2, 1, 0, 3, 99, 3});
+    Image img = Draw();
+    EXPECT_EQ(WorldPixel(img, 1.5f, -1.5f), (Rgb{0, 0, 255}));  // below the diagonal: kept
+    EXPECT_EQ(WorldPixel(img, -1.5f, 1.5f), (Rgb{0, 0, 0}));    // the dropped triangle
+    mr->sortQuadsByZ = true;
+    img = Draw();
+    EXPECT_EQ(WorldPixel(img, -1.5f, 1.5f), (Rgb{0, 0, 0}));
+}
+
+TEST_F(SceneRendererTest, GridShaderDrawsLinesOnWholeUnits) {
+    auto* o = CreateQuadObject("grid");
+    o->SetLocalPosition({0.25f, 0.25f, 0});
+    o->SetLocalScale({6, 6, 0});
+    auto grid = Material::Create("Unlit/Chapter2-2");
+    ASSERT_TRUE(grid);
+    grid->SetColor("_Color", {1, 1, 1, 1});
+    o->GetComponent<MeshRenderer>()->material = grid;
+    ASSERT_TRUE(Material::Create("Custom/NineSlicedShader"));
+    Image img = Draw();
+    // 10 pixels a unit: x = 1 is the column 55; a cell's middle stays empty.
+    EXPECT_GT(At(img, 55, 83).r, 100);
+    EXPECT_EQ(At(img, 50, 84), (Rgb{0, 0, 0}));
+}
+
 }  // namespace

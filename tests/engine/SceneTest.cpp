@@ -117,7 +117,8 @@ TEST(Scene, RoutinesStepOncePerFrameAfterUpdatesAndWaitForTheirDelay) {
     int steps = 0;
     // The first step runs inside StartRoutine; the next ones one a frame, after Update.
     c->StartRoutine([&]() mutable {
-        log.push_back("r" + std::to_string(++steps));
+        log.push_back("r");
+        log.back() += std::to_string(++steps);  // (not "r" + ...: a false GCC 12 warning)
         return steps < 3 ? Yield::Next() : Yield::Stop();
     });
     EXPECT_EQ(log, (std::vector<std::string>{"r1"}));

@@ -177,6 +177,14 @@ TEST_F(FileService, ACommandQueuedIntoAnEmptiedQueueStartsAtOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"copied", "package"}));
 }
 
+TEST_F(FileService, WithoutACallbackTheNextCommandStartsInTheFirstEndOfFrame) {
+    FileOperate::CopyAsset({"x!/assets/a", "/tmp/a"});
+    FileOperate::CopyAsset({"x!/assets/b", "/tmp/b"});
+    Answer("success");
+    app->Frame();
+    EXPECT_EQ(plugin->calls, (std::vector<std::string>{"asset a -> /tmp/a", "asset b -> /tmp/b"}));
+}
+
 TEST_F(FileService, QueuingIntoAnEmptyQueueStartsBeforeTheCallReturns) {
     FileOperate::CopyPackage({"", "/tmp/release.zip"});
     EXPECT_EQ(plugin->calls, std::vector<std::string>{"package -> /tmp/release.zip"});

@@ -8,16 +8,15 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/Resources.h"
 #include "engine/android/PluginBus.h"
 #include "services/FileTree.h"
-#include "services/ZipArchive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::mutex settingsMutex;
-std::string assetsRoot;
 std::string programPath;
 
 std::shared_ptr<FileUtils>& Installed() {
@@ -29,9 +28,8 @@ std::shared_ptr<FileUtils>& Installed() {
 std::optional<fs::path> ResolveAsset(const std::string& assetPath) {
     std::string rel = assetPath;
     while (!rel.empty() && rel.back() == '/') rel.pop_back();
-    auto safe = ZipSafeRelativePath(rel);
-    if (!safe) return std::nullopt;
-    return fs::path(FileUtils::AssetsRoot()) / *safe;
+    if (!engine::Resources::IsSafeName(rel)) return std::nullopt;
+    return fs::path(FileUtils::AssetsRoot()) / rel;
 }
 
 void AddTree(zip_t* za, const fs::path& folder, const std::string& prefix) {
@@ -96,6 +94,8 @@ std::string WritePackage(const std::string& destination) {
 }  // namespace
 
 FileUtils* FileUtils::getInst() {
+    // The bus is made first, so it outlives the plug-in's thread at exit.
+    engine::android::PluginBus::Pending();
     auto& plugin = Installed();
     if (!plugin) plugin = std::make_shared<FileUtils>();
     return plugin.get();
@@ -167,14 +167,8 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFilebytes(const std::str
                                      std::istreambuf_iterator<char>());
 }
 
-void FileUtils::SetAssetsRoot(std::string folder) {
-    std::lock_guard lock(settingsMutex);
-    assetsRoot = std::move(folder);
-}
-
 std::string FileUtils::AssetsRoot() {
-    std::lock_guard lock(settingsMutex);
-    return assetsRoot.empty() ? std::string(VELLOMAR_ASSETS_DIR) : assetsRoot;
+    return engine::Resources::Folder().string();
 }
 
 void FileUtils::SetProgramPath(std::string file) {

@@ -39,8 +39,8 @@ class FileUtils {
     // The bytes of an asset file, at once; nothing for a missing file.
     virtual std::optional<std::vector<std::uint8_t>> readFilebytes(const std::string& assetPath);
 
-    // The desktop install tree: the assets folder and the program file.
-    static void SetAssetsRoot(std::string folder);
+    // The desktop install tree: the assets folder (the engine's resources
+    // folder) and the program file.
     static std::string AssetsRoot();
     static void SetProgramPath(std::string file);
     static std::string ProgramPath();

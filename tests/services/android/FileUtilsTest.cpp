@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../ZipTestSupport.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/android/PluginBus.h"
@@ -33,14 +34,14 @@ class DesktopFilePlugin : public ::testing::Test {
         WriteText(assets / "tool" / "ipl", "tools");
         WriteText(dir / "secret.txt", "secret");
         fs::create_symlink(dir / "secret.txt", assets / "NewProject" / "link.txt");
-        FileUtils::SetAssetsRoot(assets.string());
+        engine::Resources::SetFolder(assets);
         FileUtils::SetProgramPath((dir / "vellomar").string());
         WriteText(dir / "vellomar", "ELF");
         answers = engine::SceneObject::Create("_FileOperate")->AddComponent<Answers>();
         plugin.setEngineCallback("_FileOperate", "Receive");
     }
     void TearDown() override {
-        FileUtils::SetAssetsRoot({});
+        engine::Resources::SetFolder(std::nullopt);
         FileUtils::SetProgramPath({});
         PluginBus::Clear();
     }

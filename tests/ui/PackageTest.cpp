@@ -1,0 +1,276 @@
+#include "ui/Package.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "UiTestSupport.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/List.h"
+#include "ui/Loader.h"
+#include "ui/TextField.h"
+
+using namespace ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+// View classes the way the program writes them: fields bound by position.
+class UI_Btn : public Button {
+  public:
+    Controller* m_button = nullptr;
+    Graph* m_n0 = nullptr;
+    void ConstructFromLayout(const ComponentLayout& l) override {
+        Button::ConstructFromLayout(l);
+        Bind(*this).Ctrl(m_button, 0).Child(m_n0, 0);
+    }
+};
+
+class UI_Bar : public Component {
+  public:
+    UI_Btn* m_back_btn = nullptr;
+    TextField* m_title = nullptr;
+    void ConstructFromLayout(const ComponentLayout& l) override {
+        Component::ConstructFromLayout(l);
+        Bind(*this).Child(m_back_btn, 0).Child(m_title, 1);
+    }
+};
+
+class UI_Panel : public Component {
+  public:
+    UI_Bar* m_top = nullptr;
+    TextField* m_caption = nullptr;
+    Transition* m_t0 = nullptr;
+    void ConstructFromLayout(const ComponentLayout& l) override {
+        Component::ConstructFromLayout(l);
+        Bind(*this).Child(m_top, 0).Child(m_caption, 1).Trans(m_t0, 0);
+    }
+};
+
+// A scratch package folder written by the test.
+class PackageTest : public uitest::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        dir_ = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "ui-packages" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    // A package of the bound components; `bar` is the TopBar-like layout.
+    void WriteBindPackage(const std::string& bar) {
+        Write("package.json", R"({"id":"bind0001","name":"BindTest","items":[
+            {"id":"btn","name":"Btn","type":"component","file":"Btn.json"},
+            {"id":"bar","name":"Bar","type":"component","file":"Bar.json"},
+            {"id":"panel","name":"Panel","type":"component","file":"Panel.json"}]})");
+        Write("Btn.json", R"({"kind":"button","size":[80,40],
+            "controllers":[{"name":"button","pages":["up","down"]}],
+            "children":[{"type":"graph","name":"n0","size":[80,40],"shape":"rect"}]})");
+        Write("Bar.json", bar);
+        Write("Panel.json", R"({"size":[720,200],"children":[
+            {"type":"component","name":"top","src":"bar"},
+            {"type":"text","name":"caption","text":"Hello","xy":[0,100]}],
+            "transitions":[{"name":"t0","items":[{"time":0,"type":"Alpha","target":"caption","value":0.5}]}]})");
+    }
+    void RegisterViews() {
+        Package::SetPackageItemExtension("ui://bind0001btn",
+                                         [] { return std::make_shared<UI_Btn>(); });
+        Package::SetPackageItemExtension("ui://bind0001bar",
+                                         [] { return std::make_shared<UI_Bar>(); });
+        Package::SetPackageItemExtension("ui://bind0001panel",
+                                         [] { return std::make_shared<UI_Panel>(); });
+    }
+    fs::path dir_;
+};
+
+TEST_F(PackageTest, GalleryLoadsAndEveryComponentBuilds) {
+    LoadResult r = Package::AddPackage(uitest::FixturePath("ui/Gallery"));
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(Package::GetByName("Gallery"), r.package.get());
+    EXPECT_EQ(Package::GetById("ga11ery0"), r.package.get());
+    for (auto& item : r.package->Items()) {
+        if (item->type != PackageItemType::Component) continue;
+        EXPECT_NE(Package::CreateObject("Gallery", item->name), nullptr)
+            << item->name << ": " << Package::LastError();
+    }
+    auto main = Package::Create<Component>("Gallery", "Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Width(), 720);
+    EXPECT_NE(main->GetChildAs<Button>("ok"), nullptr);
+    EXPECT_NE(main->GetChildAs<ComboBox>("combo"), nullptr);
+    EXPECT_NE(main->GetChildAs<List>("list"), nullptr);
+    EXPECT_EQ(main->GetChildAs<List>("list")->NumItems(), 7);
+    // The radio bound to page 1 of "tabs" starts selected, as the controller says.
+    EXPECT_TRUE(main->GetChildAs<Button>("r1")->Selected());
+    EXPECT_EQ(main->GetChild("page")->Text(), "Page two");
+    EXPECT_EQ(main->GetChild("marker")->X(), 260);
+    EXPECT_FALSE(main->GetChild("hidden")->InternalVisible());  // its group is hidden
+}
+
+TEST_F(PackageTest, CreateByUrlAndLookUpUrlsAndMissingOnesAreNull) {
+    ASSERT_TRUE(Package::AddPackage(uitest::FixturePath("ui/Gallery")));
+    EXPECT_EQ(Package::GetItemUrl("Gallery", "Button"), "ui://ga11ery0btn");
+    EXPECT_EQ(Package::GetItemUrl("Gallery", "Nope"), "");
+    EXPECT_EQ(Package::GetItemUrl("Nope", "Button"), "");
+    EXPECT_NE(Package::CreateObjectFromUrl("ui://ga11ery0btn"), nullptr);
+    EXPECT_EQ(Package::CreateObjectFromUrl("ui://ga11ery0zzz"), nullptr);
+    EXPECT_EQ(Package::CreateObjectFromUrl("ui://short"), nullptr);
+    EXPECT_EQ(Package::CreateObject("Gallery", "Missing"), nullptr);
+    EXPECT_EQ(Package::CreateObject("Gallery", "star"), nullptr);  // an image is not a component
+    EXPECT_TRUE(Package::ImageByUrl("ui://ga11ery0star"));
+    EXPECT_FALSE(Package::SoundFileByUrl("ui://ga11ery0click").empty());
+}
+
+TEST_F(PackageTest, RemovingAPackageFreesItsPicturesButLiveObjectsKeepTheirs) {
+    ASSERT_TRUE(Package::AddPackage(uitest::FixturePath("ui/Gallery")));
+    std::weak_ptr<Texture> star = Package::ImageByUrl("ui://ga11ery0star").texture;
+    auto img = Package::Create<Component>("Gallery", "Main");
+    ASSERT_TRUE(Package::RemovePackage("Gallery"));
+    EXPECT_EQ(Package::GetById("ga11ery0"), nullptr);
+    EXPECT_EQ(Package::CreateObject("Gallery", "Main"), nullptr);
+    EXPECT_FALSE(star.expired());  // the live view still shows it
+    img.reset();
+    EXPECT_TRUE(star.expired());
+}
+
+TEST_F(PackageTest, ViewClassesBindNestedComponentsByPosition) {
+    WriteBindPackage(R"({"size":[720,96],"children":[
+        {"type":"component","name":"back_btn","src":"btn"},
+        {"type":"text","name":"title","text":"Title","xy":[100,0]}]})");
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));
+    RegisterViews();
+    auto panel = Package::Create<UI_Panel>("BindTest", "Panel");
+    ASSERT_NE(panel, nullptr) << Package::LastError();
+    ASSERT_NE(panel->m_top, nullptr);
+    ASSERT_NE(panel->m_top->m_back_btn, nullptr);  // nested: bound as soon as the panel exists
+    EXPECT_NE(panel->m_top->m_back_btn->m_n0, nullptr);
+    EXPECT_EQ(panel->m_top->m_back_btn->m_button,
+              panel->m_top->m_back_btn->GetController("button"));
+    EXPECT_EQ(panel->m_top->m_title->Text(), "Title");
+    EXPECT_EQ(panel->m_caption->Text(), "Hello");
+    EXPECT_NE(panel->m_t0, nullptr);
+}
+
+TEST_F(PackageTest, MissingTrailingElementLeavesTheFieldNull) {
+    WriteBindPackage(
+        R"({"size":[720,96],"children":[{"type":"component","name":"back_btn","src":"btn"}]})");
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));
+    RegisterViews();
+    auto bar = Package::Create<UI_Bar>("BindTest", "Bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar->m_back_btn, nullptr);
+    EXPECT_EQ(bar->m_title, nullptr);
+}
+
+TEST_F(PackageTest, ElementOfTheWrongKindAtABoundPositionIsRefused) {
+    WriteBindPackage(R"({"size":[720,96],"children":[
+        {"type":"text","name":"back_btn","text":"not a button"},
+        {"type":"text","name":"title"}]})");
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));
+    RegisterViews();
+    EXPECT_EQ(Package::CreateObject("BindTest", "Bar"), nullptr);
+    EXPECT_NE(Package::LastError().find("back_btn"), std::string::npos) << Package::LastError();
+    EXPECT_NE(Package::LastError().find("Bar.json"), std::string::npos) << Package::LastError();
+    // The panel holding the bar is refused too.
+    EXPECT_EQ(Package::CreateObject("BindTest", "Panel"), nullptr);
+    // Without the view classes the same layout builds as plain objects.
+    Package::ClearPackageItemExtensions();
+    EXPECT_NE(Package::CreateObject("BindTest", "Bar"), nullptr);
+}
+
+TEST_F(PackageTest, StringsSourceTranslatesLayoutTexts) {
+    WriteBindPackage(R"({"size":[720,96],"children":[
+        {"type":"component","name":"back_btn","src":"btn"},{"type":"text","name":"title","text":"标题"}]})");
+    std::string err;
+    auto s = StringsSource::Parse(R"({"Bar":{"title":"Title in English"}})", &err);
+    ASSERT_TRUE(s) << err;
+    Package::SetStringsSource(*s);
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));
+    auto bar = Package::Create<Component>("BindTest", "Bar");
+    EXPECT_EQ(bar->GetChild("title")->Text(), "Title in English");
+    EXPECT_FALSE(StringsSource::Parse(R"({"Bar":{"title":5}})", &err));
+}
+
+// Hostile and broken packages: each is refused with the file and the element named.
+TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
+    const std::string okPkg =
+        R"({"id":"bad00001","name":"Bad","items":[{"id":"c","name":"C","type":"component","file":"C.json"}]})";
+    struct Case {
+        const char* what;
+        std::string package, component, expect;
+    } cases[] = {
+        {"not JSON", "{", "", "package.json: not valid JSON"},
+        {"oversized file", std::string(9u << 20, ' '), "", "larger than"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "", "nested deeper"},
+        {"short id", R"({"id":"x","name":"Bad","items":[]})", "", "id must be"},
+        {"escaping file",
+         R"({"id":"bad00001","name":"Bad","items":[{"id":"c","name":"C","type":"component","file":"../C.json"}]})",
+         "", "plain file name"},
+        {"unknown item type",
+         R"({"id":"bad00001","name":"Bad","items":[{"id":"c","name":"C","type":"movie","file":"C.json"}]})",
+         "", "unknown type \"movie\""},
+        {"missing file", okPkg, "", "C.json: cannot be read"},
+        {"unknown element kind", okPkg, R"({"children":[{"type":"spinner","name":"s"}]})",
+         "children[0]: unknown type \"spinner\""},
+        {"negative size", okPkg, R"({"children":[{"type":"graph","name":"g","size":[-5,10]}]})",
+         "children[0] (g): \"size\" is out of range"},
+        {"huge coordinate", okPkg, R"({"children":[{"type":"graph","name":"g","xy":[1e300,0]}]})",
+         "\"xy\" is out of range"},
+        {"size of wrong shape", okPkg, R"({"size":[1,2,3]})", "\"size\" needs 2 numbers"},
+        {"missing reference", okPkg,
+         R"({"children":[{"type":"image","name":"i","src":"nothere"}]})",
+         "refers to no item \"nothere\""},
+        {"self containing", okPkg, R"({"children":[{"type":"component","name":"me","src":"c"}]})",
+         "contains itself"},
+        {"gear on no controller", okPkg,
+         R"({"children":[{"type":"graph","name":"g","gears":[{"kind":"display","controller":"nope"}]}]})",
+         "no controller \"nope\""},
+        {"too many children", okPkg,
+         "{\"children\":[" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 5000; ++i)
+                     s += std::string(i ? "," : "") + "{\"type\":\"graph\"}";
+                 return s;
+             }() +
+             "]}",
+         "\"children\" has too many entries"},
+        {"wrong value type", okPkg, R"({"children":[{"type":"text","name":"t","fontSize":"big"}]})",
+         "\"fontSize\" is not a number"},
+        {"selected page beyond the pages", okPkg,
+         R"({"controllers":[{"name":"c","pages":["a"],"selected":7}]})",
+         "\"selected\" is out of range"},
+        {"transition on no element", okPkg,
+         R"({"transitions":[{"name":"t","items":[{"type":"XY","target":"ghost","value":[0,0]}]}]})",
+         "no element named \"ghost\""},
+        {"bad colour", okPkg, R"({"children":[{"type":"graph","name":"g","fillColor":"red"}]})",
+         "not a colour"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Write("package.json", c.package);
+        if (!c.component.empty()) Write("C.json", c.component);
+        LoadResult r = Package::AddPackage(dir_.string());
+        EXPECT_FALSE(r) << c.what;
+        EXPECT_NE(r.error.find(c.expect), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_EQ(Package::GetByName("Bad"), nullptr) << c.what;
+    }
+}
+
+TEST_F(PackageTest, DamagedImageIsRefusedNamingTheFile) {
+    Write(
+        "package.json",
+        R"({"id":"bad00002","name":"Bad","items":[{"id":"i","name":"I","type":"image","file":"i.png"}]})");
+    Write("i.png", "\x89PNG\r\n\x1a\n garbage");
+    LoadResult r = Package::AddPackage(dir_.string());
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("i.png"), std::string::npos) << r.error;
+}
+
+}  // namespace

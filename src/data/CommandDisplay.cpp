@@ -104,16 +104,17 @@ std::string MoreLine(const MoreModel& m) {
         case 3:
             return L(type, 3);
         case 4:
-            return "[" + Var(P(p, 1)) + "] = " + L(type, 4);
+            return Format("[{0}] = {1}", {Var(P(p, 1)), L(type, 4)});
         case 5: {
             const int source = P(p, 2);
             std::string value = source == 0   ? Num(P(p, 1))
-                                : source == 1 ? "[" + Var(P(p, 1)) + "]"
+                                : source == 1 ? Format("[{0}]", {Var(P(p, 1))})
                                               : EventConst::OrgID;
             return L(type, 5) + " = " + value;
         }
         case 6:
-            return "[" + Var(P(p, 1)) + "] = " + L(type, 6) + L(EventConst::touch, P(p, 2));
+            return Format("[{0}] = {1}{2}",
+                          {Var(P(p, 1)), L(type, 6), L(EventConst::touch, P(p, 2))});
         default:
             return L(type, 7);
     }
@@ -385,7 +386,7 @@ std::string CommandDisplay::ToString(const CommandItemModel& command) {
     if (dynamic_cast<const LoopModel*>(c)) return EventConst::Loop;
     if (dynamic_cast<const JudgeEndModel*>(c)) return EventConst::PhaseEnd;
     if (auto* m = dynamic_cast<const ElseModel*>(c))
-        return ":" + m->content.value_or("") + EventConst::ElseEnd;
+        return Format(":{0}{1}", {m->content.value_or(""), EventConst::ElseEnd});
     if (auto* m = dynamic_cast<const SysEveModel*>(c))
         return L(EventConst::SysEveString, m->operate);
     if (auto* m = dynamic_cast<const ShopModel*>(c)) return L(EventConst::shopsele, m->sele);

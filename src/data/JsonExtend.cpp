@@ -6,9 +6,7 @@ namespace {
 
 template <class T>
 Result<T> ReadFile(std::string_view text) {
-    auto tree = ParseJson(text);
-    if (!tree) return Failure{tree.error()};
-    return JsonExtend::InstantClass1<T>(*tree);
+    return ReadJson<T>(text, JsonReadMode::Lenient);
 }
 
 }  // namespace
@@ -27,7 +25,7 @@ Result<StuffListModel> JsonExtend::ToStuffListModel(std::string_view text) {
 
 Result<Poly<CommandItemModel>> JsonExtend::DataToInstant1(const nlohmann::json& node) {
     Poly<CommandItemModel> record;
-    Status read = ReadJsonInto(node, record, JsonReadMode::Lenient);
+    Status read = ReadJsonTree(node, record, JsonReadMode::Lenient);
     if (!read) return Failure{read.error()};
     if (!record) return Failure{"a command record that is null"};
     return record;

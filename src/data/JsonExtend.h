@@ -24,7 +24,7 @@ class JsonExtend {
     template <class T>
     static Result<T> InstantClass1(const nlohmann::json& node) {
         T record{};
-        Status read = ReadJsonInto(node, record, JsonReadMode::Lenient);
+        Status read = ReadJsonTree(node, record, JsonReadMode::Lenient);
         if (!read) return Failure{read.error()};
         return record;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Reading records from a parsed JSON tree (nlohmann-json), driven by the same
-// field lists as the writers.
+// Reading records from JSON text, driven by the same field lists as the
+// writers. The text is read as a stream of events straight into the records
+// (no intermediate tree), so reading costs little more than parsing.
 //
 // Strict (the typed reading of both encodings): members match fields by exact
 // name; a missing member keeps the constructor's value; null makes a text,
@@ -9,18 +10,22 @@
 // Lenient (the command-list files): a missing or null member keeps the
 // constructor's value; numbers may be written as texts of digits; a boolean is
 // true only for true or the text "True"; a wrong kind still fails.
-// Polymorphic records are built from their root's type key through the
-// family's registry in both modes, so a record keeps its class.
+// Polymorphic records are built from their root's type key (wherever it stands
+// in the object) through the family's registry in both modes, so a record
+// keeps its class.
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "data/Poly.h"
 #include "data/RecordTraits.h"
@@ -28,240 +33,456 @@
 
 enum class JsonReadMode { Strict, Lenient };
 
-// Thrown inside a read and caught at its edge (ReadJson): callers see a Result.
-class JsonReadError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
+namespace json_read {
+
+class Reader;
+class Frame;
+
+// Where a value lands: a field, a list element, or the whole document.
+enum class Place : unsigned char { Root, Field, Element };
+
+// What a value of one field type does with each kind of event. One static
+// table per type; a Slot pairs it with the value it fills.
+struct SlotOps {
+    bool (*onNull)(void* target, Place place, Reader& r);
+    bool (*onBool)(void* target, bool value, Reader& r);
+    bool (*onInt)(void* target, std::int64_t value, Reader& r);
+    bool (*onUInt)(void* target, std::uint64_t value, Reader& r);
+    bool (*onFloat)(void* target, double value, std::string_view text, Reader& r);
+    bool (*onString)(void* target, std::string& value, Reader& r);
+    std::unique_ptr<Frame> (*onObject)(void* target, Reader& r);
+    std::unique_ptr<Frame> (*onArray)(void* target, Reader& r);
 };
 
-class JsonReader {
+struct Slot {
+    void* target = nullptr;
+    const SlotOps* ops = nullptr;
+    Place place = Place::Element;
+};
+
+// A container being filled: an object's fields or a list's elements.
+class Frame {
   public:
-    using Json = nlohmann::json;
+    virtual ~Frame() = default;
+    // An object's member name; false fails the read.
+    virtual bool Key(std::string_view key, Reader& r) { return false; }
+    // The slot of the value that begins now.
+    virtual Slot Next(Reader& r) = 0;
+    // The container's end; false fails the read.
+    virtual bool End(Reader& r) = 0;
+};
 
-    explicit JsonReader(JsonReadMode mode) : mode_(mode) {}
+template <class F>
+const SlotOps& OpsFor();
+const SlotOps& SkipOps();
 
-    template <class T>
-    void ReadValue(const Json& node, T& out);
-
-    // One field of the record being read.
+// Collects a record's fields as slots (a record frame's member table). Most
+// records have few fields: those stay inside the frame, larger ones spill.
+class SlotCollector {
+  public:
+    struct Entry {
+        const char* name;
+        Slot slot;
+    };
     template <class F>
     void operator()(const char* name, F& field) {
-        auto it = object_->find(name);
-        if (it == object_->end()) return;
-        if (it->is_null()) {
-            if (mode_ == JsonReadMode::Strict) SetAbsent(field, name);
-            return;
+        Entry e{name, Slot{&field, &OpsFor<F>(), Place::Field}};
+        if (count_ < kInline) {
+            inline_[count_++] = e;
+        } else {
+            spill_.push_back(e);
         }
-        ReadValue(*it, field);
     }
-
-    template <class T>
-    void ReadRecord(const Json& node, T& record);
-
-    JsonReadMode mode() const { return mode_; }
+    const Entry* Find(std::string_view key) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (key == inline_[i].name) return &inline_[i];
+        }
+        for (const auto& e : spill_) {
+            if (key == e.name) return &e;
+        }
+        return nullptr;
+    }
 
   private:
-    template <class F>
-    void SetAbsent(F& field, const char* name) {
-        if constexpr (std::is_arithmetic_v<F>) {
-            throw JsonReadError(std::string("null for the number field ") + name);
-        } else if constexpr (kIsOptional<F> || kIsPoly<F>) {
-            field.reset();
-        } else {
-            field = F{};
-        }
-    }
-    template <class T>
-    void ReadElement(const Json& node, T& out) {
-        if (node.is_null()) {
-            if constexpr (std::is_arithmetic_v<T>) {
-                throw JsonReadError("null where a number belongs");
-            } else if constexpr (kIsOptional<T> || kIsPoly<T>) {
-                out.reset();
-            } else {
-                out = T{};
-            }
-            return;
-        }
-        ReadValue(node, out);
-    }
-    template <class T>
-    T ReadInteger(const Json& node);
-    template <class T>
-    T ReadFloat(const Json& node);
-    bool ReadBool(const Json& node);
-    std::string ReadText(const Json& node);
-
-    static constexpr int kMaxDepth = 256;
-    JsonReadMode mode_;
-    const Json* object_ = nullptr;
-    int depth_ = 0;
+    static constexpr std::size_t kInline = 24;
+    Entry inline_[kInline];
+    std::size_t count_ = 0;
+    std::vector<Entry> spill_;
 };
 
-template <class T>
-T JsonReader::ReadInteger(const Json& node) {
-    if (node.is_number_integer()) {
-        if (node.is_number_unsigned()) {
-            auto v = node.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-                throw JsonReadError("number out of range");
-            }
-            return static_cast<T>(v);
-        }
-        auto v = node.get<std::int64_t>();
-        if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            (v > 0 && static_cast<std::uint64_t>(v) >
-                          static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
-            throw JsonReadError("number out of range");
-        }
-        return static_cast<T>(v);
-    }
-    if (mode_ == JsonReadMode::Lenient && node.is_string()) {
-        const std::string& s = node.get_ref<const std::string&>();
-        std::size_t b = s.find_first_not_of(" \t\r\n");
-        std::size_t e = s.find_last_not_of(" \t\r\n");
-        if (b != std::string::npos) {
-            const char* first = s.data() + b;
-            const char* last = s.data() + e + 1;
-            if (*first == '+') ++first;
-            T v{};
-            auto res = std::from_chars(first, last, v);
-            if (res.ec == std::errc() && res.ptr == last && first != last) return v;
-        }
-        throw JsonReadError("text \"" + s + "\" is not an integer");
-    }
-    throw JsonReadError("expected an integer, found " + node.dump());
-}
+// The event stream's consumer (nlohmann's SAX interface).
+class Reader {
+  public:
+    explicit Reader(JsonReadMode mode) : mode_(mode) {}
+    JsonReadMode mode() const { return mode_; }
+    bool lenient() const { return mode_ == JsonReadMode::Lenient; }
 
-template <class T>
-T JsonReader::ReadFloat(const Json& node) {
-    if (node.is_number()) return node.get<T>();
-    if (mode_ == JsonReadMode::Lenient && node.is_string()) {
-        const std::string& s = node.get_ref<const std::string&>();
-        char* end = nullptr;
-        errno = 0;
-        double v = std::strtod(s.c_str(), &end);
-        if (end != s.c_str() && errno == 0) {
-            while (*end == ' ' || *end == '\t') ++end;
-            if (*end == '\0') return static_cast<T>(v);
-        }
-        throw JsonReadError("text \"" + s + "\" is not a number");
+    void SetRoot(Slot root) { root_ = root; }
+    bool Fail(std::string message) {
+        if (error_.empty()) error_ = std::move(message);
+        return false;
     }
-    throw JsonReadError("expected a number, found " + node.dump());
-}
+    const std::string& error() const { return error_; }
 
-template <class T>
-void JsonReader::ReadRecord(const Json& node, T& record) {
-    if (!node.is_object()) throw JsonReadError("expected an object, found " + node.dump());
-    // Records nest only through lists of polymorphic records; a file nested
-    // deeper than any editor makes is refused rather than overflowing the stack.
-    if (++depth_ > kMaxDepth) throw JsonReadError("records nested too deeply");
-    const Json* outer = object_;
-    object_ = &node;
-    if constexpr (IsPolyRecord<T>) {
-        record.VisitDynamic(DynamicVisitor{this});
-        T::PolyRoot::AfterReadRecord(record);
-    } else {
-        VisitFields(record, *this);
-    }
-    object_ = outer;
-    --depth_;
-}
+    // The SAX interface.
+    bool null();
+    bool boolean(bool value);
+    bool number_integer(std::int64_t value);
+    bool number_unsigned(std::uint64_t value);
+    bool number_float(double value, const std::string& text);
+    bool string(std::string& value);
+    bool binary(std::vector<std::uint8_t>&) { return Fail("binary values are not JSON text"); }
+    bool start_object(std::size_t);
+    bool key(std::string& key);
+    bool end_object();
+    bool start_array(std::size_t);
+    bool end_array();
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&);
 
+    // Pushes a container frame; refuses records nested beyond any editor's reach.
+    bool Push(std::unique_ptr<Frame> frame);
+
+  private:
+    Slot NextSlot();
+    bool Close();
+
+    static constexpr std::size_t kMaxDepth = 512;
+    JsonReadMode mode_;
+    Slot root_;
+    bool rootTaken_ = false;
+    std::vector<std::unique_ptr<Frame>> frames_;
+    std::string error_;
+};
+
+// Fields of one record, matched by name as members arrive.
 template <class T>
-void JsonReader::ReadValue(const Json& node, T& out) {
-    if constexpr (std::is_same_v<T, bool>) {
-        out = ReadBool(node);
-    } else if constexpr (kIsInteger<T>) {
-        out = ReadInteger<T>(node);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        out = ReadFloat<T>(node);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        out = ReadText(node);
-    } else if constexpr (kIsOptional<T>) {
-        if (node.is_null()) {
-            out.reset();
+class RecordFrame : public Frame {
+  public:
+    explicit RecordFrame(T& record) : record_(record) {
+        if constexpr (IsPolyRecord<T>) {
+            record.VisitDynamic(DynamicVisitor{&fields_});
         } else {
-            out.emplace();
-            ReadValue(node, *out);
+            VisitFields(record, fields_);
         }
-    } else if constexpr (kIsPoly<T>) {
-        using R = typename T::element_type;
-        using Root = typename R::PolyRoot;
-        if (node.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!node.is_object()) throw JsonReadError("expected an object, found " + node.dump());
-        auto key = node.find(Root::kTypeKey);
-        if (key == node.end() || !key->is_string()) {
-            throw JsonReadError(std::string("a record without its \"") + Root::kTypeKey + "\"");
-        }
-        const std::string& typeName = key->template get_ref<const std::string&>();
-        std::unique_ptr<Root> made = Root::CreateByType(typeName);
+    }
+    bool Key(std::string_view key, Reader&) override {
+        const auto* e = fields_.Find(key);
+        next_ = e ? e->slot : Slot{nullptr, &SkipOps(), Place::Field};
+        return true;
+    }
+    Slot Next(Reader&) override { return next_; }
+    bool End(Reader&) override {
+        if constexpr (IsPolyRecord<T>) T::PolyRoot::AfterReadRecord(record_);
+        return true;
+    }
+
+  private:
+    T& record_;
+    SlotCollector fields_;
+    Slot next_;
+};
+
+// A polymorphic record: events wait until the type key names the class.
+class PolyFrameBase : public Frame {
+  public:
+    struct Event {
+        enum Kind : unsigned char {
+            Null,
+            Bool,
+            Int,
+            UInt,
+            Float,
+            String,
+            Key,
+            StartObject,
+            EndObject,
+            StartArray,
+            EndArray
+        } kind;
+        bool b = false;
+        std::int64_t i = 0;
+        std::uint64_t u = 0;
+        double d = 0;
+        std::string s;
+    };
+    bool Key(std::string_view key, Reader& r) override;
+    Slot Next(Reader& r) override;
+    bool End(Reader& r) override;
+    // Recording of events while the class is not yet known.
+    void Record(Event e) { buffer_.push_back(std::move(e)); }
+    bool TypeNamed(const std::string& name, Reader& r);
+
+  protected:
+    virtual const char* TypeKey() const = 0;
+    // Makes the record of the named class and the frame that fills it.
+    virtual std::unique_ptr<Frame> Make(const std::string& name, Reader& r) = 0;
+    virtual void Finish() = 0;
+
+  private:
+    std::unique_ptr<Frame> inner_;
+    std::vector<Event> buffer_;
+    int nesting_ = 0;  // depth inside a recorded member value
+    bool typeNext_ = false;
+    friend class BufferFrame;
+};
+
+template <class R>
+class PolyFrame : public PolyFrameBase {
+  public:
+    explicit PolyFrame(Poly<R>& target) : target_(target) {}
+
+  protected:
+    using Root = typename R::PolyRoot;
+    const char* TypeKey() const override { return Root::kTypeKey; }
+    std::unique_ptr<Frame> Make(const std::string& name, Reader& r) override {
+        std::unique_ptr<Root> made = Root::CreateByType(name);
         R* typed = nullptr;
         if constexpr (std::is_same_v<R, Root>) {
             typed = made.get();
         } else {
             typed = dynamic_cast<R*>(made.get());
         }
-        if (!typed) throw JsonReadError("no record class named \"" + typeName + "\"");
-        made.release();
-        out = T(std::unique_ptr<R>(typed));
-        ReadRecord(node, static_cast<Root&>(*out));
-        if constexpr (std::is_same_v<R, Root>) Root::AfterRead(out);
-    } else if constexpr (kIsVector<T>) {
-        if (!node.is_array()) throw JsonReadError("expected a list, found " + node.dump());
-        T list;
-        list.resize(node.size());
-        for (std::size_t i = 0; i < node.size(); ++i) ReadElement(node[i], list[i]);
-        out = std::move(list);
-    } else if constexpr (kIsArray<T>) {
-        if (!node.is_array()) throw JsonReadError("expected a list, found " + node.dump());
-        T array{};
-        for (std::size_t i = 0; i < node.size() && i < array.size(); ++i) {
-            ReadElement(node[i], array[i]);
+        if (!typed) {
+            r.Fail("no record class named \"" + name + "\"");
+            return nullptr;
         }
-        out = std::move(array);
-    } else if constexpr (kIsStringMap<T>) {
-        if (!node.is_object()) throw JsonReadError("expected an object, found " + node.dump());
-        T map;
-        for (auto it = node.begin(); it != node.end(); ++it) ReadElement(it.value(), map[it.key()]);
-        out = std::move(map);
-    } else if constexpr (IsRecord<T>) {
-        ReadRecord(node, out);
-    } else {
-        static_assert(sizeof(T) == 0, "this field type has no JSON form");
+        made.release();
+        target_ = Poly<R>(std::unique_ptr<R>(typed));
+        return std::make_unique<RecordFrame<Root>>(static_cast<Root&>(*target_));
     }
+    void Finish() override {
+        if constexpr (std::is_same_v<R, Root>) Root::AfterRead(target_);
+    }
+
+  private:
+    Poly<R>& target_;
+};
+
+template <class L>
+class ListFrame : public Frame {
+  public:
+    explicit ListFrame(L& list) : list_(list) {}
+    Slot Next(Reader&) override {
+        using X = typename L::value_type;
+        if constexpr (kIsArray<L>) {
+            if (index_ >= list_.size()) return Slot{nullptr, &SkipOps(), Place::Element};
+            return Slot{&list_[index_++], &OpsFor<X>(), Place::Element};
+        } else {
+            list_.emplace_back();
+            return Slot{&list_.back(), &OpsFor<X>(), Place::Element};
+        }
+    }
+    bool End(Reader&) override { return true; }
+
+  private:
+    L& list_;
+    std::size_t index_ = 0;
+};
+
+template <class M>
+class MapFrame : public Frame {
+  public:
+    explicit MapFrame(M& map) : map_(map) {}
+    bool Key(std::string_view key, Reader&) override {
+        next_ = &map_[std::string(key)];
+        return true;
+    }
+    Slot Next(Reader&) override {
+        return Slot{next_, &OpsFor<typename M::mapped_type>(), Place::Element};
+    }
+    bool End(Reader&) override { return true; }
+
+  private:
+    M& map_;
+    typename M::mapped_type* next_ = nullptr;
+};
+
+bool ParseIntegerText(const std::string& text, std::int64_t& out);
+bool ParseFloatText(const std::string& text, double& out);
+std::string NumberText(std::int64_t v);
+std::string NumberText(std::uint64_t v);
+
+template <class F>
+struct OpsImpl {
+    static bool Wrong(Reader& r, const char* found) {
+        return r.Fail(std::string("a value of the wrong kind (") + found + ")");
+    }
+    template <class V>
+    static bool SetInteger(void* t, V v, Reader& r) {
+        if constexpr (kIsInteger<F>) {
+            if (!std::in_range<F>(v)) return r.Fail("number out of range");
+            *static_cast<F*>(t) = static_cast<F>(v);
+            return true;
+        } else if constexpr (std::is_floating_point_v<F>) {
+            *static_cast<F*>(t) = static_cast<F>(v);
+            return true;
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            if (!r.lenient()) return Wrong(r, "a number");
+            *static_cast<F*>(t) = NumberText(v);
+            return true;
+        } else if constexpr (std::is_same_v<F, bool>) {
+            if (!r.lenient()) return Wrong(r, "a number");
+            *static_cast<F*>(t) = false;
+            return true;
+        } else if constexpr (kIsOptional<F>) {
+            auto& o = *static_cast<F*>(t);
+            o.emplace();
+            return OpsImpl<typename F::value_type>::SetInteger(&*o, v, r);
+        } else {
+            return Wrong(r, "a number");
+        }
+    }
+    static bool OnNull(void* t, Place place, Reader& r) {
+        auto& f = *static_cast<F*>(t);
+        if (place == Place::Field && r.lenient()) return true;  // keeps the constructor's value
+        if constexpr (kIsOptional<F> || kIsPoly<F>) {
+            f.reset();
+            return true;
+        } else if constexpr (std::is_arithmetic_v<F>) {
+            return r.Fail("null where a number belongs");
+        } else {
+            if (place == Place::Root) return Wrong(r, "null");
+            f = F{};
+            return true;
+        }
+    }
+    static bool OnBool(void* t, bool v, Reader& r) {
+        if constexpr (std::is_same_v<F, bool>) {
+            *static_cast<F*>(t) = v;
+            return true;
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            if (!r.lenient()) return Wrong(r, "true or false");
+            *static_cast<F*>(t) = v ? "True" : "False";
+            return true;
+        } else if constexpr (kIsOptional<F>) {
+            auto& o = *static_cast<F*>(t);
+            o.emplace();
+            return OpsImpl<typename F::value_type>::OnBool(&*o, v, r);
+        } else {
+            return Wrong(r, "true or false");
+        }
+    }
+    static bool OnInt(void* t, std::int64_t v, Reader& r) { return SetInteger(t, v, r); }
+    static bool OnUInt(void* t, std::uint64_t v, Reader& r) { return SetInteger(t, v, r); }
+    static bool OnFloat(void* t, double v, std::string_view text, Reader& r) {
+        if constexpr (std::is_floating_point_v<F>) {
+            *static_cast<F*>(t) = static_cast<F>(v);
+            return true;
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            if (!r.lenient()) return Wrong(r, "a number");
+            *static_cast<F*>(t) = std::string(text);
+            return true;
+        } else if constexpr (std::is_same_v<F, bool>) {
+            if (!r.lenient()) return Wrong(r, "a number");
+            *static_cast<F*>(t) = false;
+            return true;
+        } else if constexpr (kIsOptional<F>) {
+            auto& o = *static_cast<F*>(t);
+            o.emplace();
+            return OpsImpl<typename F::value_type>::OnFloat(&*o, v, text, r);
+        } else if constexpr (kIsInteger<F>) {
+            return r.Fail("a fraction where an integer belongs");
+        } else {
+            return Wrong(r, "a number");
+        }
+    }
+    static bool OnString(void* t, std::string& v, Reader& r) {
+        if constexpr (std::is_same_v<F, std::string>) {
+            *static_cast<F*>(t) = std::move(v);
+            return true;
+        } else if constexpr (std::is_same_v<F, bool>) {
+            if (!r.lenient()) return Wrong(r, "a text");
+            *static_cast<F*>(t) = v == "True";
+            return true;
+        } else if constexpr (kIsInteger<F>) {
+            std::int64_t n = 0;
+            if (!r.lenient()) return Wrong(r, "a text");
+            if (!ParseIntegerText(v, n)) return r.Fail("text \"" + v + "\" is not an integer");
+            return SetInteger(t, n, r);
+        } else if constexpr (std::is_floating_point_v<F>) {
+            double d = 0;
+            if (!r.lenient()) return Wrong(r, "a text");
+            if (!ParseFloatText(v, d)) return r.Fail("text \"" + v + "\" is not a number");
+            *static_cast<F*>(t) = static_cast<F>(d);
+            return true;
+        } else if constexpr (kIsOptional<F>) {
+            auto& o = *static_cast<F*>(t);
+            o.emplace();
+            return OpsImpl<typename F::value_type>::OnString(&*o, v, r);
+        } else {
+            return Wrong(r, "a text");
+        }
+    }
+    static std::unique_ptr<Frame> OnObject(void* t, Reader& r) {
+        auto& f = *static_cast<F*>(t);
+        if constexpr (kIsOptional<F>) {
+            f.emplace();
+            return OpsImpl<typename F::value_type>::OnObject(&*f, r);
+        } else if constexpr (kIsPoly<F>) {
+            return std::make_unique<PolyFrame<typename F::element_type>>(f);
+        } else if constexpr (kIsStringMap<F>) {
+            f.clear();
+            return std::make_unique<MapFrame<F>>(f);
+        } else if constexpr (IsRecord<F>) {
+            return std::make_unique<RecordFrame<F>>(f);
+        } else {
+            Wrong(r, "an object");
+            return nullptr;
+        }
+    }
+    static std::unique_ptr<Frame> OnArray(void* t, Reader& r) {
+        auto& f = *static_cast<F*>(t);
+        if constexpr (kIsOptional<F>) {
+            f.emplace();
+            return OpsImpl<typename F::value_type>::OnArray(&*f, r);
+        } else if constexpr (kIsVector<F>) {
+            f.clear();  // a list read from the file replaces the constructor's
+            return std::make_unique<ListFrame<F>>(f);
+        } else if constexpr (kIsArray<F>) {
+            f = F{};
+            return std::make_unique<ListFrame<F>>(f);
+        } else {
+            Wrong(r, "a list");
+            return nullptr;
+        }
+    }
+    static constexpr SlotOps kOps = {OnNull,  OnBool,   OnInt,    OnUInt,
+                                     OnFloat, OnString, OnObject, OnArray};
+};
+
+template <class F>
+const SlotOps& OpsFor() {
+    return OpsImpl<F>::kOps;
 }
 
-// Parses JSON text; failures as values. A UTF-8 byte-order mark is accepted.
+// Runs the parse of text into a slot; the failure message when it fails.
+Status ReadText(std::string_view text, Slot root, JsonReadMode mode);
+
+}  // namespace json_read
+
+// Parses JSON text into a tree; failures as values. A UTF-8 byte-order mark is accepted.
 Result<nlohmann::json> ParseJson(std::string_view text);
 
 // Reads a value of type T from JSON text. A record starts from its constructor's values.
 template <class T>
 Result<T> ReadJson(std::string_view text, JsonReadMode mode = JsonReadMode::Strict) {
-    auto tree = ParseJson(text);
-    if (!tree) return Failure{tree.error()};
-    try {
-        T value{};
-        JsonReader reader(mode);
-        reader.ReadValue(*tree, value);
-        return value;
-    } catch (const JsonReadError& e) {
-        return Failure{e.what()};
-    }
+    T value{};
+    Status s = json_read::ReadText(
+        text, json_read::Slot{&value, &json_read::OpsFor<T>(), json_read::Place::Root}, mode);
+    if (!s) return Failure{s.error()};
+    return value;
 }
 
-// Reads into an existing value from a parsed tree.
+// Reads into an existing value from JSON text.
 template <class T>
-Status ReadJsonInto(const nlohmann::json& tree, T& value,
+Status ReadJsonInto(std::string_view text, T& value, JsonReadMode mode = JsonReadMode::Strict) {
+    return json_read::ReadText(
+        text, json_read::Slot{&value, &json_read::OpsFor<T>(), json_read::Place::Root}, mode);
+}
+// Reads into an existing value from a parsed tree (through its text).
+template <class T>
+Status ReadJsonTree(const nlohmann::json& tree, T& value,
                     JsonReadMode mode = JsonReadMode::Strict) {
-    try {
-        JsonReader reader(mode);
-        reader.ReadValue(tree, value);
-        return {};
-    } catch (const JsonReadError& e) {
-        return Failure{e.what()};
-    }
+    std::string text = tree.dump();
+    return ReadJsonInto(std::string_view(text), value, mode);
 }

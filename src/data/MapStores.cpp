@@ -7,6 +7,7 @@
 #include "data/Config.h"
 #include "data/DataHooks.h"
 #include "data/DeepCopy.h"
+#include "data/EventConst.h"
 #include "data/JsonExtend.h"
 #include "data/JsonReader.h"
 #include "data/SingleData.h"
@@ -166,7 +167,7 @@ MapListItemModel* MapInfoDataServer::Paste() {
     if (!cache) return nullptr;
     const int id = GetNewID();
     if (id < 0) {
-        DataHooks::Toast(StoreFile::kLimitToast);
+        DataHooks::Toast(EventConst::MaxValue);
         return nullptr;
     }
     MapListItemModel entry = DeepCopy::CopyOjbect(*cache);
@@ -290,7 +291,7 @@ MapElementModel* EventDataServer::Paste(int pos) {
     // The id is taken while the event being replaced still holds its own.
     const int id = GetNewID();
     if (id < 0) {
-        DataHooks::Toast(StoreFile::kLimitToast);
+        DataHooks::Toast(EventConst::MaxValue);
         return nullptr;
     }
     MapElementModel copy = DeepCopy::DeepClone(*SingleData::eventcopy);

@@ -11,13 +11,16 @@
 #include <variant>
 
 class JsonWriter;
-class JsonReader;
+namespace json_read {
+class SlotCollector;
+}
 class FieldPtrCollector;
 class FieldEqualizer;
 
 // Every visitor that must see a record's actual class. Adding a visitor that
 // walks polymorphic records means adding it here.
-using DynamicVisitor = std::variant<JsonWriter*, JsonReader*, FieldPtrCollector*, FieldEqualizer*>;
+using DynamicVisitor =
+    std::variant<JsonWriter*, json_read::SlotCollector*, FieldPtrCollector*, FieldEqualizer*>;
 
 template <class Root>
 class PolyBase {

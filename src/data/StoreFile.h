@@ -15,7 +15,6 @@
 class StoreFile {
   public:
     static constexpr const char* kDamagedToast = "数据文件损坏";
-    static constexpr const char* kLimitToast = "已达最大值";
 
     // The record parsed from the file at path, or none (missing or damaged).
     template <class T, class Parse>

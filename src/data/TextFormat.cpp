@@ -34,9 +34,10 @@ std::string Num(long long value) {
 }
 
 std::string Num2(long long value) {
-    if (value >= 0 && value < 10) return "0" + std::to_string(value);
-    if (value < 0 && value > -10) return "-0" + std::to_string(-value);
-    return std::to_string(value);
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    if (value < 0) digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 }  // namespace TextFormat

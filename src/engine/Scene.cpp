@@ -107,7 +107,6 @@ void Scene::DestroyObjectNow(SceneObject* o) {
     if (o->destroyed_) return;
     // Going inactive first gives the whole subtree its OnDisable before any OnDestroy.
     o->destroyed_ = true;
-    o->activeSelf_ = true;  // keep the flag readable; destroyed_ forces inactivity
     o->UpdateActiveInHierarchy();
     struct Walk {
         Scene* scene;

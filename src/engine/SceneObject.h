@@ -222,6 +222,13 @@ class SceneObject : public SceneEntity {
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    // Every T on this object and below it, depth first.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        GetComponents(out);
+        for (auto* child : children_) child->GetComponentsInChildren(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_)

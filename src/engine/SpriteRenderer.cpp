@@ -76,6 +76,23 @@ void SpriteRenderer::Emit(Batch& batch, int) {
     DrawState state = MakeState();
     state.texture = sprite.texture.get();
     std::uint32_t rgba = color.ToRGBA8();
+    if (drawMode == SpriteDrawMode::Simple) {
+        // One quad: the corners Collect found this frame.
+        const Sprite& sp = sprite;
+        float tw = static_cast<float>(sp.texture->Width()),
+              th = static_cast<float>(sp.texture->Height());
+        float u0 = sp.rect.x / tw, u1 = (sp.rect.x + sp.rect.width) / tw;
+        float v0 = sp.rect.y / th, v1 = (sp.rect.y + sp.rect.height) / th;
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        Vertex* v = batch.AddQuad(state);
+        const Vec3* c = corners_;
+        v[0] = {c[0].x, c[0].y, c[0].z, u0, v0, rgba};
+        v[1] = {c[1].x, c[1].y, c[1].z, u1, v0, rgba};
+        v[2] = {c[2].x, c[2].y, c[2].z, u1, v1, rgba};
+        v[3] = {c[3].x, c[3].y, c[3].z, u0, v1, rgba};
+        return;
+    }
     const Affine& m = Object()->LocalToWorld();
     const int n = QuadCount();
     for (int i = 0; i < n; ++i) {

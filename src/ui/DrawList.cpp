@@ -7,6 +7,7 @@ void DrawList::Clear() {
     indices_.clear();
     batches_.clear();
     retained_.clear();
+    hosts_.clear();
     Rect screen = clips_.front();
     clips_.clear();
     clips_.push_back(screen);
@@ -24,8 +25,9 @@ void DrawList::Retain(const std::shared_ptr<Texture>& t) {
 void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Color color) {
     const Rect& clip = clips_.back();
     if (clip.Empty() || color.a == 0) return;
-    if (batches_.empty() || batches_.back().texture != tex || batches_.back().blend != blend_ ||
-        !(batches_.back().clip == clip) || batches_.back().grayed != grayed_) {
+    if (batches_.empty() || batches_.back().host >= 0 || batches_.back().texture != tex ||
+        batches_.back().blend != blend_ || !(batches_.back().clip == clip) ||
+        batches_.back().grayed != grayed_) {
         batches_.push_back({tex, blend_, clip, grayed_, std::uint32_t(indices_.size()), 0});
     }
     auto base = std::uint32_t(vertices_.size());
@@ -48,6 +50,19 @@ void DrawList::AddRect(const Texture* tex, const Affine& m, const Rect& d, const
         if (r <= clip.x || l >= clip.x + clip.w || b <= clip.y || t >= clip.y + clip.h) return;
     }
     AddQuad(tex, c, uv, color);
+}
+
+void DrawList::AddHost(std::shared_ptr<const HostDraw> draw, const HostContext& ctx) {
+    if (!draw) return;
+    HostContext c = ctx;
+    c.clip = clips_.back();
+    if (c.clip.Intersect(c.rect).Empty()) return;
+    DrawBatch b;
+    b.clip = c.clip;
+    b.firstIndex = std::uint32_t(indices_.size());
+    b.host = int(hosts_.size());
+    hosts_.emplace_back(std::move(draw), c);
+    batches_.push_back(b);
 }
 
 void DrawList::PushClip(const Rect& r) {

@@ -4,6 +4,7 @@
 // Consecutive quads that share all three go into one batch, so a batch is one
 // draw call for the renderer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,17 @@ struct Vertex {
     Color color;
 };
 
+// A place in the draw order where someone else draws (a scene subtree through
+// its camera): the renderer stops the UI's batch, calls it, and goes on.
+struct HostContext {
+    Rect rect;  // the host's area on screen, design pixels (top-left origin)
+    Rect clip;  // the clip in force there
+    float alpha = 1;
+    float scale = 1;  // screen pixels per design pixel, set by the renderer
+    int viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;  // GL pixels, bottom-left
+};
+using HostDraw = std::function<void(const HostContext&)>;
+
 struct DrawBatch {
     const Texture* texture = nullptr;
     BlendMode blend = BlendMode::Normal;
@@ -27,6 +39,7 @@ struct DrawBatch {
     bool grayed = false;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+    int host = -1;  // index into Hosts(); such a batch has no triangles
 };
 
 class DrawList {
@@ -37,6 +50,12 @@ class DrawList {
     void AddQuad(const Texture* tex, const Vec2 corners[4], const Rect& uv, Color color);
     // An axis-aligned rectangle through the transform.
     void AddRect(const Texture* tex, const Affine& m, const Rect& dst, const Rect& uv, Color color);
+
+    // Someone else draws here, in this place of the order.
+    void AddHost(std::shared_ptr<const HostDraw> draw, const HostContext& ctx);
+    const std::vector<std::pair<std::shared_ptr<const HostDraw>, HostContext>>& Hosts() const {
+        return hosts_;
+    }
 
     void PushClip(const Rect& r);  // intersected with the current clip
     void PopClip();
@@ -62,6 +81,7 @@ class DrawList {
     std::vector<DrawBatch> batches_;
     std::vector<Rect> clips_{Rect{-1e9f, -1e9f, 2e9f, 2e9f}};
     std::vector<std::shared_ptr<Texture>> retained_;
+    std::vector<std::pair<std::shared_ptr<const HostDraw>, HostContext>> hosts_;
     BlendMode blend_ = BlendMode::Normal;
     bool grayed_ = false;
 };

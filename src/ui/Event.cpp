@@ -28,15 +28,15 @@ void EventDispatcher::AddListener(std::string_view type, EventCallback cb) {
         s = &slots_.back();
     }
     for (auto& e : s->entries)
-        if (!e.removed && e.cb == cb) return;
-    s->entries.push_back({std::move(cb), false});
+        if (!e->removed && e->cb == cb) return;
+    s->entries.push_back(std::make_shared<Entry>(Entry{std::move(cb), false}));
 }
 
 void EventDispatcher::RemoveListener(std::string_view type, const EventCallback& cb) {
     Slot* s = Find(type);
     if (!s) return;
     for (auto& e : s->entries)
-        if (e.cb == cb) e.removed = true;
+        if (e->cb == cb) e->removed = true;
     Compact(*s);
 }
 
@@ -48,13 +48,13 @@ void EventDispatcher::SetListener(std::string_view type, EventCallback cb) {
 void EventDispatcher::ClearListeners(std::string_view type) {
     Slot* s = Find(type);
     if (!s) return;
-    for (auto& e : s->entries) e.removed = true;
+    for (auto& e : s->entries) e->removed = true;
     Compact(*s);
 }
 
 void EventDispatcher::ClearAllListeners() {
     for (auto& s : slots_) {
-        for (auto& e : s.entries) e.removed = true;
+        for (auto& e : s.entries) e->removed = true;
         Compact(s);
     }
 }
@@ -62,12 +62,12 @@ void EventDispatcher::ClearAllListeners() {
 bool EventDispatcher::HasListener(std::string_view type) const {
     const Slot* s = Find(type);
     if (!s) return false;
-    return std::any_of(s->entries.begin(), s->entries.end(), [](auto& e) { return !e.removed; });
+    return std::any_of(s->entries.begin(), s->entries.end(), [](auto& e) { return !e->removed; });
 }
 
 void EventDispatcher::Compact(Slot& s) {
     if (s.dispatching) return;
-    std::erase_if(s.entries, [](const Entry& e) { return e.removed; });
+    std::erase_if(s.entries, [](const auto& e) { return e->removed; });
 }
 
 void EventDispatcher::Call(EventContext& ctx, const std::weak_ptr<void>& life) {
@@ -85,9 +85,9 @@ void EventDispatcher::Call(EventContext& ctx, const std::weak_ptr<void>& life) {
     slots_[slotIndex].dispatching++;
     for (std::size_t i = 0; i < count; ++i) {
         Slot& s = slots_[slotIndex];
-        if (i >= s.entries.size() || s.entries[i].removed) continue;
-        EventCallback cb = s.entries[i].cb;  // the listener may remove itself
-        cb(ctx);
+        if (i >= s.entries.size() || s.entries[i]->removed) continue;
+        std::shared_ptr<Entry> e = s.entries[i];  // the listener may remove itself
+        e->cb(ctx);
         if (guarded && life.expired()) return;
     }
     Slot& s = slots_[slotIndex];

@@ -105,7 +105,8 @@ class EventDispatcher {
     };
     struct Slot {
         std::string type;
-        std::vector<Entry> entries;
+        // Shared so a running listener keeps its entry while the list changes.
+        std::vector<std::shared_ptr<Entry>> entries;
         int dispatching = 0;
     };
     Slot* Find(std::string_view type);

@@ -1,6 +1,9 @@
 #include "ui/Image.h"
 
+#include <cmath>
+
 #include "ui/Package.h"
+#include "ui/Text.h"
 
 namespace ui {
 
@@ -13,8 +16,10 @@ void Image::DrawRegion(DrawList& list, const Affine& m, const TextureRegion& r, 
     if (!r.texture || dst.w <= 0 || dst.h <= 0) return;
     list.Retain(r.texture);
     float tw = float(r.texture->Width()), th = float(r.texture->Height());
+    bool bottomUp = r.texture->BottomUp();
     auto uvOf = [&](Rect px) {
         Rect uv{px.x / tw, px.y / th, px.w / tw, px.h / th};
+        if (bottomUp) uv.y = 1 - uv.y, uv.h = -uv.h;  // rows run from the bottom
         if (flipX) uv.x += uv.w, uv.w = -uv.w;
         if (flipY) uv.y += uv.h, uv.h = -uv.h;
         return uv;
@@ -57,8 +62,11 @@ void Graph::DrawRect(float w, float h, int lineSize, ui::Color lineColor, ui::Co
 }
 
 void Graph::Draw(DrawList& list, const Affine& m, float alpha) {
-    const Texture* white = Texture::White().get();
-    Rect uv{0.25f, 0.25f, 0.5f, 0.5f};
+    // Fills come from the glyph atlas's white block, so shapes and texts share draw calls.
+    const auto& atlas = Fonts::Inst().Atlas();
+    list.Retain(atlas);
+    const Texture* white = atlas.get();
+    Rect uv = Fonts::Inst().WhiteUv();
     if (hosted_) {
         Image::DrawRegion(list, m, hosted_, {0, 0, w_, h_}, std::nullopt,
                           WithAlpha({255, 255, 255, 255}, alpha));
@@ -73,12 +81,20 @@ void Graph::Draw(DrawList& list, const Affine& m, float alpha) {
         }
         list.AddRect(white, m, {ls, ls, w_ - 2 * ls, h_ - 2 * ls}, uv, WithAlpha(fill_, alpha));
     }
+    if (hostDraw_) {
+        Vec2 a = m.Apply({0, 0}), b = m.Apply({w_, h_});
+        HostContext ctx;
+        ctx.rect = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                    std::fabs(b.y - a.y)};
+        ctx.alpha = alpha;
+        list.AddHost(hostDraw_, ctx);
+    }
     if (customDraw) customDraw(list, m, alpha);
 }
 
 Object* Graph::HitTest(Vec2 local) {
     // An empty graph (no shape, no host) is a placeholder and takes no touches.
-    if (shape_ == Shape::None && !hosted_ && !customDraw) return nullptr;
+    if (shape_ == Shape::None && !hosted_ && !customDraw && !hostDraw_) return nullptr;
     return Object::HitTest(local);
 }
 

@@ -45,7 +45,12 @@ class Graph : public Object {
     Shape GetShape() const { return shape_; }
     // A host: shows this region (a render texture) filling the graph.
     void SetHostedTexture(TextureRegion r) { hosted_ = std::move(r); }
-    // A host: the owner draws here in UI order (a scene subtree drawn through the UI).
+    // A host: the owner draws here in UI order (a scene subtree through its camera),
+    // called by the renderer with the graph's screen area.
+    void SetHostedDraw(HostDraw draw) {
+        hostDraw_ = draw ? std::make_shared<const HostDraw>(std::move(draw)) : nullptr;
+    }
+    // A host: the owner adds its own quads to the UI's draw list.
     std::function<void(DrawList&, const Affine&, float alpha)> customDraw;
 
     std::optional<ui::Color> GetColor() const override { return fill_; }
@@ -60,6 +65,7 @@ class Graph : public Object {
     int lineSize_ = 0;
     ui::Color line_{0, 0, 0, 255}, fill_{255, 255, 255, 255};
     TextureRegion hosted_;
+    std::shared_ptr<const HostDraw> hostDraw_;
 };
 
 inline ui::Color WithAlpha(ui::Color c, float alpha) {

@@ -227,8 +227,11 @@ void List::RefreshVirtualList() {
     if (numItems_ == 0) first = 0, last = -1;
 
     // Free the children showing rows out of view; keep the rest where they are.
-    std::vector<char> bound(std::size_t(std::max(0, last - first + 1)), 0);
-    std::vector<int> freeChildren;
+    // Scratch kept between refreshes: scrolling allocates nothing for itself.
+    std::vector<char>& bound = scratchBound_;
+    std::vector<int>& freeChildren = scratchFree_;
+    bound.assign(std::size_t(std::max(0, last - first + 1)), 0);
+    freeChildren.clear();
     for (int ci = 0; ci < int(childItem_.size()); ++ci) {
         int idx = childItem_[ci];
         if (idx >= first && idx <= last && !bound[idx - first]) {
@@ -607,6 +610,7 @@ void ComboBox::HideDropdown() {
 }
 
 void ComboBox::OnClickSelf(EventContext& ctx) {
+    if (Root::Inst().PopupClosedByThisTouch(this)) return;  // this tap closed the list
     if (dropdown_ && Root::Inst().IsPopupShown(dropdown_.get())) {
         HideDropdown();
         return;

@@ -98,6 +98,8 @@ class List : public Component {
     bool virtualDirty_ = true;
     int lastSelected_ = -1;
     bool arranging_ = false;
+    std::vector<char> scratchBound_;
+    std::vector<int> scratchFree_;
 };
 
 class ComboBox : public Component {

@@ -201,16 +201,15 @@ void Root::TouchMove(const InputEvent& e) {
             c.input = &info;
             o->Events().Call(c);
         }
-    if (this != nullptr) {  // the root sees every move (stage listeners)
-        bool rootCaptured = std::any_of(captured.begin(), captured.end(),
-                                        [this](auto& w) { return w.lock().get() == this; });
-        if (!rootCaptured) {
-            EventContext c;
-            c.type = Events::kTouchMove;
-            c.sender = c.initiator = this;
-            c.input = &info;
-            events_.Call(c);
-        }
+    // The root sees every move (stage listeners).
+    bool rootCaptured = std::any_of(captured.begin(), captured.end(),
+                                    [this](auto& w) { return w.lock().get() == this; });
+    if (!rootCaptured) {
+        EventContext c;
+        c.type = Events::kTouchMove;
+        c.sender = c.initiator = this;
+        c.input = &info;
+        events_.Call(c);
     }
     if (Touch* t2 = GetTouch(id, false)) UpdateDrag(*t2, false, false);
 }
@@ -325,36 +324,49 @@ void Root::ShowPopup(ObjectPtr popup, Object* target, bool downward) {
     } else {
         raw->Center();
     }
-    popups_.emplace_back(raw->weak_from_this(), true);
+    popups_.push_back(
+        {raw->weak_from_this(), target ? target->weak_from_this() : std::weak_ptr<Object>()});
 }
 
 void Root::HidePopup(Object* popup) {
     auto items = popups_;
-    for (auto& [w, added] : items) {
-        auto o = w.lock();
+    for (auto& p : items) {
+        auto o = p.popup.lock();
         if (!o) continue;
         if (popup && o.get() != popup) continue;
-        std::erase_if(popups_, [&](auto& p) { return p.first.lock() == o; });
+        std::erase_if(popups_, [&](auto& q) { return q.popup.lock() == o; });
         o->RemoveFromParent();
     }
-    std::erase_if(popups_, [](auto& p) { return p.first.expired(); });
+    std::erase_if(popups_, [](auto& p) { return p.popup.expired(); });
 }
 
 bool Root::IsPopupShown(const Object* popup) const {
     return std::any_of(popups_.begin(), popups_.end(),
-                       [&](auto& p) { return p.first.lock().get() == popup; });
+                       [&](auto& p) { return p.popup.lock().get() == popup; });
 }
 
 void Root::ClosePopupsOutside(Object* hit) {
+    closedByTouch_.clear();
     auto items = popups_;
-    for (auto& [w, added] : items) {
-        auto o = w.lock();
+    for (auto& p : items) {
+        auto o = p.popup.lock();
         if (!o) continue;
-        bool inside = false;
-        for (Object* x = hit; x; x = x->Parent())
+        bool inside = false, onTarget = false;
+        auto target = p.target.lock();
+        for (Object* x = hit; x; x = x->Parent()) {
             if (x == o.get()) inside = true;
-        if (!inside) HidePopup(o.get());
+            if (target && x == target.get()) onTarget = true;
+        }
+        if (inside) continue;
+        HidePopup(o.get());
+        // A tap on the pop-up's own opener closes it; the opener must not open it again.
+        if (onTarget) closedByTouch_.push_back(target);
     }
+}
+
+bool Root::PopupClosedByThisTouch(const Object* target) const {
+    return std::any_of(closedByTouch_.begin(), closedByTouch_.end(),
+                       [&](auto& w) { return w.lock().get() == target; });
 }
 
 // ------------------------------------------------------------ focus

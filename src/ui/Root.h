@@ -79,6 +79,9 @@ class Root : public Component {
     void HidePopup(Object* popup = nullptr);  // null: every pop-up
     bool HasAnyPopup() const { return !popups_.empty(); }
     bool IsPopupShown(const Object* popup) const;
+    // Whether the touch now down closed a pop-up that was shown beside this target
+    // (its opener then leaves it closed instead of toggling it open again).
+    bool PopupClosedByThisTouch(const Object* target) const;
 
     // Keyboard focus: the text input that takes keys and text.
     Object* Focus() const;
@@ -153,7 +156,11 @@ class Root : public Component {
     std::deque<InputEvent> queue_;
     std::vector<Touch> touches_;
     std::weak_ptr<Object> lastTarget_;
-    std::vector<std::pair<std::weak_ptr<Object>, bool>> popups_;  // popup, was added by ShowPopup
+    struct Popup {
+        std::weak_ptr<Object> popup, target;
+    };
+    std::vector<Popup> popups_;
+    std::vector<std::weak_ptr<Object>> closedByTouch_;
     std::weak_ptr<Object> focus_;
     std::string buttonSound_;
     float buttonVolume_ = 1;

@@ -98,6 +98,18 @@ Fonts::Fonts() {
     if (FT_Init_FreeType(&lib) != 0) engine::Log::Warn("FreeType did not start");
     ft_ = lib;
     atlas_ = std::make_shared<Texture>(kAtlasSide, kAtlasSide);
+    ReserveWhite();
+}
+
+void Fonts::ReserveWhite() {
+    auto& px = atlas_->Pixels();
+    for (int y = 1; y < 5; ++y)
+        for (int x = 1; x < 5; ++x) {
+            std::size_t o = (std::size_t(y) * atlas_->Width() + x) * 4;
+            px[o] = px[o + 1] = px[o + 2] = px[o + 3] = 255;
+        }
+    shelfX_ = 6, shelfY_ = 1, shelfH_ = 5;
+    atlas_->Touch();
 }
 
 Fonts::~Fonts() {
@@ -224,8 +236,7 @@ const Fonts::GlyphEntry* Fonts::Glyph(FontFace* face, std::uint32_t index, int s
             // Full: start over. Texts laid out before keep stale rectangles until relaid.
             glyphs_.clear();
             std::fill(atlas_->Pixels().begin(), atlas_->Pixels().end(), 0);
-            shelfX_ = shelfY_ = 1;
-            shelfH_ = 0;
+            ReserveWhite();
             if (!Pack(w, h, x, y)) return nullptr;
         }
         auto& px = atlas_->Pixels();

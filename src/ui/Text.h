@@ -86,6 +86,11 @@ class Fonts {
     float LineHeight(const TextFormat& f);
 
     const std::shared_ptr<Texture>& Atlas() const { return atlas_; }
+    // A white block inside the atlas: fills drawn with it batch together with text.
+    Rect WhiteUv() const {
+        float w = float(atlas_->Width()), h = float(atlas_->Height());
+        return {2.f / w, 2.f / h, 2.f / w, 2.f / h};
+    }
     int GlyphCount() const { return int(glyphs_.size()); }
 
   private:
@@ -98,6 +103,7 @@ class Fonts {
     };
     const GlyphEntry* Glyph(FontFace* face, std::uint32_t index, int size, bool bold);
     bool Pack(int w, int h, int& x, int& y);
+    void ReserveWhite();
 
     std::string defaultFile_;
     std::unordered_map<std::string, std::string> named_;

@@ -434,7 +434,7 @@ void TextInput::Draw(DrawList& list, const Affine& m, float alpha) {
             const TextLine& l = layout_.lines.back();
             cx = l.width + 1, cy += l.y, ch = l.height;
         }
-        list.AddRect(Texture::White().get(), m, {cx, cy, 2, ch}, {0.25f, 0.25f, 0.5f, 0.5f},
+        list.AddRect(Fonts::Inst().Atlas().get(), m, {cx, cy, 2, ch}, Fonts::Inst().WhiteUv(),
                      WithAlpha(format_.color, alpha));
     }
     if (clip) list.PopClip();

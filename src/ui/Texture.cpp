@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "engine/Texture.h"
+
 namespace ui {
 
 namespace {
@@ -51,6 +53,16 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
     SDL_UnlockSurface(c);
     auto t = FromPixels(c->w, c->h, std::move(px));
     SDL_FreeSurface(c);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromEngine(std::shared_ptr<engine::Texture> gpu, bool bottomUp) {
+    if (!gpu) return nullptr;
+    auto t = std::make_shared<Texture>(0, 0);
+    t->w_ = gpu->Width();
+    t->h_ = gpu->Height();
+    t->engine_ = std::move(gpu);
+    t->bottomUp_ = bottomUp;
     return t;
 }
 

@@ -10,6 +10,10 @@
 
 #include "ui/Geometry.h"
 
+namespace engine {
+class Texture;
+}
+
 namespace ui {
 
 class Texture {
@@ -18,6 +22,12 @@ class Texture {
     static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<std::uint8_t> rgba);
     // Decodes a PNG or JPG file. Refuses images larger than kMaxSide.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error);
+    // Shows a GPU texture of the engine (a render target's colour) without a CPU copy.
+    // Render targets hold their rows from the bottom up.
+    static std::shared_ptr<Texture> FromEngine(std::shared_ptr<engine::Texture> gpu,
+                                               bool bottomUp = true);
+    const std::shared_ptr<engine::Texture>& EngineTexture() const { return engine_; }
+    bool BottomUp() const { return bottomUp_; }
     // A 2x2 opaque white texture shared by every untextured fill.
     static const std::shared_ptr<Texture>& White();
 
@@ -42,6 +52,8 @@ class Texture {
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
     std::uint64_t id_;
+    std::shared_ptr<engine::Texture> engine_;
+    bool bottomUp_ = false;
 };
 
 // A texture or a rectangle of one, in its pixels (y down from the top).

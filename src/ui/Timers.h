@@ -4,6 +4,7 @@
 // replaces its timer). They run in the app's UI-timer phase; a timer added
 // while the timers run first runs in the next frame.
 #include <any>
+#include <memory>
 #include <vector>
 
 #include "ui/Delegate.h"
@@ -44,7 +45,9 @@ class Timers {
         bool removed;
         std::uint64_t frameAdded;
     };
-    std::vector<Entry> entries_;
+    // Entries stay where they are while callbacks add timers, so a callback runs
+    // from its entry without being copied.
+    std::vector<std::unique_ptr<Entry>> entries_;
     std::uint64_t frame_ = 0;
     bool updating_ = false;
     float dt_ = 0;

@@ -17,6 +17,7 @@ UiRenderer::UiRenderer() {
 UiRenderer::~UiRenderer() = default;
 
 const engine::Texture* UiRenderer::Upload(const Texture& t) {
+    if (t.EngineTexture()) return t.EngineTexture().get();
     Entry& e = textures_[t.Id()];
     e.unusedFrames = 0;
     if (e.gpu && e.version == t.Version() && e.gpu->Width() == t.Width() &&
@@ -42,6 +43,17 @@ void UiRenderer::Present(const DrawList& list, float scale, const engine::RectIn
     const auto& verts = list.Vertices();
     const auto& idx = list.Indices();
     for (const DrawBatch& batch : list.Batches()) {
+        if (batch.host >= 0) {
+            // Hand the screen over in draw order, then carry on with the UI.
+            b.End();
+            auto [draw, ctx] = list.Hosts()[batch.host];
+            ctx.scale = scale;
+            ctx.viewportX = viewport.x, ctx.viewportY = viewport.y;
+            ctx.viewportW = viewport.width, ctx.viewportH = viewport.height;
+            (*draw)(ctx);
+            b.BeginScreen(nullptr, viewport);
+            continue;
+        }
         engine::DrawState s;
         s.material = (batch.grayed && grayed_ ? grayed_ : normal_).get();
         s.texture = batch.texture ? Upload(*batch.texture) : nullptr;

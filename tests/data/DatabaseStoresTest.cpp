@@ -62,10 +62,13 @@ TEST_F(DatabaseStores, ADamagedFileIsKeptAsideAndGivesTheDefaultsWithOneToast) {
     EXPECT_NE(ReadFile(Config::CareerPath()), "{");
     EXPECT_EQ(ReadFile(copies[0]), "{");
 
-    // A second damaged read on the same second keeps both copies.
+    // Another damaged text in the same second is kept beside the first; the
+    // same damaged text read again adds no copy.
     WriteData("careers.json", "[1,");
     DataManager::Init<CareerDataServer>(Config::CareerPath());
+    DataManager::Init<CareerDataServer>(Config::CareerPath());
     EXPECT_EQ(DamagedCopies(Config::CareerPath()).size(), 2u);
+    EXPECT_EQ(toasts.size(), 3u);
 }
 
 TEST_F(DatabaseStores, WrongKindsCountAsDamaged) {

@@ -115,3 +115,47 @@ TEST(JsonReader, RefusesRecordsNestedBeyondAnyEditorsReach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonReader, TypeMayStandAnywhereInItsObject) {
+    auto r = ReadJson<Poly<CommandItemModel>>(
+        R"({"layer":3,"moveList":[{"code":2,"type":"MoveItemModel"},{"type":"AddModel"}],)"
+        R"("skip":{"deep":[1,{"x":null}]},"targetID":4,"type":"MoveModel","wait":1})",
+        JsonReadMode::Lenient);
+    ASSERT_TRUE(r.ok()) << r.error();
+    auto* move = r->As<MoveModel>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->layer, 3);
+    EXPECT_EQ(move->targetID, 4);
+    EXPECT_EQ(move->wait, 1);
+    ASSERT_EQ(move->moveList.size(), 2u);
+    EXPECT_EQ(move->moveList[0].As<MoveItemModel>()->code, 2);
+
+    // An older record whose type comes last is still converted.
+    auto old = ReadJson<Poly<CommandItemModel>>(
+        R"({"targetID":5,"operation":3,"data":10,"type":"OperateModel"})", JsonReadMode::Lenient);
+    ASSERT_TRUE(old.ok()) << old.error();
+    EXPECT_EQ(old->As<VariableModel>()->parm, (std::vector<int>{0, 1, 5, 0, 10, 0}));
+}
+
+TEST(JsonReader, UnknownMembersAreSkippedWholeAndTheLastOfTwiceNamedWins) {
+    auto r = ReadJson<Sample>(R"({"x":{"a":[1,[2,{"b":3}]]},"count":1,"count":2,"y":[{}]})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->count, 2);
+}
+
+TEST(JsonReader, RefusesBadTypesAndTopLevelNulls) {
+    for (const char* text :
+         {R"({"type":["DialogModel"]})", R"({"type":null})", R"({"layer":1})", "[{}]"}) {
+        EXPECT_FALSE(ReadJson<Poly<CommandItemModel>>(text).ok()) << text;
+    }
+    EXPECT_FALSE(ReadJson<Sample>("null").ok());
+    EXPECT_FALSE(ReadJson<std::vector<int>>("null").ok());
+    auto none = ReadJson<Poly<CommandItemModel>>("null");
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(*none);
+    EXPECT_FALSE(ReadJson<Sample>(R"({"count":1} {"count":2})").ok());
+}
+
+}  // namespace

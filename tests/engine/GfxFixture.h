@@ -3,6 +3,7 @@
 // shared by the tests of one suite, with helpers to read the drawn frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,8 +42,8 @@ class GfxTest : public ::testing::Test {
     }
     static std::string OutPath(const std::string& name) {
         std::string dir = VELLOMAR_TEST_OUTPUT_DIR;
-        std::string cmd = "mkdir -p '" + dir + "'";
-        (void)!std::system(cmd.c_str());
+        std::error_code ignored;
+        std::filesystem::create_directories(dir, ignored);
         return dir + "/" + name;
     }
 
@@ -60,9 +61,6 @@ struct Rgb {
 inline Rgb At(const engine::Image& img, int x, int y) {
     std::uint32_t p = img.Pixel(x, y);
     return {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff)};
-}
-inline Rgb Near(const Rgb& c) {
-    return c;
 }
 inline bool Close(Rgb a, Rgb b, int tol = 3) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;

@@ -113,6 +113,12 @@ TEST(SceneObject, ComponentsByTypeHereAndAnywhere) {
     EXPECT_EQ(a->GetComponent<Journal>(), nullptr);
     EXPECT_EQ(a->GetComponentInChildren<Journal>(), j);
     EXPECT_EQ(b->GetComponentInParent<Journal>(), j);
+    auto* c = SceneObject::Create("c", a);
+    auto* j2 = c->AddComponent<Journal>(&log, "j2");
+    std::vector<Journal*> all;
+    a->GetComponentsInChildren(all);
+    EXPECT_EQ(all, (std::vector<Journal*>{j, j2}));
+    SceneObject::DestroyImmediate(c);
     EXPECT_EQ(scene.FindObjectOfType<Journal>(), j);
     EXPECT_EQ(scene.FindObjectOfType<Component>(), j);  // derived types match
     a->SetActive(false);

@@ -52,6 +52,26 @@ TEST_F(TextureTest, PngRoundTripKeepsEveryPixelAndTheRowOrder) {
     SDL_FreeSurface(s);
 }
 
+TEST_F(TextureTest, JpegDecodesToRgba8) {
+    // A JPG written by SDL2_image itself: an orange picture, read back near that colour.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 120, 20, 255));
+    std::string path = OutPath("orange.jpg");
+    ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    std::string error;
+    auto tex = Texture::Load(path, &error);
+    ASSERT_TRUE(tex) << error;
+    EXPECT_EQ(tex->Width(), 16);
+    EXPECT_EQ(tex->Height(), 8);
+    Color c = tex->GetPixel(8, 4);
+    EXPECT_NEAR(c.r * 255, 240, 8);
+    EXPECT_NEAR(c.g * 255, 120, 8);
+    EXPECT_NEAR(c.b * 255, 20, 8);
+    EXPECT_EQ(c.a, 1.0f);
+}
+
 TEST_F(TextureTest, DamagedFileIsRefusedWithAMessage) {
     std::string path = OutPath("damaged.png");
     {

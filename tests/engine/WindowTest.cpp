@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "GfxFixture.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/InputInjector.h"
+#include "engine/Scene.h"
 
 namespace {
 
@@ -46,6 +50,30 @@ TEST_F(WindowTest, ScreenshotOfAFrameThroughTheAppHooks) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->Width(), 90);
     EXPECT_EQ(img->Height(), 160);
+}
+
+TEST_F(WindowTest, ATapInTheLetterboxedWindowLandsOnTheWorldPointUnderIt) {
+    App app;
+    Win().AttachTo(app);
+    SDL_SetWindowSize(Win().Handle(), 200, 160);  // content 90 x 160 from x = 55
+    Win().UpdateLayout();
+    Scene scene;
+    auto* o = SceneObject::Create("cam");
+    o->SetLocalPosition({5, -5, -10});
+    auto* cam = o->AddComponent<Camera>();
+    cam->orthographicSize = 8;  // 10 pixels a unit
+    engine::InputInjector inject(app);
+    inject.TouchDown(0, 55 + 45 + 20, 80 - 30);  // 2 units right, 3 up of the centre
+    app.Frame();
+    const Touch* t = app.GetInput().FindTouch(0);
+    ASSERT_NE(t, nullptr);
+    Vec2 screen = Win().WindowToScreen({t->x, t->y});
+    Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 10});
+    EXPECT_NEAR(world.x, 7, 1e-3);
+    EXPECT_NEAR(world.y, -2, 1e-3);
+    EXPECT_NEAR(world.z, 0, 1e-3);
+    SDL_SetWindowSize(Win().Handle(), 90, 160);
+    Win().UpdateLayout();
 }
 
 }  // namespace

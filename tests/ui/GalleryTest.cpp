@@ -6,10 +6,13 @@
 
 #include "UiTestSupport.h"
 #include "engine/App.h"
+#include "engine/Batch.h"
 #include "engine/Image.h"
 #include "engine/InputInjector.h"
+#include "engine/RenderTarget.h"
 #include "engine/Window.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/List.h"
 #include "ui/TextField.h"
 #include "ui/Transition.h"
@@ -65,6 +68,40 @@ TEST_F(GalleryTest, ScreenshotOfEveryKind) {
         main->GetChildAs<List>("list")->SetSelectedIndex(1);
         main->GetTransition("spin")->Play({}, -1);
 
+        // Two hosts: a render texture shown by a graph, and a graph where someone
+        // else draws straight through the batch in the UI's order.
+        auto target = engine::RenderTarget::Create(40, 40);
+        ASSERT_NE(target, nullptr);
+        engine::Batch& batch = engine::Batch::Shared();
+        batch.Begin(target.get(), {0, 0, 40, 40}, engine::Mat4::Identity());
+        engine::Color cyan{0, 0.8f, 0.9f, 1};
+        batch.Clear({0, 0, 40, 40}, &cyan, false);
+        batch.End();
+        auto textureHost = std::make_shared<Graph>();
+        textureHost->SetSize(40, 40);
+        textureHost->SetXY(640, 304);
+        textureHost->SetHostedTexture(
+            TextureRegion::Whole(Texture::FromEngine(target->ColorTexture())));
+        main->AddChild(textureHost);
+        auto sceneHost = std::make_shared<Graph>();
+        sceneHost->SetSize(60, 40);
+        sceneHost->SetXY(560, 304);
+        sceneHost->SetHostedDraw([](const HostContext& c) {
+            engine::Batch& b = engine::Batch::Shared();
+            b.BeginScreen(nullptr, {c.viewportX, c.viewportY, c.viewportW, c.viewportH});
+            engine::DrawState s;
+            engine::Vertex* v = b.AddQuad(s);
+            float x0 = c.rect.x * c.scale, y0 = c.rect.y * c.scale;
+            float x1 = (c.rect.x + c.rect.w) * c.scale, y1 = (c.rect.y + c.rect.h) * c.scale;
+            std::uint32_t red = engine::PackRGBA(220, 30, 30, 255);
+            v[0] = {x0, y0, 0, 0, 0, red};
+            v[1] = {x1, y0, 0, 1, 0, red};
+            v[2] = {x1, y1, 0, 1, 1, red};
+            v[3] = {x0, y1, 0, 0, 1, red};
+            b.End();
+        });
+        main->AddChild(sceneHost);
+
         app.Step(20);
         std::string dir = VELLOMAR_TEST_OUTPUT_DIR;
         std::filesystem::create_directories(dir);
@@ -85,6 +122,8 @@ TEST_F(GalleryTest, ScreenshotOfEveryKind) {
         EXPECT_TRUE(Near(At(*img, 700, 590), {0xee, 0xf2, 0xf5}));
         EXPECT_TRUE(Near(At(*img, 60, 765), {0x4a, 0xa3, 0x6a}));
         EXPECT_TRUE(Near(At(*img, 600, 910 + 68 + 30), {0xcf, 0xe4, 0xff}));
+        EXPECT_TRUE(Near(At(*img, 660, 324), {0, 204, 230}));  // the render texture
+        EXPECT_TRUE(Near(At(*img, 590, 324), {220, 30, 30}));  // the scene host
 
         // A tap through the real window and input path presses the OK button.
         int clicks = 0;

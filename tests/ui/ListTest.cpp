@@ -157,6 +157,11 @@ TEST_F(ListTest, ComboBoxFiresChangedOnRePickAndReadsNullForUnknownValues) {
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(combo->Value(), std::optional<std::string>("3"));
 
+    Tap(10, 10);  // open
+    Tap(10, 10);  // a second tap on the box closes it
+    EXPECT_FALSE(root().IsPopupShown(combo->Dropdown()));
+    EXPECT_EQ(changes, 2);
+
     combo->SetValue("99");
     EXPECT_EQ(combo->SelectedIndex(), -1);
     EXPECT_EQ(combo->Value(), std::nullopt);

@@ -253,4 +253,21 @@ TEST_F(ObjectTest, DrawListBatchesNeighboursAndClips) {
     EXPECT_EQ(list.Batches()[0].clip, (Rect{0, 0, 100, 100}));
 }
 
+TEST_F(ObjectTest, HostedDrawingKeepsItsPlaceInTheDrawOrder) {
+    auto before = Box(0, 0, 10, 10);
+    auto host = std::make_shared<Graph>();
+    host->SetSize(50, 50);
+    host->SetXY(100, 100);
+    host->SetHostedDraw([](const HostContext&) {});
+    auto after = Box(0, 0, 10, 10);
+    root().NormalLayer()->AddChild(before);
+    root().NormalLayer()->AddChild(host);
+    root().NormalLayer()->AddChild(after);
+    DrawList list;
+    root().Render(list);
+    ASSERT_EQ(list.Batches().size(), 3u);  // the host splits the two boxes' batch
+    EXPECT_EQ(list.Batches()[1].host, 0);
+    EXPECT_EQ(list.Hosts()[0].second.rect, (Rect{100, 100, 50, 50}));
+}
+
 }  // namespace

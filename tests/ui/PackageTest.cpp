@@ -205,6 +205,7 @@ TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
         std::string package, component, expect;
     } cases[] = {
         {"not JSON", "{", "", "package.json: not valid JSON"},
+        {"oversized file", std::string(9u << 20, ' '), "", "larger than"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "", "nested deeper"},
         {"short id", R"({"id":"x","name":"Bad","items":[]})", "", "id must be"},
         {"escaping file",

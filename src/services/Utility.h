@@ -11,6 +11,7 @@
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "services/Encrypt.h"
 
 class Utility {
   public:
@@ -46,9 +47,9 @@ class Utility {
     }
 
     // Lower-case hexadecimal MD5 of the text's bytes in the given encoding
-    // (the text itself is UTF-8); "" when the encoding is unknown.
+    // (the text itself is UTF-8).
     static std::string MD5Encrypt(std::string_view input);
-    static std::string MD5Encrypt(std::string_view input, const std::string& encode);
+    static std::string MD5Encrypt(std::string_view input, TextEncoding encode);
 
     // Every character of the lower-cased text is ".", "a"-"z" or "0"-"9"
     // (so the empty text passes).

@@ -104,8 +104,15 @@ void IconSelect::SetIcon(ui::Loader& loader, int index) {
         loader.SetTexture({});
         return;
     }
-    // The decoded image keeps its rows from the bottom up; the region is measured
-    // from the top, as the toolkit measures it.
-    loader.SetTexture({ui::Texture::FromEngine(std::move(sheet), true),
-                       ui::Rect{region->x, region->y, region->width, region->height}});
+    // One toolkit texture over the sheet while any loader shows it, so the icons of a
+    // list draw as one batch. The decoded image keeps its rows from the bottom up; the
+    // region is measured from the top, as the toolkit measures it.
+    static std::weak_ptr<ui::Texture> shown;
+    auto texture = shown.lock();
+    if (!texture || texture->EngineTexture() != sheet) {
+        texture = ui::Texture::FromEngine(std::move(sheet), true);
+        shown = texture;
+    }
+    loader.SetTexture(
+        {std::move(texture), ui::Rect{region->x, region->y, region->width, region->height}});
 }

@@ -108,6 +108,13 @@ TEST_F(SpriteExtendTest, IconsShowTheirCellOfTheSharedIconSheet) {
     for (const ui::Vertex& vx : list.Vertices()) u += vx.u / 4, v += vx.v / 4;
     const engine::Image& sheet = region.texture->EngineTexture()->GetImage();
     EXPECT_EQ(sheet.Pixel(static_cast<int>(u * 512), static_cast<int>(v * 64)), kGreen);
+    // A second icon shares the toolkit texture, so a row of icons is one draw batch.
+    auto other = std::make_shared<ui::Loader>();
+    other->SetSize(32, 32);
+    IconSelect::SetIcon(*other, 2);
+    EXPECT_EQ(other->GetTexture().rect, (ui::Rect{64, 0, 32, 32}));
+    other->Draw(list, ui::Affine{}, 1);
+    EXPECT_EQ(list.Batches().size(), 1u);
 
     IconSelect::SetIcon(*loader, -1);
     EXPECT_FALSE(loader->GetTexture());

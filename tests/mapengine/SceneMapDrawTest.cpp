@@ -203,6 +203,24 @@ TEST_F(SceneMapDrawTest, DrawsThreeLayersOverTheBackdropInDepthOrder) {
     EXPECT_EQ(At(img, 4, 4, 16, 6), kBrown);   // (it reaches only half a cell up)
 }
 
+TEST_F(SceneMapDrawTest, APoolOverTheRecordsDrawsWithTheTilesetImageWithoutAMapView) {
+    // The editor's view builds its own pool over the records; no run-time view, which
+    // would have hooked the tileset records to the image cache, came first.
+    TilesetsModel::SetImages(nullptr);
+    auto map = FixtureMap("");
+    auto tileset = SingleData::GetTile(4);
+    auto* pool = SceneObject::Create("TilemapData")->AddComponent<TileChunkPool>();
+    pool->Initialize(*map, *tileset);
+    pool->LoadMap();
+    const auto* renderer = pool->ChunkAt(0, 0, 0)->Object()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer->material, nullptr);
+    EXPECT_EQ(renderer->material->MainTexture(),
+              GM::Texture(Config::TilesetLibFolder() + "fixture.png"));
+    EXPECT_EQ(tileset->width, 4);  // the record kept its own size: its image was found
+    const Image img = Render("mapengine-pool-only.png");
+    EXPECT_EQ(At(img, 1, 1), kRed);
+}
+
 TEST_F(SceneMapDrawTest, WithoutABackdropImageThereIsNoBackdrop) {
     for (const char* far : {"", "missing.png", "../sky.png"}) {
         SceneMapDraw* view = SceneMapDraw::GenerateMap(FixtureMap(far));

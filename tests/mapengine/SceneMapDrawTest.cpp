@@ -275,6 +275,12 @@ TEST_F(SceneMapDrawTest, PassabilityAndPathsOverTheMapRecords) {
     (*view->MapData()->MapTileList)[1][4 * 12 + 3] = -1;
     view->SetSolidEventTest({});
     EXPECT_EQ(view->FindPath(Centre(3, 3), Centre(3, 5)), (std::vector<int>{0, 0}));
+    // The event test stays when the view is built again for another map.
+    view->SetSolidEventTest(
+        [](Vec3 p) { return static_cast<int>(p.x) == 3 && static_cast<int>(-p.y) == 5; });
+    view->Initialize(SingleData::GetTile(4), FixtureMap(""));
+    EXPECT_TRUE(view->FindPath(Centre(3, 3), Centre(3, 5)).empty());
+    EXPECT_EQ(view->FindPath(Centre(3, 3), Centre(2, 5)).size(), 7u);
 }
 
 TEST_F(SceneMapDrawTest, MapRecordsById) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/AppServices.h"
 #include "engine/Input.h"
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
@@ -59,6 +60,9 @@ App::App()
         out += paused_ ? "paused yes\n" : "paused no\n";
         std::snprintf(line, sizeof line, "tweens %d\n", tweens_->ActiveCount());
         out += line;
+        out += "language ";
+        out += LanguageName(SystemLanguage());
+        out += "\nroot " + Paths::RootFolder().string() + "\n";
         input_->AppendSummary(out);
     });
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/SceneSingleton.h"
+#include "services/Encrypt.h"
 
 class Utility {
   public:
@@ -26,9 +27,9 @@ class Utility {
     }
 
     // Lower-case hexadecimal MD5 of the text's bytes in the given encoding
-    // (the text itself is UTF-8); "" when the encoding is unknown.
+    // (the text itself is UTF-8).
     static std::string MD5Encrypt(std::string_view input);
-    static std::string MD5Encrypt(std::string_view input, const std::string& encode);
+    static std::string MD5Encrypt(std::string_view input, TextEncoding encode);
 
     // Every character of the lower-cased text is ".", "a"-"z" or "0"-"9"
     // (so the empty text passes).

@@ -891,6 +891,28 @@ struct PackageReader {
                 r.error = item->path + ": the component contains itself";
                 return r;
             }
+        // Components nest: a few levels of wide layouts multiply. Refuse what would
+        // build more objects than any screen needs.
+        std::map<const PackageItem*, double> sizes;
+        std::function<double(const PackageItem*)> expanded = [&](const PackageItem* it) -> double {
+            if (auto s = sizes.find(it); s != sizes.end()) return s->second;
+            double n = 1;
+            if (it->layout)
+                for (auto& e : it->layout->children) {
+                    const PackageItem* ref =
+                        e.type == ElementType::Component && e.src.rfind("ui://", 0) != 0
+                            ? p->ItemById(e.src)
+                            : nullptr;
+                    n += ref ? expanded(ref) : 1;
+                }
+            return sizes[it] = n;
+        };
+        for (auto& item : p->items_)
+            if (item->layout && expanded(item.get()) > Package::kMaxObjectsPerComponent) {
+                r.error = item->path + ": the component would build more than " +
+                          std::to_string(Package::kMaxObjectsPerComponent) + " objects";
+                return r;
+            }
         if (Reg().strings) ApplyStrings(*p, p->items_, *Reg().strings);
         r.package = p;
         return r;

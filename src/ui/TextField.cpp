@@ -114,12 +114,19 @@ void TextField::DrawLayout(DrawList& list, const Affine& m, float alpha, int rev
         reveal < 0 ? int(layout_.glyphs.size()) : std::min(reveal, int(layout_.glyphs.size()));
     for (int i = 0; i < count; ++i) {
         const LaidGlyph& g = layout_.glyphs[i];
-        if (!g.visible || !g.texture) continue;
         const TextLine& line = layout_.lines[g.line];
         float ax = format_.align == AlignH::Center
                        ? std::floor((w_ / shrinkScale_ - line.width) / 2)
                    : format_.align == AlignH::Right ? w_ / shrinkScale_ - line.width
                                                     : 0;
+        if (g.underline && g.advance > 0) {  // links: a line under each glyph's advance
+            float thick = std::max(1.f, std::round(format_.size / 16.f));
+            Rect u{(g.penX + ax) * shrinkScale_ + off.x,
+                   (line.y + line.baseline + thick + 1) * shrinkScale_ + off.y,
+                   g.advance * shrinkScale_, thick};
+            list.AddRect(atlas.get(), m, u, Fonts::Inst().WhiteUv(), WithAlpha(g.color, alpha));
+        }
+        if (!g.visible || !g.texture) continue;
         Rect d{(g.dst.x + ax) * shrinkScale_ + off.x, g.dst.y * shrinkScale_ + off.y,
                g.dst.w * shrinkScale_, g.dst.h * shrinkScale_};
         ui::Color c = WithAlpha(g.color, alpha);

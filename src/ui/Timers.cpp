@@ -1,5 +1,7 @@
 #include "ui/Timers.h"
 
+#include "ui/Ease.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -16,6 +18,25 @@ Timers& Timers::Inst() {
 void Timers::Reset() {
     delete instance;
     instance = nullptr;
+    ResetUiTweens();
+}
+
+namespace {
+engine::Tweens* tweens = nullptr;
+}
+
+engine::Tweens& UiTweens() {
+    if (!tweens) tweens = new engine::Tweens();
+    return *tweens;
+}
+
+bool UiTweensAlive() {
+    return tweens != nullptr;
+}
+
+void ResetUiTweens() {
+    delete tweens;
+    tweens = nullptr;
 }
 
 void Timers::Add(float interval, int repeat, TimerCallback cb, std::any param) {

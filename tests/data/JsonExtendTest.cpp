@@ -212,3 +212,51 @@ TEST(JsonExtend, TemplatesFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged files of every shape are refused or read, never a crash (run under
+// the sanitizers).
+TEST(JsonExtend, MutatedMapFilesNeverCrash) {
+    MapInfoModel map(3, 2, 1, 5, "far.png", "");
+    MapElementModel event;
+    event.Id = 1;
+    EventPageModel page;
+    OptionModel option;
+    option.optionlist = {"是", "否"};
+    page.CommandList.insert(page.CommandList.begin(), Poly<CommandItemModel>(option));
+    page.CommandList.insert(page.CommandList.begin(), Poly<CommandItemModel>(MoveModel{}));
+    event.PageList->push_back(page);
+    map.MapEventList.push_back(event);
+    map.md = std::vector<std::vector<int>>{{7, 6}, {-1, 6}, {-2147483647 - 1, 0}};
+    const std::string text = ToGeneralJson(map);
+    ASSERT_TRUE(JsonExtend::ToMapInfoModel(text).ok());
+
+    const char kBytes[] = "{}[]\",:0123456789-.eEtrufalsn\\ \x01\xFF";
+    unsigned rng = 7;
+    auto next = [&rng] { return rng = rng * 1103515245u + 12345u, rng >> 8; };
+    int readable = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string damaged = text;
+        for (int k = 1 + static_cast<int>(next() % 4); k > 0; --k) {
+            std::size_t at = next() % damaged.size();
+            switch (next() % 3) {
+                case 0:
+                    damaged[at] = kBytes[next() % (sizeof kBytes - 1)];
+                    break;
+                case 1:
+                    damaged.erase(at, 1 + next() % 8);
+                    break;
+                default:
+                    damaged.insert(at, 1, kBytes[next() % (sizeof kBytes - 1)]);
+                    break;
+            }
+            if (damaged.empty()) damaged = "{";
+        }
+        readable += JsonExtend::ToMapInfoModel(damaged).ok();
+        (void)ReadJson<MapInfoModel>(damaged);
+    }
+    EXPECT_LT(readable, 400);
+}
+
+}  // namespace

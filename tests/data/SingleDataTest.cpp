@@ -4,6 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "data/DatabaseStores.h"
+#include "data/DeepCopy.h"
 #include "data/EventStores.h"
 #include "data/MapStores.h"
 
@@ -231,6 +232,30 @@ TEST_F(ProjectFixture, AStartingLevelOfZeroHasNoExperience) {
     EXPECT_FALSE(SingleData::IsCanEqui(5, 1, 0));
     EXPECT_TRUE(SingleData::IsCanEqui(0, 1, 0));
     EXPECT_FALSE(SingleData::IsCanEqui(-1, 1, 0));
+}
+
+TEST_F(ProjectFixture, ClipboardsOutliveOpeningAnotherProject) {
+    WriteProject();
+    SingleData::Load();
+    EventPageModel page;
+    page.Execute = 3;
+    page.CommandList.insert(page.CommandList.begin(), Poly<CommandItemModel>(DialogModel{}));
+    SingleData::pagecopy = DeepCopy::CopyOjbect(page);
+    MapElementModel event;
+    event.Name = "chest";
+    SingleData::eventcopy = DeepCopy::DeepClone(event);
+    SingleData::commandcopy = NewCommandList();
+
+    Config::ProjectPath += "-second";
+    SingleData::Load();
+    ASSERT_TRUE(SingleData::pagecopy);
+    EXPECT_EQ(SingleData::pagecopy->Execute, 3);
+    ASSERT_EQ(SingleData::pagecopy->CommandList.size(), 2u);
+    EXPECT_EQ(SingleData::pagecopy->CommandList[0]->type, "DialogModel");
+    ASSERT_TRUE(SingleData::eventcopy);
+    EXPECT_EQ(SingleData::eventcopy->Name, "chest");
+    ASSERT_TRUE(SingleData::commandcopy);
+    EXPECT_EQ(SingleData::commandcopy->size(), 1u);
 }
 
 }  // namespace

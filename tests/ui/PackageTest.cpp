@@ -263,6 +263,42 @@ TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
     }
 }
 
+TEST_F(PackageTest, NestingThatMultipliesBeyondTheBudgetIsRefused) {
+    // Four levels of 100 children each would build 100 million objects.
+    std::string items;
+    for (int level = 0; level < 4; ++level) {
+        items += std::string(level ? "," : "") + R"({"id":"c)" + std::to_string(level) +
+                 R"(","name":"C)" + std::to_string(level) + R"(","type":"component","file":"C)" +
+                 std::to_string(level) + R"(.json"})";
+        std::string kids;
+        for (int i = 0; i < 100; ++i)
+            kids += std::string(i ? "," : "") + (level < 3 ? R"({"type":"component","src":"c)" +
+                                                                 std::to_string(level + 1) + R"("})"
+                                                           : std::string(R"({"type":"graph"})"));
+        Write("C" + std::to_string(level) + ".json", "{\"children\":[" + kids + "]}");
+    }
+    Write("package.json", R"({"id":"bomb0001","name":"Bomb","items":[)" + items + "]}");
+    LoadResult r = Package::AddPackage(dir_.string());
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("C0.json: the component would build more than"), std::string::npos)
+        << r.error;
+}
+
+TEST_F(PackageTest, HugeImageIsRefusedBeforeDecoding) {
+    // A PNG header claiming 100000 x 100000 pixels.
+    const unsigned char bytes[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                   13,   'I',  'H', 'D', 'R',  0,    1,    0x86, 0xa0, 0, 1,
+                                   0x86, 0xa0, 8,   6,   0,    0,    0,    0,    0,    0, 0};
+    std::string png(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    Write(
+        "package.json",
+        R"({"id":"bad00003","name":"Bad","items":[{"id":"i","name":"I","type":"image","file":"i.png"}]})");
+    Write("i.png", png);
+    LoadResult r = Package::AddPackage(dir_.string());
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("larger than"), std::string::npos) << r.error;
+}
+
 TEST_F(PackageTest, DamagedImageIsRefusedNamingTheFile) {
     Write(
         "package.json",

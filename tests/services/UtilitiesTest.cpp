@@ -132,7 +132,11 @@ TEST(FileHandle, SizeTexts) {
                  {1048575, "1024K"},
                  {1048576, "1M"},
                  {1099511627776.0, "1T"},
-                 {1152921504606846976.0, "1024P"}};
+                 {1152921504606846976.0, "1024P"},
+                 // Far beyond the units: still P, without overflowing.
+                 {1267650600228229401496703205376.0, "1125899906842624P"},
+                 {1e300, "infP"},
+                 {-0.4, "0B"}};
     for (auto c : cases) EXPECT_EQ(FileHandle::HumanReadableFilesize(c.size), c.text) << c.size;
 }
 

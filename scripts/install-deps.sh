@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vellomar builds and tests with. Idempotent: it
+# Installs the Debian packages Vellomar builds, tests and runs with. Idempotent: it
 # asks apt only for what is missing, and refreshes the package lists only then.
+# Works as root, or as a user with sudo. `install-deps.sh --list` prints the list.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
+  # tools
+  build-essential cmake ninja-build ccache pkg-config zip unzip
+  # window, events, audio, images; GLES 3 through libepoxy
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgles-dev
+  # Mesa's EGL and llvmpipe: the GL driver headless runs (SDL_VIDEODRIVER=offscreen) use
+  libegl-mesa0 libgl1-mesa-dri
+  # text: fonts found through fontconfig, a CJK font for Chinese texts
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-wqy-microhei
-  nlohmann-json3-dev libzip-dev libssl-dev libcurl4-openssl-dev
-  liblua5.1-0-dev
+  # JSON, zip archives, digests and ciphers, downloads, tool scripts
+  nlohmann-json3-dev libzip-dev libssl-dev libcurl4-openssl-dev liblua5.1-0-dev
+  # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  zip unzip
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,8 +33,18 @@ done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps.sh: these packages are missing: ${missing[*]}" >&2
+    echo "install-deps.sh: run this script as root, or install sudo" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env, so the setting survives sudo's cleaned environment: no package may
+# stop the install with a question.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -156,3 +156,13 @@ void BM_InfoUnzipSameArchive(benchmark::State& state) {
 BENCHMARK(BM_InfoUnzipSameArchive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+void BM_PackWithoutPassword(benchmark::State& state) {
+    auto& f = Folder();
+    const std::string target = (f.dir / "nopw.zip").string();
+    for (auto _ : state) ZipManager::Compress(f.files, target, 5, "");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_PackWithoutPassword)->Unit(benchmark::kMillisecond);
+}  // namespace

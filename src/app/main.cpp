@@ -1,15 +1,19 @@
 // The program: the editor by default, or one published game, as the run
 // configuration says. The command-line options drive it headless for tests.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "engine/App.h"
+#include "engine/AppServices.h"
 #include "engine/DemoScene.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/Scene.h"
 #include "engine/SceneRenderer.h"
+#include "engine/Settings.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
 
@@ -22,13 +26,13 @@ struct Options {
     bool dump = false;
     bool log = false;
     bool landscape = false;
+    std::optional<engine::Language> language;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: vellomar [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] "
-                 "[--dump] [--log] "
-                 "[--land]\n");
+                 "[--dump] [--log] [--land] [--lang zh|en]\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -38,12 +42,19 @@ std::optional<Options> Parse(int argc, char** argv) {
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--frames") {
             const char* v = next();
-            if (!v) return std::nullopt;
-            o.frames = std::atoll(v);
+            char* end = nullptr;
+            o.frames = v ? std::strtoll(v, &end, 10) : -1;
+            if (!v || end == v || *end || o.frames < 0) return std::nullopt;
         } else if (a == "--fixed-dt") {
             const char* v = next();
-            if (!v) return std::nullopt;
-            o.fixedDt = std::atof(v);
+            char* end = nullptr;
+            double dt = v ? std::strtod(v, &end) : 0;
+            if (!v || end == v || *end || !std::isfinite(dt) || dt <= 0) return std::nullopt;
+            o.fixedDt = dt;
+        } else if (a == "--lang") {
+            const char* v = next();
+            o.language = v ? engine::ParseLanguage(v) : std::nullopt;
+            if (!o.language) return std::nullopt;
         } else if (a == "--screenshot") {
             const char* v = next();
             if (!v) return std::nullopt;
@@ -58,6 +69,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
+    // The screenshot is of the last frame: there must be one.
+    if (!o.screenshot.empty() && o.frames == 0) return std::nullopt;
     return o;
 }
 
@@ -70,8 +83,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetEnabled(options->log);
+    if (options->language) engine::SetLanguageOverride(options->language);
     engine::App app;
     app.GetClock().SetFixedFrameTime(options->fixedDt);
+    engine::Paths::UseRootFolderSetting(
+        app.GetSettings().GetString(engine::Paths::kRootFolderSetting, ""));
 
     engine::WindowOptions wo;
     wo.orientation =
@@ -88,7 +104,7 @@ int main(int argc, char** argv) {
     window->AttachTo(app);
     engine::BuildDemoScene();
 
-    if (options->screenshot.empty() || options->frames == 0) {
+    if (options->screenshot.empty()) {
         app.Run(options->frames);
     } else {
         // The screenshot is of the last frame: run all but one, then take it in the last.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/AppServices.h"
 #include "engine/Input.h"
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
@@ -20,15 +21,24 @@ App* current = nullptr;
 
 const char* PhaseName(Phase phase) {
     switch (phase) {
-        case Phase::Input: return "input";
-        case Phase::Navigation: return "navigation";
-        case Phase::UiTimers: return "ui-timers";
-        case Phase::SceneUpdate: return "scene-update";
-        case Phase::LateUpdate: return "late-update";
-        case Phase::UiInput: return "ui-input";
-        case Phase::EndOfFrame: return "end-of-frame";
-        case Phase::Render: return "render";
-        case Phase::Count: break;
+        case Phase::Input:
+            return "input";
+        case Phase::Navigation:
+            return "navigation";
+        case Phase::UiTimers:
+            return "ui-timers";
+        case Phase::SceneUpdate:
+            return "scene-update";
+        case Phase::LateUpdate:
+            return "late-update";
+        case Phase::UiInput:
+            return "ui-input";
+        case Phase::EndOfFrame:
+            return "end-of-frame";
+        case Phase::Render:
+            return "render";
+        case Phase::Count:
+            break;
     }
     return "?";
 }
@@ -59,6 +69,9 @@ App::App()
         out += paused_ ? "paused yes\n" : "paused no\n";
         std::snprintf(line, sizeof line, "tweens %d\n", tweens_->ActiveCount());
         out += line;
+        out += "language ";
+        out += LanguageName(SystemLanguage());
+        out += "\nroot " + Paths::RootFolder().string() + "\n";
         input_->AppendSummary(out);
     });
 }

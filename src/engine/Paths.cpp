@@ -46,6 +46,14 @@ void SetRootFolder(std::optional<std::filesystem::path> folder) {
     rootOverride = std::move(folder);
 }
 
+void UseRootFolderSetting(std::string_view configured) {
+    const char* env = std::getenv("VELLOMAR_ROOT");
+    if (env && *env) return;
+    std::filesystem::path folder(configured);
+    if (!folder.is_absolute()) return;
+    SetRootFolder(folder);
+}
+
 std::optional<std::filesystem::path> ExecutableFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -4,6 +4,7 @@
 // (projects, published packages), plus the folder of the running executable.
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -17,6 +18,11 @@ std::filesystem::path DataFolder();
 std::filesystem::path RootFolder();
 // A setting: replaces the root folder for the rest of the run (nullopt: default).
 void SetRootFolder(std::optional<std::filesystem::path> folder);
+// The settings key of the root folder, and how the program applies it at start:
+// an absolute folder there becomes the root unless $VELLOMAR_ROOT is set (tests
+// keep their own root whatever the user's settings say). Empty or relative: no change.
+constexpr const char* kRootFolderSetting = "rootFolder";
+void UseRootFolderSetting(std::string_view configured);
 
 // The folder holding the running program, when the system tells it.
 std::optional<std::filesystem::path> ExecutableFolder();

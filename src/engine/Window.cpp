@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Graphics.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -84,6 +85,10 @@ Window* Window::Current() {
 
 void Window::AttachTo(App& app) {
     app_ = &app;
+    // Input places finger events by the window's size; resize events keep it current.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    app.GetInput().SetWindowSize(w, h);
     hooks_.push_back(app.AddHook(
         Phase::Render, [this] { ClearAll(); }, -1000, "window-clear"));
     hooks_.push_back(app.AddHook(

@@ -1,59 +1,48 @@
 #pragma once
-// Easing curves used by gears and transitions.
-#include <cmath>
+// Easing for gears, transitions and scrolling: the engine tween library's
+// curves, and the names layouts use for them.
 #include <string_view>
+
+#include "engine/Tweens.h"
 
 namespace ui {
 
-enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, CubicOut, SineOut, BackOut, BounceOut };
+using Ease = engine::Ease;
 
 inline float Evaluate(Ease e, float t) {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    switch (e) {
-        case Ease::Linear:
-            return t;
-        case Ease::QuadIn:
-            return t * t;
-        case Ease::QuadOut:
-            return t * (2 - t);
-        case Ease::QuadInOut:
-            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::CubicOut: {
-            float f = t - 1;
-            return f * f * f + 1;
-        }
-        case Ease::SineOut:
-            return std::sin(t * 1.5707963f);
-        case Ease::BackOut: {
-            float s = 1.70158f, f = t - 1;
-            return f * f * ((s + 1) * f + s) + 1;
-        }
-        case Ease::BounceOut:
-            if (t < 1 / 2.75f) return 7.5625f * t * t;
-            if (t < 2 / 2.75f) {
-                t -= 1.5f / 2.75f;
-                return 7.5625f * t * t + 0.75f;
-            }
-            if (t < 2.5f / 2.75f) {
-                t -= 2.25f / 2.75f;
-                return 7.5625f * t * t + 0.9375f;
-            }
-            t -= 2.625f / 2.75f;
-            return 7.5625f * t * t + 0.984375f;
-    }
-    return t;
+    return engine::EaseValue(e, t < 0 ? 0 : t > 1 ? 1 : t);
 }
 
+// "Quad.Out", "Bounce.Out", "Linear"...: curve name, a dot, In, Out or InOut.
 inline Ease ParseEase(std::string_view s) {
-    if (s == "Linear") return Ease::Linear;
-    if (s == "Quad.In") return Ease::QuadIn;
-    if (s == "Quad.InOut") return Ease::QuadInOut;
-    if (s == "Cubic.Out") return Ease::CubicOut;
-    if (s == "Sine.Out") return Ease::SineOut;
-    if (s == "Back.Out") return Ease::BackOut;
-    if (s == "Bounce.Out") return Ease::BounceOut;
-    return Ease::QuadOut;
+    struct Name {
+        std::string_view name;
+        Ease ease;
+    };
+    static constexpr Name names[] = {
+        {"Linear", Ease::Linear},        {"Sine.In", Ease::InSine},
+        {"Sine.Out", Ease::OutSine},     {"Sine.InOut", Ease::InOutSine},
+        {"Quad.In", Ease::InQuad},       {"Quad.Out", Ease::OutQuad},
+        {"Quad.InOut", Ease::InOutQuad}, {"Cubic.In", Ease::InCubic},
+        {"Cubic.Out", Ease::OutCubic},   {"Cubic.InOut", Ease::InOutCubic},
+        {"Quart.In", Ease::InQuart},     {"Quart.Out", Ease::OutQuart},
+        {"Expo.In", Ease::InExpo},       {"Expo.Out", Ease::OutExpo},
+        {"Circ.In", Ease::InCirc},       {"Circ.Out", Ease::OutCirc},
+        {"Elastic.In", Ease::InElastic}, {"Elastic.Out", Ease::OutElastic},
+        {"Back.In", Ease::InBack},       {"Back.Out", Ease::OutBack},
+        {"Back.InOut", Ease::InOutBack}, {"Bounce.In", Ease::InBounce},
+        {"Bounce.Out", Ease::OutBounce}, {"Bounce.InOut", Ease::InOutBounce},
+    };
+    for (const Name& n : names)
+        if (n.name == s) return n.ease;
+    return engine::kDefaultEase;
 }
+
+// The tweens of the UI: the engine's tween library, one instance advanced
+// with the UI's timers so gears, transitions and scrolling move in the
+// UI-timer phase whether or not an app runs.
+engine::Tweens& UiTweens();
+void ResetUiTweens();
+bool UiTweensAlive();
 
 }  // namespace ui

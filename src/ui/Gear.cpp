@@ -9,7 +9,12 @@ Gear::Gear(Object* owner, GearKind kind) : owner_(owner), kind_(kind) {
 }
 
 Gear::~Gear() {
-    if (tweening_) Timers::Inst().Remove(TimerCallback::Method(this, &Gear::Tick));
+    life_.End();
+    if (UiTweensAlive()) UiTweens().Kill(tween_);
+}
+
+bool Gear::Tweening() const {
+    return UiTweens().IsActive(tween_);
 }
 
 void Gear::SetController(Controller* c) {
@@ -92,6 +97,47 @@ void Gear::Set(const GearValue& v) {
     owner_->gearLocked_--;
 }
 
+engine::TweenValue Gear::Pack(GearKind kind, const GearValue& v) {
+    engine::TweenValue t;
+    switch (kind) {
+        case GearKind::XY:
+            t[0] = v.x, t[1] = v.y;
+            break;
+        case GearKind::Size:
+            t[0] = v.x, t[1] = v.y, t[2] = v.sx, t[3] = v.sy;
+            break;
+        case GearKind::Look:
+            t[0] = v.alpha, t[1] = v.rotation;
+            break;
+        case GearKind::Color:
+            t[0] = v.color.r, t[1] = v.color.g, t[2] = v.color.b, t[3] = v.color.a;
+            break;
+        default:
+            break;
+    }
+    return t;
+}
+
+void Gear::Unpack(GearKind kind, const engine::TweenValue& t, GearValue& v) {
+    auto byte = [](float f) { return std::uint8_t(std::clamp(f + 0.5f, 0.f, 255.f)); };
+    switch (kind) {
+        case GearKind::XY:
+            v.x = t[0], v.y = t[1];
+            break;
+        case GearKind::Size:
+            v.x = t[0], v.y = t[1], v.sx = t[2], v.sy = t[3];
+            break;
+        case GearKind::Look:
+            v.alpha = t[0], v.rotation = t[1];
+            break;
+        case GearKind::Color:
+            v.color = {byte(t[0]), byte(t[1]), byte(t[2]), byte(t[3])};
+            break;
+        default:
+            break;
+    }
+}
+
 void Gear::Apply() {
     if (!controller_) return;
     std::string page = controller_->SelectedPageId();
@@ -108,40 +154,31 @@ void Gear::Apply() {
     GearValue v = target ? *target : default_;
     bool tweenable = kind_ == GearKind::XY || kind_ == GearKind::Size || kind_ == GearKind::Look ||
                      kind_ == GearKind::Color;
+    UiTweens().Kill(tween_);
     if (tween && tweenable && owner_->OnStage() && duration > 0) {
-        from_ = Current();
-        to_ = v;
-        elapsed_ = -delay;
-        if (!tweening_) {
-            tweening_ = true;
-            Timers::Inst().AddUpdate(TimerCallback::Method(this, &Gear::Tick));
+        // Grey and touchable switch at once; the numbers move.
+        if (kind_ == GearKind::Look) {
+            GearValue now = Current();
+            now.grayed = v.grayed, now.touchable = v.touchable;
+            Set(now);
         }
+        int components = kind_ == GearKind::XY || kind_ == GearKind::Look ? 2 : 4;
+        tween_ = UiTweens()
+                     .To(
+                         engine::TweenKind::Value, engine::TweenTarget(this, life_), components,
+                         [this] { return Pack(kind_, Current()); },
+                         [this, v](const engine::TweenValue& t) {
+                             GearValue g = v;
+                             Unpack(kind_, t, g);
+                             Set(g);
+                         },
+                         Pack(kind_, v), duration)
+                     .SetEase(ease)
+                     .SetDelay(delay)
+                     .OnComplete([this] { owner_->DispatchEvent(Events::kGearStop); });
         return;
     }
-    if (tweening_) {
-        tweening_ = false;
-        Timers::Inst().Remove(TimerCallback::Method(this, &Gear::Tick));
-    }
     Set(v);
-}
-
-void Gear::Tick(const std::any&) {
-    elapsed_ += Timers::Inst().DeltaTime();
-    float t = elapsed_ < 0 ? 0 : Evaluate(ease, elapsed_ / duration);
-    GearValue v = to_;
-    auto lerp = [t](float a, float b) { return a + (b - a) * t; };
-    v.x = lerp(from_.x, to_.x), v.y = lerp(from_.y, to_.y);
-    v.sx = lerp(from_.sx, to_.sx), v.sy = lerp(from_.sy, to_.sy);
-    v.alpha = lerp(from_.alpha, to_.alpha), v.rotation = lerp(from_.rotation, to_.rotation);
-    auto lc = [t](std::uint8_t a, std::uint8_t b) { return std::uint8_t(a + (b - a) * t + 0.5f); };
-    v.color = {lc(from_.color.r, to_.color.r), lc(from_.color.g, to_.color.g),
-               lc(from_.color.b, to_.color.b), lc(from_.color.a, to_.color.a)};
-    Set(v);
-    if (elapsed_ >= duration) {
-        tweening_ = false;
-        Timers::Inst().Remove(TimerCallback::Method(this, &Gear::Tick));
-        owner_->DispatchEvent(Events::kGearStop);
-    }
 }
 
 void Gear::UpdateState() {

@@ -8,7 +8,6 @@
 
 #include "ui/Ease.h"
 #include "ui/Object.h"
-#include "ui/Timers.h"
 
 namespace ui {
 
@@ -40,25 +39,25 @@ class Gear {
     bool tween = false;
     float duration = 0.3f;
     float delay = 0;
-    Ease ease = Ease::QuadOut;
+    Ease ease = Ease::OutQuad;
 
     void Apply();
     // The owner's property changed from code: remember it for the current page.
     void UpdateState();
-    bool Tweening() const { return tweening_; }
+    bool Tweening() const;
 
   private:
     GearValue Current() const;
     void Set(const GearValue& v);
-    void Tick(const std::any&);
+    static engine::TweenValue Pack(GearKind kind, const GearValue& v);
+    static void Unpack(GearKind kind, const engine::TweenValue& t, GearValue& v);
     Object* owner_;
     GearKind kind_;
     Controller* controller_ = nullptr;
     std::vector<std::pair<std::string, GearValue>> values_;
     GearValue default_;
-    bool tweening_ = false;
-    GearValue from_, to_;
-    float elapsed_ = 0;
+    engine::TweenHandle tween_;
+    engine::LifeToken life_;  // a destroyed gear's tween ends without touching it
 };
 
 }  // namespace ui

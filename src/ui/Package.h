@@ -35,7 +35,7 @@ struct GearLayout {
     std::optional<GearValue> defaultValue;
     bool tween = false;
     float duration = 0.3f, delay = 0;
-    Ease ease = Ease::QuadOut;
+    Ease ease = Ease::OutQuad;
 };
 
 struct RelationLayout {
@@ -192,6 +192,7 @@ class Package : public std::enable_shared_from_this<Package> {
     static constexpr int kMaxDepth = 24;       // JSON nesting
     static constexpr int kMaxElements = 4096;  // children, items, pages, transition items
     static constexpr int kMaxNesting = 32;     // components inside components
+    static constexpr int kMaxObjectsPerComponent = 100000;  // with everything nested in it
     static constexpr float kMaxCoordinate = 100000;
 
     // Reads a package folder and registers it by id and name. A package with

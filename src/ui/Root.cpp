@@ -1,11 +1,14 @@
 #include "ui/Root.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Input.h"
+#include "engine/StateDump.h"
 #include "engine/Window.h"
+#include "ui/Ease.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
 #include "ui/Timers.h"
@@ -130,6 +133,7 @@ void Root::HandleInput(const InputEvent& e) {
             Wheel(e);
             break;
         case InputEvent::Type::Hover:
+            Hover(e);
             break;
         case InputEvent::Type::KeyDown:
         case InputEvent::Type::Text:
@@ -152,6 +156,7 @@ void Root::TouchBegin(const InputEvent& e) {
     t->button = e.button;
     t->captured.clear();
     t->target.reset();
+    t->dragChecked = false;
     if (!touchEnabled_) return;
     Object* hit = HitTest(p);
     if (!hit) hit = this;
@@ -190,6 +195,22 @@ void Root::TouchMove(const InputEvent& e) {
         return;
     }
     t->pos = p;
+    // A draggable object under the press starts dragging once the finger moves past the threshold.
+    if (!dragging_.lock() && !t->dragChecked) {
+        float dx = p.x - t->downPos.x, dy = p.y - t->downPos.y;
+        if (std::fabs(dx) >= DragThreshold() || std::fabs(dy) >= DragThreshold()) {
+            t->dragChecked = true;
+            for (Object* o = t->target.lock().get(); o; o = o->Parent())
+                if (o->Draggable()) {
+                    int id0 = t->id;
+                    StartObjectDrag(o, id0);
+                    t = GetTouch(id0, false);
+                    // It started where the finger went down, so it keeps its grip offset.
+                    if (IsDragging(o)) dragOffset_ = {dragOffset_.x + dx, dragOffset_.y + dy};
+                    break;
+                }
+        }
+    }
     InputInfo info{e.touchId, p, t->button, t->isMouse};
     auto captured = t->captured;
     int id = t->id;
@@ -260,6 +281,27 @@ void Root::CancelTouch(int touchId) {
     TouchEnd(e, true);
 }
 
+void Root::Hover(const InputEvent& e) {
+    lastInputTouch_ = false;
+    Object* hit = touchEnabled_ ? HitTest(ScreenToRoot(e.screen)) : nullptr;
+    std::vector<Object*> now;
+    for (Object* o = hit; o; o = o->Parent()) now.push_back(o);
+    auto in = [](const std::vector<Object*>& v, Object* o) {
+        return std::find(v.begin(), v.end(), o) != v.end();
+    };
+    // Out of what the pointer left, innermost first; then over what it entered.
+    auto before = hovered_;
+    hovered_.clear();
+    for (Object* o : now) hovered_.push_back(o->weak_from_this());
+    for (auto& w : before)
+        if (auto o = w.lock(); o && !in(now, o.get())) o->DispatchEvent(Events::kRollOut);
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        bool was = std::any_of(before.begin(), before.end(),
+                               [&](auto& w) { return w.lock().get() == *it; });
+        if (!was) (*it)->DispatchEvent(Events::kRollOver);
+    }
+}
+
 void Root::Wheel(const InputEvent& e) {
     if (!touchEnabled_) return;
     Vec2 p = ScreenToRoot(e.screen);
@@ -285,6 +327,7 @@ void Root::Key(const InputEvent& e) {
 }
 
 void Root::UpdateTimers(float dt) {
+    time_ += dt;
     for (auto& t : touches_) {
         if (!t.down || t.longPressed) continue;
         t.held += dt;
@@ -304,6 +347,7 @@ void Root::UpdateTimers(float dt) {
         }
     }
     Timers::Inst().Update(dt);
+    UiTweens().Update(dt);
 }
 
 // ------------------------------------------------------------ pop-ups
@@ -402,9 +446,19 @@ Loader* Root::DragProxy() {
     return static_cast<Loader*>(dragProxy_.get());
 }
 
+void Root::StartProxyDrag(Object* source, const TextureRegion& picture, std::any data,
+                          int touchId) {
+    DragProxy()->SetTexture(picture);
+    StartProxyDragShown(source, std::move(data), touchId);
+}
+
 void Root::StartProxyDrag(Object* source, const std::string& icon, std::any data, int touchId) {
+    DragProxy()->SetUrl(icon);
+    StartProxyDragShown(source, std::move(data), touchId);
+}
+
+void Root::StartProxyDragShown(Object* source, std::any data, int touchId) {
     Loader* proxy = DragProxy();
-    proxy->SetUrl(icon);
     dragData_ = std::move(data);
     dragSource_ = source ? source->weak_from_this() : std::weak_ptr<Object>();
     PopupLayer()->AddChild(dragProxy_);
@@ -497,9 +551,28 @@ void Root::Render(DrawList& list) {
     Draw(list, Affine{}, 1);
 }
 
+void Root::DumpState(std::string& out) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "scale %.3f root %.0fx%.0f margin %.0f,%.0f touch %s\n",
+                  scale_, Width(), Height(), Margin().x, Margin().y, touchEnabled_ ? "on" : "off");
+    out += line;
+    Object* f = Focus();
+    Object* d = DraggingObject();
+    out += "focus " + (f ? f->name : std::string("-")) + " dragging " +
+           (d ? d->name : std::string("-")) + " popups " + std::to_string(popups_.size()) + "\n";
+    for (Component* layer : layers_) {
+        out += layer->name + ":\n";
+        for (auto& c : layer->Children())
+            out += "  " + (c->name.empty() ? std::string("(unnamed)") : c->name) +
+                   (c->resourceUrl.empty() ? "" : " " + c->resourceUrl) +
+                   (c->InternalVisible() ? "" : " hidden") + "\n";
+    }
+}
+
 void Root::Attach(engine::App& app) {
     Detach();
     app_ = &app;
+    dumpId_ = app.GetStateDump().Add("ui", [this](std::string& out) { DumpState(out); });
     hooks_.push_back(app.AddHook(
         engine::Phase::UiTimers, [this] { UpdateTimers(float(app_->GetClock().DeltaTime())); }, 0,
         "ui-timers"));
@@ -545,6 +618,7 @@ void Root::Detach() {
     if (!app_) return;
     for (auto h : hooks_) app_->RemoveHook(h);
     hooks_.clear();
+    app_->GetStateDump().Remove(dumpId_);
     app_ = nullptr;
 }
 
@@ -577,6 +651,10 @@ bool TranslateEngineEvent(const engine::InputEvent& ev, InputEvent& out) {
             out.touchId = kRightButtonTouch;
             out.isMouse = true;
             out.button = 1;
+            return true;
+        case E::PointerMove:
+            out.type = T::Hover;
+            out.isMouse = true;
             return true;
         case E::Wheel:
             out.type = T::Wheel;

@@ -105,6 +105,9 @@ class Root : public Component {
     Loader* DragProxy();
     // Starts a drag of the shared proxy showing `icon` (an item URL) and carrying `data`.
     void StartProxyDrag(Object* source, const std::string& icon, std::any data, int touchId = -1);
+    // The same, showing a texture or a region of one.
+    void StartProxyDrag(Object* source, const TextureRegion& picture, std::any data,
+                        int touchId = -1);
     void StartObjectDrag(Object* o, int touchId);
     void StopDrag(Object* o);
     bool IsDragging(const Object* o) const;
@@ -113,10 +116,14 @@ class Root : public Component {
 
     // A frame: timers (UI-timer phase), input (UI-input phase), and drawing.
     void UpdateTimers(float dt);
+    // Seconds of UI time (the sum of the timer steps).
+    double Time() const { return time_; }
     void Render(DrawList& list);
     // Hooks the root into the app's phases and its platform event stream.
     void Attach(engine::App& app);
     void Detach();
+    // The "ui" section of the state dump: scaling, focus, drag, pop-ups, and what each layer holds.
+    void DumpState(std::string& out) const;
     DrawList& FrameDrawList() { return frameList_; }
     // Where the draw list goes once built (the renderer installs itself).
     std::function<void(const DrawList&, const Root&)> presenter;
@@ -133,6 +140,7 @@ class Root : public Component {
         float held = 0;
         bool longPressed = false;
         bool clickCancelled = false;
+        bool dragChecked = false;
         bool isMouse = false;
         int button = 0;
         std::weak_ptr<Object> target;
@@ -143,9 +151,11 @@ class Root : public Component {
     void TouchMove(const InputEvent& e);
     void TouchEnd(const InputEvent& e, bool cancelled);
     void Wheel(const InputEvent& e);
+    void Hover(const InputEvent& e);
     void Key(const InputEvent& e);
     void ClosePopupsOutside(Object* hit);
     void UpdateDrag(const Touch& t, bool end, bool cancelled);
+    void StartProxyDragShown(Object* source, std::any data, int touchId);
     void Relayout();
 
     int screenW_ = 720, screenH_ = 1280;
@@ -156,6 +166,7 @@ class Root : public Component {
     std::deque<InputEvent> queue_;
     std::vector<Touch> touches_;
     std::weak_ptr<Object> lastTarget_;
+    std::vector<std::weak_ptr<Object>> hovered_;  // under the mouse, innermost first
     struct Popup {
         std::weak_ptr<Object> popup, target;
     };
@@ -173,6 +184,8 @@ class Root : public Component {
     DrawList frameList_;
     engine::App* app_ = nullptr;
     std::unique_ptr<UiRenderer> renderer_;
+    std::uint64_t dumpId_ = 0;
+    double time_ = 0;
     std::vector<std::uint64_t> hooks_;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Ease.h"
 #include "ui/Root.h"
-#include "ui/Timers.h"
 
 namespace ui {
 
@@ -23,7 +23,8 @@ ScrollPane::~ScrollPane() {
                            EventCallback::Method(this, &ScrollPane::OnTouchMove));
     owner_->RemoveListener(Events::kTouchEnd, EventCallback::Method(this, &ScrollPane::OnTouchEnd));
     owner_->RemoveListener(Events::kMouseWheel, EventCallback::Method(this, &ScrollPane::OnWheel));
-    Timers::Inst().Remove(TimerCallback::Method(this, &ScrollPane::Tick));
+    life_.End();
+    if (UiTweensAlive()) UiTweens().Kill(anim_);
 }
 
 Vec2 ScrollPane::ViewSize() const {
@@ -66,15 +67,30 @@ void ScrollPane::SetPos(float x, float y, bool animated) {
     if (type_ == ScrollType::Horizontal) y = 0;
     x = std::clamp(x, 0.f, MaxX());
     y = std::clamp(y, 0.f, MaxY());
+    UiTweens().Kill(anim_);
     if (animated) {
-        animFrom_ = {x_, y_};
-        animTo_ = {x, y};
-        animTime_ = 0;
-        animating_ = true;
-        Timers::Inst().AddUpdate(TimerCallback::Method(this, &ScrollPane::Tick));
+        engine::TweenValue from, to;
+        from[0] = x_, from[1] = y_, to[0] = x, to[1] = y;
+        anim_ = UiTweens()
+                    .To(
+                        engine::TweenKind::Value, engine::TweenTarget(this, life_), 2,
+                        [this] {
+                            engine::TweenValue v;
+                            v[0] = x_, v[1] = y_;
+                            return v;
+                        },
+                        [this](const engine::TweenValue& v) { MoveTo(v[0], v[1]); }, to, 0.3)
+                    .From(from)
+                    .SetEase(Ease::OutQuad)
+                    .OnComplete([this] { owner_->DispatchEvent(Events::kScrollEnd); });
         return;
     }
-    animating_ = false;
+    MoveTo(x, y);
+}
+
+void ScrollPane::MoveTo(float x, float y) {
+    x = std::clamp(x, 0.f, MaxX());
+    y = std::clamp(y, 0.f, MaxY());
     if (x == x_ && y == y_) return;
     x_ = x, y_ = y;
     owner_->DispatchEvent(Events::kScroll);
@@ -85,25 +101,6 @@ void ScrollPane::Apply(bool fire) {
     if (nx != x_ || ny != y_) {
         x_ = nx, y_ = ny;
         if (fire) owner_->DispatchEvent(Events::kScroll);
-    }
-}
-
-void ScrollPane::Tick(const std::any&) {
-    if (!animating_) {
-        Timers::Inst().Remove(TimerCallback::Method(this, &ScrollPane::Tick));
-        return;
-    }
-    animTime_ += Timers::Inst().DeltaTime();
-    float t = std::min(1.f, animTime_ / 0.3f);
-    float e = t * (2 - t);
-    float x = animFrom_.x + (animTo_.x - animFrom_.x) * e,
-          y = animFrom_.y + (animTo_.y - animFrom_.y) * e;
-    x_ = std::clamp(x, 0.f, MaxX()), y_ = std::clamp(y, 0.f, MaxY());
-    owner_->DispatchEvent(Events::kScroll);
-    if (t >= 1) {
-        animating_ = false;
-        Timers::Inst().Remove(TimerCallback::Method(this, &ScrollPane::Tick));
-        owner_->DispatchEvent(Events::kScrollEnd);
     }
 }
 
@@ -145,10 +142,12 @@ void ScrollPane::OnTouchBegin(EventContext& ctx) {
     if (!touchEffect || !ctx.input) return;
     touching_ = true;
     dragged_ = false;
-    animating_ = false;
+    UiTweens().Kill(anim_);
     touchId_ = ctx.input->touchId;
     beginTouch_ = lastTouch_ = ctx.input->position;
     beginPos_ = {x_, y_};
+    velocity_ = {0, 0};
+    lastMoveTime_ = Root::Exists() ? Root::Inst().Time() : 0;
     ctx.CaptureTouch();
 }
 
@@ -172,16 +171,30 @@ void ScrollPane::OnTouchMove(EventContext& ctx) {
         dx = dy = 0;
     }
     SetPos(beginPos_.x - dx, beginPos_.y - dy);
-    lastTouch_ = p;
+    // The finger's speed over the last moves, for the fling after release.
+    double now = Root::Exists() ? Root::Inst().Time() : 0;
+    double dt = now - lastMoveTime_;
+    if (dt > 0) {
+        Vec2 v{float((lastTouch_.x - p.x) / s / dt), float((lastTouch_.y - p.y) / s / dt)};
+        velocity_ = {velocity_.x * 0.3f + v.x * 0.7f, velocity_.y * 0.3f + v.y * 0.7f};
+        lastMoveTime_ = now;
+        lastTouch_ = p;
+    }
 }
 
 void ScrollPane::OnTouchEnd(EventContext& ctx) {
     if (!touching_ || !ctx.input || ctx.input->touchId != touchId_) return;
     touching_ = false;
-    if (dragged_) {
-        dragged_ = false;
-        owner_->DispatchEvent(Events::kScrollEnd);
+    if (!dragged_) return;
+    dragged_ = false;
+    double idle = (Root::Exists() ? Root::Inst().Time() : 0) - lastMoveTime_;
+    float speed = std::hypot(velocity_.x, velocity_.y);
+    if (inertia && idle < 0.1 && speed > 200) {
+        // A fling: glide on for about a third of a second's travel, slowing down.
+        SetPos(x_ + velocity_.x * 0.3f, y_ + velocity_.y * 0.3f, true);
+        return;  // the glide's end reports the scroll end
     }
+    owner_->DispatchEvent(Events::kScrollEnd);
 }
 
 void ScrollPane::OnWheel(EventContext& ctx) {

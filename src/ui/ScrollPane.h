@@ -2,6 +2,7 @@
 // The scrolling part of a component whose overflow scrolls: content size,
 // offset, view size, touch scrolling with a drag threshold, wheel, and
 // scroll-to-view. A scroll that starts cancels the click of that touch.
+#include "engine/Tweens.h"
 #include "ui/Object.h"
 
 namespace ui {
@@ -36,6 +37,8 @@ class ScrollPane {
     // Touch scrolling on or off.
     bool touchEffect = true;
     bool mouseWheelEnabled = true;
+    // A quick release keeps the content gliding.
+    bool inertia = true;
     float wheelStep = 60;
     // Whether the finger is scrolling the content right now.
     bool IsDragged() const { return dragged_; }
@@ -50,8 +53,8 @@ class ScrollPane {
     void OnTouchMove(EventContext& ctx);
     void OnTouchEnd(EventContext& ctx);
     void OnWheel(EventContext& ctx);
-    void Tick(const std::any&);
     void Apply(bool fire);
+    void MoveTo(float x, float y);  // no animation, no kill
 
     Component* owner_;
     ScrollType type_;
@@ -63,9 +66,9 @@ class ScrollPane {
     Vec2 beginTouch_, beginPos_;
     Vec2 lastTouch_;
     Vec2 velocity_;
-    bool animating_ = false;
-    Vec2 animFrom_, animTo_;
-    float animTime_ = 0;
+    double lastMoveTime_ = 0;
+    engine::TweenHandle anim_;
+    engine::LifeToken life_;
 };
 
 }  // namespace ui

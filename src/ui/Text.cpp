@@ -302,6 +302,7 @@ TextLayout Fonts::Layout(const std::vector<TextRun>& runs, float maxWidth, bool 
             u.g.link = run.link;
             u.g.run = ri;
             u.g.sourceByte = int(info[i].cluster);
+            u.g.underline = run.format.underline;
             u.ascent = asc, u.descent = desc;
             if (cp == '\n' || cp == '\r') {
                 u.newline = cp == '\n';
@@ -398,6 +399,8 @@ TextLayout Fonts::Layout(const std::vector<TextRun>& runs, float maxWidth, bool 
                 g.dst.x = std::round(x + g.dst.x);
                 g.dst.y = std::round(y + line.baseline + g.dst.y);
             }
+            g.penX = x;
+            g.advance = units[k].advance;
             x += units[k].advance;
             if (!units[k].space && !units[k].newline) width = x;
             out.glyphs.push_back(g);

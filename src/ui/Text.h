@@ -50,6 +50,8 @@ struct LaidGlyph {
     int run = 0;
     bool isImage = false;
     bool visible = true;  // whitespace lays out but draws nothing
+    bool underline = false;
+    float penX = 0, advance = 0;  // where the pen stood and how far it moved
 };
 
 struct TextLine {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/Texture.h"
@@ -26,6 +27,26 @@ std::shared_ptr<Texture> Texture::FromPixels(int w, int h, std::vector<std::uint
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
+    // A PNG names its size in its header: refuse a huge one before decoding it.
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        unsigned char head[24] = {};
+        std::size_t n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        if (n == sizeof head && std::memcmp(head, sig, 8) == 0) {
+            auto be = [&](int o) {
+                return (std::uint32_t(head[o]) << 24) | (std::uint32_t(head[o + 1]) << 16) |
+                       (std::uint32_t(head[o + 2]) << 8) | head[o + 3];
+            };
+            std::uint32_t w = be(16), h = be(20);
+            if (w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide)) {
+                if (error)
+                    *error = "image \"" + path + "\" is " + std::to_string(w) + " x " +
+                             std::to_string(h) + ", larger than " + std::to_string(kMaxSide);
+                return nullptr;
+            }
+        }
+    }
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) {
         if (error) *error = "cannot decode image \"" + path + "\": " + IMG_GetError();

@@ -1,5 +1,7 @@
 #include "ui/Timers.h"
 
+#include "ui/Ease.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -16,6 +18,26 @@ Timers& Timers::Inst() {
 void Timers::Reset() {
     delete instance;
     instance = nullptr;
+    ResetUiTweens();
+}
+
+namespace {
+engine::Tweens* tweens = nullptr;
+}
+
+engine::Tweens& UiTweens() {
+    if (!tweens) tweens = new engine::Tweens();
+    return *tweens;
+}
+
+bool UiTweensAlive() {
+    return tweens != nullptr;
+}
+
+void ResetUiTweens() {
+    // Kept, only emptied: handles held by objects that outlive a reset stay stale
+    // instead of naming a new tween in a reused slot.
+    if (tweens) tweens->KillAll();
 }
 
 void Timers::Add(float interval, int repeat, TimerCallback cb, std::any param) {

@@ -7,11 +7,40 @@
 
 namespace ui {
 
+namespace {
+int Components(TransitionAction a) {
+    switch (a) {
+        case TransitionAction::Alpha:
+        case TransitionAction::Rotation:
+            return 1;
+        case TransitionAction::Color:
+            return 4;
+        default:
+            return 2;
+    }
+}
+
+engine::TweenValue Pack(TransitionAction a, const TransitionValue& v) {
+    engine::TweenValue t;
+    if (a == TransitionAction::Color) {
+        t[0] = v.color.r, t[1] = v.color.g, t[2] = v.color.b, t[3] = v.color.a;
+    } else {
+        for (int i = 0; i < 4; ++i) t[i] = v.f[i];
+    }
+    return t;
+}
+
+float Length(const TransitionItem& i) {
+    return i.tween ? i.duration : i.action == TransitionAction::Shake ? i.start.f[1] : 0;
+}
+}  // namespace
+
 Transition::Transition(Component* owner, std::string name)
     : owner_(owner), name_(std::move(name)) {}
 
 Transition::~Transition() {
-    Timers::Inst().Remove(TimerCallback::Method(this, &Transition::Tick));
+    life_.End();
+    KillAll(false);
 }
 
 void Transition::AddItem(TransitionItem item) {
@@ -22,10 +51,7 @@ void Transition::AddItem(TransitionItem item) {
 
 float Transition::TotalDuration() const {
     float d = 0;
-    for (auto& i : items_) {
-        float len = i.tween ? i.duration : i.action == TransitionAction::Shake ? i.start.f[1] : 0;
-        d = std::max(d, i.time + len);
-    }
+    for (auto& i : items_) d = std::max(d, i.time + Length(i));
     return d;
 }
 
@@ -46,123 +72,167 @@ void Transition::Start(std::function<void()> onComplete, int times, float delay,
     if (playing_) Stop(true, false);
     onComplete_ = std::move(onComplete);
     times_ = times == 0 ? 1 : times;
-    delay_ = delay;
     reversed_ = reversed;
-    elapsed_ = 0;
     playing_ = true;
+    StartCycle(delay);
+}
+
+void Transition::StartCycle(float delay) {
+    KillAll(false);
+    float total = TotalDuration();
+    float scale = timeScale_ > 0 ? timeScale_ : 1;
     shakeOrigins_.assign(items_.size(), Vec2{});
-    // The state at the start shows at once, so the first frame is not the old look.
-    Evaluate(0, -1);
-    Timers::Inst().AddUpdate(TimerCallback::Method(this, &Transition::Tick));
-}
-
-void Transition::Tick(const std::any&) {
-    if (!playing_) return;
-    float dt = Timers::Inst().DeltaTime() * timeScale_;
-    if (delay_ > 0) {
-        delay_ -= dt;
-        if (delay_ > 0) return;
-        dt = -delay_;
-        delay_ = 0;
-    }
-    float total = TotalDuration();
-    float prev = elapsed_;
-    elapsed_ += dt;
-    if (elapsed_ >= total) {
-        Evaluate(total, prev);
-        if (times_ > 0 && --times_ == 0) {
-            playing_ = false;
-            Timers::Inst().Remove(TimerCallback::Method(this, &Transition::Tick));
-            auto cb = std::move(onComplete_);
-            onComplete_ = nullptr;
-            if (cb) cb();
-            return;
-        }
-        elapsed_ = 0;
-        Evaluate(0, -1);
-        return;
-    }
-    Evaluate(elapsed_, prev);
-}
-
-void Transition::Evaluate(float t, float prevT) {
-    float total = TotalDuration();
-    // Reversed playback walks the timeline from the end, tweens running backward.
-    float at = reversed_ ? total - t : t;
-    float prevAt = prevT < 0 ? (reversed_ ? total + 1 : -1) : (reversed_ ? total - prevT : prevT);
+    shakeStarted_.assign(items_.size(), 0);
+    engine::Tweens& tw = UiTweens();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const TransitionItem& it = items_[i];
+        // Reversed, the timeline runs from its end: an item starts where it ended.
+        float at = reversed_ ? total - (it.time + Length(it)) : it.time;
+        double wait = (delay + at) / scale;
+        engine::TweenTarget target(this, life_);
         if (it.tween) {
-            float local = (at - it.time) / std::max(1e-6f, it.duration);
-            bool active = reversed_
-                              ? (at <= it.time + it.duration || prevAt > it.time + it.duration)
-                              : (at >= it.time);
-            if (!active) continue;
-            ApplyAt(it, std::clamp(local, 0.f, 1.f), true);
+            engine::TweenValue from = Pack(it.action, reversed_ ? it.end : it.start);
+            engine::TweenValue to = Pack(it.action, reversed_ ? it.start : it.end);
+            if (wait <= 0) ApplyTween(it, from);  // the first frame already shows the start
+            handles_.push_back(
+                tw.To(
+                      engine::TweenKind::Value, target, Components(it.action),
+                      [from] { return from; },
+                      [this, i](const engine::TweenValue& t) { ApplyTween(items_[i], t); }, to,
+                      it.duration / scale)
+                    .From(from)
+                    .SetEase(it.ease)
+                    .SetDelay(wait));
+        } else if (it.action == TransitionAction::Shake) {
+            engine::TweenValue zero, one;
+            one[0] = 1;
+            handles_.push_back(tw.To(
+                                     engine::TweenKind::Value, target, 1, [zero] { return zero; },
+                                     [this, i](const engine::TweenValue& t) {
+                                         const TransitionItem& s = items_[i];
+                                         Object* o = TargetOf(s);
+                                         if (!o) return;
+                                         if (!shakeStarted_[i])
+                                             shakeOrigins_[i] = o->XY(), shakeStarted_[i] = 1;
+                                         Vec2 origin = shakeOrigins_[i];
+                                         if (t[0] >= 1) {
+                                             o->SetXY(origin.x, origin.y);
+                                             return;
+                                         }
+                                         float amp = s.start.f[0] * (1 - t[0]), ang = t[0] * 97.f;
+                                         o->SetXY(origin.x + std::sin(ang) * amp,
+                                                  origin.y + std::cos(ang * 1.3f) * amp);
+                                     },
+                                     one, it.start.f[1] / scale)
+                                   .From(zero)
+                                   .SetEase(Ease::Linear)
+                                   .SetDelay(wait));
         } else {
-            bool crossed = reversed_
-                               ? (at <= it.time && prevAt > it.time) || (prevT < 0 && at <= it.time)
-                               : (at >= it.time && prevAt < it.time);
-            if (it.action == TransitionAction::Shake) {
-                bool within = at >= it.time && at <= it.time + it.start.f[1];
-                if (crossed || within)
-                    ApplyAt(it, (at - it.time) / std::max(1e-6f, it.start.f[1]), crossed);
+            if (wait <= 0) {
+                ApplyInstant(it);
                 continue;
             }
-            if (crossed) ApplyAt(it, 1, true);
+            engine::TweenValue zero, one;
+            one[0] = 1;
+            handles_.push_back(tw.To(
+                                     engine::TweenKind::Value, target, 1, [zero] { return zero; },
+                                     [this, i](const engine::TweenValue& t) {
+                                         if (t[0] >= 1) ApplyInstant(items_[i]);
+                                     },
+                                     one, 0)
+                                   .From(zero)
+                                   .SetDelay(wait));
         }
+    }
+    // The end of the pass: loop, or complete.
+    engine::TweenValue zero, one;
+    one[0] = 1;
+    handles_.push_back(tw.To(
+                             engine::TweenKind::Value, engine::TweenTarget(this, life_), 1,
+                             [zero] { return zero; }, [](const engine::TweenValue&) {}, one, 0)
+                           .From(zero)
+                           .SetDelay((delay + total) / scale)
+                           .OnComplete([this] { CycleDone(); }));
+}
+
+void Transition::CycleDone() {
+    if (!playing_) return;
+    if (times_ > 0 && --times_ == 0) {
+        playing_ = false;
+        handles_.clear();
+        auto cb = std::move(onComplete_);
+        onComplete_ = nullptr;
+        if (cb) cb();
+        return;
+    }
+    // Made inside the tweens' update: the next pass starts moving in the next frame.
+    StartCycle(0);
+}
+
+void Transition::KillAll(bool complete) {
+    auto handles = std::move(handles_);
+    handles_.clear();
+    if (!UiTweensAlive()) return;
+    for (auto& h : handles) UiTweens().Kill(h, complete);
+}
+
+void Transition::ApplyTween(const TransitionItem& it, const engine::TweenValue& t) {
+    Object* o = TargetOf(it);
+    if (!o) return;
+    auto byte = [](float f) { return std::uint8_t(std::clamp(f + 0.5f, 0.f, 255.f)); };
+    switch (it.action) {
+        case TransitionAction::XY:
+            o->SetXY(t[0], t[1]);
+            break;
+        case TransitionAction::Size:
+            o->SetSize(t[0], t[1]);
+            break;
+        case TransitionAction::Scale:
+            o->SetScale(t[0], t[1]);
+            break;
+        case TransitionAction::Pivot:
+            o->SetPivot(t[0], t[1], o->PivotAsAnchor());
+            break;
+        case TransitionAction::Alpha:
+            o->SetAlpha(t[0]);
+            break;
+        case TransitionAction::Rotation:
+            o->SetRotation(t[0]);
+            break;
+        case TransitionAction::Color:
+            o->SetColor({byte(t[0]), byte(t[1]), byte(t[2]), byte(t[3])});
+            break;
+        default:
+            ApplyInstant(it);
+            break;
     }
 }
 
-void Transition::ApplyAt(const TransitionItem& it, float u, bool fired) {
+void Transition::ApplyInstant(const TransitionItem& it) {
     Object* o = TargetOf(it);
     if (!o) return;
-    float e = it.tween ? ui::Evaluate(it.ease, u) : 1;
-    const TransitionValue& a = it.tween ? it.start : it.end;
-    const TransitionValue& b = it.tween ? it.end : it.start;
-    const TransitionValue& v = it.tween ? a : b;  // instant sets use start
-    auto lerp = [e](float x, float y) { return x + (y - x) * e; };
+    const TransitionValue& v = it.start;
     switch (it.action) {
         case TransitionAction::XY:
-            if (it.tween)
-                o->SetXY(lerp(a.f[0], b.f[0]), lerp(a.f[1], b.f[1]));
-            else
-                o->SetXY(v.f[0], v.f[1]);
+            o->SetXY(v.f[0], v.f[1]);
             break;
         case TransitionAction::Size:
-            if (it.tween)
-                o->SetSize(lerp(a.f[0], b.f[0]), lerp(a.f[1], b.f[1]));
-            else
-                o->SetSize(v.f[0], v.f[1]);
+            o->SetSize(v.f[0], v.f[1]);
             break;
         case TransitionAction::Scale:
-            if (it.tween)
-                o->SetScale(lerp(a.f[0], b.f[0]), lerp(a.f[1], b.f[1]));
-            else
-                o->SetScale(v.f[0], v.f[1]);
+            o->SetScale(v.f[0], v.f[1]);
             break;
         case TransitionAction::Pivot:
-            if (it.tween)
-                o->SetPivot(lerp(a.f[0], b.f[0]), lerp(a.f[1], b.f[1]), o->PivotAsAnchor());
-            else
-                o->SetPivot(v.f[0], v.f[1], o->PivotAsAnchor());
+            o->SetPivot(v.f[0], v.f[1], o->PivotAsAnchor());
             break;
         case TransitionAction::Alpha:
-            o->SetAlpha(it.tween ? lerp(a.f[0], b.f[0]) : v.f[0]);
+            o->SetAlpha(v.f[0]);
             break;
         case TransitionAction::Rotation:
-            o->SetRotation(it.tween ? lerp(a.f[0], b.f[0]) : v.f[0]);
+            o->SetRotation(v.f[0]);
             break;
         case TransitionAction::Color:
-            if (it.tween) {
-                auto lc = [e](std::uint8_t x, std::uint8_t y) {
-                    return std::uint8_t(x + (y - x) * e + 0.5f);
-                };
-                o->SetColor({lc(a.color.r, b.color.r), lc(a.color.g, b.color.g),
-                             lc(a.color.b, b.color.b), lc(a.color.a, b.color.a)});
-            } else {
-                o->SetColor(v.color);
-            }
+            o->SetColor(v.color);
             break;
         case TransitionAction::Visible:
             o->SetVisible(v.b);
@@ -174,37 +244,20 @@ void Transition::ApplyAt(const TransitionItem& it, float u, bool fired) {
             o->SetIcon(v.s);
             break;
         case TransitionAction::Sound:
-            if (fired) {
-                if (soundHook)
-                    soundHook(v.s, v.f[0] > 0 ? v.f[0] : 1);
-                else if (Root::Exists())
-                    Root::Inst().PlaySound(v.s, v.f[0] > 0 ? v.f[0] : 1);
-            }
+            if (soundHook)
+                soundHook(v.s, v.f[0] > 0 ? v.f[0] : 1);
+            else if (Root::Exists())
+                Root::Inst().PlaySound(v.s, v.f[0] > 0 ? v.f[0] : 1);
             break;
-        case TransitionAction::Shake: {
-            std::size_t idx = std::size_t(&it - items_.data());
-            if (fired && idx < shakeOrigins_.size()) shakeOrigins_[idx] = o->XY();
-            Vec2 origin = idx < shakeOrigins_.size() ? shakeOrigins_[idx] : o->XY();
-            if (u >= 1) {
-                o->SetXY(origin.x, origin.y);
-            } else {
-                float amp = v.f[0] * (1 - u);
-                float ang = u * 97.f;
-                o->SetXY(origin.x + std::sin(ang) * amp, origin.y + std::cos(ang * 1.3f) * amp);
-            }
+        case TransitionAction::Shake:
             break;
-        }
     }
 }
 
 void Transition::Stop(bool setToComplete, bool processCallback) {
     if (!playing_) return;
-    playing_ = false;
-    Timers::Inst().Remove(TimerCallback::Method(this, &Transition::Tick));
-    if (setToComplete) {
-        float total = TotalDuration();
-        Evaluate(total, elapsed_);
-    }
+    playing_ = false;  // the end-of-pass callback sees this and does nothing
+    KillAll(setToComplete);
     auto cb = std::move(onComplete_);
     onComplete_ = nullptr;
     if (processCallback && cb) cb();

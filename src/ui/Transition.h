@@ -9,7 +9,6 @@
 
 #include "ui/Ease.h"
 #include "ui/Object.h"
-#include "ui/Timers.h"
 
 namespace ui {
 
@@ -42,7 +41,7 @@ struct TransitionItem {
     std::string target;  // child name; empty for the owner itself
     bool tween = false;
     float duration = 0;
-    Ease ease = Ease::QuadOut;
+    Ease ease = Ease::OutQuad;
     TransitionValue start, end;  // an instant set uses `start`
 };
 
@@ -72,9 +71,12 @@ class Transition {
 
   private:
     void Start(std::function<void()> onComplete, int times, float delay, bool reversed);
-    void Tick(const std::any&);
-    void Evaluate(float t, float prevT);
-    void ApplyAt(const TransitionItem& item, float localT, bool fired);
+    // Schedules one pass of the timeline on the UI's tweens.
+    void StartCycle(float delay);
+    void CycleDone();
+    void KillAll(bool complete);
+    void ApplyTween(const TransitionItem& item, const engine::TweenValue& t);
+    void ApplyInstant(const TransitionItem& item);
     Object* TargetOf(const TransitionItem& item) const;
 
     Component* owner_;
@@ -82,9 +84,12 @@ class Transition {
     std::vector<TransitionItem> items_;
     bool playing_ = false, reversed_ = false;
     int times_ = 1;
-    float delay_ = 0, elapsed_ = 0, timeScale_ = 1;
+    float timeScale_ = 1;
     std::function<void()> onComplete_;
+    std::vector<engine::TweenHandle> handles_;  // in timeline order
     std::vector<Vec2> shakeOrigins_;
+    std::vector<char> shakeStarted_;
+    engine::LifeToken life_;
 };
 
 }  // namespace ui

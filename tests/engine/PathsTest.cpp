@@ -58,6 +58,23 @@ TEST(Paths, RootFolderSettingEnvironmentAndDefault) {
     EXPECT_EQ(engine::Paths::RootFolder(), "/tmp/root/");
 }
 
+TEST(Paths, RootFolderSettingAppliesOnlyWhenAbsoluteAndNoEnvironmentRoot) {
+    Env home("HOME", "/home/tester");
+    {
+        Env root("VELLOMAR_ROOT", "/tmp/test-root");
+        engine::Paths::UseRootFolderSetting("/srv/projects");
+        EXPECT_EQ(engine::Paths::RootFolder(), "/tmp/test-root/") << "the environment wins";
+    }
+    Env root("VELLOMAR_ROOT", nullptr);
+    for (const char* ignored : {"", "relative/folder"}) {
+        engine::Paths::UseRootFolderSetting(ignored);
+        EXPECT_EQ(engine::Paths::RootFolder(), "/home/tester/Vellomar/") << ignored;
+    }
+    engine::Paths::UseRootFolderSetting("/srv/projects");
+    EXPECT_EQ(engine::Paths::RootFolder(), "/srv/projects/");
+    engine::Paths::SetRootFolder(std::nullopt);
+}
+
 TEST(Paths, ExecutableFolderIsKnown) {
     auto exe = engine::Paths::ExecutableFolder();
     ASSERT_TRUE(exe.has_value());

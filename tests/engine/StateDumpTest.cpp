@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/App.h"
+#include "engine/AppServices.h"
 #include "engine/InputInjector.h"
+#include "engine/Paths.h"
 
 namespace {
 
@@ -32,6 +34,12 @@ TEST(StateDump, EngineSectionTellsFrameTimeAndInput) {
     EXPECT_NE(s.find("fixed-dt 0.0500\n"), std::string::npos) << s;
     EXPECT_NE(s.find("touch 0 stationary 12.0 34.0\n"), std::string::npos) << s;
     EXPECT_NE(s.find("buttons-held left\n"), std::string::npos) << s;
+    engine::SetLanguageOverride(engine::Language::Chinese);
+    s = app.GetStateDump().Section("engine");
+    engine::SetLanguageOverride(std::nullopt);
+    EXPECT_NE(s.find("language Chinese\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("root " + engine::Paths::RootFolder().string() + "\n"), std::string::npos)
+        << s;
     EXPECT_EQ(app.GetStateDump().Produce().rfind("[engine]\n", 0), 0u);
 }
 

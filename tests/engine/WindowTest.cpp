@@ -38,6 +38,20 @@ TEST_F(WindowTest, ContentIsLetterboxedToTheOrientationsShape) {
     EXPECT_EQ(w.ContentRect(), (RectInt{0, 0, 90, 160}));
 }
 
+TEST_F(WindowTest, InputKnowsTheWindowSizeFromTheStartAndAfterAResize) {
+    App app;
+    Win().AttachTo(app);
+    EXPECT_EQ(app.GetInput().WindowWidth(), 90);
+    EXPECT_EQ(app.GetInput().WindowHeight(), 160);
+    SDL_SetWindowSize(Win().Handle(), 200, 160);
+    app.Frame();  // the resize arrives as an event
+    EXPECT_EQ(app.GetInput().WindowWidth(), 200);
+    EXPECT_EQ(Win().ContentRect(), (RectInt{55, 0, 90, 160}));
+    SDL_SetWindowSize(Win().Handle(), 90, 160);
+    app.Frame();
+    EXPECT_EQ(app.GetInput().WindowWidth(), 90);
+}
+
 TEST_F(WindowTest, ScreenshotOfAFrameThroughTheAppHooks) {
     App app;
     Win().AttachTo(app);

@@ -75,10 +75,10 @@ TEST(Utility, ChineseLetterBounds) {
 TEST(Utility, Md5IsLowerCaseHexOfTheEncodedBytes) {
     EXPECT_EQ(Utility::MD5Encrypt(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Utility::MD5Encrypt("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    // "角" is E8 A7 92 in UTF-8 and BD C7 in GBK: the digests differ.
-    EXPECT_NE(Utility::MD5Encrypt("角"), Utility::MD5Encrypt("角", "GBK"));
-    EXPECT_EQ(Utility::MD5Encrypt("角", "GBK").size(), 32u);
-    EXPECT_EQ(Utility::MD5Encrypt("x", "NO-SUCH-ENCODING"), "");
+    EXPECT_EQ(Utility::MD5Encrypt("abc", TextEncoding::UTF8), Utility::MD5Encrypt("abc"));
+    // "a" in UTF-16LE is the bytes 61 00.
+    EXPECT_EQ(Utility::MD5Encrypt("a", TextEncoding::UTF16LE),
+              Encrypt::MD5Encrypt(std::string("a\0", 2)));
 }
 
 }  // namespace

@@ -169,3 +169,45 @@ TEST_F(ListTest, ComboBoxFiresChangedOnRePickAndReadsNullForUnknownValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListTest, AFlingGlidesOnAfterTheRelease) {
+    auto list = MakeList(720, 300);
+    list->SetNumItems(100);
+    Down(100, 280);
+    for (int i = 1; i <= 5; ++i) {  // 40 px a frame upward
+        Frames(1);
+        Move(100, 280.f - 40 * i);
+    }
+    Up(100, 80);
+    float atRelease = list->GetScrollPane()->PosY();
+    EXPECT_NEAR(atRelease, 160, 1);  // the move that passed the threshold only started the scroll
+    Frames(30);
+    EXPECT_GT(list->GetScrollPane()->PosY(), atRelease + 100);
+    // A slow drag stops where the finger stops.
+    list->GetScrollPane()->SetPosY(0);
+    Down(100, 280);
+    for (int i = 1; i <= 20; ++i) {
+        Frames(1);
+        Move(100, 280.f - 2 * i);
+    }
+    Frames(10);  // held still before letting go
+    Up(100, 240);
+    float held = list->GetScrollPane()->PosY();
+    Frames(30);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), held);
+}
+
+TEST_F(ListTest, AnimatedScrollToViewArrivesOverFrames) {
+    auto list = MakeList(720, 300);
+    list->SetVirtual();
+    list->SetNumItems(100);
+    list->ScrollToView(50, true, true);
+    EXPECT_LT(list->GetScrollPane()->PosY(), 3000);
+    Frames(30);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), 3000);
+    EXPECT_GE(list->ItemIndexToChildIndex(50), 0);
+}
+
+}  // namespace

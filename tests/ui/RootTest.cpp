@@ -6,6 +6,7 @@
 #include "engine/App.h"
 #include "engine/Input.h"
 #include "engine/InputInjector.h"
+#include "engine/StateDump.h"
 #include "ui/Image.h"
 #include "ui/Loader.h"
 
@@ -189,6 +190,25 @@ TEST_F(RootTest, DraggedObjectRemovedFromStageGetsItsEnd) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(RootTest, DraggableObjectFollowsTheFingerPastTheThreshold) {
+    auto card = AddBox(100, 100, 100, 100);
+    card->SetDraggable(true);
+    int starts = 0, clicks = 0;
+    card->AddListener(Events::kDragStart, [&](EventContext&) { ++starts; });
+    card->OnClick([&](EventContext&) { ++clicks; });
+    Down(150, 150);
+    Move(155, 152);  // under 10 px: still a press
+    EXPECT_EQ(starts, 0);
+    Move(170, 190);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(card->XY(), (Vec2{120, 140}));  // moved with the finger from where it went down
+    Move(250, 300);
+    EXPECT_EQ(card->XY(), (Vec2{200, 250}));
+    Up(250, 300);
+    EXPECT_EQ(clicks, 0);  // a drag is not a click
+    EXPECT_FALSE(card->Dragging());
+}
+
 TEST_F(RootTest, ButtonSoundIsSettableAndClearable) {
     std::vector<std::string> played;
     root().soundPlayer = [&](const std::string& s, float) { played.push_back(s); };
@@ -215,7 +235,12 @@ TEST_F(RootTest, AttachedToTheAppTouchesActInTheUiInputPhase) {
     inj.TouchDown(0, 20, 20);
     inj.TouchUp(0, 20, 20);
     app.Step(2);
+    b->name = "box";
+    std::string dump = app.GetStateDump().Section("ui");
+    EXPECT_NE(dump.find("NormalLayer:\n  box\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("scale 1.000 root 720x1280"), std::string::npos) << dump;
     root().Detach();
+    EXPECT_FALSE(app.GetStateDump().Has("ui"));
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(std::count(order.begin(), order.end(), "click"), 1);
     EXPECT_EQ(order[0], "timers");  // the timers of the frame ran before the press

@@ -12,6 +12,14 @@ Button::Button() {
     AddListener(Events::kTouchBegin, EventCallback::Method(this, &Button::OnTouchBegin));
     AddListener(Events::kTouchEnd, EventCallback::Method(this, &Button::OnTouchEnd));
     AddListener(Events::kClick, EventCallback::Method(this, &Button::OnClickSelf));
+    AddListener(Events::kRollOver, EventCallback::Keyed(this, 1, [this](EventContext&) {
+                    over_ = true;
+                    UpdateState();
+                }));
+    AddListener(Events::kRollOut, EventCallback::Keyed(this, 2, [this](EventContext&) {
+                    over_ = false;
+                    UpdateState();
+                }));
 }
 
 void Button::SetMode(ButtonMode m) {
@@ -34,10 +42,12 @@ void Button::SetState(const char* page) {
 void Button::UpdateState() {
     if (!enabled_) {
         SetState(selected_ ? kSelectedDisabled : kDisabled);
-    } else if (down_ || selected_) {
+    } else if (down_) {
         SetState(kDown);
+    } else if (over_) {
+        SetState(selected_ ? kSelectedOver : kOver);
     } else {
-        SetState(kUp);
+        SetState(selected_ ? kDown : kUp);
     }
 }
 

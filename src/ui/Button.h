@@ -67,7 +67,7 @@ class Button : public Component {
     void SetState(const char* page);
     void UpdateState();
     ButtonMode mode_ = ButtonMode::Common;
-    bool selected_ = false, enabled_ = true, down_ = false;
+    bool selected_ = false, enabled_ = true, down_ = false, over_ = false;
     Object* title_ = nullptr;
     Object* icon_ = nullptr;
     Controller* buttonController_ = nullptr;

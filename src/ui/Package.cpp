@@ -35,6 +35,8 @@ Registry& Reg() {
 }
 
 thread_local int buildDepth = 0;
+thread_local long long buildObjects = 0;  // made so far by the top-level build under way
+thread_local bool buildOverflow = false;  // the budget ran out somewhere inside it
 thread_local const Package* buildPackage = nullptr;
 
 // A refusal while reading: the message names the element; the file is added by the caller.
@@ -1038,6 +1040,16 @@ ObjectPtr Package::CreateFromItem(const PackageItem& item, int depth, std::strin
         if (error) *error = "components nested deeper than " + std::to_string(kMaxNesting);
         return nullptr;
     }
+    // List rows and loader contents are built on the way too: count everything.
+    if (!buildPackage) buildObjects = 0, buildOverflow = false;
+    buildObjects += 1 + static_cast<long long>(item.layout->children.size());
+    if (buildObjects > kMaxObjectsPerComponent) {
+        buildOverflow = true;
+        if (error)
+            *error = "building it would make more than " + std::to_string(kMaxObjectsPerComponent) +
+                     " objects";
+        return nullptr;
+    }
     std::string url = item.Url(*this);
     std::shared_ptr<Component> c;
     auto ext = Reg().extensions.find(url);
@@ -1071,6 +1083,11 @@ ObjectPtr Package::CreateFromItem(const PackageItem& item, int depth, std::strin
     c->constructing_ = false;
     buildDepth = savedDepth;
     buildPackage = savedPkg;
+    if (!savedPkg && buildOverflow) {
+        // A row or a loader's content inside ran out of the budget: refuse the whole.
+        c->AddBuildError("building it would make more than " +
+                         std::to_string(kMaxObjectsPerComponent) + " objects");
+    }
     if (!c->BuildErrors().empty()) {
         if (error) {
             *error = item.path + ": ";

@@ -133,6 +133,7 @@ void Root::HandleInput(const InputEvent& e) {
             Wheel(e);
             break;
         case InputEvent::Type::Hover:
+            Hover(e);
             break;
         case InputEvent::Type::KeyDown:
         case InputEvent::Type::Text:
@@ -278,6 +279,27 @@ void Root::CancelTouch(int touchId) {
     e.type = InputEvent::Type::TouchCancel;
     e.touchId = touchId;
     TouchEnd(e, true);
+}
+
+void Root::Hover(const InputEvent& e) {
+    lastInputTouch_ = false;
+    Object* hit = touchEnabled_ ? HitTest(ScreenToRoot(e.screen)) : nullptr;
+    std::vector<Object*> now;
+    for (Object* o = hit; o; o = o->Parent()) now.push_back(o);
+    auto in = [](const std::vector<Object*>& v, Object* o) {
+        return std::find(v.begin(), v.end(), o) != v.end();
+    };
+    // Out of what the pointer left, innermost first; then over what it entered.
+    auto before = hovered_;
+    hovered_.clear();
+    for (Object* o : now) hovered_.push_back(o->weak_from_this());
+    for (auto& w : before)
+        if (auto o = w.lock(); o && !in(now, o.get())) o->DispatchEvent(Events::kRollOut);
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        bool was = std::any_of(before.begin(), before.end(),
+                               [&](auto& w) { return w.lock().get() == *it; });
+        if (!was) (*it)->DispatchEvent(Events::kRollOver);
+    }
 }
 
 void Root::Wheel(const InputEvent& e) {
@@ -629,6 +651,10 @@ bool TranslateEngineEvent(const engine::InputEvent& ev, InputEvent& out) {
             out.touchId = kRightButtonTouch;
             out.isMouse = true;
             out.button = 1;
+            return true;
+        case E::PointerMove:
+            out.type = T::Hover;
+            out.isMouse = true;
             return true;
         case E::Wheel:
             out.type = T::Wheel;

@@ -151,6 +151,7 @@ class Root : public Component {
     void TouchMove(const InputEvent& e);
     void TouchEnd(const InputEvent& e, bool cancelled);
     void Wheel(const InputEvent& e);
+    void Hover(const InputEvent& e);
     void Key(const InputEvent& e);
     void ClosePopupsOutside(Object* hit);
     void UpdateDrag(const Touch& t, bool end, bool cancelled);
@@ -165,6 +166,7 @@ class Root : public Component {
     std::deque<InputEvent> queue_;
     std::vector<Touch> touches_;
     std::weak_ptr<Object> lastTarget_;
+    std::vector<std::weak_ptr<Object>> hovered_;  // under the mouse, innermost first
     struct Popup {
         std::weak_ptr<Object> popup, target;
     };

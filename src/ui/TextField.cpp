@@ -315,6 +315,7 @@ void TextInput::RequestFocus() {
 void TextInput::OnTouchBegin(EventContext& ctx) {
     if (!editable || !keyboardInput) return;
     RequestFocus();
+    if (ctx.input) PlaceCaretAt(GlobalToLocal(ctx.input->position));
     ctx.StopPropagation();
 }
 
@@ -352,23 +353,98 @@ void TextInput::CloseKeyboard() {
         SDL_StopTextInput();
 }
 
+namespace {
+std::size_t PrevBoundary(const std::string& s, std::size_t at) {
+    if (at == 0) return 0;
+    std::size_t p = at - 1;
+    while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
+    return p;
+}
+std::size_t NextBoundary(const std::string& s, std::size_t at) {
+    if (at >= s.size()) return s.size();
+    DecodeUtf8(s, at);
+    return at;
+}
+int CodePoints(const std::string& s) {
+    int n = 0;
+    for (std::size_t k = 0; k < s.size();) DecodeUtf8(s, k), ++n;
+    return n;
+}
+}  // namespace
+
+void TextInput::SetText(const std::string& t) {
+    RichText::SetText(t);
+    caret_ = text_.size();  // a text set from outside puts the caret at its end
+}
+
+void TextInput::SetCaret(std::size_t byteIndex) {
+    caret_ = std::min(byteIndex, text_.size());
+    while (caret_ > 0 && caret_ < text_.size() &&
+           (static_cast<unsigned char>(text_[caret_]) & 0xC0) == 0x80)
+        --caret_;
+}
+
+void TextInput::Replace(std::size_t from, std::size_t to, const std::string& with) {
+    std::string t = text_.substr(0, from) + with + text_.substr(to);
+    std::size_t caret = from + with.size();
+    if (t == text_) return;
+    RichText::SetText(t);
+    caret_ = caret;
+    DispatchEvent(Events::kChanged);
+}
+
 void TextInput::Insert(const std::string& s) {
-    std::string t = text_;
-    for (std::size_t i = 0; i < s.size();) {
+    std::string add;
+    int room = maxLength > 0 ? maxLength - CodePoints(text_) : 1 << 30;
+    for (std::size_t i = 0; i < s.size() && room > 0;) {
         std::size_t at = i;
         std::uint32_t cp = DecodeUtf8(s, i);
         if (singleLine_ && (cp == '\n' || cp == '\r')) continue;
-        if (maxLength > 0) {
-            int n = 0;
-            for (std::size_t k = 0; k < t.size();) DecodeUtf8(t, k), ++n;
-            if (n >= maxLength) break;
-        }
-        t.append(s, at, i - at);
+        add.append(s, at, i - at);
+        --room;
     }
-    if (t != text_) {
-        SetText(t);
-        DispatchEvent(Events::kChanged);
+    if (!add.empty()) Replace(caret_, caret_, add);
+}
+
+Vec2 TextInput::CaretPosition(std::size_t byteIndex, float* lineHeight) {
+    // The caret sits where the text before it ends.
+    TextRun r;
+    r.format = format_;
+    std::string before = text_.substr(0, std::min(byteIndex, text_.size()));
+    if (password) {
+        r.text.clear();
+        for (std::size_t i = 0; i < before.size();) DecodeUtf8(before, i), r.text += "*";
+    } else {
+        r.text = before;
     }
+    float wrap = (autoSize_ == AutoSize::Both || singleLine_) ? 0 : w_;
+    TextLayout l = Fonts::Inst().Layout({r}, wrap, singleLine_);
+    float lh = Fonts::Inst().LineHeight(format_);
+    if (lineHeight) *lineHeight = lh;
+    if (l.lines.empty()) return {0, 0};
+    const TextLine& last = l.lines.back();
+    if (lineHeight) *lineHeight = last.height;
+    float x = 0;
+    if (last.glyphCount > 0) {
+        const LaidGlyph& g = l.glyphs[last.firstGlyph + last.glyphCount - 1];
+        x = g.penX + g.advance;
+    }
+    return {x, last.y};
+}
+
+void TextInput::PlaceCaretAt(Vec2 local) {
+    Vec2 off = LayoutOffset();
+    float best = 1e30f;
+    std::size_t bestAt = text_.size();
+    for (std::size_t at = 0;; at = NextBoundary(text_, at)) {
+        float lh = 0;
+        Vec2 p = CaretPosition(at, &lh);
+        float dy = local.y - off.y - (p.y + lh / 2);
+        float d = std::fabs(local.x - p.x) + std::fabs(dy) * 4;
+        if (d < best) best = d, bestAt = at;
+        if (at >= text_.size()) break;
+    }
+    caret_ = bestAt;
 }
 
 void TextInput::OnKey(EventContext& ctx) {
@@ -385,19 +461,37 @@ void TextInput::OnKey(EventContext& ctx) {
             Invalidate();
             break;
         case InputEvent::Type::KeyDown:
-            if (e->key == SDLK_BACKSPACE && !text_.empty()) {
-                std::size_t cut = text_.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
-                SetText(text_.substr(0, cut));
-                DispatchEvent(Events::kChanged);
-            } else if (e->key == SDLK_RETURN || e->key == SDLK_KP_ENTER) {
-                if (singleLine_) {
-                    DispatchEvent(Events::kSubmit);
-                } else {
-                    Insert("\n");
-                }
-            } else if (e->key == SDLK_ESCAPE) {
-                Root::Inst().SetFocus(nullptr);
+            switch (e->key) {
+                case SDLK_BACKSPACE:
+                    if (caret_ > 0) Replace(PrevBoundary(text_, caret_), caret_, {});
+                    break;
+                case SDLK_DELETE:
+                    if (caret_ < text_.size()) Replace(caret_, NextBoundary(text_, caret_), {});
+                    break;
+                case SDLK_LEFT:
+                    caret_ = PrevBoundary(text_, caret_);
+                    break;
+                case SDLK_RIGHT:
+                    caret_ = NextBoundary(text_, caret_);
+                    break;
+                case SDLK_HOME:
+                    caret_ = 0;
+                    break;
+                case SDLK_END:
+                    caret_ = text_.size();
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    if (singleLine_)
+                        DispatchEvent(Events::kSubmit);
+                    else
+                        Insert("\n");
+                    break;
+                case SDLK_ESCAPE:
+                    Root::Inst().SetFocus(nullptr);
+                    break;
+                default:
+                    break;
             }
             break;
         default:
@@ -409,10 +503,11 @@ std::string TextInput::DisplayText() const {
     std::string t;
     if (password) {
         for (std::size_t i = 0; i < text_.size();) DecodeUtf8(text_, i), t += "*";
-    } else {
-        t = text_;
+        return t + composition_;
     }
-    return t + composition_;
+    // The text being composed shows where the caret is.
+    std::size_t at = std::min(caret_, text_.size());
+    return text_.substr(0, at) + composition_ + text_.substr(at);
 }
 
 std::vector<TextRun> TextInput::BuildRuns() {
@@ -427,24 +522,23 @@ std::vector<TextRun> TextInput::BuildRuns() {
 }
 
 void TextInput::Draw(DrawList& list, const Affine& m, float alpha) {
-    bool clip = !singleLine_ || true;
-    if (clip) {
-        Vec2 a = m.Apply({0, 0}), b = m.Apply({w_, h_});
-        list.PushClip(
-            {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
-    }
+    Vec2 a = m.Apply({0, 0}), b = m.Apply({w_, h_});
+    list.PushClip(
+        {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
     DrawLayout(list, m, alpha, reveal_);
-    if (Focused()) {  // the caret at the end of the text
+    if (Focused()) {
         EnsureLayout();
-        float cx = 0, cy = LayoutOffset().y, ch = Fonts::Inst().LineHeight(format_);
-        if (!layout_.lines.empty()) {
-            const TextLine& l = layout_.lines.back();
-            cx = l.width + 1, cy += l.y, ch = l.height;
+        float lh = 0;
+        Vec2 p = CaretPosition(caret_, &lh);
+        float align = 0;
+        if (format_.align != AlignH::Left && !layout_.lines.empty()) {
+            float lw = layout_.lines.back().width;
+            align = format_.align == AlignH::Center ? std::floor((w_ - lw) / 2) : w_ - lw;
         }
-        list.AddRect(Fonts::Inst().Atlas().get(), m, {cx, cy, 2, ch}, Fonts::Inst().WhiteUv(),
-                     WithAlpha(format_.color, alpha));
+        list.AddRect(Fonts::Inst().Atlas().get(), m, {p.x + align, p.y + LayoutOffset().y, 2, lh},
+                     Fonts::Inst().WhiteUv(), WithAlpha(format_.color, alpha));
     }
-    if (clip) list.PopClip();
+    list.PopClip();
 }
 
 // ---------------------------------------------------------------- TypingEffect

@@ -119,6 +119,10 @@ class TextInput : public RichText {
     void OpenKeyboard();
     void CloseKeyboard();
     const std::string& Composition() const { return composition_; }
+    // The caret: a byte index into the text at a character boundary.
+    std::size_t Caret() const { return caret_; }
+    void SetCaret(std::size_t byteIndex);
+    void SetText(const std::string& t) override;
 
     const char* KindName() const override { return "input"; }
     Object* HitTest(Vec2 local) override { return Object::HitTest(local); }
@@ -134,7 +138,11 @@ class TextInput : public RichText {
     void OnFocusOut(EventContext& ctx);
     void OnKey(EventContext& ctx);
     void Insert(const std::string& s);
+    void Replace(std::size_t from, std::size_t to, const std::string& with);
+    Vec2 CaretPosition(std::size_t byteIndex, float* lineHeight);
+    void PlaceCaretAt(Vec2 local);
     std::string composition_;
+    std::size_t caret_ = 0;
     bool keyboardOpen_ = false;
 };
 

@@ -35,8 +35,9 @@ bool UiTweensAlive() {
 }
 
 void ResetUiTweens() {
-    delete tweens;
-    tweens = nullptr;
+    // Kept, only emptied: handles held by objects that outlive a reset stay stale
+    // instead of naming a new tween in a reused slot.
+    if (tweens) tweens->KillAll();
 }
 
 void Timers::Add(float interval, int repeat, TimerCallback cb, std::any param) {

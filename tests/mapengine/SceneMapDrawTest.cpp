@@ -17,6 +17,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
 #include "services/GM.h"
+#include "services/TilesetImages.h"
 
 namespace {
 
@@ -172,6 +173,15 @@ TEST_F(SceneMapDrawTest, DrawsThreeLayersOverTheBackdropInDepthOrder) {
     ASSERT_NE(view->Backdrop(), nullptr);
     EXPECT_NE(view->Object()->FindChild("TilemapData"), nullptr);
     EXPECT_EQ(view->Tileset()->id, 4);
+    // Every chunk of every layer draws with the tileset's one material.
+    const auto shared = TilesetImages::MaterialOf(*view->Tileset());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetShader()->Name(), "Unlit/Transparent");
+    EXPECT_EQ(shared->MainTexture(), GM::Texture(Config::TilesetLibFolder() + "fixture.png"));
+    ASSERT_EQ(view->TileChunkView()->TileChunkLayers.size(), 3u);
+    for (const auto& layer : view->TileChunkView()->TileChunkLayers)
+        for (const TileChunk* chunk : layer.TileChunks)
+            EXPECT_EQ(chunk->Object()->GetComponent<engine::MeshRenderer>()->material, shared);
     // One actor behind the wall (standing on row 3), one in front (on row 5).
     Actor({2.5f, -3.5f, 0});
     Actor({4.5f, -5.5f, 0});

@@ -35,6 +35,9 @@ TEST(CheckVersion, ComparesPartByPart) {
         {std::nullopt, "1.0", 0},
         {"2019-01-02", "2019-01-01", 0},
         {"1.5.0.3", "1.5", 1},
+        {"1.+2", "1.1", 1},
+        {"1.+-2", "1.1", 0},
+        {"1.\v2\f", "1.1", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckVersion::CompareVersion(c.a, c.b), c.expected)

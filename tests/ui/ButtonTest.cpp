@@ -49,6 +49,20 @@ TEST_F(ButtonTest, PressShowsTheDownPageAndReleaseTheUpPage) {
     EXPECT_EQ(Page(*b), "disabled");
 }
 
+TEST_F(ButtonTest, MouseOverShowsTheOverPages) {
+    auto b = MakeButton(ButtonMode::Check, 0, 0);
+    root().NormalLayer()->AddChild(b);
+    auto hover = [](float x, float y) {
+        root().HandleInput(Ev(InputEvent::Type::Hover, x, y, 0, true));
+    };
+    hover(10, 10);
+    EXPECT_EQ(Page(*b), "over");
+    b->SetSelected(true);
+    EXPECT_EQ(Page(*b), "selectedOver");
+    hover(500, 500);
+    EXPECT_EQ(Page(*b), "down");  // selected, pointer away
+}
+
 TEST_F(ButtonTest, CheckTogglesAndFiresChangedOnClickOnly) {
     auto b = MakeButton(ButtonMode::Check, 0, 0);
     root().NormalLayer()->AddChild(b);

@@ -284,6 +284,28 @@ TEST_F(PackageTest, NestingThatMultipliesBeyondTheBudgetIsRefused) {
         << r.error;
 }
 
+TEST_F(PackageTest, ListRowsCountTowardTheObjectBudget) {
+    // Lists of lists: each level adds 60 rows of the next, the last one graphs.
+    std::string items;
+    for (int level = 0; level < 4; ++level) {
+        items += std::string(level ? "," : "") + R"({"id":"c)" + std::to_string(level) +
+                 R"(","name":"C)" + std::to_string(level) + R"(","type":"component","file":"C)" +
+                 std::to_string(level) + R"(.json"})";
+        std::string rows;
+        for (int i = 0; i < 60; ++i) rows += std::string(i ? "," : "") + "{}";
+        std::string body =
+            level < 3 ? R"({"children":[{"type":"list","name":"l","defaultItem":"ui://bomb0002c)" +
+                            std::to_string(level + 1) + R"(","items":[)" + rows + "]}]}"
+                      : std::string(R"({"children":[{"type":"graph"}]})");
+        Write("C" + std::to_string(level) + ".json", body);
+    }
+    Write("package.json", R"({"id":"bomb0002","name":"Bomb","items":[)" + items + "]}");
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));          // each file alone is small
+    EXPECT_NE(Package::CreateObject("Bomb", "C2"), nullptr);  // 60 rows of 60: fine
+    EXPECT_EQ(Package::CreateObject("Bomb", "C0"), nullptr);  // 60 x 60 x 60 rows: refused
+    EXPECT_NE(Package::LastError().find("more than"), std::string::npos) << Package::LastError();
+}
+
 TEST_F(PackageTest, HugeImageIsRefusedBeforeDecoding) {
     // A PNG header claiming 100000 x 100000 pixels.
     const unsigned char bytes[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,

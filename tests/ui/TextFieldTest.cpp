@@ -157,6 +157,31 @@ TEST_F(TextFieldTest, InputTakesTextCompositionBackspaceAndSubmit) {
     EXPECT_EQ(in->Text(), "H12");
 }
 
+TEST_F(TextFieldTest, CaretMovesAndEditsInTheMiddle) {
+    auto in = std::make_shared<TextInput>();
+    in->SetSize(400, 40);
+    in->SetSingleLine(true);
+    root().NormalLayer()->AddChild(in);
+    in->SetText("ac");
+    Tap(2, 10);  // before the first letter
+    EXPECT_EQ(in->Caret(), 0u);
+    root().HandleInput(Key(InputEvent::Type::KeyDown, SDLK_RIGHT));
+    root().HandleInput(Key(InputEvent::Type::Text, 0, "b"));
+    EXPECT_EQ(in->Text(), "abc");
+    root().HandleInput(Key(InputEvent::Type::KeyDown, SDLK_END));
+    root().HandleInput(Key(InputEvent::Type::Text, 0, "好"));
+    root().HandleInput(Key(InputEvent::Type::KeyDown, SDLK_LEFT));  // over the whole character
+    root().HandleInput(Key(InputEvent::Type::KeyDown, SDLK_DELETE));
+    EXPECT_EQ(in->Text(), "abc");
+    root().HandleInput(Key(InputEvent::Type::KeyDown, SDLK_HOME));
+    root().HandleInput(Key(InputEvent::Type::KeyDown, SDLK_DELETE));
+    EXPECT_EQ(in->Text(), "bc");
+    root().HandleInput(Key(InputEvent::Type::Composition, 0, "x"));
+    EXPECT_EQ(in->GetLayout().glyphs.size(), 3u);  // composing text shows at the caret
+    Tap(395, 10);                                  // past the end
+    EXPECT_EQ(in->Caret(), in->Text().size());
+}
+
 TEST_F(TextFieldTest, FocusOutFiresOnceAndTheKeyboardFollowsFocus) {
     auto in = std::make_shared<TextInput>();
     in->SetSize(300, 40);

@@ -6,20 +6,6 @@
 //! queue transparent
 //! param _Color 0 0 0 0
 //! param _Flash 0 0 0 1
-#ifdef VERTEX
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_mvp;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-    v_uv = a_uv;
-    v_color = a_color;
-}
-#endif
-#ifdef FRAGMENT
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D _MainTex;
@@ -33,4 +19,3 @@ void main() {
     vec3 flashed = mix(clamp(_Flash.rgb, 0.0, 1.0), toned, clamp(_Flash.a, 0.0, 1.0));
     fragColor = vec4(flashed, 1.0);
 }
-#endif

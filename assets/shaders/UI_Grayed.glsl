@@ -1,20 +1,6 @@
 // Greyed-out UI (disabled controls): the luminance of texture times vertex colour.
 //! blend alpha
 //! queue transparent
-#ifdef VERTEX
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_mvp;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-    v_uv = a_uv;
-    v_color = a_color;
-}
-#endif
-#ifdef FRAGMENT
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D _MainTex;
@@ -24,4 +10,3 @@ void main() {
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     fragColor = vec4(vec3(grey), c.a);
 }
-#endif

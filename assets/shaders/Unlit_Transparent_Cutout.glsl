@@ -4,20 +4,6 @@
 //! queue opaque
 //! param _Color 1 1 1 1
 //! param _Cutoff 0.5 0 0 0
-#ifdef VERTEX
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_mvp;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-    v_uv = a_uv;
-    v_color = a_color;
-}
-#endif
-#ifdef FRAGMENT
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D _MainTex;
@@ -29,4 +15,3 @@ void main() {
     if (c.a < _Cutoff.x) discard;
     fragColor = vec4(c.rgb, 1.0);
 }
-#endif

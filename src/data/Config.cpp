@@ -80,7 +80,8 @@ Config::Platform Config::DesktopPlatform() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::string homeDir = home ? home : "";
-    if (xdg && *xdg) {
+    // An XDG folder must be absolute; a relative one is ignored, as the engine does.
+    if (xdg && *xdg == '/') {
         p.appDataFolder = std::string(xdg) + "/vellomar";
     } else {
         p.appDataFolder = homeDir + "/.local/share/vellomar";

@@ -21,15 +21,24 @@ App* current = nullptr;
 
 const char* PhaseName(Phase phase) {
     switch (phase) {
-        case Phase::Input: return "input";
-        case Phase::Navigation: return "navigation";
-        case Phase::UiTimers: return "ui-timers";
-        case Phase::SceneUpdate: return "scene-update";
-        case Phase::LateUpdate: return "late-update";
-        case Phase::UiInput: return "ui-input";
-        case Phase::EndOfFrame: return "end-of-frame";
-        case Phase::Render: return "render";
-        case Phase::Count: break;
+        case Phase::Input:
+            return "input";
+        case Phase::Navigation:
+            return "navigation";
+        case Phase::UiTimers:
+            return "ui-timers";
+        case Phase::SceneUpdate:
+            return "scene-update";
+        case Phase::LateUpdate:
+            return "late-update";
+        case Phase::UiInput:
+            return "ui-input";
+        case Phase::EndOfFrame:
+            return "end-of-frame";
+        case Phase::Render:
+            return "render";
+        case Phase::Count:
+            break;
     }
     return "?";
 }

@@ -13,9 +13,13 @@ double SteadySeconds() {
 }
 }  // namespace
 
-double Clock::Now() const { return source_ ? source_() : SteadySeconds(); }
+double Clock::Now() const {
+    return source_ ? source_() : SteadySeconds();
+}
 
-double Clock::RealTime() const { return Now(); }
+double Clock::RealTime() const {
+    return Now();
+}
 
 void Clock::BeginFrame() {
     double step;

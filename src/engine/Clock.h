@@ -8,7 +8,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     // Real frame times longer than this are cut, so a lag spike never moves the
     // game by more than one tenth of a second.
     static constexpr double kMaxFrameTime = 0.1;
@@ -35,7 +35,7 @@ public:
 
     void Reset();
 
-private:
+  private:
     double Now() const;
 
     Source source_;
@@ -49,7 +49,7 @@ private:
 
 // The calendar time of the program (save stamps, file names). Injectable for tests.
 class WallClock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
     static TimePoint Now();
     // Tests pin the calendar: every Now() returns this point until cleared.

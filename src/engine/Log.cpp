@@ -24,10 +24,20 @@ void Write(std::string_view prefix, std::string_view message) {
 }
 }  // namespace
 
-void Log::SetEnabled(bool on) { enabled = on; }
-bool Log::Enabled() { return enabled.load(); }
-void Log::Info(std::string_view message) { Write("", message); }
-void Log::Warn(std::string_view message) { Write("warning: ", message); }
-void Log::SetSink(void (*s)(std::string_view)) { sink = s; }
+void Log::SetEnabled(bool on) {
+    enabled = on;
+}
+bool Log::Enabled() {
+    return enabled.load();
+}
+void Log::Info(std::string_view message) {
+    Write("", message);
+}
+void Log::Warn(std::string_view message) {
+    Write("warning: ", message);
+}
+void Log::SetSink(void (*s)(std::string_view)) {
+    sink = s;
+}
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Log {
-public:
+  public:
     static void SetEnabled(bool on);
     static bool Enabled();
     // Writes one plain line to standard error when logging is on.

@@ -10,7 +10,8 @@ float Random::Value() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<long long> d(minInclusive, static_cast<long long>(maxExclusive) - 1);
+    std::uniform_int_distribution<long long> d(minInclusive,
+                                               static_cast<long long>(maxExclusive) - 1);
     return static_cast<int>(d(gen_));
 }
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 5489u) : gen_(seed) {}
     void Seed(std::uint32_t seed) { gen_.seed(seed); }
 
@@ -20,7 +20,7 @@ public:
     // The shared instance the game uses.
     static Random& Shared();
 
-private:
+  private:
     std::mt19937 gen_;
 };
 

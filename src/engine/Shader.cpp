@@ -27,6 +27,23 @@ Library& Lib() {
     return lib;
 }
 
+// The vertex stage of every shader that brings no vertex stage of its own: it
+// passes the batch's vertex (position, texture coordinate, colour) through the
+// camera's matrix.
+constexpr const char* kStandardVertexStage = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+}
+)";
+
 GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
     GLuint s = glCreateShader(stage);
     const char* src = text.c_str();
@@ -103,8 +120,11 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
         }
     }
     std::string prelude = "#version 300 es\nprecision highp float;\n";
-    GLuint vs =
-        Compile(GL_VERTEX_SHADER, prelude + "#define VERTEX 1\n" + std::string(source), error);
+    const bool ownVertexStage = source.find("#ifdef VERTEX") != std::string_view::npos;
+    GLuint vs = Compile(GL_VERTEX_SHADER,
+                        prelude + "#define VERTEX 1\n" +
+                            (ownVertexStage ? std::string(source) : kStandardVertexStage),
+                        error);
     if (!vs) return nullptr;
     GLuint fs =
         Compile(GL_FRAGMENT_SHADER, prelude + "#define FRAGMENT 1\n" + std::string(source), error);

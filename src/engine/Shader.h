@@ -2,14 +2,15 @@
 // Shaders by name, compiled from our own GLSL ES 3.00 sources in assets/shaders/.
 //
 // A shader named "Unlit/Transparent Cutout" lives in "Unlit_Transparent_Cutout.glsl"
-// ('/' and ' ' become '_'). One file holds both stages: the vertex stage inside
-// "#ifdef VERTEX", the fragment stage inside "#ifdef FRAGMENT"; the loader puts the
-// version line and the define in front. Lines starting with "//!" describe the shader
-// to the renderer:
+// ('/' and ' ' become '_'). A file is the fragment stage; the vertex stage is the
+// standard one, which hands the fragment stage `in vec2 v_uv` and `in vec4 v_color`.
+// A shader that needs its own vertex stage puts it inside "#ifdef VERTEX" and its
+// fragment stage inside "#ifdef FRAGMENT". The loader puts the version line, the
+// precision and the stage's define in front. Lines starting with "//!" describe the
+// shader to the renderer:
 //   //! blend opaque|alpha|additive|premultiplied   how its output is blended
 //   //! queue opaque|transparent                    opaque surfaces draw first
-//   //! param NAME x y z w                          a material parameter (a vec4 uniform) and its
-//   default
+//   //! param NAME x y z w    a material parameter (a vec4 uniform) and its default
 // Vertex inputs: location 0 vec3 a_position, 1 vec2 a_uv, 2 vec4 a_color; uniforms:
 // mat4 u_mvp, sampler2D _MainTex (unit 0), plus the params.
 #include <cstdint>

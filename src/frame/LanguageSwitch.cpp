@@ -1,19 +1,23 @@
 #include "frame/LanguageSwitch.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "data/DataHooks.h"
 #include "data/EventConst.h"
+#include "engine/AppServices.h"
 
 std::string LanguageSwitch::LanguageName(std::string_view locale) {
-    std::string lang(locale.substr(0, locale.find_first_of("_.@")));
+    std::string lang(locale.substr(0, locale.find_first_of("_.@-")));
     std::string rest(locale.substr(lang.size()));
+    for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (lang == "zh") {
-        bool traditional = rest.rfind("_TW", 0) == 0 || rest.rfind("_HK", 0) == 0 ||
-                           rest.rfind("_MO", 0) == 0 ||
-                           locale.find("Hant") != std::string_view::npos;
+        const std::string region = rest.size() >= 3 ? rest.substr(1, 2) : "";
+        bool traditional = region == "TW" || region == "HK" || region == "MO" ||
+                           rest.find("HANT") != std::string::npos;
         return traditional ? "ChineseTraditional" : "ChineseSimplified";
     }
     static const std::pair<const char*, const char*> kNames[] = {
@@ -33,11 +37,22 @@ std::string LanguageSwitch::LanguageName(std::string_view locale) {
 
 std::string LanguageSwitch::SystemLanguage(const std::optional<std::string>& overrideName) {
     if (overrideName && !overrideName->empty()) return *overrideName;
+    std::string name = "Unknown";
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(var);
-        if (value && *value) return LanguageName(value);
+        if (value && *value) {
+            name = LanguageName(value);
+            break;
+        }
     }
-    return "Unknown";
+    // The engine decides whether the system is Chinese (its command-line
+    // override, the locale, the system's preferred list), so every part of
+    // the program sees one language; the locale only names the variant.
+    const bool chinese = engine::SystemLanguage() == engine::Language::Chinese;
+    const bool named = name.find("Chinese") != std::string::npos;
+    if (chinese && !named) return "ChineseSimplified";
+    if (!chinese && named) return "English";
+    return name;
 }
 
 LanguageSwitch::Resources LanguageSwitch::FolderResources(const std::string& assetsFolder) {

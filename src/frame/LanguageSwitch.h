@@ -16,8 +16,10 @@ class LanguageSwitch {
     // "ChineseSimplified", "zh_TW" -> "ChineseTraditional", "en_GB" -> "English",
     // "" or "C" -> "Unknown").
     static std::string LanguageName(std::string_view locale);
-    // The system language: the override when given, else the locale of
-    // LC_ALL, LC_MESSAGES or LANG.
+    // The system language: the override when given; else Chinese or not as the
+    // engine's system language says, named from the locale of LC_ALL,
+    // LC_MESSAGES or LANG ("ChineseSimplified" or "English" when the locale
+    // does not name that language).
     static std::string SystemLanguage(
         const std::optional<std::string>& overrideName = std::nullopt);
 

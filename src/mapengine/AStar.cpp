@@ -43,12 +43,18 @@ void PriorityQueue::Push(Node* node) {
     std::push_heap(entries_.begin(), entries_.end(), After);
 }
 
+// An entry is stale when its node was closed or has been pushed again cheaper.
+bool PriorityQueue::Live(const Entry& e) {
+    return e.node->state != Node::State::Closed && e.estimated == e.node->estimatedCost;
+}
+
+int PriorityQueue::Length() const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), Live));
+}
+
 void PriorityQueue::DropStale() {
-    // An entry is stale when its node was closed or has been pushed again cheaper.
     while (!entries_.empty()) {
-        const Entry& top = entries_.front();
-        if (top.node->state != Node::State::Closed && top.estimated == top.node->estimatedCost)
-            return;
+        if (Live(entries_.front())) return;
         std::pop_heap(entries_.begin(), entries_.end(), After);
         entries_.pop_back();
     }
@@ -72,7 +78,7 @@ std::string PriorityQueue::ToString() const {
               [](const Entry& a, const Entry& b) { return After(b, a); });
     std::string out;
     for (const Entry& e : sorted) {
-        if (e.node->state == Node::State::Closed || e.estimated != e.node->estimatedCost) continue;
+        if (!Live(e)) continue;
         out += "--->pos:" + PosText(e.node->position) + "--->cost" + CostText(e.estimated) + "\n";
     }
     return out;

@@ -56,7 +56,8 @@ class PriorityQueue {
     Node* First();
     // Takes the node First answered off the list.
     void Pop();
-    int Length() const { return static_cast<int>(entries_.size()); }
+    // The open nodes held, each once (stale entries are not counted).
+    int Length() const;
     void Clear() {
         entries_.clear();
         seq_ = 0;
@@ -72,6 +73,7 @@ class PriorityQueue {
         Node* node;
     };
     static bool After(const Entry& a, const Entry& b);
+    static bool Live(const Entry& e);
     void DropStale();
     std::vector<Entry> entries_;
     std::uint32_t seq_ = 0;

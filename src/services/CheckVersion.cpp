@@ -21,10 +21,14 @@ std::vector<std::string_view> Split(std::string_view text) {
 
 // A signed decimal with optional sign and white space around it.
 std::optional<std::int64_t> ParsePart(std::string_view part) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!part.empty() && isSpace(part.front())) part.remove_prefix(1);
     while (!part.empty() && isSpace(part.back())) part.remove_suffix(1);
-    if (!part.empty() && part.front() == '+') part.remove_prefix(1);
+    // One sign at most: from_chars takes a "-" itself, so "+-1" must not reach it.
+    if (!part.empty() && part.front() == '+') {
+        part.remove_prefix(1);
+        if (!part.empty() && part.front() == '-') return std::nullopt;
+    }
     if (part.empty()) return std::nullopt;
     std::int64_t v = 0;
     auto res = std::from_chars(part.data(), part.data() + part.size(), v);

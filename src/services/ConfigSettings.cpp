@@ -2,8 +2,12 @@
 
 #include <optional>
 
+#include <memory>
+
 #include "data/Config.h"
+#include "engine/AppServices.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 
 namespace {
 
@@ -50,4 +54,32 @@ void ConfigSettings::Apply(const engine::Settings& settings) {
         }
     }
     Config::SetSettings(std::move(values));
+}
+
+void EnginePreferences::SetString(const std::string& key, const std::string& value) {
+    if (engine::Status s = store_.SetString(key, value); !s.ok())
+        engine::Log::Warn("preference " + key + " not saved: " + s.message());
+}
+
+void EnginePreferences::SetInt(const std::string& key, int value) {
+    if (engine::Status s = store_.SetInt(key, value); !s.ok())
+        engine::Log::Warn("preference " + key + " not saved: " + s.message());
+}
+
+Config::Platform ConfigSettings::DesktopPlatform() {
+    Config::Platform p = Config::DesktopPlatform();  // keeps its package-asset base
+    p.appDataFolder = engine::Paths::DataFolder().string();
+    p.rootPath = engine::Paths::RootFolder().string();
+    p.productName = engine::ProductName();
+    p.version = engine::ProductVersion();
+    return p;
+}
+
+void ConfigSettings::Install(engine::Preferences& preferences, const engine::Settings& settings) {
+    Config::SetPlatform(DesktopPlatform());
+    static std::unique_ptr<EnginePreferences> adapter;
+    auto next = std::make_unique<EnginePreferences>(preferences);
+    Config::SetPreferences(next.get());
+    adapter = std::move(next);
+    Apply(settings);
 }

@@ -3,6 +3,8 @@
 #include "data/Config.h"
 #include "engine/Log.h"
 #include "services/GM.h"
+#include "ui/Loader.h"
+#include "ui/Texture.h"
 
 namespace {
 
@@ -93,4 +95,24 @@ std::optional<engine::Rect> IconSelect::IconRegion(int sheetWidth, int index) {
     if (index < 0 || sheetWidth < 16) return std::nullopt;
     return engine::Rect{side * static_cast<float>(index % 16),
                         side * static_cast<float>(index / 16), side, side};
+}
+
+void IconSelect::SetIcon(ui::Loader& loader, int index) {
+    auto sheet = index >= 0 ? GM::Texture(Config::ItemIconPath()) : nullptr;
+    const auto region = sheet ? IconRegion(sheet->Width(), index) : std::nullopt;
+    if (!region) {
+        loader.SetTexture({});
+        return;
+    }
+    // One toolkit texture over the sheet while any loader shows it, so the icons of a
+    // list draw as one batch. The decoded image keeps its rows from the bottom up; the
+    // region is measured from the top, as the toolkit measures it.
+    static std::weak_ptr<ui::Texture> shown;
+    auto texture = shown.lock();
+    if (!texture || texture->EngineTexture() != sheet) {
+        texture = ui::Texture::FromEngine(std::move(sheet), true);
+        shown = texture;
+    }
+    loader.SetTexture(
+        {std::move(texture), ui::Rect{region->x, region->y, region->width, region->height}});
 }

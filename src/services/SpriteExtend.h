@@ -15,6 +15,10 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
 
+namespace ui {
+class Loader;
+}
+
 class SpriteExtend {
   public:
     // Pixels per world unit of tiles and character cells, and of heads.
@@ -53,4 +57,8 @@ class IconSelect {
     // width / 16, column index mod 16, row index / 16. None for a negative index or a
     // sheet narrower than 16 pixels.
     static std::optional<engine::Rect> IconRegion(int sheetWidth, int index);
+    // Shows icon index of the project's item icon sheet in the loader, as a region
+    // over the shared image; clears the loader for a negative index or when the
+    // sheet cannot be had.
+    static void SetIcon(ui::Loader& loader, int index);
 };

@@ -60,6 +60,8 @@ bool ThreadManager::RunQueued() {
         action();
     } catch (const std::exception& e) {
         engine::Log::Warn(std::string("queued action failed: ") + e.what());
+    } catch (...) {
+        engine::Log::Warn("queued action failed");
     }
     return true;
 }

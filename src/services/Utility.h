@@ -1,16 +1,12 @@
 #pragma once
 // Static helpers without state: the find-or-create of the service components
 // (every plug-in bridge and the zip service), and small text checks.
-#include <cxxabi.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <typeinfo>
+#include <utility>
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/SceneSingleton.h"
 #include "services/Encrypt.h"
 
 class Utility {
@@ -21,29 +17,13 @@ class Utility {
     // with a current scene.
     template <class T>
     static T* GetSingleton(std::string name = {}) {
-        engine::Scene* scene = engine::Scene::Current();
-        if (!scene) return nullptr;
-        T* found = scene->FindObjectOfType<T>();
-        if (!found) {
-            if (name.empty()) name = TypeName<T>();
-            engine::SceneObject* object = engine::SceneObject::Find(name);
-            if (!object) object = engine::SceneObject::Create(name);
-            found = object->GetComponent<T>();
-            if (!found) found = object->AddComponent<T>();
-        }
-        engine::SceneObject::DontDestroyOnLoad(found->Object());
-        return found;
+        return engine::FindOrAddSingleton<T>(std::move(name));
     }
 
     // The class's name without its namespaces ("ZipManager").
     template <class T>
     static std::string TypeName() {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-        std::string full = status == 0 && demangled ? demangled : typeid(T).name();
-        std::free(demangled);
-        std::size_t colon = full.rfind("::");
-        return colon == std::string::npos ? full : full.substr(colon + 2);
+        return engine::ClassName<T>();
     }
 
     // Lower-case hexadecimal MD5 of the text's bytes in the given encoding

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 class ConfigTest : public ::testing::Test {
@@ -75,6 +78,30 @@ TEST_F(ConfigTest, HeaderKeepsTheZipSignatureStart) {
     EXPECT_EQ(head[0], 0x50);
     EXPECT_EQ(head[1], 0x4B);
     EXPECT_EQ(Config::hard().size(), 10u);
+}
+
+TEST_F(ConfigTest, DesktopDataFolderTakesOnlyAnAbsoluteXdgFolder) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    const char* home = std::getenv("HOME");
+    const std::string fallback = std::string(home ? home : "") + "/.local/share/vellomar";
+    struct Case {
+        const char* xdg;
+        std::string folder;
+    } cases[] = {
+        {"/x/data", "/x/data/vellomar"},
+        {"relative/data", fallback},
+        {"", fallback},
+    };
+    for (const auto& c : cases) {
+        ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        EXPECT_EQ(Config::DesktopPlatform().appDataFolder, c.folder) << c.xdg;
+    }
+    if (saved) {
+        ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
 }
 
 }  // namespace

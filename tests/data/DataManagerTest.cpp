@@ -1,9 +1,11 @@
 #include "data/DataManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,7 +135,34 @@ TEST_F(DataManagerTest, WritingCreatesMissingFoldersInEachEncoding) {
     EXPECT_EQ(std::distance(fs::directory_iterator(general.parent_path()), {}), 1);
 }
 
+// A write that fails halfway (here: the file size limit, which binds every
+// user, root included) leaves the old file whole and no temporary behind.
 TEST_F(DataManagerTest, FailedWriteKeepsTheOldFileAndIsReportedAndShown) {
+    auto file = dir_ / "system.json";
+    Spit(file, "old");
+    IDModel record;
+    record.name = std::string(4096, 'x');
+
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Status s = DataManager::SaveData(file.string(), record);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.error().find("system.json"), std::string::npos);
+    EXPECT_EQ(Slurp(file), "old");
+    ASSERT_EQ(toasts_.size(), 1u);
+    EXPECT_EQ(toasts_[0], EventConst::SaveFail);
+    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(DataManagerTest, AFolderWithoutWriteRightsKeepsTheOldFile) {
     auto locked = dir_ / "locked";
     auto file = locked / "system.json";
     Spit(file, "old");

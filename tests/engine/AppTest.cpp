@@ -23,8 +23,12 @@ void* Allocate(std::size_t n) {
     throw std::bad_alloc();
 }
 }  // namespace
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n) {
+    return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return Allocate(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     try {
         return Allocate(n);
@@ -39,12 +43,24 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -55,12 +71,13 @@ TEST(App, PhasesRunInFrameOrder) {
     App app;
     std::vector<std::string> seen;
     // Registered out of order on purpose: the phase decides, not the registration.
-    for (Phase p : {Phase::Render, Phase::UiInput, Phase::Input, Phase::EndOfFrame, Phase::LateUpdate,
-                    Phase::SceneUpdate, Phase::UiTimers, Phase::Navigation})
+    for (Phase p : {Phase::Render, Phase::UiInput, Phase::Input, Phase::EndOfFrame,
+                    Phase::LateUpdate, Phase::SceneUpdate, Phase::UiTimers, Phase::Navigation})
         app.AddHook(p, [&seen, p] { seen.push_back(engine::PhaseName(p)); });
     app.Frame();
-    EXPECT_EQ(seen, (std::vector<std::string>{"input", "navigation", "ui-timers", "scene-update",
-                                              "late-update", "ui-input", "end-of-frame", "render"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"input", "navigation", "ui-timers", "scene-update",
+                                        "late-update", "ui-input", "end-of-frame", "render"}));
 }
 
 TEST(App, TimerPhaseSeesWhatNavigationDidAndNewHooksWaitForNextFrame) {
@@ -80,6 +97,22 @@ TEST(App, TimerPhaseSeesWhatNavigationDidAndNewHooksWaitForNextFrame) {
     EXPECT_EQ(lateRuns, 1);
 }
 
+TEST(App, AHookAddedForALaterPhaseOfTheRunningFrameWaitsForTheNextFrame) {
+    App app;
+    std::vector<std::string> seen;
+    app.AddHook(Phase::SceneUpdate, [&] {
+        seen.push_back("update");
+        if (seen.size() == 1) {
+            app.AddHook(Phase::Render, [&] { seen.push_back("render"); });
+            app.AddHook(Phase::Input, [&] { seen.push_back("input"); });
+        }
+    });
+    app.Frame();
+    EXPECT_EQ(seen, std::vector<std::string>{"update"});
+    app.Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"update", "input", "update", "render"}));
+}
+
 TEST(App, RemovedHookNeverRunsAgainEvenMidFrame) {
     App app;
     int a = 0, b = 0;
@@ -97,9 +130,12 @@ TEST(App, RemovedHookNeverRunsAgainEvenMidFrame) {
 TEST(App, OrderWithinPhase) {
     App app;
     std::string s;
-    app.AddHook(Phase::EndOfFrame, [&] { s += "b"; }, 10);
-    app.AddHook(Phase::EndOfFrame, [&] { s += "a"; }, -5);
-    app.AddHook(Phase::EndOfFrame, [&] { s += "c"; }, 10);
+    app.AddHook(
+        Phase::EndOfFrame, [&] { s += "b"; }, 10);
+    app.AddHook(
+        Phase::EndOfFrame, [&] { s += "a"; }, -5);
+    app.AddHook(
+        Phase::EndOfFrame, [&] { s += "c"; }, 10);
     app.Frame();
     EXPECT_EQ(s, "abc");
 }
@@ -169,7 +205,8 @@ TEST(App, FrameBeginHookRunsBeforeEventsAreRead) {
     std::vector<std::string> order;
     app.AddFrameBeginHook([&] { order.push_back("begin"); });
     app.AddEventListener([&](const SDL_Event&) { order.push_back("event"); });
-    app.AddHook(Phase::Input, [&] { order.push_back("input"); }, -1000);
+    app.AddHook(
+        Phase::Input, [&] { order.push_back("input"); }, -1000);
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     app.PushEvent(e);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "data/DataHooks.h"
 #include "data/EventConst.h"
+#include "engine/AppServices.h"
 
 namespace {
 
@@ -83,9 +85,51 @@ TEST_F(LanguageSwitchTest, LocaleNames) {
                  {"ja_JP", "Japanese"},
                  {"C", "Unknown"},
                  {"", "Unknown"},
-                 {"POSIX", "Unknown"}};
+                 {"POSIX", "Unknown"},
+                 {"ZH_cn.UTF-8", "ChineseSimplified"},
+                 {"zh-TW", "ChineseTraditional"},
+                 {"zh_Hant_HK", "ChineseTraditional"},
+                 {"zh_MO", "ChineseTraditional"},
+                 {"EN_gb", "English"},
+                 {"de-DE", "German"}};
     for (auto c : cases) EXPECT_EQ(LanguageSwitch::LanguageName(c.locale), c.name) << c.locale;
     EXPECT_EQ(LanguageSwitch::SystemLanguage(std::string("German")), "German");
+}
+
+// The engine's language (with its command-line override) decides Chinese or
+// not; the locale only names the variant.
+TEST_F(LanguageSwitchTest, SystemLanguageAgreesWithTheEngine) {
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        saved[var] = v ? std::optional<std::string>(v) : std::nullopt;
+        ::unsetenv(var);
+    }
+    struct Case {
+        const char* lang;
+        std::optional<engine::Language> override;
+        const char* name;
+    } cases[] = {
+        {"zh_TW.UTF-8", std::nullopt, "ChineseTraditional"},
+        {"ZH_cn", std::nullopt, "ChineseSimplified"},
+        {"fr_FR", std::nullopt, "French"},
+        {"fr_FR", engine::Language::Chinese, "ChineseSimplified"},
+        {"zh_TW", engine::Language::English, "English"},
+        {"zh_TW", engine::Language::Chinese, "ChineseTraditional"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("LANG", c.lang, 1);
+        engine::SetLanguageOverride(c.override);
+        EXPECT_EQ(LanguageSwitch::SystemLanguage(), c.name) << c.lang;
+    }
+    engine::SetLanguageOverride(std::nullopt);
+    for (const auto& [var, value] : saved) {
+        if (value) {
+            ::setenv(var.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(var.c_str());
+        }
+    }
 }
 
 TEST_F(LanguageSwitchTest, ShippedResourcesApplyCleanly) {

@@ -96,6 +96,7 @@ TEST(AStar, PriorityQueueHandsOutCheapestFirstAndSkipsStale) {
     q.Push(&c);
     a.estimatedCost = 0.5f;  // improved: pushed again, the old entry goes stale
     q.Push(&a);
+    EXPECT_EQ(q.Length(), 3);  // three nodes, whatever the entries
     EXPECT_EQ(q.ToString(),
               "--->pos:(1.0, 0.0)--->cost0.5\n--->pos:(0.0, 0.0)--->cost1\n"
               "--->pos:(0.0, 0.0)--->cost2\n");
@@ -104,6 +105,7 @@ TEST(AStar, PriorityQueueHandsOutCheapestFirstAndSkipsStale) {
         order.push_back(n);
         q.Pop();
         n->state = Node::State::Closed;
+        EXPECT_EQ(q.Length(), 3 - static_cast<int>(order.size()));
     }
     EXPECT_EQ(order, (std::vector<Node*>{&a, &b, &c}));
 }

@@ -17,6 +17,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
 #include "services/GM.h"
+#include "services/TilesetImages.h"
 
 namespace {
 
@@ -172,6 +173,15 @@ TEST_F(SceneMapDrawTest, DrawsThreeLayersOverTheBackdropInDepthOrder) {
     ASSERT_NE(view->Backdrop(), nullptr);
     EXPECT_NE(view->Object()->FindChild("TilemapData"), nullptr);
     EXPECT_EQ(view->Tileset()->id, 4);
+    // Every chunk of every layer draws with the tileset's one material.
+    const auto shared = TilesetImages::MaterialOf(*view->Tileset());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetShader()->Name(), "Unlit/Transparent");
+    EXPECT_EQ(shared->MainTexture(), GM::Texture(Config::TilesetLibFolder() + "fixture.png"));
+    ASSERT_EQ(view->TileChunkView()->TileChunkLayers.size(), 3u);
+    for (const auto& layer : view->TileChunkView()->TileChunkLayers)
+        for (const TileChunk* chunk : layer.TileChunks)
+            EXPECT_EQ(chunk->Object()->GetComponent<engine::MeshRenderer>()->material, shared);
     // One actor behind the wall (standing on row 3), one in front (on row 5).
     Actor({2.5f, -3.5f, 0});
     Actor({4.5f, -5.5f, 0});
@@ -191,6 +201,24 @@ TEST_F(SceneMapDrawTest, DrawsThreeLayersOverTheBackdropInDepthOrder) {
     EXPECT_EQ(At(img, 2, 3), kWhite);          // ... and in front of the ground
     EXPECT_EQ(At(img, 4, 4, 16, 26), kWhite);  // the actor below the wall is in front
     EXPECT_EQ(At(img, 4, 4, 16, 6), kBrown);   // (it reaches only half a cell up)
+}
+
+TEST_F(SceneMapDrawTest, APoolOverTheRecordsDrawsWithTheTilesetImageWithoutAMapView) {
+    // The editor's view builds its own pool over the records; no run-time view, which
+    // would have hooked the tileset records to the image cache, came first.
+    TilesetsModel::SetImages(nullptr);
+    auto map = FixtureMap("");
+    auto tileset = SingleData::GetTile(4);
+    auto* pool = SceneObject::Create("TilemapData")->AddComponent<TileChunkPool>();
+    pool->Initialize(*map, *tileset);
+    pool->LoadMap();
+    const auto* renderer = pool->ChunkAt(0, 0, 0)->Object()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer->material, nullptr);
+    EXPECT_EQ(renderer->material->MainTexture(),
+              GM::Texture(Config::TilesetLibFolder() + "fixture.png"));
+    EXPECT_EQ(tileset->width, 4);  // the record kept its own size: its image was found
+    const Image img = Render("mapengine-pool-only.png");
+    EXPECT_EQ(At(img, 1, 1), kRed);
 }
 
 TEST_F(SceneMapDrawTest, WithoutABackdropImageThereIsNoBackdrop) {
@@ -247,6 +275,12 @@ TEST_F(SceneMapDrawTest, PassabilityAndPathsOverTheMapRecords) {
     (*view->MapData()->MapTileList)[1][4 * 12 + 3] = -1;
     view->SetSolidEventTest({});
     EXPECT_EQ(view->FindPath(Centre(3, 3), Centre(3, 5)), (std::vector<int>{0, 0}));
+    // The event test stays when the view is built again for another map.
+    view->SetSolidEventTest(
+        [](Vec3 p) { return static_cast<int>(p.x) == 3 && static_cast<int>(-p.y) == 5; });
+    view->Initialize(SingleData::GetTile(4), FixtureMap(""));
+    EXPECT_TRUE(view->FindPath(Centre(3, 3), Centre(3, 5)).empty());
+    EXPECT_EQ(view->FindPath(Centre(3, 3), Centre(2, 5)).size(), 7u);
 }
 
 TEST_F(SceneMapDrawTest, MapRecordsById) {

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     const double aspect = static_cast<double>(img->Width()) / img->Height();
     const double want = portrait ? 9.0 / 16.0 : 16.0 / 9.0;
     if (aspect < want * 0.97 || aspect > want * 1.03) {
-        std::fprintf(stderr, "png_check: %d x %d is not %s\n", img->Width(), img->Height(), argv[2]);
+        std::fprintf(stderr, "png_check: %d x %d is not %s\n", img->Width(), img->Height(),
+                     argv[2]);
         return 1;
     }
     std::unordered_set<std::uint32_t> colours(img->Pixels().begin(), img->Pixels().end());

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "data/Config.h"
+#include "engine/AppServices.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 
 namespace {
 
@@ -85,6 +87,32 @@ TEST_F(ConfigSettingsTest, RefusedValuesAreReportedWithoutTheirText) {
     EXPECT_NE(logged.find("\"head\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("\"hard\""), std::string::npos) << logged;
     EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
+}
+
+TEST_F(ConfigSettingsTest, InstallTakesTheEnginesFoldersProductAndStoredPreferences) {
+    fs::path folder = SettingsFile("install", "").parent_path();
+    engine::Paths::SetRootFolder(folder / "root");
+    {
+        engine::Preferences preferences(folder / "preferences.json");
+        engine::Settings settings(SettingsFile("install-settings", R"({"hard":"from-file1"})"));
+        ConfigSettings::Install(preferences, settings);
+        EXPECT_EQ(Config::RootPath(), (folder / "root").string() + "/");
+        EXPECT_EQ(Config::ProjectListPath(), (folder / "root" / "projectlist.json").string());
+        EXPECT_EQ(Config::SaveLibFolder(), engine::Paths::DataFolder().string() + "/save/");
+        EXPECT_EQ(Config::Version(), engine::ProductVersion());
+        EXPECT_EQ(Config::AppName(), engine::ProductName());
+        EXPECT_EQ(Config::hard(), "from-file1");
+        EXPECT_EQ(Config::Notice(), "0.0.0");
+        EXPECT_EQ(Config::Backup(), 1);
+        Config::SetNotice("1.4.2");
+        Config::SetBackup(0);
+        Config::Reset();
+    }
+    engine::Paths::SetRootFolder(std::nullopt);
+    // Kept in the preference file for the next run.
+    engine::Preferences again(folder / "preferences.json");
+    EXPECT_EQ(again.GetString("notice", ""), "1.4.2");
+    EXPECT_EQ(again.GetInt("Backup", 1), 0);
 }
 
 }  // namespace

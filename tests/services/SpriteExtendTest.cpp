@@ -4,6 +4,8 @@
 
 #include "ImageTestSupport.h"
 #include "engine/Scene.h"
+#include "ui/DrawList.h"
+#include "ui/Loader.h"
 
 namespace {
 
@@ -78,6 +80,50 @@ TEST_F(SpriteExtendTest, HeadsAndRolesOnARenderer) {
     ASSERT_TRUE(SpriteExtend::SetSpriteRole(*r, path, 6));
     EXPECT_EQ(r->sprite.rect, (Rect{96, 64, 48, 32}));
     EXPECT_EQ(r->sprite.pixelsPerUnit, 32);
+}
+
+TEST_F(SpriteExtendTest, IconsShowTheirCellOfTheSharedIconSheet) {
+    // 512 x 64: 16 icons of 32 pixels a row, two rows. Icon 17 (column 1 of the
+    // second row from the top) is green, the rest red.
+    constexpr std::uint32_t kRed = 0xff0000ffu, kGreen = 0xff00ff00u;
+    engine::Image img(512, 64, kRed);
+    for (int top = 32; top < 64; ++top)
+        for (int x = 32; x < 64; ++x) img.SetPixel(x, img.Height() - 1 - top, kGreen);
+    std::filesystem::create_directories(
+        std::filesystem::path(Config::ItemIconPath()).parent_path());
+    ASSERT_TRUE(img.SavePNG(Config::ItemIconPath()));
+
+    auto loader = std::make_shared<ui::Loader>();
+    loader->SetSize(32, 32);
+    IconSelect::SetIcon(*loader, 17);
+    const ui::TextureRegion& region = loader->GetTexture();
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region.texture->EngineTexture(), GM::Texture(Config::ItemIconPath()));  // shared
+    EXPECT_EQ(region.rect, (ui::Rect{32, 32, 32, 32}));
+    // What the loader draws samples the green icon, not a cell mirrored from the bottom.
+    ui::DrawList list;
+    loader->Draw(list, ui::Affine{}, 1);
+    ASSERT_EQ(list.Vertices().size(), 4u);
+    float u = 0, v = 0;
+    for (const ui::Vertex& vx : list.Vertices()) u += vx.u / 4, v += vx.v / 4;
+    const engine::Image& sheet = region.texture->EngineTexture()->GetImage();
+    EXPECT_EQ(sheet.Pixel(static_cast<int>(u * 512), static_cast<int>(v * 64)), kGreen);
+    // A second icon shares the toolkit texture, so a row of icons is one draw batch.
+    auto other = std::make_shared<ui::Loader>();
+    other->SetSize(32, 32);
+    IconSelect::SetIcon(*other, 2);
+    EXPECT_EQ(other->GetTexture().rect, (ui::Rect{64, 0, 32, 32}));
+    other->Draw(list, ui::Affine{}, 1);
+    EXPECT_EQ(list.Batches().size(), 1u);
+
+    IconSelect::SetIcon(*loader, -1);
+    EXPECT_FALSE(loader->GetTexture());
+    IconSelect::SetIcon(*loader, 3);
+    ASSERT_TRUE(loader->GetTexture());
+    std::filesystem::remove(Config::ItemIconPath());
+    GM::TextureDispose();
+    IconSelect::SetIcon(*loader, 3);  // the sheet is gone
+    EXPECT_FALSE(loader->GetTexture());
 }
 
 }  // namespace

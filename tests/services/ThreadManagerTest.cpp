@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "engine/App.h"
 #include "engine/Scene.h"
@@ -29,6 +32,26 @@ TEST(ThreadManager, RunsOneActionPerFrameInOrder) {
     app.Frame();
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_EQ(ThreadManager::Queued(), 0u);
+}
+
+TEST(ThreadManager, AFailingActionIsLoggedAndOnlyCostsItsFrame) {
+    ThreadManager::ResetForTests();
+    engine::App app;
+    engine::Scene scene;
+    ASSERT_NE(ThreadManager::Inst(), nullptr);
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a standard exception", [] { throw std::runtime_error("caller bug"); }},
+        {"any other thrown value", [] { throw 7; }},
+    };
+    for (const auto& [what, fail] : failures) {
+        bool after = false;
+        ThreadManager::AddChild(fail);
+        ThreadManager::AddChild([&] { after = true; });
+        EXPECT_NO_THROW(app.Frame()) << what;
+        EXPECT_FALSE(after) << what;
+        app.Frame();
+        EXPECT_TRUE(after) << what;
+    }
 }
 
 }  // namespace

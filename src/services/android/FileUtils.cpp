@@ -34,7 +34,10 @@ std::optional<fs::path> ResolveAsset(const std::string& assetPath) {
 
 void AddTree(zip_t* za, const fs::path& folder, const std::string& prefix) {
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
+    fs::directory_iterator entries(folder, ec);
+    // A folder that cannot be listed would leave the package short without a word.
+    if (ec) throw std::runtime_error("cannot list " + folder.string() + ": " + ec.message());
+    for (const auto& e : entries) {
         const std::string name = prefix + e.path().filename().string();
         if (e.is_symlink(ec)) continue;
         if (e.is_directory(ec)) {

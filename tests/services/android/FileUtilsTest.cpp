@@ -89,6 +89,15 @@ TEST_F(DesktopFilePlugin, PackageCopyIsAZipOfTheProgramAndItsAssets) {
                                         "assets/tool/", "assets/tool/ipl", "vellomar"}));
 }
 
+TEST_F(DesktopFilePlugin, PackageCopyWithoutItsAssetsFails) {
+    engine::Resources::SetFolder(dir / "no-assets");
+    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+    auto got = Finish();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0], "success");
+    EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
+}
+
 TEST_F(DesktopFilePlugin, ReadsAnAssetsBytesAtOnceButNeverOutsideTheAssets) {
     auto bytes = plugin.readFilebytes("NewProject/data/system.json");
     ASSERT_TRUE(bytes);

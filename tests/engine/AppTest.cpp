@@ -97,6 +97,22 @@ TEST(App, TimerPhaseSeesWhatNavigationDidAndNewHooksWaitForNextFrame) {
     EXPECT_EQ(lateRuns, 1);
 }
 
+TEST(App, AHookAddedForALaterPhaseOfTheRunningFrameWaitsForTheNextFrame) {
+    App app;
+    std::vector<std::string> seen;
+    app.AddHook(Phase::SceneUpdate, [&] {
+        seen.push_back("update");
+        if (seen.size() == 1) {
+            app.AddHook(Phase::Render, [&] { seen.push_back("render"); });
+            app.AddHook(Phase::Input, [&] { seen.push_back("input"); });
+        }
+    });
+    app.Frame();
+    EXPECT_EQ(seen, std::vector<std::string>{"update"});
+    app.Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"update", "input", "update", "render"}));
+}
+
 TEST(App, RemovedHookNeverRunsAgainEvenMidFrame) {
     App app;
     int a = 0, b = 0;

@@ -1,68 +1,57 @@
 #include "data/Base64Text.h"
 
-namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+#include <openssl/evp.h>
 
-int ValueOf(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+#include <algorithm>
+
+namespace {
+bool InAlphabet(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
 }
 }  // namespace
 
-std::string Base64Text::Encode(const std::vector<std::uint8_t>& bytes) {
+std::string Base64Text::EncodeString(std::string_view bytes) {
+    // The library counts in int: long inputs go in whole groups of three bytes.
+    constexpr std::size_t kChunk = 3 * (1u << 20);
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        std::uint32_t n = bytes[i] << 16;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += "==";
-    } else if (rest == 2) {
-        std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += '=';
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+        const std::string_view part = bytes.substr(at, kChunk);
+        std::string encoded((part.size() + 2) / 3 * 4 + 1, '\0');
+        const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                      reinterpret_cast<const unsigned char*>(part.data()),
+                                      static_cast<int>(part.size()));
+        out.append(encoded.data(), static_cast<std::size_t>(std::max(n, 0)));
     }
     return out;
 }
 
+std::string Base64Text::Encode(const std::vector<std::uint8_t>& bytes) {
+    return EncodeString(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 std::optional<std::vector<std::uint8_t>> Base64Text::Decode(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int v[4];
-        int padding = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = text[i + k];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++padding;
-                continue;
-            }
-            if (padding > 0) return std::nullopt;  // data after padding
-            v[k] = ValueOf(c);
-            if (v[k] < 0) return std::nullopt;
-        }
-        std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out.push_back(static_cast<std::uint8_t>((n >> 16) & 0xFF));
-        if (padding < 2) out.push_back(static_cast<std::uint8_t>((n >> 8) & 0xFF));
-        if (padding < 1) out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
+        ++padding;
+    // Only the alphabet before the padding: the library's decoder would pass
+    // over blanks and take "=" anywhere.
+    if (!std::all_of(text.begin(), text.end() - static_cast<std::ptrdiff_t>(padding), InAlphabet))
+        return std::nullopt;
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    constexpr std::size_t kChunk = 4 * (1u << 20);
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < text.size(); at += kChunk) {
+        const std::string_view part = text.substr(at, kChunk);
+        const int n = EVP_DecodeBlock(out.data() + written,
+                                      reinterpret_cast<const unsigned char*>(part.data()),
+                                      static_cast<int>(part.size()));
+        if (n < 0) return std::nullopt;
+        written += static_cast<std::size_t>(n);
     }
+    out.resize(written - padding);
     return out;
 }

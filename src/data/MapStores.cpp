@@ -174,15 +174,19 @@ MapListItemModel* MapInfoDataServer::Paste() {
     entry.MapID = id;
     entry.MapName = cache->MapName.value_or("") + "copy";
     entry.MapPath = entry.FileName();
-    std::error_code ec;
     const std::string from = Config::DataLibFolder() + cache->FileName();
     const std::string to = Config::DataLibFolder() + entry.FileName();
-    if (cache->MapID < 0 ||
-        !std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, ec)) {
+    std::error_code ec;
+    if (cache->MapID < 0) return nullptr;  // no map file is named from it
+    if (std::filesystem::exists(to, ec)) {
         DataHooks::Log("could not copy the map file " + from + " to " + to +
-                       (ec ? ": " + ec.message() : ""));
+                       ": the new name is taken");
         return nullptr;
     }
+    // Written as every data file is, so a failed copy leaves nothing under the new name.
+    auto bytes = DataManager::ReadAllBytes(from);
+    if (!bytes) return nullptr;
+    if (!DataManager::WriteFile(to, *bytes)) return nullptr;
     maplist->MapList.push_back(std::move(entry));
     return &maplist->MapList.back();
 }

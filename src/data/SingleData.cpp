@@ -77,6 +77,7 @@ void SingleData::Reset() {
     eventmanager = nullptr;
     hero = nullptr;
     runui = nullptr;
+    Emojies.reset();
     eventcopy.reset();
     pagecopy.reset();
     commandcopy.reset();

@@ -13,6 +13,8 @@
 // copy made when copying; pasting takes a further copy (DeepCopy), so an entry
 // pastes any number of times.
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +75,12 @@ class SingleData {
     static inline EventManager* eventmanager = nullptr;
     static inline PlayerController* hero = nullptr;
     static inline GameRunUICtrl* runui = nullptr;
+
+    // The emoji table rich texts are given: a code point and the item URL of
+    // its image in the emoji package. Start-up builds it; a project's Load
+    // leaves it alone.
+    using EmojiTable = std::map<std::uint32_t, std::string>;
+    static inline std::shared_ptr<const EmojiTable> Emojies;
 
     static inline std::optional<MapElementModel> eventcopy;
     static inline std::optional<EventPageModel> pagecopy;

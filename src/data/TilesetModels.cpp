@@ -110,7 +110,13 @@ Status TilesetDataServer::SaveData() {
     };
     std::vector<SetAside> aside;
     for (auto& tileset : model->tilesetList) {
-        if (tileset.collider.empty() && tileset.cengji.empty()) continue;
+        if (tileset.collider.empty()) {
+            // Travels as its arrays; the reader takes texts over arrays, so
+            // texts left from an earlier save must not go with them.
+            tileset.c1 = "";
+            tileset.c2 = "";
+            continue;
+        }
         tileset.c1 = Base64Text::Encode(tileset.collider);
         tileset.c2 = Base64Text::Encode(tileset.cengji);
         aside.push_back({&tileset, std::move(tileset.collider), std::move(tileset.cengji)});

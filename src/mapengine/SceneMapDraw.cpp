@@ -57,6 +57,7 @@ void SceneMapDraw::Initialize(std::shared_ptr<TilesetsModel> tileset,
     (void)_tileset->texture();
     grid_ = std::make_unique<RecordTileGrid>(*_mapData, *_tileset);
     astar = std::make_unique<MapPathFinder>(*grid_);
+    astar->SetSolidTest(solidTest_);
 
     // Built again for another map: the same "TilemapData" throws its old chunks away.
     TileChunkPool* pool = _tileChunkView.Get();
@@ -113,5 +114,6 @@ void SceneMapDraw::GetNeighbors(engine::Vec2 pos, std::vector<Node*>& out) {
 }
 
 void SceneMapDraw::SetSolidEventTest(MapPathFinder::SolidTest test) {
-    if (astar) astar->SetSolidTest(std::move(test));
+    solidTest_ = std::move(test);
+    if (astar) astar->SetSolidTest(solidTest_);
 }

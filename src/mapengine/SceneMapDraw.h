@@ -48,6 +48,7 @@ class SceneMapDraw : public engine::Component {
     static std::vector<int> PathToCommand(const std::vector<Node*>& nodes) {
         return MapPathFinder::PathToCommand(nodes);
     }
+    // The solid-event test of the path finder; it stays when the view is built again.
     void SetSolidEventTest(MapPathFinder::SolidTest test);
 
     const std::shared_ptr<TilesetsModel>& Tileset() const { return _tileset; }
@@ -64,5 +65,6 @@ class SceneMapDraw : public engine::Component {
     engine::Ref<TileChunkPool> _tileChunkView;
     std::unique_ptr<RecordTileGrid> grid_;
     std::unique_ptr<MapPathFinder> astar;
+    MapPathFinder::SolidTest solidTest_;
     engine::Ref<engine::SceneObject> backdrop_;
 };

@@ -39,6 +39,9 @@ void TileChunkPool::Initialize(const TileGrid& grid, std::shared_ptr<engine::Mat
 }
 
 void TileChunkPool::Initialize(const MapInfoModel& mapdata, TilesetsModel& tileset) {
+    // Whoever shows a map first hooks the tileset records to the image cache, or the
+    // tileset would take no image and the chunks no material.
+    TilesetImages::Install();
     auto grid = std::make_unique<RecordTileGrid>(mapdata, tileset);
     Initialize(*grid, TilesetImages::MaterialOf(tileset));
     ownGrid_ = std::move(grid);

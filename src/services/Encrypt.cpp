@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "data/Base64Text.h"
 #include "data/DataManager.h"
 
 namespace {
@@ -152,35 +153,21 @@ std::string Md5Hex(std::string_view bytes) {
     return Hex(digest, len);
 }
 
+// Blanks and line breaks inside the text are passed over, as the texts this
+// reads may have been wrapped.
 std::optional<std::string> Base64Decode(std::string_view input) {
     std::string clean;
+    clean.reserve(input.size());
     for (char c : input) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=';
-        if (!ok) return std::nullopt;
-        clean += c;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') clean += c;
     }
-    if (clean.size() % 4 != 0) return std::nullopt;
-    std::size_t pad = 0;
-    while (pad < clean.size() && clean[clean.size() - 1 - pad] == '=') ++pad;
-    if (pad > 2) return std::nullopt;
-    if (clean.find('=') < clean.size() - pad) return std::nullopt;
-    std::string out(clean.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(clean.data()),
-                            static_cast<int>(clean.size()));
-    if (n < 0) return std::nullopt;
-    out.resize(static_cast<std::size_t>(n) - pad);
-    return out;
+    auto bytes = Base64Text::Decode(clean);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::string Base64Encode(std::string_view bytes) {
-    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    return Base64Text::EncodeString(bytes);
 }
 
 // DES lives in OpenSSL 3's legacy provider; it is loaded into a library

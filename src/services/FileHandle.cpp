@@ -1,6 +1,7 @@
 #include "services/FileHandle.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 std::string FileHandle::HumanReadableFilesize(double size) {
@@ -11,8 +12,12 @@ std::string FileHandle::HumanReadableFilesize(double size) {
         ++unit;
     }
     float value = static_cast<float>(size);
-    // nearbyint rounds halves to even in the default rounding mode.
-    return std::to_string(static_cast<long long>(std::nearbyint(value))) + kUnits[unit];
+    // nearbyint rounds halves to even in the default rounding mode. Printed as
+    // a float, so sizes far beyond 1024 P (or not finite) cannot overflow an integer.
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f",
+                  static_cast<double>(std::nearbyint(value)) + 0.0);  // no "-0"
+    return digits + std::string(kUnits[unit]);
 }
 
 Result<double> FileHandle::GetDirectoryLength(const std::string& dirPath) {

@@ -1,5 +1,6 @@
 #include "services/TimesTamp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -62,10 +63,12 @@ TimesTamp::TimePoint TimesTamp::GetTime(std::string_view timeStamp) {
         value = value * 10 + (c - '0');
     }
     if (negative) value = -value;
-    // The calendar ends with the years 1 and 9999.
+    // The calendar ends with the years 1 and 9999, and the clock's own
+    // duration (nanoseconds) holds only some 292 years either side of 1970.
     const std::int64_t secondsPerDay = 86400;
-    const std::int64_t lo = DaysFromCivil(1, 1, 1) * secondsPerDay;
-    const std::int64_t hi = DaysFromCivil(10000, 1, 1) * secondsPerDay;
+    const std::int64_t clockMax = duration_cast<seconds>(system_clock::duration::max()).count() - 1;
+    const std::int64_t lo = std::max(DaysFromCivil(1, 1, 1) * secondsPerDay, -clockMax);
+    const std::int64_t hi = std::min(DaysFromCivil(10000, 1, 1) * secondsPerDay, clockMax);
     std::int64_t s = value / 10000000;
     if (s < lo || s >= hi) return engine::WallClock::Now();
     return TimePoint(duration_cast<system_clock::duration>(nanoseconds(0)) +
@@ -112,9 +115,12 @@ TimesTamp::TimePoint TimesTamp::GetGMTDateTime(std::int64_t value) {
     std::int64_t rest = value % 31536000;
     std::int64_t days = rest / 86400;
     rest %= 86400;
-    for (std::int64_t y = 2000; y < year; ++y) {
-        if (y % 4 == 0) --days;
-    }
+    // One day less for each year divisible by 4 from 2000 up to the year before.
+    if (year > 2000) days -= (year - 2000 + 3) / 4;
     std::int64_t base = DaysFromCivil(year, 1, 1) + days;
+    // Beyond what the clock holds the result stays at its ends.
+    const std::int64_t clockMax = duration_cast<seconds>(system_clock::duration::max()).count() - 1;
+    if (base > clockMax / 86400) return TimePoint::max();
+    if (base < -clockMax / 86400) return TimePoint::min();
     return TimePoint(duration_cast<system_clock::duration>(seconds(base * 86400 + rest)));
 }

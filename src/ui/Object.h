@@ -233,6 +233,31 @@ class Object : public std::enable_shared_from_this<Object> {
     void ApplyRelation(Relation& r, float dx, float dy, float dw, float dh, bool moved);
 };
 
+// One event type of one object as a value: view classes expose their own
+// events this way ("valuechang"), and owners add, remove, set or clear handlers.
+class EventListener {
+  public:
+    EventListener(Object* owner, std::string type) : owner_(owner), type_(std::move(type)) {}
+    const std::string& Type() const { return type_; }
+    void Add(EventCallback cb) { owner_->AddListener(type_, std::move(cb)); }
+    void Remove(const EventCallback& cb) { owner_->RemoveListener(type_, cb); }
+    void Set(EventCallback cb) { owner_->SetListener(type_, std::move(cb)); }
+    void Clear() { owner_->ClearListeners(type_); }
+    bool IsEmpty() const { return !owner_->HasListener(type_); }
+    // Fires the event at the owner.
+    void Call(std::any data = {}) { owner_->DispatchEvent(type_, std::move(data)); }
+    // Fires it at the owner and on up through its parents.
+    void BubbleCall(std::any data = {}) {
+        EventContext ctx;
+        ctx.data = std::move(data);
+        owner_->BubbleEvent(type_, ctx);
+    }
+
+  private:
+    Object* owner_;
+    std::string type_;
+};
+
 // Controllers: named page lists with a selected page.
 class Controller {
   public:

@@ -756,6 +756,52 @@ void ApplyStrings(Package& p, std::vector<std::unique_ptr<PackageItem>>& items,
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+// Small pictures of a package share atlas pages, so a screen of buttons and
+// icons draws in few calls. Large ones keep a texture of their own.
+void PackImages(Package& p) {
+    constexpr int kPage = 2048, kLargest = 512, kPad = 1;
+    std::vector<PackageItem*> small;
+    for (auto& it : p.Items())
+        if (it->type == PackageItemType::Image && it->image && it->image.rect.w <= kLargest &&
+            it->image.rect.h <= kLargest)
+            small.push_back(it.get());
+    if (small.size() < 2) return;
+    std::stable_sort(small.begin(), small.end(),
+                     [](auto* a, auto* b) { return a->image.rect.h > b->image.rect.h; });
+    std::shared_ptr<Texture> page;
+    int x = 0, y = 0, shelf = 0, used = 0;
+    auto finish = [&] {
+        if (page && used < kPage) {  // trim the page to what it holds
+            std::vector<std::uint8_t> px(page->Pixels().begin(),
+                                         page->Pixels().begin() + std::size_t(kPage) * used * 4);
+            auto trimmed = Texture::FromPixels(kPage, used, std::move(px));
+            for (PackageItem* it : small)
+                if (it->image.texture == page) it->image.texture = trimmed;
+        }
+        page.reset();
+    };
+    for (PackageItem* it : small) {
+        int w = int(it->image.rect.w), h = int(it->image.rect.h);
+        if (page && x + w + kPad > kPage) x = 0, y += shelf + kPad, shelf = 0;
+        if (page && y + h + kPad > kPage) finish();
+        if (!page) page = std::make_shared<Texture>(kPage, kPage), x = y = shelf = used = 0;
+        const Texture& src = *it->image.texture;
+        auto& dst = page->Pixels();
+        for (int row = 0; row < h; ++row)
+            std::copy_n(src.Pixels().begin() + std::size_t(row) * src.Width() * 4,
+                        std::size_t(w) * 4, dst.begin() + (std::size_t(y + row) * kPage + x) * 4);
+        it->image = {page, Rect{float(x), float(y), float(w), float(h)}};
+        x += w + kPad;
+        shelf = std::max(shelf, h);
+        used = std::max(used, y + h + kPad);
+    }
+    finish();
+}
+
+}  // namespace
+
 struct PackageReader {
     static LoadResult Read(const std::string& folderIn) {
         LoadResult r;
@@ -854,6 +900,7 @@ struct PackageReader {
                 }
             }
         }
+        PackImages(*p);
         // References: every src names an item of the right type; components do not contain
         // themselves.
         for (auto& item : p->items_) {

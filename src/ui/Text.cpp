@@ -150,6 +150,28 @@ const std::string& Fonts::DefaultFontFile() {
     return defaultFile_;
 }
 
+std::string Fonts::FindFamily(const std::string& family) {
+    // Only an installed font of exactly that family: anything else falls back to the default.
+    if (!FcInit()) return {};
+    fontconfigUsed_ = true;
+    std::string file;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcChar8* found = nullptr;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+        family == reinterpret_cast<const char*>(found) &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pat);
+    return file;
+}
+
 void Fonts::SetDefaultFontFile(std::string path) {
     defaultFile_ = std::move(path);
 }
@@ -168,6 +190,8 @@ FontFace* Fonts::Face(const TextFormat& f) {
             file = it->second;
         else if (std::filesystem::exists(f.font))
             file = f.font;
+        else
+            file = named_[f.font] = FindFamily(f.font);  // remembered, found or not
     }
     if (file.empty()) file = DefaultFontFile();
     if (file.empty() || !ft_) return nullptr;

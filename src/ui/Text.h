@@ -80,6 +80,7 @@ class Fonts {
     const std::string& DefaultFontFile();
     void SetDefaultFontFile(std::string path);
     // Registers a font under a name (a package font item).
+    // A format's font is a registered name, a file, or an installed family (through fontconfig).
     void RegisterFont(const std::string& name, const std::string& file);
     void UnregisterFont(const std::string& name);
 
@@ -106,6 +107,7 @@ class Fonts {
     const GlyphEntry* Glyph(FontFace* face, std::uint32_t index, int size, bool bold);
     bool Pack(int w, int h, int& x, int& y);
     void ReserveWhite();
+    std::string FindFamily(const std::string& family);
 
     std::string defaultFile_;
     std::unordered_map<std::string, std::string> named_;

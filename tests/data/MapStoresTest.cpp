@@ -1,8 +1,10 @@
 #include "data/MapStores.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <climits>
+#include <csignal>
 
 #include "DataTestSupport.h"
 #include "data/Config.h"
@@ -269,6 +271,36 @@ TEST_F(MapList, PasteCopiesTheFileUnderTheNewId) {
     store->Copy(Entry(7));
     EXPECT_EQ(store->Paste(), nullptr);
     EXPECT_EQ(store->MapList().size(), 2u);
+}
+
+// The copied file is written like every data file: a copy that fails halfway
+// (here: the file size limit) leaves no cut-off map file under the new name,
+// which would otherwise block every later paste.
+TEST_F(MapList, AFailedPasteLeavesNoPartOfTheCopy) {
+    store->AddItem(Entry(0));
+    WriteData("map0.json", "{\"MapID\":0,\"FarImg\":\"" + std::string(4096, 'x') + "\"}");
+    store->Copy(store->MapList()[0]);
+
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    MapListItemModel* failed = store->Paste();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_EQ(store->MapList().size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Config::DataLibFolder()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"map0.json"});
+
+    MapListItemModel* pasted = store->Paste();
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(ReadFile(DataPath("map1.json")), ReadFile(DataPath("map0.json")));
 }
 
 TEST_F(MapList, FilesAreNamedFromTheIdNeverFromTheStoredPath) {

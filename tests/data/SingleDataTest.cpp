@@ -234,6 +234,21 @@ TEST_F(ProjectFixture, AStartingLevelOfZeroHasNoExperience) {
     EXPECT_FALSE(SingleData::IsCanEqui(-1, 1, 0));
 }
 
+TEST_F(ProjectFixture, LoadReplacesTheProjectAndLeavesTheRunStateAlone) {
+    SingleData::Emojies = std::make_shared<const SingleData::EmojiTable>(
+        SingleData::EmojiTable{{0x1F600, "ui://emoji/1f600"}});
+    SingleData::mapdata = std::make_shared<MapInfoModel>(4, 4, 0, 7, "", "");
+    SingleData::archve = std::make_shared<ArchiveModel>();
+    SingleData::archve->gold = 12;
+    WriteProject();
+    SingleData::Load();
+    ASSERT_TRUE(SingleData::Emojies);
+    EXPECT_EQ(SingleData::Emojies->at(0x1F600), "ui://emoji/1f600");
+    EXPECT_EQ(SingleData::mapdata->MapID, 7);
+    EXPECT_EQ(SingleData::archve->gold, 12);
+    EXPECT_EQ(SingleData::system->GameName, "Quest");
+}
+
 TEST_F(ProjectFixture, ClipboardsOutliveOpeningAnotherProject) {
     WriteProject();
     SingleData::Load();

@@ -93,6 +93,32 @@ TEST_F(Tilesets, SavingKeepsEachTilesetsOwnBytesInMemoryAndInTheFile) {
     EXPECT_EQ(read[2].collider, (std::vector<std::uint8_t>{15}));
 }
 
+// Only the passability array decides whether the bytes travel as texts: a
+// tileset that has layer classes without passability keeps them as an array,
+// and a text left from an earlier save never stands in for bytes since gone.
+TEST_F(Tilesets, LayerClassesWithoutPassabilitySurviveSaving) {
+    auto store = DataManager::Init<TilesetDataServer>(Config::TilesPath());
+    auto& list = store->model->tilesetList;
+    list[0].collider.clear();
+    list[0].cengji = {2, 1, 0};
+    list.emplace_back();
+    list[1].id = 1;
+    list[1].collider = {4};
+    list[1].cengji = {1};
+    ASSERT_TRUE(store->SaveData());
+    list[1].collider.clear();  // c1 and c2 still hold the texts of the first save
+    list[1].cengji = {2};
+    ASSERT_TRUE(store->SaveData());
+
+    auto again = DataManager::Init<TilesetDataServer>(Config::TilesPath());
+    const auto& read = again->model->tilesetList;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0].collider.empty());
+    EXPECT_EQ(read[0].cengji, (std::vector<std::uint8_t>{2, 1, 0}));
+    EXPECT_TRUE(read[1].collider.empty());
+    EXPECT_EQ(read[1].cengji, (std::vector<std::uint8_t>{2}));
+}
+
 TEST_F(Tilesets, AssigningAnImageSizesTheArraysExactly) {
     TilesetsModel tileset;
     tileset.collider = {1, 2, 3, 4, 5, 6, 7, 8};

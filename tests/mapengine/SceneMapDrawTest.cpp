@@ -203,6 +203,24 @@ TEST_F(SceneMapDrawTest, DrawsThreeLayersOverTheBackdropInDepthOrder) {
     EXPECT_EQ(At(img, 4, 4, 16, 6), kBrown);   // (it reaches only half a cell up)
 }
 
+TEST_F(SceneMapDrawTest, APoolOverTheRecordsDrawsWithTheTilesetImageWithoutAMapView) {
+    // The editor's view builds its own pool over the records; no run-time view, which
+    // would have hooked the tileset records to the image cache, came first.
+    TilesetsModel::SetImages(nullptr);
+    auto map = FixtureMap("");
+    auto tileset = SingleData::GetTile(4);
+    auto* pool = SceneObject::Create("TilemapData")->AddComponent<TileChunkPool>();
+    pool->Initialize(*map, *tileset);
+    pool->LoadMap();
+    const auto* renderer = pool->ChunkAt(0, 0, 0)->Object()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer->material, nullptr);
+    EXPECT_EQ(renderer->material->MainTexture(),
+              GM::Texture(Config::TilesetLibFolder() + "fixture.png"));
+    EXPECT_EQ(tileset->width, 4);  // the record kept its own size: its image was found
+    const Image img = Render("mapengine-pool-only.png");
+    EXPECT_EQ(At(img, 1, 1), kRed);
+}
+
 TEST_F(SceneMapDrawTest, WithoutABackdropImageThereIsNoBackdrop) {
     for (const char* far : {"", "missing.png", "../sky.png"}) {
         SceneMapDraw* view = SceneMapDraw::GenerateMap(FixtureMap(far));
@@ -257,6 +275,12 @@ TEST_F(SceneMapDrawTest, PassabilityAndPathsOverTheMapRecords) {
     (*view->MapData()->MapTileList)[1][4 * 12 + 3] = -1;
     view->SetSolidEventTest({});
     EXPECT_EQ(view->FindPath(Centre(3, 3), Centre(3, 5)), (std::vector<int>{0, 0}));
+    // The event test stays when the view is built again for another map.
+    view->SetSolidEventTest(
+        [](Vec3 p) { return static_cast<int>(p.x) == 3 && static_cast<int>(-p.y) == 5; });
+    view->Initialize(SingleData::GetTile(4), FixtureMap(""));
+    EXPECT_TRUE(view->FindPath(Centre(3, 3), Centre(3, 5)).empty());
+    EXPECT_EQ(view->FindPath(Centre(3, 3), Centre(2, 5)).size(), 7u);
 }
 
 TEST_F(SceneMapDrawTest, MapRecordsById) {

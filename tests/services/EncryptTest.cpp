@@ -32,6 +32,7 @@ TEST(Encrypt, Base64RoundTripsAndRefusesNonsenseQuietly) {
         EXPECT_EQ(Encrypt::Base64Encrypt(c.text), c.base64);
         EXPECT_EQ(Encrypt::Base64Decrypt(c.base64), c.text);
     }
+    EXPECT_EQ(Encrypt::Base64Decrypt("Zm9v\r\nZm8=\n"), "foofo");  // a wrapped text
     for (const char* bad : {"Zg=", "Z", "Zm9v!", "=Zm9", "Zg==Zg==", "Z===", "角色"}) {
         EXPECT_EQ(Encrypt::Base64Decrypt(bad), "") << bad;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <fstream>
 
@@ -83,7 +85,38 @@ TEST(TimesTamp, StampsAndTimes) {
               2147483647);
     EXPECT_EQ(TimesTamp::xDateSeconds(), "1700000001");
     EXPECT_EQ(TimesTamp::GetTimeFormat("0").size(), 10u);
+    // Noon UTC of 15 June, still the 15th from UTC-12 to UTC+11. Times the
+    // clock cannot hold are out of range: the current time.
+    EXPECT_EQ(TimesTamp::GetTimeFormat("1686830400"), "2023/06/15");
+    EXPECT_EQ(TimesTamp::GetTimeFormat("7258161600"), "2200/01/01");
+    for (const char* far : {"-46374379200", "32503723200", "-9223372036"}) {
+        EXPECT_EQ(TimesTamp::GetTime(far), now) << far;
+    }
     engine::WallClock::Pin(std::nullopt);
+}
+
+TEST(TimesTamp, HandCountedDatesFrom2000) {
+    using namespace std::chrono;
+    auto at = [](int y, unsigned m, unsigned d, int secs) {
+        return system_clock::time_point(sys_days(year(y) / month(m) / day(d)).time_since_epoch() +
+                                        seconds(secs));
+    };
+    struct Case {
+        std::int64_t value;
+        system_clock::time_point date;
+    } cases[] = {
+        {0, at(2000, 1, 1, 0)},
+        {86400 * 40 + 3661, at(2000, 2, 10, 3661)},
+        // A whole 365-day year on, less the day of the leap year 2000.
+        {31536000, at(2000, 12, 31, 0)},
+        {31536000LL * 5 + 10, at(2004, 12, 30, 10)},
+        {-1, at(2000, 1, 1, -1)},
+        // Years the clock cannot hold stay at its ends instead of overflowing.
+        {std::numeric_limits<std::int64_t>::max(), system_clock::time_point::max()},
+        {31536000LL * 400, system_clock::time_point::max()},
+        {std::numeric_limits<std::int64_t>::min(), system_clock::time_point::min()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TimesTamp::GetGMTDateTime(c.value), c.date) << c.value;
 }
 
 TEST(FileHandle, SizeTexts) {
@@ -99,7 +132,11 @@ TEST(FileHandle, SizeTexts) {
                  {1048575, "1024K"},
                  {1048576, "1M"},
                  {1099511627776.0, "1T"},
-                 {1152921504606846976.0, "1024P"}};
+                 {1152921504606846976.0, "1024P"},
+                 // Far beyond the units: still P, without overflowing.
+                 {1267650600228229401496703205376.0, "1125899906842624P"},
+                 {1e300, "infP"},
+                 {-0.4, "0B"}};
     for (auto c : cases) EXPECT_EQ(FileHandle::HumanReadableFilesize(c.size), c.text) << c.size;
 }
 

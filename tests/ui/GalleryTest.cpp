@@ -112,6 +112,7 @@ TEST_F(GalleryTest, ScreenshotOfEveryKind) {
         ASSERT_TRUE(window->ScreenshotTaken()) << window->ScreenshotError();
         ASSERT_NE(root().GetRenderer(), nullptr);
         EXPECT_LT(root().GetRenderer()->LastDrawCalls(), 80);
+        RecordProperty("drawCalls", int(root().GetRenderer()->LastDrawCalls()));
 
         auto img = engine::Image::Load(path);
         ASSERT_TRUE(img);

@@ -49,6 +49,21 @@ TEST_F(ObjectTest, ListenersAddOnceRemoveByIdentitySetAndClear) {
     EXPECT_EQ(lambdaCalls, 1);
 }
 
+TEST_F(ObjectTest, AnEventListenerValueOfItsOwnType) {
+    auto o = std::make_shared<Object>();
+    EventListener changed(o.get(), "valuechang");
+    Counter a, b;
+    changed.Add(EventCallback::Method(&a, &Counter::Hit));
+    changed.Call();
+    // A new listener for the same type replaces the handlers, as a widget's Init does.
+    changed.Set(EventCallback::Method(&b, &Counter::Hit));
+    changed.Call();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 1);
+    changed.Clear();
+    EXPECT_TRUE(changed.IsEmpty());
+}
+
 TEST_F(ObjectTest, ListenerRemovingItselfAndAnotherDuringDispatch) {
     auto o = std::make_shared<Object>();
     int first = 0, second = 0;

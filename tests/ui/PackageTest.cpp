@@ -112,6 +112,27 @@ TEST_F(PackageTest, GalleryLoadsAndEveryComponentBuilds) {
     EXPECT_FALSE(main->GetChild("hidden")->InternalVisible());  // its group is hidden
 }
 
+TEST_F(PackageTest, SmallPicturesShareOneAtlasAndKeepTheirPixels) {
+    ASSERT_TRUE(Package::AddPackage(uitest::FixturePath("ui/Gallery")));
+    TextureRegion star = Package::ImageByUrl("ui://ga11ery0star");
+    TextureRegion up = Package::ImageByUrl("ui://ga11ery0up");
+    ASSERT_TRUE(star && up);
+    EXPECT_EQ(star.texture, up.texture);
+    EXPECT_EQ(star.rect.w, 64);
+    std::string err;
+    auto original = Texture::Load(uitest::FixturePath("ui/Gallery/star.png"), &err);
+    ASSERT_NE(original, nullptr) << err;
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 64; x += 5)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(
+                    star.texture->Pixels()[((std::size_t(star.rect.y) + y) * star.texture->Width() +
+                                            std::size_t(star.rect.x) + x) *
+                                               4 +
+                                           c],
+                    original->Pixels()[(std::size_t(y) * 64 + x) * 4 + c]);
+}
+
 TEST_F(PackageTest, CreateByUrlAndLookUpUrlsAndMissingOnesAreNull) {
     ASSERT_TRUE(Package::AddPackage(uitest::FixturePath("ui/Gallery")));
     EXPECT_EQ(Package::GetItemUrl("Gallery", "Button"), "ui://ga11ery0btn");

@@ -43,6 +43,22 @@ TEST_F(TextFieldTest, MeasurementIsKnownAsSoonAsTheTextIsSet) {
     EXPECT_TRUE(t->GetLayout().glyphs[0].visible);
 }
 
+TEST_F(TextFieldTest, FontsByFamilyFileOrNameFallBackToTheDefault) {
+    auto measure = [](const std::string& font) {
+        auto t = std::make_shared<TextField>();
+        TextFormat f;
+        f.size = 30;
+        f.font = font;
+        t->SetFormat(f);
+        t->SetText("Width of this line");
+        return t->Width();
+    };
+    float byDefault = measure("");
+    EXPECT_EQ(measure("No Such Family 腾祥"), byDefault);  // missing: the default font
+    float mono = measure("DejaVu Sans Mono");
+    if (mono > 0) EXPECT_NE(mono, byDefault);  // an installed family is used
+}
+
 TEST_F(TextFieldTest, WrapsToItsWidthAndBreaksBetweenCjkCharacters) {
     auto t = std::make_shared<TextField>();
     t->SetAutoSize(AutoSize::Height);

@@ -211,3 +211,62 @@ TEST_F(ListTest, AnimatedScrollToViewArrivesOverFrames) {
 }
 
 }  // namespace
+
+// The template strip of the map editor scrolls sideways and the pass grid
+// wraps: virtual mode must bind only what is in view in those layouts too.
+TEST_F(ListTest, VirtualRowAndGridLayoutsBindOnlyWhatIsInView) {
+    struct Case {
+        ListLayoutType layout;
+        float w, h;
+        int maxBound;  // rows in view plus a spare line
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {ListLayoutType::SingleRow, 720, 90, 8 + 2, true},
+        {ListLayoutType::FlowHorizontal, 720, 600, 8 * (7 + 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.layout));
+        auto list = MakeList(c.w, c.h);
+        list->SetLayout(c.layout);
+        list->autoResizeItem = false;
+        for (int i = 0; i < 80; ++i) list->ReturnToPool(MakeTextRow(90, 90));
+        list->SetVirtual();
+        list->itemRenderer = [](int i, Object* row) { row->SetText(std::to_string(i)); };
+        list->SetNumItems(1000);
+        EXPECT_LE(list->NumChildren(), c.maxBound);
+        EXPECT_GT(list->NumChildren(), 0);
+
+        if (c.horizontal)
+            list->GetScrollPane()->SetPosX(9000);  // item 100 at the left edge
+        else
+            list->GetScrollPane()->SetPosY(9000);  // line 100, items 800 on
+        EXPECT_LE(list->NumChildren(), c.maxBound);
+        int first = c.horizontal ? 100 : 800;
+        for (int ci = 0; ci < list->NumChildren(); ++ci) {
+            int idx = list->ChildIndexToItemIndex(ci);
+            EXPECT_GE(idx, first);
+            Object* row = list->GetChildAt(ci);
+            EXPECT_EQ(row->Text(), std::to_string(idx));
+            if (c.horizontal) {
+                EXPECT_EQ(row->X(), idx * 90.f);
+            } else {
+                EXPECT_EQ(row->X(), (idx % 8) * 90.f);
+                EXPECT_EQ(row->Y(), (idx / 8) * 90.f);
+            }
+        }
+
+        // A tap on a bound row selects that row of the data.
+        Object* clicked = nullptr;
+        list->AddListener(Events::kClickItem,
+                          [&](EventContext& e) { clicked = std::any_cast<Object*>(e.data); });
+        Vec2 at = list->LocalToGlobal({list->Width() > 200 ? 95.f + 45 : 45.f, 45});
+        if (!c.horizontal) at = list->LocalToGlobal({95 + 45, 45});
+        Tap(at.x, at.y);
+        ASSERT_NE(clicked, nullptr);
+        int picked = list->ChildIndexToItemIndex(list->GetChildIndex(clicked));
+        EXPECT_EQ(picked, first + 1);
+        EXPECT_EQ(list->SelectedIndex(), first + 1);
+        list->RemoveFromParent();
+    }
+}

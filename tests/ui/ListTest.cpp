@@ -270,3 +270,19 @@ TEST_F(ListTest, VirtualRowAndGridLayoutsBindOnlyWhatIsInView) {
         list->RemoveFromParent();
     }
 }
+
+// A layout may give a list no scrolling; made virtual, it still scrolls to
+// reach the rows it does not bind.
+TEST_F(ListTest, VirtualModeOnAListWithoutScrollingGivesItAPane) {
+    auto list = MakeList(720, 600);
+    list->SetOverflow(Overflow::Hidden);
+    ASSERT_EQ(list->GetScrollPane(), nullptr);
+    list->SetVirtual();
+    list->itemRenderer = [](int i, Object* row) { row->SetText(std::to_string(i)); };
+    list->SetNumItems(500);
+    ASSERT_NE(list->GetScrollPane(), nullptr);
+    EXPECT_LE(list->NumChildren(), 12);
+    list->ScrollToView(400);
+    EXPECT_GE(list->ItemIndexToChildIndex(400), 0);
+    EXPECT_LE(list->NumChildren(), 12);
+}

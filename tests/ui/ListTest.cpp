@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "ui/Image.h"
 #include "ui/ScrollPane.h"
 #include "ui/TextField.h"
 
@@ -99,6 +100,39 @@ TEST_F(ListTest, DraggingPastTheThresholdScrollsAndCancelsTheClick) {
     Move(100, 194, 0, true);
     EXPECT_TRUE(list->GetScrollPane()->IsDragged());
     Up(100, 194, 0, true);
+}
+
+// The command list picks a row up from its scroll event: from then on the
+// finger drags the floating row and the list stays where it is.
+TEST_F(ListTest, ADragStartedFromTheScrollEventTakesTheFingerFromTheList) {
+    auto list = MakeList(720, 300);
+    list->SetNumItems(20);
+    list->SetXY(0, 100);
+    auto floating = std::make_shared<Graph>();
+    floating->DrawRect(720, 60, 0, {}, {0, 200, 0, 255});
+    floating->SetVisible(false);
+    root().NormalLayer()->AddChild(floating);
+    int moves = 0, ends = 0;
+    floating->AddListener(Events::kDragMove, [&](EventContext&) { ++moves; });
+    floating->AddListener(Events::kDragEnd, [&](EventContext&) { ++ends; });
+    list->AddListener(Events::kScroll, [&](EventContext&) {
+        if (floating->Dragging()) return;
+        floating->SetVisible(true);
+        floating->StartDrag(1);
+    });
+    Down(600, 300);
+    Move(600, 280);  // past the threshold: the list starts scrolling
+    Move(600, 270);  // the first scroll: the handler starts the drag
+    ASSERT_TRUE(floating->Dragging());
+    float held = list->GetScrollPane()->PosY();
+    Move(600, 200);
+    Move(600, 150);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), held);
+    EXPECT_GE(moves, 2);
+    Up(600, 150);
+    EXPECT_EQ(ends, 1);
+    Frames(30);  // no fling either
+    EXPECT_EQ(list->GetScrollPane()->PosY(), held);
 }
 
 TEST_F(ListTest, TouchScrollingCanBeSwitchedOffAndTheWheelStillScrolls) {

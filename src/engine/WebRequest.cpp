@@ -66,6 +66,14 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string url, WebRequestOptions
     return request;
 }
 
+std::shared_ptr<WebRequest> WebRequest::Finished(std::string url, WebResponse response) {
+    std::shared_ptr<WebRequest> request(new WebRequest(std::move(url), {}));
+    response.url = request->url_;
+    request->response_ = std::move(response);
+    request->Finish();
+    return request;
+}
+
 std::shared_ptr<WebRequest> WebRequest::Fetch(std::string url,
                                               std::function<void(const WebResponse&)> onDone,
                                               WebRequestOptions options) {

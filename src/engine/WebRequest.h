@@ -53,6 +53,9 @@ class WebRequest {
     static std::shared_ptr<WebRequest> Fetch(std::string url,
                                              std::function<void(const WebResponse&)> onDone,
                                              WebRequestOptions options = {});
+    // A request that is done already with the given answer (sources that are
+    // read another way, such as the installed package's assets).
+    static std::shared_ptr<WebRequest> Finished(std::string url, WebResponse response);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "services/Encrypt.h"
+#include "services/FileOperate.h"
 
 namespace {
 
@@ -184,9 +185,24 @@ void DownloadManager::StartDownload(const std::string& url, std::shared_ptr<File
     });
 }
 
+// A URL into the installed package ("...!/assets/" + asset path) is read
+// through the file service, which knows where the package's assets are.
+static std::shared_ptr<engine::WebRequest> StartLocal(const std::string& url) {
+    const auto marker = url.find(FileOperate::kAssetMarker);
+    if (marker == std::string::npos)
+        return engine::WebRequest::Start(url, DownloadManager::RequestOptions());
+    const std::string asset = url.substr(marker + FileOperate::kAssetMarker.size());
+    DownloadResponse response;
+    if (auto bytes = FileOperate::ReadAssetsFileByte(asset))
+        response.body = std::move(*bytes);
+    else
+        response.error = "Cannot open asset: " + asset;
+    return engine::WebRequest::Finished(url, std::move(response));
+}
+
 void DownloadManager::StartLocalLoad(const std::string& url, std::shared_ptr<FileInfoModel> info,
                                      bool handOverPath) {
-    auto request = engine::WebRequest::Start(url, RequestOptions());
+    auto request = StartLocal(url);
     bool first = true;
     StartRoutine([request, info, handOverPath, first]() mutable -> engine::Yield {
         if (!request) return engine::Yield::Stop();
@@ -203,8 +219,13 @@ void DownloadManager::StartLocalLoad(const std::string& url, std::shared_ptr<Fil
             if (info->SuccessAction) ok = Guarded([&] { info->SuccessAction(response); });
             // A file URL is a file already: its path is what a finish wants.
             if (ok && handOverPath && info->CallbackStringAction) {
-                const std::string path = engine::WebRequest::FilePathOf(request->Url());
-                Guarded([&] { info->CallbackStringAction(path); });
+                if (request->Url().find(FileOperate::kAssetMarker) == std::string::npos) {
+                    const std::string path = engine::WebRequest::FilePathOf(request->Url());
+                    Guarded([&] { info->CallbackStringAction(path); });
+                } else if (info->FailAction) {
+                    // A packaged asset has no file path of its own to hand over.
+                    Guarded(info->FailAction);
+                }
             }
         } else {
             engine::Log::Warn(response.error);

@@ -24,10 +24,10 @@ std::string SaveImage::TimeName(std::int64_t unixMillis) {
     const std::time_t seconds = static_cast<std::time_t>(unixMillis / 1000);
     std::tm local{};
     localtime_r(&seconds, &local);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  int((unixMillis % 1000) / 10));
+                  int(((unixMillis % 1000) + 1000) % 1000 / 10));
     return text;
 }
 
@@ -133,5 +133,23 @@ engine::Image SaveImage::horizontalFlipPic(const engine::Image& image) {
 engine::Image SaveImage::verticalFlipPic(const engine::Image& image) {
     engine::Image result = image;
     result.FlipRows();
+    return result;
+}
+
+std::optional<engine::Image> SaveImage::CutTextureToTileset(const engine::Image& image) {
+    const int w = image.Width(), h = image.Height();
+    if (w <= 0 || h <= 0) return std::nullopt;
+    const int block = (h + 31) / 32 * 32;
+    const int strips = (w + 255) / 256;
+    if (std::int64_t(strips) * block > 2048) return std::nullopt;
+    const int height = strips * block;
+    engine::Image result(256, height);
+    // Rows counted from the top (t) sit at y = height - 1 - t: images keep
+    // their bottom row first.
+    for (int k = 0; k < strips; ++k)
+        for (int t = 0; t < h; ++t)
+            for (int x = 0; x < 256 && k * 256 + x < w; ++x)
+                result.SetPixel(x, height - 1 - (k * block + t),
+                                image.Pixel(k * 256 + x, h - 1 - t));
     return result;
 }

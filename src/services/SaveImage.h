@@ -48,6 +48,11 @@ class SaveImage {
     static engine::Image horizontalFlipPic(const engine::Image& image);
     static engine::Image verticalFlipPic(const engine::Image& image);
 
+    // The picture's 256-pixel-wide strips, from the left, stacked from the top
+    // in blocks of its height rounded up to 32 rows, each strip at the top of
+    // its block; none when that would be more than 2048 rows high.
+    static std::optional<engine::Image> CutTextureToTileset(const engine::Image& image);
+
     // The text "yyyyMMddHHmmssff" of a local time (the names of saved pictures).
     static std::string TimeName(std::int64_t unixMillis);
 };

@@ -94,6 +94,9 @@ class DownloadService : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
+    static std::string English() {
+        return Read(std::string(VELLOMAR_ASSETS_DIR) + "/English.json");
+    }
     static std::string Read(const std::string& path) {
         return engine::AtomicFile::Read(path).value_or("<missing>");
     }
@@ -152,6 +155,10 @@ TEST_F(DownloadService, LocalFiles) {
         {"file:///" + file, {"success"}, "local"},
         {"jar:file://" + file, {"success"}, "local"},  // the marker anywhere in the text
         {"file://" + (root_ / "none.txt").string(), {"fail"}, ""},
+        // The installed package's assets, as a published game addresses them.
+        {"jar:file:///program.apk!/assets/English.json", {"success"}, English()},
+        {"jar:file:///program.apk!/assets/none.json", {"fail"}, ""},
+        {"jar:file:///program.apk!/assets/../CMakeLists.txt", {"fail"}, ""},
     };
     for (const auto& c : cases) {
         Record r;

@@ -1,5 +1,7 @@
 #include "services/SaveImage.h"
 
+#include "services/CutImage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +117,52 @@ TEST_F(SaveImageTest, SavesPngsAndNamesFilesInAFolderByTheTime) {
     const engine::Status bad =
         SaveImage::SaveRenderTextureToPNG(*target, (root_ / "blocker/c.png").string(), false);
     EXPECT_FALSE(bad.ok());
+}
+
+TEST(SaveImageTileset, StripsStackFromTheTop) {
+    // 600 x 40: three strips, blocks of 64 rows.
+    engine::Image src(600, 40, Rgba(0, 0, 0, 0));
+    src.SetPixel(0, 39, Rgba(1, 0, 0, 255));    // top-left of strip 0
+    src.SetPixel(256, 39, Rgba(2, 0, 0, 255));  // top-left of strip 1
+    src.SetPixel(599, 0, Rgba(3, 0, 0, 255));   // bottom-right of strip 2
+    const auto out = SaveImage::CutTextureToTileset(src);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->Width(), 256);
+    ASSERT_EQ(out->Height(), 192);
+    const int top = out->Height() - 1;  // rows are kept bottom first
+    EXPECT_EQ(out->Pixel(0, top), Rgba(1, 0, 0, 255));
+    EXPECT_EQ(out->Pixel(0, top - 64), Rgba(2, 0, 0, 255));
+    EXPECT_EQ(out->Pixel(599 - 512, top - 128 - 39), Rgba(3, 0, 0, 255));
+    EXPECT_EQ(out->Pixel(0, top - 40), 0u);  // the rest of a block stays empty
+    // Too tall a result is refused.
+    EXPECT_FALSE(SaveImage::CutTextureToTileset(engine::Image(256 * 33, 64)));
+    EXPECT_TRUE(SaveImage::CutTextureToTileset(engine::Image(256 * 32, 64)));
+}
+
+TEST(CutImageHead, SquareOfTheVisibleBoxOfTheFirstCell) {
+    // A 64 x 64 sheet: cells of 16 x 16; rows counted from the top.
+    auto sheet = [](int left, int top, int w, int h) {
+        engine::Image img(64, 64, 0);
+        for (int t = top; t < top + h; ++t)
+            for (int x = left; x < left + w; ++x) img.SetPixel(x, 63 - t, Rgba(x, t, 0, 255));
+        img.SetPixel(40, 63, Rgba(9, 9, 9, 255));  // another cell: not looked at
+        return img;
+    };
+    struct Case {
+        int left, top, w, h;
+        int side, firstX, firstT;  // the head's top-left pixel came from here
+    } cases[] = {
+        {2, 3, 10, 4, 4, 5, 3},  // wider: centred across
+        {2, 3, 4, 10, 4, 2, 3},  // taller: the top part
+        {0, 0, 16, 16, 16, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const engine::Image head = CutImage::CutHead(sheet(c.left, c.top, c.w, c.h));
+        ASSERT_EQ(head.Width(), c.side);
+        ASSERT_EQ(head.Height(), c.side);
+        EXPECT_EQ(head.Pixel(0, c.side - 1), Rgba(c.firstX, c.firstT, 0, 255));
+    }
+    EXPECT_TRUE(CutImage::CutHead(engine::Image(64, 64, 0)).Empty());
 }
 
 }  // namespace

@@ -16,9 +16,36 @@ namespace engine {
 
 namespace {
 
+// The threads of running requests. At exit every running transfer is asked
+// to stop before the threads are joined, so quitting never waits for a slow
+// server.
+struct Running {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<WebRequest>> requests;
+    FileJobThreads threads;
+    void Add(const std::shared_ptr<WebRequest>& request) {
+        std::lock_guard lock(mutex);
+        std::erase_if(requests, [](const auto& w) { return w.expired(); });
+        requests.push_back(request);
+    }
+    void CancelAll() {
+        std::lock_guard lock(mutex);
+        for (auto& w : requests)
+            if (auto r = w.lock()) r->Cancel();
+    }
+    ~Running() {
+        CancelAll();
+        threads.JoinAll();
+    }
+};
+
+Running& Live() {
+    static Running running;
+    return running;
+}
+
 FileJobThreads& Threads() {
-    static FileJobThreads threads;
-    return threads;
+    return Live().threads;
 }
 
 void GlobalInit() {
@@ -61,6 +88,7 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string url, WebRequestOptions
         return request;
     }
     Threads().Reap();
+    Live().Add(request);
     // The thread holds the request, so dropping every other handle is safe.
     Threads().Start([request] { request->Run(); });
     return request;
@@ -109,6 +137,10 @@ void WebRequest::Wait() const {
 
 void WebRequest::JoinAll() {
     Threads().JoinAll();
+}
+
+void WebRequest::CancelAll() {
+    Live().CancelAll();
 }
 
 void WebRequest::Finish() {

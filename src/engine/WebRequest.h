@@ -79,6 +79,8 @@ class WebRequest {
     static bool IsFileUrl(std::string_view url);
     // Waits for every request's thread (at exit, and between tests).
     static void JoinAll();
+    // Asks every running request to stop (the app quits).
+    static void CancelAll();
 
   private:
     WebRequest(std::string url, WebRequestOptions options);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -81,6 +82,17 @@ TEST(WebRequest, StalledTransferTimesOut) {
     auto request = WebRequest::Start(server.Url("/slow"), options);
     request->Wait();
     EXPECT_FALSE(request->Response().Ok());
+}
+
+TEST(WebRequest, CancelledTransfersEndWithoutABody) {
+    LoopbackHttp server;
+    server.Set("/slow", {200, "late", false, 1500});
+    auto request = WebRequest::Start(server.Url("/slow"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WebRequest::CancelAll();
+    request->Wait();
+    EXPECT_EQ(request->Response().error, "cancelled");
+    EXPECT_TRUE(request->Response().body.empty());
 }
 
 TEST(WebRequest, FileUrls) {

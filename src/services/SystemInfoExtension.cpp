@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/App.h"
+#include "engine/Log.h"
 #include "engine/Preferences.h"
 
 std::mutex SystemInfoExtension::Obj;
@@ -82,7 +83,9 @@ bool SystemInfoExtension::IsFalt(engine::Preferences& prefs, const DeviceInfo& d
     const double w = device.screenWidth / device.dpi;
     const double h = device.screenHeight / device.dpi;
     const bool flat = std::sqrt(w * w + h * h) > 6.5;
-    prefs.SetInt(kFlatKey, flat ? 1 : 0);
+    // Only a cache of the measurement: if it cannot be stored it is measured again next time.
+    if (auto st = prefs.SetInt(kFlatKey, flat ? 1 : 0); !st)
+        engine::Log::Warn("tablet flag not stored: " + st.message());
     return flat;
 }
 
@@ -96,7 +99,8 @@ std::string SystemInfoExtension::DeviceUniqueIdentifier(engine::Preferences& pre
     std::string id = prefs.GetString(kIdKey);
     if (id.empty() || id == "null" || id.size() <= 3) {
         id = engine::DeviceId(prefs);
-        prefs.SetString(kIdKey, id);
+        if (auto st = prefs.SetString(kIdKey, id); !st)
+            engine::Log::Warn("device id not stored: " + st.message());
     }
     return id;
 }

@@ -26,6 +26,14 @@ void WaitReal(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// The dummy device plays in real time, later on a busy machine: waits for what
+// must come, up to a generous bound.
+template <class Pred>
+bool WaitFor(Pred pred) {
+    for (int i = 0; i < 300 && !pred(); ++i) WaitReal(0.01);
+    return pred();
+}
+
 class AudioDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -77,8 +85,7 @@ TEST_F(AudioDeviceTest, AClipThatDoesNotLoopEndsAndStandsAtItsEnd) {
     source->Play();
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_LT(source->Time(), 0.01);
-    WaitReal(0.4);
-    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(WaitFor([&] { return !source->IsPlaying(); }));
     EXPECT_DOUBLE_EQ(source->Time(), clip->Length());
 }
 
@@ -118,8 +125,7 @@ TEST_F(AudioDeviceTest, PlayingWithPitchZeroStartsHeld) {
     WaitReal(0.3);
     EXPECT_TRUE(source->IsPlaying());  // a held clip never runs out
     source->SetPitch(1);
-    WaitReal(0.3);
-    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(WaitFor([&] { return !source->IsPlaying(); }));
 }
 
 TEST_F(AudioDeviceTest, OneShotsOverlapAndOutliveAStopOfTheClip) {
@@ -138,7 +144,7 @@ TEST_F(AudioDeviceTest, AnEndedPlayDoesNotClaimItsChannelWhenAnotherPlayTakesIt)
     auto clip = ClipOf(0.03);
     Voice first = AudioDevice::Play(*clip, 0, 0, 1);
     ASSERT_EQ(first.channel, 0);
-    WaitReal(0.3);
+    ASSERT_TRUE(WaitFor([&] { return !AudioDevice::Active(first); }));
     Voice second = AudioDevice::Play(*clip, 0, -1, 1);
     EXPECT_FALSE(AudioDevice::Active(first));
     EXPECT_TRUE(AudioDevice::Active(second));

@@ -16,6 +16,7 @@
 #include "engine/Settings.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
+#include "services/ConfigSettings.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     app.GetClock().SetFixedFrameTime(options->fixedDt);
     engine::Paths::UseRootFolderSetting(
         app.GetSettings().GetString(engine::Paths::kRootFolderSetting, ""));
+    // The data layer's folders, preferences and secrets come from the engine.
+    ConfigSettings::Install(app.GetPreferences(), app.GetSettings());
 
     engine::WindowOptions wo;
     wo.orientation =

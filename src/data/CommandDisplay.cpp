@@ -410,3 +410,7 @@ std::string CommandDisplay::ToString(const CommandItemModel& command) {
     if (auto* m = dynamic_cast<const PictureModel*>(c)) return PictureLine(*m);
     return "";
 }
+
+std::string CommandItemModel::ToString() const {
+    return CommandDisplay::ToString(*this);
+}

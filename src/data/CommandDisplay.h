@@ -11,8 +11,8 @@
 
 class CommandDisplay {
   public:
-    // The line of a record of any command class; "" for the older records,
-    // which never reach a list.
+    // The line of a record of any command class (also its ToString()); "" for
+    // the older records, which never reach a list.
     static std::string ToString(const CommandItemModel& command);
     static std::string ToString(const Poly<CommandItemModel>& command) {
         return command ? ToString(*command) : std::string();

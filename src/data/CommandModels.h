@@ -38,6 +38,8 @@ class CommandItemModel : public PolyDerive<CommandItemModel, PolyBase<CommandIte
     static void AfterRead(Poly<CommandItemModel>& record);
     // Every registered class name, current and older.
     static std::vector<std::string_view> RegisteredTypes();
+    // The record's display line, by its actual class (CommandDisplay).
+    std::string ToString() const;
 };
 
 using CommandList = std::vector<Poly<CommandItemModel>>;

@@ -175,8 +175,9 @@ struct EnemyModel : IDModel {
         v("behave", behave);
     }
     void CheckData();
-    // The display line of behaviour entry i; "" for an entry that is missing,
-    // short or of an unknown condition kind.
+    // The display line of behaviour entry i; "" for an entry that is missing
+    // or of an unknown condition kind. A short entry reads its missing
+    // positions as 0.
     std::string BehaveName(int i) const;
 };
 

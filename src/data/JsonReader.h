@@ -279,6 +279,34 @@ class ListFrame : public Frame {
     std::size_t index_ = 0;
 };
 
+// A list of booleans packs its values, so no element has an address to fill:
+// each value lands in the frame first and joins the list when the next one
+// begins or the list ends.
+template <>
+class ListFrame<std::vector<bool>> : public Frame {
+  public:
+    explicit ListFrame(std::vector<bool>& list) : list_(list) {}
+    Slot Next(Reader&) override {
+        Flush();
+        pending_ = true;
+        value_ = false;
+        return Slot{&value_, &OpsFor<bool>(), Place::Element};
+    }
+    bool End(Reader&) override {
+        Flush();
+        return true;
+    }
+
+  private:
+    void Flush() {
+        if (pending_) list_.push_back(value_);
+        pending_ = false;
+    }
+    std::vector<bool>& list_;
+    bool value_ = false;
+    bool pending_ = false;
+};
+
 template <class M>
 class MapFrame : public Frame {
   public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "data/CheckedAccess.h"
@@ -20,13 +22,16 @@ bool IsFile(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-// Save files are read straight from disk: they never come from a package.
+// Save files are read straight from disk, in a published game too, whose
+// data reads go to its package.
 template <class T>
 std::optional<T> ReadSaveFile(const std::string& path) {
     if (!IsFile(path)) return std::nullopt;
-    auto bytes = DataManager::ReadAllBytes(path);
-    if (!bytes) return std::nullopt;
-    auto parsed = ReadJson<T>(DataManager::DecodeText(std::move(*bytes)));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    auto parsed = ReadJson<T>(DataManager::DecodeText(std::move(bytes).str()));
     if (!parsed) {
         StoreFile::ReportDamaged(path, parsed.error());
         return std::nullopt;

@@ -71,9 +71,9 @@ void SingleData::Reset() {
     stuffs.reset();
     mapdata.reset();
     archve.reset();
-    role = nullptr;
-    career = nullptr;
-    actor = nullptr;
+    role.reset();
+    career.reset();
+    actor.reset();
     eventmanager = nullptr;
     hero = nullptr;
     runui = nullptr;
@@ -205,13 +205,13 @@ ActorModel* SingleData::GetActor(int roleId) {
     // The party list may move when it grows; the current hero's pointer follows it.
     std::optional<int> currentId;
     for (const auto& existing : archve->actors) {
-        if (&existing == actor) currentId = existing.id;
+        if (&existing == actor.get()) currentId = existing.id;
     }
     archve->actors.push_back(std::move(member));
     if (currentId) {
         for (auto& existing : archve->actors) {
             if (existing.id == *currentId) {
-                actor = &existing;
+                actor = std::shared_ptr<ActorModel>(archve, &existing);
                 break;
             }
         }
@@ -223,20 +223,23 @@ ActorModel* SingleData::ChangeActor(int roleId) {
     if (!archve) return nullptr;
     archve->roleID = roleId;
     if (roleId < 0) {
-        role = nullptr;
-        career = nullptr;
-        actor = nullptr;
+        role.reset();
+        career.reset();
+        actor.reset();
         return nullptr;
     }
-    role = GetRole(roleId);
+    RoleModel* found = GetRole(roleId);
+    role = found ? std::shared_ptr<RoleModel>(roles, found) : nullptr;
     if (!role) return nullptr;
-    career = GetCareer(role->careerid);
+    CareerModel* job = GetCareer(role->careerid);
+    career = job ? std::shared_ptr<CareerModel>(careers, job) : nullptr;
     if (!career) {
         DataHooks::Toast("角色职业不能为空");
         return nullptr;
     }
-    actor = GetActor(roleId);
-    return actor;
+    ActorModel* member = GetActor(roleId);
+    actor = member ? std::shared_ptr<ActorModel>(archve, member) : nullptr;
+    return member;
 }
 
 std::array<int, 5> SingleData::ChangeEqui(int slot, int id) {

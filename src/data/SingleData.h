@@ -67,11 +67,13 @@ class SingleData {
     // The map being edited or played, and the save game in use.
     static inline std::shared_ptr<MapInfoModel> mapdata;
     static inline std::shared_ptr<ArchiveModel> archve;
-    // The current hero: its role, career and party member. They observe
-    // records of the lists above and of archve; ChangeActor sets them again.
-    static inline RoleModel* role = nullptr;
-    static inline CareerModel* career = nullptr;
-    static inline ActorModel* actor = nullptr;
+    // The current hero: its role, career and party member, records of the
+    // lists above and of archve that stay alive with them (opening another
+    // project or taking another save game does not clear them) until
+    // ChangeActor sets them again.
+    static inline std::shared_ptr<RoleModel> role;
+    static inline std::shared_ptr<CareerModel> career;
+    static inline std::shared_ptr<ActorModel> actor;
     static inline EventManager* eventmanager = nullptr;
     static inline PlayerController* hero = nullptr;
     static inline GameRunUICtrl* runui = nullptr;

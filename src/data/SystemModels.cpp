@@ -24,7 +24,7 @@ Text SystemModel::DefaultGameName() {
 
 bool SystemModel::MenuSwitch(int n) const {
     if (n < 0 || static_cast<std::size_t>(n) >= menuSwitch.size()) return false;
-    return menuSwitch[static_cast<std::size_t>(n)].value_or(false);
+    return menuSwitch[static_cast<std::size_t>(n)];
 }
 
 void SystemModel::CheckData() {
@@ -34,9 +34,6 @@ void SystemModel::CheckData() {
         nlist.push_back(k + 12 < names.size() ? names[k + 12] : std::string());
     }
     if (menuSwitch.size() <= 6) menuSwitch = {true, true, true, true, true, false, true};
-    for (auto& flag : menuSwitch) {
-        if (!flag) flag = false;
-    }
     if (btnsc.size() <= 1) btnsc = {ButtonBind(), ButtonBind()};
     while (aiList.size() < kFileCount) aiList.emplace_back();
     if (role.size() <= 4) role = std::vector<int>(5, -1);

@@ -43,9 +43,8 @@ struct SystemModel {
     std::vector<std::string> Switches;
     std::vector<std::string> Variables;
     // Menu switches: 0 bag, 1 save and load, 2 equipment, 3 HP bar, 4 portrait,
-    // 5 the hero cannot die, 6 title screen. Kept as optional so the list
-    // travels as plain true/false values through the field visitor.
-    std::vector<std::optional<bool>> menuSwitch;
+    // 5 the hero cannot die, 6 title screen.
+    std::vector<bool> menuSwitch;
     std::vector<std::string> aiList;
     std::vector<std::string> nlist;
     std::vector<ButtonBind> btnsc;

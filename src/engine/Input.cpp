@@ -91,12 +91,7 @@ void Input::TouchDown(int id, float x, float y) {
     t.startTime = time_;
     endNextFrame_[touchCount_] = false;
     touches_[touchCount_++] = t;
-    InputEvent e;
-    e.type = InputEventType::TouchBegin;
-    e.touchId = id;
-    e.x = x;
-    e.y = y;
-    Push(e);
+    PushTouch(InputEventType::TouchBegin, id, x, y);
 }
 
 void Input::TouchMove(int id, float x, float y) {
@@ -110,12 +105,7 @@ void Input::TouchMove(int id, float x, float y) {
     t->x = x;
     t->y = y;
     if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
-    InputEvent e;
-    e.type = InputEventType::TouchMove;
-    e.touchId = id;
-    e.x = x;
-    e.y = y;
-    Push(e);
+    PushTouch(InputEventType::TouchMove, id, x, y);
 }
 
 void Input::TouchUp(int id, float x, float y) {
@@ -131,12 +121,7 @@ void Input::TouchUp(int id, float x, float y) {
         endNextFrame_[static_cast<std::size_t>(t - touches_.data())] = true;
     else
         t->phase = TouchPhase::Ended;
-    InputEvent e;
-    e.type = InputEventType::TouchEnd;
-    e.touchId = id;
-    e.x = x;
-    e.y = y;
-    Push(e);
+    PushTouch(InputEventType::TouchEnd, id, x, y);
 }
 
 void Input::CancelAll() {
@@ -145,12 +130,7 @@ void Input::CancelAll() {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) continue;
         t.phase = TouchPhase::Cancelled;
         endNextFrame_[i] = false;
-        InputEvent e;
-        e.type = InputEventType::TouchCancel;
-        e.touchId = t.id;
-        e.x = t.x;
-        e.y = t.y;
-        Push(e);
+        PushTouch(InputEventType::TouchCancel, t.id, t.x, t.y);
     }
     fingerCount_ = 0;
     // Keys and buttons held when the app lost the keyboard never report their

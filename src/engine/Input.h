@@ -128,6 +128,14 @@ class Input {
     void CancelAll();
     Touch* Live(int id);
     void Push(const InputEvent& e) { events_.push_back(e); }
+    void PushTouch(InputEventType type, int id, float x, float y) {
+        InputEvent e;
+        e.type = type;
+        e.touchId = id;
+        e.x = x;
+        e.y = y;
+        Push(e);
+    }
     void PressBack(float x, float y);
     void Button(MouseButton b, bool down, float x, float y);
     int FingerTouchId(SDL_TouchID device, SDL_FingerID finger, bool create);

@@ -79,28 +79,25 @@ void InputInjector::MouseMove(float x, float y) {
     app_.PushEvent(e);
 }
 
-void InputInjector::MouseDown(MouseButton button, float x, float y) {
+void InputInjector::Button(Uint32 type, MouseButton button, float x, float y) {
+    // A real mouse reaches the point before it presses or lets go there.
     if (x != x_ || y != y_) MouseMove(x, y);
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
     e.button.button = SdlButton(button);
-    e.button.state = SDL_PRESSED;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = Pixel(x);
     e.button.y = Pixel(y);
     app_.PushEvent(e);
 }
 
+void InputInjector::MouseDown(MouseButton button, float x, float y) {
+    Button(SDL_MOUSEBUTTONDOWN, button, x, y);
+}
+
 void InputInjector::MouseUp(MouseButton button, float x, float y) {
-    if (x != x_ || y != y_) MouseMove(x, y);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SdlButton(button);
-    e.button.state = SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = Pixel(x);
-    e.button.y = Pixel(y);
-    app_.PushEvent(e);
+    Button(SDL_MOUSEBUTTONUP, button, x, y);
 }
 
 void InputInjector::Wheel(float dx, float dy) {

@@ -40,6 +40,7 @@ class InputInjector {
 
   private:
     void Finger(Uint32 type, int id, float x, float y);
+    void Button(Uint32 type, MouseButton button, float x, float y);
     void Key(Uint32 type, SDL_Scancode key, SDL_Keycode code, bool repeat);
 
     App& app_;

@@ -160,11 +160,15 @@ void Root::TouchBegin(const InputEvent& e) {
     if (!touchEnabled_) return;
     Object* hit = HitTest(p);
     if (!hit) hit = this;
+    // Closing pop-ups and moving the focus run listeners that may release what was hit.
+    ObjectPtr keepHit = hit->shared_from_this();
     ClosePopupsOutside(hit);
+    t = GetTouch(e.touchId, false);
     t->target = hit->weak_from_this();
     lastTarget_ = t->target;
     // Focus leaves a text input when the touch lands elsewhere.
     if (auto f = focus_.lock(); f && f.get() != hit) SetFocus(nullptr);
+    if (hit->Disposed()) return;
 
     InputInfo info{e.touchId, p, e.button, e.isMouse};
     EventContext ctx;

@@ -235,8 +235,10 @@ TEST_F(CommandDisplayFixture, EveryCommandKindHasItsLine) {
         {"screen kind 7", WithParm<PictureModel>({7, 0, 0, 0, 0, 0}), ""},
         {"an older record", Cmd(OperateModel{}), ""},
     };
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(CommandDisplay::ToString(row.command), row.line) << row.what;
+        EXPECT_EQ(row.command->ToString(), row.line) << row.what;
+    }
     EXPECT_EQ(CommandDisplay::ToString(Poly<CommandItemModel>()), "");
 }
 

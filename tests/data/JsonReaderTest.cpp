@@ -50,6 +50,38 @@ TEST(JsonReader, StrictRefusesWrongKinds) {
     for (const char* text : bad) EXPECT_FALSE(ReadJson<Sample>(text).ok()) << text;
 }
 
+struct Switches {
+    std::vector<bool> flags = {true};
+    std::vector<std::vector<bool>> rows;
+    template <class V>
+    void Fields(V& v) {
+        v("flags", flags);
+        v("rows", rows);
+    }
+};
+
+// A list of booleans is packed, so it is filled value by value.
+TEST(JsonReader, ListsOfBooleansReadInOrder) {
+    auto r =
+        ReadJson<Switches>(R"({"flags":[false,true,true,false],"rows":[[],[true],[false,true]]})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->flags, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(r->rows, (std::vector<std::vector<bool>>{{}, {true}, {false, true}}));
+    auto empty = ReadJson<Switches>(R"({"flags":[]})");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty->flags.empty());
+    auto none = ReadJson<Switches>(R"({"flags":null})");
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(none->flags.empty());
+    for (const char* bad : {R"({"flags":[true,null]})", R"({"flags":[1]})", R"({"flags":[[true]]})",
+                            R"({"flags":["True"]})", R"({"flags":[true,)"}) {
+        EXPECT_FALSE(ReadJson<Switches>(bad).ok()) << bad;
+    }
+    auto lenient = ReadJson<Switches>(R"({"flags":["True","no",true]})", JsonReadMode::Lenient);
+    ASSERT_TRUE(lenient.ok()) << lenient.error();
+    EXPECT_EQ(lenient->flags, (std::vector<bool>{true, false, true}));
+}
+
 TEST(JsonReader, LenientKeepsDefaultsForNullAndReadsNumbersFromTexts) {
     auto r = ReadJson<Sample>(R"({"count":" 42 ","name":null,"on":"True","values":null})",
                               JsonReadMode::Lenient);

@@ -125,6 +125,18 @@ TEST_F(SaveFiles, SlotsRoundTripAndOlderSlotsArePadded) {
     EXPECT_EQ(ReadFile(slot).find("null"), std::string::npos);
 }
 
+// A published game reads its project from the package, but its save files
+// from the application's save folder, like the editor.
+TEST_F(SaveFiles, APublishedGameReadsItsSlotsAndLabelsFromTheSaveFolder) {
+    Config::isGame = true;
+    const std::string slot = ArchiveDataServer::SlotPath(1);
+    WriteFile(slot, R"({"roleID":2,"gold":40})");
+    WriteFile(Config::SavePath(), R"({"timelist":["a","b","c","d","e","f"]})");
+    EXPECT_EQ(DataManager::Init<ArchiveDataServer>(slot)->Data->gold, 40);
+    EXPECT_EQ(DataManager::Init<SaveDataServer>(Config::SavePath())->Data().at(0), "a");
+    EXPECT_TRUE(toasts.empty());
+}
+
 TEST_F(SaveFiles, ADamagedSlotCountsAsMissingAndIsKeptAside) {
     const std::string slot = ArchiveDataServer::SlotPath(0);
     WriteFile(slot, R"({"roleID":2,"gold":)");

@@ -209,13 +209,13 @@ TEST_F(ProjectFixture, TheHeroComesFromTheRoleAndItsCareer) {
     // A role whose career is missing.
     EXPECT_EQ(SingleData::ChangeActor(1), nullptr);
     EXPECT_EQ(toasts, (std::vector<std::string>{"角色职业不能为空"}));
-    EXPECT_EQ(SingleData::actor, ann);
+    EXPECT_EQ(SingleData::actor.get(), ann);
 
     // A new party member does not leave the current hero's pointer behind.
     SingleData::roles->at(1).careerid = 0;
     ASSERT_NE(SingleData::GetActor(1), nullptr);
     EXPECT_EQ(SingleData::actor->id, 0);
-    EXPECT_EQ(SingleData::actor, &SingleData::archve->actors[0]);
+    EXPECT_EQ(SingleData::actor.get(), &SingleData::archve->actors[0]);
 
     EXPECT_EQ(SingleData::ChangeActor(-1), nullptr);
     EXPECT_EQ(SingleData::archve->roleID, -1);
@@ -247,6 +247,23 @@ TEST_F(ProjectFixture, LoadReplacesTheProjectAndLeavesTheRunStateAlone) {
     EXPECT_EQ(SingleData::mapdata->MapID, 7);
     EXPECT_EQ(SingleData::archve->gold, 12);
     EXPECT_EQ(SingleData::system->GameName, "Quest");
+}
+
+// The current hero is not cleared by opening a project: its role and career
+// stay readable, the records they were, until the next ChangeActor.
+TEST_F(ProjectFixture, TheCurrentHeroOutlivesOpeningAnotherProject) {
+    WriteProject();
+    SingleData::Load();
+    SingleData::archve = std::make_shared<ArchiveModel>();
+    ASSERT_NE(SingleData::ChangeActor(0), nullptr);
+    std::filesystem::remove(Config::RolesPath());
+    std::filesystem::remove(Config::CareerPath());
+    SingleData::Load();
+    ASSERT_NE(SingleData::role, nullptr);
+    EXPECT_EQ(SingleData::role->name, "Ann");
+    ASSERT_NE(SingleData::career, nullptr);
+    EXPECT_EQ(SingleData::career->name, "knight");
+    EXPECT_FALSE(SingleData::roles->at(0).name.has_value());
 }
 
 TEST_F(ProjectFixture, ClipboardsOutliveOpeningAnotherProject) {

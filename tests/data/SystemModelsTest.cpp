@@ -33,7 +33,7 @@ TEST_F(SystemStore, AMissingFileGivesACompletedNewRecord) {
 TEST_F(SystemStore, RepairsKeepLongListsAndReplaceShortOnes) {
     SystemModel read;
     read.nlist = std::vector<std::string>(20, "t");
-    read.menuSwitch = std::vector<std::optional<bool>>(6, false);
+    read.menuSwitch = std::vector<bool>(6, false);
     read.btnsc = {ButtonBind(1, 4, 1)};
     read.aiList = std::vector<std::string>(5, "a.png");
     read.role = {3, 4, 5, 6};

@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "resources" / "assets";
+        // A folder of each test's own: ctest runs the tests of this fixture side by side.
+        folder = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "resources" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() / "assets";
         fs::remove_all(folder.parent_path());
         fs::create_directories(folder / "UI");
         std::ofstream(folder / "English.txt") << "\xEF\xBB\xBFhello";

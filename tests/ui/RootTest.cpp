@@ -9,6 +9,7 @@
 #include "engine/StateDump.h"
 #include "ui/Image.h"
 #include "ui/Loader.h"
+#include "ui/TextField.h"
 
 using namespace ui;
 
@@ -207,6 +208,21 @@ TEST_F(RootTest, DraggableObjectFollowsTheFingerPastTheThreshold) {
     Up(250, 300);
     EXPECT_EQ(clicks, 0);  // a drag is not a click
     EXPECT_FALSE(card->Dragging());
+}
+
+TEST_F(RootTest, AFocusOutThatClosesTheTouchedViewIsSafe) {
+    auto in = std::make_shared<TextInput>();
+    in->SetSize(200, 40);
+    root().NormalLayer()->AddChild(in);
+    auto other = AddBox(0, 500, 200, 200);
+    Object* raw = other.get();
+    other.reset();
+    in->AddListener(Events::kFocusOut, [raw](EventContext&) { raw->Dispose(); });
+    int clicks = 0;
+    raw->OnClick([&](EventContext&) { ++clicks; });
+    Tap(10, 10);   // focus the input
+    Tap(10, 600);  // the touch on the box takes the focus away, which releases the box
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(RootTest, ButtonSoundIsSettableAndClearable) {

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "ui/Package.h"
+#include "ui/Root.h"
 
 namespace {
 
@@ -64,6 +66,15 @@ std::string ClipName(const std::string& location) {
 
 void MusicManager::SetFetch(Fetch fetch) {
     FetchSlot() = fetch ? std::move(fetch) : Fetch(LocalFetch);
+}
+
+void MusicManager::ServeUiSounds(ui::Root& root) {
+    root.soundPlayer = [](const std::string& sound, float) {
+        MusicManager* service = Inst();
+        if (!service) return;
+        std::string file = ui::Package::SoundFileByUrl(sound);
+        service->LoadPlayClip(file.empty() ? sound : std::string(kFileScheme) + file);
+    };
 }
 
 MusicManager* MusicManager::Inst() {

@@ -12,6 +12,10 @@
 #include "engine/AudioSource.h"
 #include "engine/SceneObject.h"
 
+namespace ui {
+class Root;
+}
+
 class MusicManager : public engine::Component {
   public:
     static constexpr const char* Name = "__MusicManager";
@@ -31,6 +35,12 @@ class MusicManager : public engine::Component {
     using Fetch = std::function<void(const std::string& url,
                                      std::function<void(std::vector<std::uint8_t>)> done)>;
     static void SetFetch(Fetch fetch);  // empty: back to the default
+
+    // Makes the UI's sounds (buttons, transitions) play once on the effect
+    // source: a package sound item by its file, any other text as a clip path
+    // (a built-in sound such as "click", or a location). The volume is the
+    // platform's.
+    static void ServeUiSounds(ui::Root& root);
 
     void PlayBtnClip(const Clip& clip);
     void LoadAudioClip(const std::string& path, ClipAction mcallbackAction);

@@ -4,6 +4,7 @@
 
 #include "AudioFixture.h"
 #include "engine/SceneObject.h"
+#include "ui/Root.h"
 
 namespace {
 
@@ -69,6 +70,17 @@ TEST_F(MusicManagerTest, ABuiltInSoundIsTakenFromTheResources) {
     EXPECT_TRUE(fetched.empty());
     EXPECT_TRUE(mum->m_AudioClipPool.contains("click"));
     EXPECT_TRUE(Logged("load audio by resources"));
+}
+
+TEST_F(MusicManagerTest, TheUisButtonSoundPlaysOnceOnTheEffectSource) {
+    ui::Root& root = ui::Root::Inst();
+    MusicManager::ServeUiSounds(root);
+    root.SetButtonSound("click");
+    root.PlayButtonSound();
+    root.PlayButtonSound();
+    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 2);
+    EXPECT_EQ(mum->m_AudioClipPool.size(), 1u);
+    ui::Root::Reset();
 }
 
 TEST_F(MusicManagerTest, AFailedOrDamagedFetchPlaysNothingAndCallsNothingBack) {

@@ -64,6 +64,9 @@ TEST_F(AudioExtendTest, APublishedGamePlaysThePackageAssetAndTheEditorTheProject
     ASSERT_TRUE(media->Held("bgm"));
     EXPECT_EQ(media->Held("bgm")->Source(), "audio/BGM/Town.wav");
     EXPECT_TRUE(Playing("bgm"));
+    AudioExtend::PlayEffEx(mum, "Hit.wav");
+    EXPECT_TRUE(mum->m_AudioClipPool.contains("/vellomar.pkg!/assets/audio/SE/Hit.wav"));
+    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
 }
 
 TEST_F(AudioExtendTest, WithMusicPlayingAndRainPausedTheAppsPauseTouchesOnlyTheMusic) {

@@ -39,8 +39,11 @@ class AudioFixture : public ::testing::Test {
         WriteFile(project / "audio/SE/Hit.wav", Wav(0.3));
         WriteFile(project / "audio/BGM/Broken.wav", Damaged());
         WriteFile(assets / "audio/BGM/Town.wav", Wav(2.0));
+        WriteFile(assets / "audio/SE/Hit.wav", Wav(0.3));
         WriteFile(assets / "click.wav", Wav(0.05));
         engine::Resources::SetFolder(assets);
+        savedPlatform = Config::GetPlatform();
+        Config::SetPlatform(Config::DesktopPlatform());
         savedGame = Config::isGame;
         savedProject = Config::ProjectPath;
         Config::isGame = false;
@@ -60,6 +63,7 @@ class AudioFixture : public ::testing::Test {
         engine::Resources::SetFolder(std::nullopt);
         Config::isGame = savedGame;
         Config::ProjectPath = savedProject;
+        Config::SetPlatform(savedPlatform);
         std::filesystem::remove_all(root);
     }
 
@@ -80,6 +84,7 @@ class AudioFixture : public ::testing::Test {
     std::filesystem::path root, project, assets;
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::Scene> scene;
+    Config::Platform savedPlatform;
     bool savedGame = false;
     std::string savedProject;
 };

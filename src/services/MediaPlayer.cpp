@@ -1,6 +1,7 @@
 #include "services/MediaPlayer.h"
 
 #include "engine/Log.h"
+#include "engine/StateDump.h"
 #include "services/Utility.h"
 
 MediaPlayer* MediaPlayer::Inst() {
@@ -14,11 +15,19 @@ MediaPlayer* MediaPlayer::Inst() {
 void MediaPlayer::Awake() {
     currentActivity = MediaPlayAudio::CurrentActivity();
     app_ = engine::App::Current();
-    if (app_) pauseHook_ = app_->AddPauseListener([this](bool paused) { OnAppPause(paused); });
+    if (!app_) return;
+    pauseHook_ = app_->AddPauseListener([this](bool paused) { OnAppPause(paused); });
+    dumpId_ = app_->GetStateDump().Add("audio", [this](std::string& out) {
+        for (auto& [key, player] : mediaPlayerList)
+            out += key + " " + player->Source() + (isPlay(player) ? " playing\n" : " held\n");
+    });
 }
 
 void MediaPlayer::OnDestroy() {
-    if (app_ && app_ == engine::App::Current()) app_->RemovePauseListener(pauseHook_);
+    if (app_ && app_ == engine::App::Current()) {
+        app_->RemovePauseListener(pauseHook_);
+        app_->GetStateDump().Remove(dumpId_);
+    }
     app_ = nullptr;
     StopAll();
     isplaying.clear();

@@ -4,7 +4,9 @@
 // no tag is given, each holding one player. A channel that holds a player is
 // only resumed by a later play, whatever file it names: to change the sound,
 // stop the channel first. Players that sound when the app goes to the
-// background are paused and resumed when it returns.
+// background are paused and resumed when it returns. The state dump's "audio"
+// section lists the channels: "<key> <file> playing" or "... held".
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,4 +62,5 @@ class MediaPlayer : public engine::Component {
 
     engine::App* app_ = nullptr;
     engine::HookId pauseHook_ = 0;
+    std::uint64_t dumpId_ = 0;
 };

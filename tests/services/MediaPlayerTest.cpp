@@ -4,6 +4,7 @@
 
 #include "AudioFixture.h"
 #include "engine/SceneObject.h"
+#include "engine/StateDump.h"
 
 namespace {
 
@@ -128,6 +129,15 @@ TEST_F(MediaPlayerTest, AChannelStoppedWhileTheAppIsAwayDoesNotComeBack) {
     SendApp(false);
     EXPECT_FALSE(player->isPlay(bgm));
     EXPECT_FALSE(player->Held("bgm"));
+}
+
+TEST_F(MediaPlayerTest, TheStateDumpListsTheChannels) {
+    player->PlaySD(File("audio/BGM/Town.wav"), true, "bgm");
+    player->PlaySD(File("audio/ENV/Rain.wav"), true, "evn");
+    player->Pause("evn");
+    EXPECT_EQ(app->GetStateDump().Section("audio"), "bgm " + File("audio/BGM/Town.wav") +
+                                                        " playing\nevn " +
+                                                        File("audio/ENV/Rain.wav") + " held\n");
 }
 
 TEST_F(MediaPlayerTest, IsPlayOfNoPlayerIsFalse) {

@@ -16,6 +16,7 @@ namespace {
 
 struct DeviceState {
     bool open = false;
+    bool failed = false;  // a device that did not open is not tried again on every play
     std::uint64_t opening = 0;
     std::string lastError;
     std::uint64_t nextTicket = 1;
@@ -54,6 +55,8 @@ void FreeChunk(Mix_Chunk* chunk, std::uint64_t device) {
 bool AudioDevice::Open() {
     auto& s = State();
     if (s.open) return true;
+    if (s.failed) return false;
+    s.failed = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         s.lastError = std::string("audio: no audio device: ") + SDL_GetError();
         Log::Warn(s.lastError);
@@ -69,6 +72,7 @@ bool AudioDevice::Open() {
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kReservedChannels);
     s.open = true;
+    s.failed = false;
     ++s.opening;
     s.tickets.fill(0);
     s.music = nullptr;
@@ -77,6 +81,7 @@ bool AudioDevice::Open() {
 
 void AudioDevice::Close() {
     auto& s = State();
+    s.failed = false;
     if (!s.open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();

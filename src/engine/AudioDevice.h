@@ -72,7 +72,8 @@ class AudioDevice {
     static constexpr int kChannels = 32;
 
     // Opens the device once (the later calls answer whether it is open); the
-    // reason of a failure goes to the log and to LastError().
+    // reason of a failure goes to the log and to LastError(), and a device that
+    // failed is tried again only after Close().
     static bool Open();
     static void Close();
     static bool IsOpen();

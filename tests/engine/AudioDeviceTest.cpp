@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/App.h"
@@ -77,6 +78,25 @@ TEST(AudioClipTest, BadSoundsGiveAMessageAndNoClip) {
     std::string error;
     EXPECT_FALSE(AudioClip::FromFile("/nonexistent/sound.wav", &error));
     EXPECT_NE(error.find("/nonexistent/sound.wav"), std::string::npos) << error;
+}
+
+TEST(AudioDeviceOpenTest, WithoutADeviceNothingPlaysAndEachLoadSaysWhy) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    AudioDevice::Close();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(AudioDevice::Open());
+    EXPECT_FALSE(AudioDevice::LastError().empty());
+    std::string error;
+    EXPECT_FALSE(AudioClip::FromBytes(Wav(0.1), "tone", &error));
+    EXPECT_NE(error.find(AudioDevice::LastError()), std::string::npos) << error;
+    if (before) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    AudioDevice::Close();
+    EXPECT_TRUE(AudioDevice::Open()) << AudioDevice::LastError();
 }
 
 TEST_F(AudioDeviceTest, AClipThatDoesNotLoopEndsAndStandsAtItsEnd) {

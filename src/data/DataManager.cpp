@@ -15,6 +15,7 @@
 #include "data/Config.h"
 #include "data/DataHooks.h"
 #include "data/EventConst.h"
+#include "data/Utf.h"
 
 namespace {
 
@@ -23,44 +24,8 @@ std::optional<std::map<std::string, std::string>>& Content() {
     return content;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string FromUtf16(const std::string& bytes, std::size_t start, bool bigEndian) {
-    std::string out;
-    auto unit = [&](std::size_t i) -> std::uint32_t {
-        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            std::uint32_t lo = unit(i + 2);
-            if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-        AppendUtf8(out, u);
-    }
-    return out;
+    return Utf::Utf16ToUtf8(Utf::Utf16Units(std::string_view(bytes).substr(start), bigEndian));
 }
 
 std::string FromUtf32(const std::string& bytes, std::size_t start, bool bigEndian) {
@@ -71,7 +36,7 @@ std::string FromUtf32(const std::string& bytes, std::size_t start, bool bigEndia
         std::uint32_t cp = bigEndian ? (b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3])
                                      : (b[3] << 24 | b[2] << 16 | b[1] << 8 | b[0]);
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-        AppendUtf8(out, cp);
+        Utf::AppendUtf8(out, cp);
     }
     return out;
 }

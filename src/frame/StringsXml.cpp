@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/Utf.h"
+
 namespace {
 
 class Reader {
@@ -139,23 +141,6 @@ class Reader {
         pos_ = end;
         return true;
     }
-    static void AppendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     static bool Unescape(std::string_view in, std::string& out) {
         out.clear();
         for (std::size_t i = 0; i < in.size(); ++i) {
@@ -184,7 +169,7 @@ class Reader {
                 unsigned long cp = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
                 if (*end || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                     return false;
-                AppendUtf8(out, static_cast<std::uint32_t>(cp));
+                Utf::AppendUtf8(out, static_cast<std::uint32_t>(cp));
             } else {
                 return false;
             }

@@ -11,85 +11,13 @@
 
 #include "data/Base64Text.h"
 #include "data/DataManager.h"
+#include "data/Utf.h"
 
 namespace {
 
-// UTF-8 to UTF-16 units; a byte that is not UTF-8 becomes U+FFFD.
-std::u16string ToUtf16(std::string_view s) {
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto b0 = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (b0 < 0x80) {
-            cp = b0;
-        } else {
-            std::size_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
-            if (n && i + n <= s.size() && b0 <= 0xF4) {
-                std::uint32_t v = b0 & (0x7F >> n);
-                bool ok = true;
-                for (std::size_t k = 1; k < n; ++k) {
-                    auto b = static_cast<unsigned char>(s[i + k]);
-                    if ((b & 0xC0) != 0x80) ok = false;
-                    v = (v << 6) | (b & 0x3F);
-                }
-                static const std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-                if (ok && v >= kMin[n] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                    cp = v;
-                    len = n;
-                }
-            }
-        }
-        i += len;
-        if (cp > 0xFFFF) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// UTF-16 units to UTF-8; a lone surrogate becomes U+FFFD.
-std::string FromUtf16(const std::u16string& units) {
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        std::uint32_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-            continue;
-        }
-        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-        AppendUtf8(out, u);
-    }
-    return out;
-}
-
 std::string ToBytes(std::string_view text, TextEncoding encode) {
     if (encode == TextEncoding::UTF8) return std::string(text);
-    std::u16string units = ToUtf16(text);
+    std::u16string units = Utf::Utf8ToUtf16(text);
     std::string out;
     for (char16_t u : units) {
         switch (encode) {
@@ -118,16 +46,8 @@ std::string FromBytes(std::string bytes, TextEncoding encode) {
                 if (static_cast<unsigned char>(c) >= 0x80) c = '?';
             }
             return bytes;
-        default: {
-            std::u16string units;
-            bool be = encode == TextEncoding::UTF16BE;
-            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-                auto a = static_cast<unsigned char>(bytes[i]),
-                     b = static_cast<unsigned char>(bytes[i + 1]);
-                units += static_cast<char16_t>(be ? (a << 8 | b) : (b << 8 | a));
-            }
-            return FromUtf16(units);
-        }
+        default:
+            return Utf::Utf16ToUtf8(Utf::Utf16Units(bytes, encode == TextEncoding::UTF16BE));
     }
 }
 
@@ -332,7 +252,7 @@ Result<std::optional<std::string>> Encrypt::DESDecrypt(std::string_view data, st
 std::string Encrypt::Encode(std::string_view strEncode) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
-    for (char16_t u : ToUtf16(strEncode)) {
+    for (char16_t u : Utf::Utf8ToUtf16(strEncode)) {
         for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(u >> shift) & 15];
     }
     return out;
@@ -353,7 +273,7 @@ std::optional<std::string> Encrypt::Decode(std::string_view strDecode) {
         }
         units += static_cast<char16_t>(value);
     }
-    return FromUtf16(units);
+    return Utf::Utf16ToUtf8(units);
 }
 
 std::string Encrypt::EncodeForNum(std::int32_t id) {

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Workers.h"
 #include "services/FileTree.h"
+#include "services/QueuedAction.h"
 #include "services/Utility.h"
 #include "services/android/FileUtils.h"
 
@@ -125,23 +126,8 @@ void FileOperate::ToMainThread(std::function<void()> func) {
 }
 
 bool FileOperate::RunQueued() {
-    std::function<void()> action;
-    {
-        auto& q = Shared();
-        std::lock_guard lock(q.lock);
-        if (q.threadQueue.empty()) return false;
-        action = std::move(q.threadQueue.front());
-        q.threadQueue.pop_front();
-    }
-    if (!action) return true;
-    try {
-        action();
-    } catch (const std::exception& e) {
-        engine::Log::Warn(std::string("queued action failed: ") + e.what());
-    } catch (...) {
-        engine::Log::Warn("queued action failed");
-    }
-    return true;
+    auto& q = Shared();
+    return RunOneQueued(q.lock, q.threadQueue);
 }
 
 void FileOperate::CopyAsset(Info copyInfo) {

@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/Log.h"
+#include "services/QueuedAction.h"
 #include "services/Utility.h"
 
 namespace {
@@ -47,23 +47,8 @@ void ThreadManager::AddChild(std::function<void()> func) {
 }
 
 bool ThreadManager::RunQueued() {
-    std::function<void()> action;
-    {
-        auto& q = Queue();
-        std::lock_guard lock(q.lock);
-        if (q.actions.empty()) return false;
-        action = std::move(q.actions.front());
-        q.actions.pop_front();
-    }
-    if (!action) return true;
-    try {
-        action();
-    } catch (const std::exception& e) {
-        engine::Log::Warn(std::string("queued action failed: ") + e.what());
-    } catch (...) {
-        engine::Log::Warn("queued action failed");
-    }
-    return true;
+    auto& q = Queue();
+    return RunOneQueued(q.lock, q.actions);
 }
 
 std::size_t ThreadManager::Queued() {

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-#include "AllocationCount.h"
-
 #include "engine/Batch.h"
 #include "engine/Camera.h"
 #include "engine/Mesh.h"
@@ -17,6 +15,7 @@
 #include "engine/SceneRenderer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ void RunCpuOnly(benchmark::State& state, SceneRenderer& renderer, const Camera& 
     renderer.Prepare(camera);
     renderer.EmitPrepared(batch);
     batch.Discard();
-    std::uint64_t before = benchalloc::Count();
+    std::uint64_t before = allocationcount::Count();
     std::int64_t frames = 0;
     int items = 0;
     for (auto _ : state) {
@@ -57,15 +56,16 @@ void RunCpuOnly(benchmark::State& state, SceneRenderer& renderer, const Camera& 
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(benchalloc::Count() - before) / static_cast<double>(frames)
-               : 0;
+        frames
+            ? static_cast<double>(allocationcount::Count() - before) / static_cast<double>(frames)
+            : 0;
     state.counters["items"] = items;
 }
 
 void RunFrames(benchmark::State& state, SceneRenderer& renderer) {
     renderer.RenderAll();  // warm: caches and buffers reach their size
     glFinish();
-    std::uint64_t before = benchalloc::Count();
+    std::uint64_t before = allocationcount::Count();
     std::int64_t frames = 0;
     for (auto _ : state) {
         renderer.RenderAll();
@@ -74,8 +74,9 @@ void RunFrames(benchmark::State& state, SceneRenderer& renderer) {
     }
     // Our own allocations per frame (the GL driver allocates with malloc, not counted).
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(benchalloc::Count() - before) / static_cast<double>(frames)
-               : 0;
+        frames
+            ? static_cast<double>(allocationcount::Count() - before) / static_cast<double>(frames)
+            : 0;
     state.counters["draw_calls"] = static_cast<double>(renderer.LastDrawCalls());
     state.counters["items"] = renderer.LastItemCount();
 }

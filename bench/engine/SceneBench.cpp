@@ -2,9 +2,9 @@
 // (half waiting a frame, half on delays) and end-of-frame bookkeeping, through the App.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCount.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -35,15 +35,16 @@ void BM_SceneFrame(benchmark::State& state) {
             return i % 2 ? Yield::Next() : Yield::After(0.05);
         });
     app.Step(10);  // warm
-    std::uint64_t before = benchalloc::Count();
+    std::uint64_t before = allocationcount::Count();
     std::int64_t frames = 0;
     for (auto _ : state) {
         app.Frame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(benchalloc::Count() - before) / static_cast<double>(frames)
-               : 0;
+        frames
+            ? static_cast<double>(allocationcount::Count() - before) / static_cast<double>(frames)
+            : 0;
     state.counters["routine_steps"] = steps;
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);

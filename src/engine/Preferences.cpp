@@ -1,9 +1,8 @@
 #include "engine/Preferences.h"
 
-#include <limits>
 #include <random>
 
-#include "engine/AtomicFile.h"
+#include "engine/JsonObjectFile.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -19,18 +18,11 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
 void Preferences::Reload() {
     values_ = nlohmann::json::object();
     loadStatus_ = Status::Ok();
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    auto text = AtomicFile::Read(file_);
-    nlohmann::json parsed;
-    if (text) parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (text && parsed.is_object()) {
-        values_ = std::move(parsed);
-        return;
-    }
+    if (JsonObjectFile::Read(file_, values_) != JsonObjectFile::ReadResult::Damaged) return;
     // Keep the damaged file for a person to look at; the next write would replace it.
     std::filesystem::path aside = file_;
     aside += ".damaged";
+    std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     loadStatus_ = Status::Fail("the preferences file " + file_.string() +
                                " could not be read; it was moved to " + aside.string());
@@ -38,11 +30,7 @@ void Preferences::Reload() {
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_integer()) return fallback;
-    auto v = it->get<long long>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(v);
+    return JsonObjectFile::GetInt(values_, key, fallback);
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) const {
@@ -52,9 +40,7 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
 }
 
 std::string Preferences::GetString(std::string_view key, std::string fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return fallback;
-    return it->get<std::string>();
+    return JsonObjectFile::GetString(values_, key, fallback);
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -109,9 +95,7 @@ Status Preferences::DeleteAll() {
 }
 
 Status Preferences::Write() {
-    std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    text += '\n';
-    Status s = AtomicFile::Write(file_, text);
+    Status s = JsonObjectFile::Write(file_, values_, 0644);
     if (!s.ok()) Log::Warn("preferences not saved: " + s.message());
     return s;
 }

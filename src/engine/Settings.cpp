@@ -1,8 +1,6 @@
 #include "engine/Settings.h"
 
-#include <limits>
-
-#include "engine/AtomicFile.h"
+#include "engine/JsonObjectFile.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -15,15 +13,7 @@ void Settings::Reload() {
     values_ = nlohmann::json::object();
     loadStatus_ = Status::Ok();
     damaged_ = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    auto text = AtomicFile::Read(file_);
-    nlohmann::json parsed;
-    if (text) parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (text && parsed.is_object()) {
-        values_ = std::move(parsed);
-        return;
-    }
+    if (JsonObjectFile::Read(file_, values_) != JsonObjectFile::ReadResult::Damaged) return;
     // Only the path: the parser's message could quote a secret.
     damaged_ = true;
     loadStatus_ = Status::Fail("the settings file " + file_.string() +
@@ -32,17 +22,11 @@ void Settings::Reload() {
 }
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return std::string(fallback);
-    return it->get<std::string>();
+    return JsonObjectFile::GetString(values_, key, fallback);
 }
 
 int Settings::GetInt(std::string_view key, int fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_integer()) return fallback;
-    auto v = it->get<long long>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(v);
+    return JsonObjectFile::GetInt(values_, key, fallback);
 }
 
 bool Settings::Has(std::string_view key) const {
@@ -57,9 +41,7 @@ Status Settings::Change(std::string_view key, nlohmann::json value) {
     std::string k(key);
     nlohmann::json before = values_;
     values_[k] = std::move(value);
-    std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    text += '\n';
-    Status s = AtomicFile::Write(file_, text, 0600);
+    Status s = JsonObjectFile::Write(file_, values_, 0600);
     if (!s.ok()) {
         values_ = std::move(before);
         Log::Warn("settings not saved: " + s.message());

@@ -120,7 +120,10 @@ void ZipProxy::WaitIdle() {
     Pool().WaitIdle();
 }
 
-std::shared_ptr<ZipProxy> ZipProxy::Start(std::shared_ptr<ZipProxy> job, void (ZipProxy::*body)()) {
+std::shared_ptr<ZipProxy> ZipProxy::Start(std::shared_ptr<ZipProxy> job, void (ZipProxy::*body)(),
+                                          ZipCallback endCallback, ZipCallback errorCallback) {
+    job->m_endCallback = std::move(endCallback);
+    job->m_errorCallback = std::move(errorCallback);
     Pool().Submit([job, body] {
         ((*job).*body)();
         // The library encrypts through OpenSSL, which keeps state per thread;
@@ -138,9 +141,7 @@ std::shared_ptr<ZipProxy> ZipProxy::uncompless(const std::string& zipFile,
     auto job = std::make_shared<ZipProxy>();
     job->m_zipPath = zipFile;
     job->m_extralPath = extralPath;
-    job->m_endCallback = std::move(endCallback);
-    job->m_errorCallback = std::move(errorCallback);
-    return Start(job, &ZipProxy::Uncompress);
+    return Start(job, &ZipProxy::Uncompress, std::move(endCallback), std::move(errorCallback));
 }
 
 std::shared_ptr<ZipProxy> ZipProxy::uncomplessFile(const std::string& zipFile,
@@ -150,9 +151,7 @@ std::shared_ptr<ZipProxy> ZipProxy::uncomplessFile(const std::string& zipFile,
     auto job = std::make_shared<ZipProxy>();
     job->m_zipPath = zipFile;
     job->m_extralPath = entryName;
-    job->m_endCallback = std::move(endCallback);
-    job->m_errorCallback = std::move(errorCallback);
-    return Start(job, &ZipProxy::DecompressFile);
+    return Start(job, &ZipProxy::DecompressFile, std::move(endCallback), std::move(errorCallback));
 }
 
 std::shared_ptr<ZipProxy> ZipProxy::uncomplessDir(const std::string& zipFile,
@@ -164,9 +163,7 @@ std::shared_ptr<ZipProxy> ZipProxy::uncomplessDir(const std::string& zipFile,
     job->m_zipPath = zipFile;
     job->m_extralPath = extralPath;
     job->m_compresslist = std::move(prefixes);
-    job->m_endCallback = std::move(endCallback);
-    job->m_errorCallback = std::move(errorCallback);
-    return Start(job, &ZipProxy::DecompressDir);
+    return Start(job, &ZipProxy::DecompressDir, std::move(endCallback), std::move(errorCallback));
 }
 
 std::shared_ptr<ZipProxy> ZipProxy::compress(std::vector<std::string> inputs,
@@ -178,9 +175,7 @@ std::shared_ptr<ZipProxy> ZipProxy::compress(std::vector<std::string> inputs,
     job->m_compresslist = std::move(inputs);
     job->m_compresslevel = level;
     job->overwrite = isover;
-    job->m_endCallback = std::move(endCallback);
-    job->m_errorCallback = std::move(errorCallback);
-    return Start(job, &ZipProxy::Compress);
+    return Start(job, &ZipProxy::Compress, std::move(endCallback), std::move(errorCallback));
 }
 
 void ZipProxy::Finish(bool failed, ZipValue result) {

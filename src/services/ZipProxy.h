@@ -80,6 +80,9 @@ class ZipProxy {
     static int isContains(const std::vector<std::string>& list, const std::string& dir);
 
   private:
-    static std::shared_ptr<ZipProxy> Start(std::shared_ptr<ZipProxy> job, void (ZipProxy::*body)());
+    // Gives the job its callbacks, runs body on the pool and lists the job
+    // for delivery.
+    static std::shared_ptr<ZipProxy> Start(std::shared_ptr<ZipProxy> job, void (ZipProxy::*body)(),
+                                           ZipCallback endCallback, ZipCallback errorCallback);
     void Finish(bool failed, ZipValue result);
 };

@@ -2,65 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/Input.h"
 #include "engine/InputInjector.h"
 #include "engine/Tweens.h"
-
-// Counts heap allocations while a test asks for it, to show that a steady frame
-// allocates nothing. Every form of new and delete is replaced so they pair up.
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-void* Allocate(std::size_t n) {
-    if (countAllocations.load(std::memory_order_relaxed)) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -280,11 +228,9 @@ TEST(App, SteadyFramesAllocateNothing) {
         app.Frame();
     };
     for (int i = 0; i < 20; ++i) frameWithInput(i);  // warm up
-    allocations = 0;
-    countAllocations = true;
+    const std::uint64_t allocated = allocationcount::Count();
     for (int i = 0; i < 200; ++i) frameWithInput(i);
-    countAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocationcount::Count() - allocated, 0u);
     EXPECT_GT(x, 0);
     EXPECT_GT(seen, 0);
 }

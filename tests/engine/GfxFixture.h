@@ -10,25 +10,12 @@
 #include "engine/Image.h"
 #include "engine/Texture.h"
 #include "engine/Window.h"
+#include "support/HiddenWindowTest.h"
 
 namespace enginetest {
 
-class GfxTest : public ::testing::Test {
+class GfxTest : public testsupport::HiddenWindowTest<90, 160> {
   protected:
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = 90;
-        o.height = 160;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_NE(window_, nullptr);
         window_->UpdateLayout();
@@ -46,8 +33,6 @@ class GfxTest : public ::testing::Test {
         std::filesystem::create_directories(dir, ignored);
         return dir + "/" + name;
     }
-
-    static inline engine::Window* window_ = nullptr;
 };
 
 // Channels as bytes, for readable failures.

@@ -3,67 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <new>
 
 #include "StateTestSupport.h"
 #include "engine/App.h"
 #include "engine/InputInjector.h"
 #include "engine/Scene.h"
-
-// Counts heap allocations while a test asks for it, to show that the stack's
-// step allocates nothing in steady frames. Every form of new and delete is
-// replaced so they pair up.
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-void* Allocate(std::size_t n) {
-    if (countAllocations.load(std::memory_order_relaxed)) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -457,11 +404,9 @@ TEST_F(UStateStackTest, SteadyFramesAllocateNothing) {
     };
     frames(20);  // warm up
     int before = dialog->backs;
-    allocations = 0;
-    countAllocations = true;
+    const std::uint64_t allocated = allocationcount::Count();
     frames(200);
-    countAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocationcount::Count() - allocated, 0u);
     EXPECT_EQ(dialog->backs - before, 40) << "every press 0.25 s apart is accepted";
     EXPECT_EQ(top->backs, 0);
 }

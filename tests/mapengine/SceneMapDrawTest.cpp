@@ -18,6 +18,7 @@
 #include "engine/Window.h"
 #include "services/GM.h"
 #include "services/TilesetImages.h"
+#include "support/HiddenWindowTest.h"
 
 namespace {
 
@@ -40,22 +41,11 @@ Vec3 Centre(int x, int y) {
     return {x + 0.5f, -y - 0.5f, 0};
 }
 
-class SceneMapDrawTest : public ::testing::Test {
+class SceneMapDrawTest : public testsupport::HiddenWindowTest<64, 64> {
   protected:
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
     static void TearDownTestSuite() {
         GM::TextureDispose();
-        delete window_;
-        window_ = nullptr;
+        HiddenWindowTest::TearDownTestSuite();
     }
 
     void SetUp() override {
@@ -164,7 +154,6 @@ class SceneMapDrawTest : public ::testing::Test {
 
     engine::Scene scene_{nullptr};
     std::filesystem::path root_;
-    static inline engine::Window* window_ = nullptr;
 };
 
 TEST_F(SceneMapDrawTest, DrawsThreeLayersOverTheBackdropInDepthOrder) {

@@ -11,25 +11,15 @@
 #include "engine/Image.h"
 #include "engine/Window.h"
 #include "services/GM.h"
+#include "support/HiddenWindowTest.h"
 
 namespace imagetest {
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public testsupport::HiddenWindowTest<64, 64> {
   protected:
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
     static void TearDownTestSuite() {
         GM::TextureDispose();
-        delete window_;
-        window_ = nullptr;
+        HiddenWindowTest::TearDownTestSuite();
     }
     void SetUp() override {
         ASSERT_NE(window_, nullptr);
@@ -61,7 +51,6 @@ class ImageTest : public ::testing::Test {
     }
 
     std::filesystem::path root_;
-    static inline engine::Window* window_ = nullptr;
 };
 
 }  // namespace imagetest

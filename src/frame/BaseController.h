@@ -1,0 +1,87 @@
+#pragma once
+// The base of every editor screen and dialog: a screen state owning one root
+// view, placed on a display layer by its kind, with the standard title bar
+// wired, an entry slide, and the screen's input and result (`data`) handed to
+// the opener's callback at every exit. Main thread only.
+//
+// A subclass: in OnInit sets uiType, builds mview, calls the base, wires its
+// handlers; in OnEnter reads data, then calls the base (which clears it); closes
+// with a result by setting data and calling the base ClickConfirm.
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+#include "engine/Tweens.h"
+#include "frame/StateManager.h"
+#include "frame/UState.h"
+#include "ui/Object.h"
+#include "ui/TextField.h"
+
+class BaseController : public UState {
+  public:
+    enum class UIType { Normal = 0, Pop = 1, Fix = 2 };
+    using Callback = std::function<void(const std::any&)>;
+    static constexpr float kSlideTime = 0.15f;
+
+    // A new controller T on a new object named `name` (T's class name when
+    // empty), outside the tree, for the caller to push or add as a child.
+    template <class T>
+    static T* CreateK(std::any data = {}, Callback call = {}, std::string name = {}) {
+        static_assert(std::is_base_of_v<BaseController, T>);
+        T* t = UState::Create<T>(std::move(name));
+        t->data = std::move(data);
+        t->CallBack = std::move(call);
+        return t;
+    }
+    // The same for a type known at run time; none unless it is a registered
+    // controller type.
+    static BaseController* CreateK(std::type_index t, std::any data = {}, Callback call = {},
+                                   std::string name = {});
+    template <class T>
+    static void RegisterType() {
+        static_assert(std::is_base_of_v<BaseController, T>);
+        UState::RegisterType<T>();
+    }
+
+    static StateManager* statemanager() { return StateManager::Instance(); }
+
+    void SetData(std::any model) { data = std::move(model); }
+    // The title bar's text; none without a title bar.
+    std::optional<std::string> title() const;
+    void setTitle(const std::string& text);
+
+    UIType uiType = UIType::Normal;
+    std::shared_ptr<ui::Component> mview;
+    ui::TextField* toptitle = nullptr;
+    std::any data;
+    Callback CallBack;
+    engine::TweenHandle tween;
+
+  protected:
+    void OnInit() override;
+    void OnEnter() override;
+    void OnExit() override;
+    void OnBack() override;
+    void OnDispose() override;
+    void OnDestroy() override;
+
+    virtual void ClickFixBG();
+    virtual void ClickReturn();
+    virtual void ClickConfirm();
+    virtual void EnterAnimation();
+    virtual void ExitAnimation(std::function<void()> FinshCallback);
+
+  private:
+    // The Pop container's dialog view (its second child).
+    ui::Object* DialogView() const;
+    // What the running slide must do when it arrives; shared with it, as the
+    // controller may be gone by then.
+    struct Slide {
+        BaseController* owner = nullptr;
+        std::shared_ptr<ui::Component> disposeView;
+    };
+    std::shared_ptr<Slide> slide_;
+};

@@ -86,7 +86,7 @@ TEST_F(PopupManagerTest, StackingToastsPushTheOlderOnesUpByTheirHeight) {
     EXPECT_FLOAT_EQ(shown[2]->Y(), Low());
     app_.Step(41);
     for (auto& v : shown)
-        EXPECT_TRUE(v->data.has_value() && std::any_cast<bool>(v->data) || v->Disposed());
+        EXPECT_TRUE(v->Disposed() || (v->data.has_value() && std::any_cast<bool>(v->data)));
 }
 
 TEST_F(PopupManagerTest, DismissingTwiceOrAfterDisposalDoesNothing) {

@@ -137,4 +137,70 @@ class UI_Popup : public View<UI_Popup, ui::Component> {
     }
 };
 
+class UI_BBSPopup : public View<UI_BBSPopup, ui::Component> {
+  public:
+    static constexpr const char* kResource = "BBSPopup";
+    static constexpr const char* kItemId = "bbspop";
+    ui::Graph* m_n21 = nullptr;
+    ui::RichText* m_title = nullptr;
+    UI_textBtn* m_confirmBtn = nullptr;
+    ui::TextField* m_top = nullptr;
+    void ConstructFromLayout(const ui::ComponentLayout& l) override {
+        Component::ConstructFromLayout(l);
+        ui::Bind(*this).Child(m_n21, 0).Child(m_title, 1).Child(m_confirmBtn, 2).Child(m_top, 3);
+    }
+};
+
+class UI_WaitSlider : public View<UI_WaitSlider, ui::Component> {
+  public:
+    static constexpr const char* kResource = "WaitSlider";
+    static constexpr const char* kItemId = "waitsl";
+    ui::Graph* m_n1 = nullptr;
+    ui::Graph* m_n2 = nullptr;
+    ui::Transition* m_t1 = nullptr;
+    void ConstructFromLayout(const ui::ComponentLayout& l) override {
+        Component::ConstructFromLayout(l);
+        ui::Bind(*this).Child(m_n1, 0).Child(m_n2, 1).Trans(m_t1, 0);
+    }
+};
+
+class UI_WaitPopup : public View<UI_WaitPopup, ui::Component> {
+  public:
+    static constexpr const char* kResource = "WaitPopup";
+    static constexpr const char* kItemId = "waitpop";
+    ui::Graph* m_n0 = nullptr;
+    UI_WaitSlider* m_n1 = nullptr;
+    ui::TextField* m_title = nullptr;
+    void ConstructFromLayout(const ui::ComponentLayout& l) override {
+        Component::ConstructFromLayout(l);
+        ui::Bind(*this).Child(m_n0, 0).Child(m_n1, 1).Child(m_title, 2);
+    }
+};
+
+class UI_ProgressBar : public View<UI_ProgressBar, ui::ProgressBar> {
+  public:
+    static constexpr const char* kResource = "ProgressBar";
+    static constexpr const char* kItemId = "progbar";
+    ui::Graph* m_n0 = nullptr;
+    ui::Graph* m_bar = nullptr;
+    ui::TextField* m_text = nullptr;
+    void ConstructFromLayout(const ui::ComponentLayout& l) override {
+        ProgressBar::ConstructFromLayout(l);
+        ui::Bind(*this).Child(m_n0, 0).Child(m_bar, 1).Child(m_text, 2);
+    }
+};
+
+class UI_ProgressPopup : public View<UI_ProgressPopup, ui::Component> {
+  public:
+    static constexpr const char* kResource = "ProgressPopup";
+    static constexpr const char* kItemId = "progpop";
+    ui::Graph* m_n0 = nullptr;
+    UI_ProgressBar* m_progress = nullptr;
+    ui::TextField* m_title = nullptr;
+    void ConstructFromLayout(const ui::ComponentLayout& l) override {
+        Component::ConstructFromLayout(l);
+        ui::Bind(*this).Child(m_n0, 0).Child(m_progress, 1).Child(m_title, 2);
+    }
+};
+
 }  // namespace EventEditor

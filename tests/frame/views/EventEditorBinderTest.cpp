@@ -62,6 +62,17 @@ TEST_F(EventEditorBinderTest, EveryComponentBuildsAsItsViewClassWithEveryFieldBo
              return v.m_n3 && v.m_confirmBtn && v.m_title && v.m_nameInput && v.m_n7;
          })},
         {"Popup", Check<UI_Popup>([](auto& v) { return v.m_n1 && v.m_title; })},
+        {"BBSPopup", Check<UI_BBSPopup>([](auto& v) {
+             return v.m_n21 && v.m_title && v.m_confirmBtn && v.m_top;
+         })},
+        {"WaitSlider", Check<UI_WaitSlider>([](auto& v) { return v.m_n1 && v.m_n2 && v.m_t1; })},
+        {"WaitPopup", Check<UI_WaitPopup>(
+                          [](auto& v) { return v.m_n0 && v.m_n1 && v.m_n1->m_t1 && v.m_title; })},
+        {"ProgressBar",
+         Check<UI_ProgressBar>([](auto& v) { return v.m_n0 && v.m_bar && v.m_text; })},
+        {"ProgressPopup", Check<UI_ProgressPopup>([](auto& v) {
+             return v.m_n0 && v.m_progress && v.m_progress->m_bar && v.m_title;
+         })},
     };
     // Every component the package holds has a view class, and each binds.
     int components = 0;

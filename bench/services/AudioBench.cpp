@@ -1,5 +1,5 @@
-// The music service's costs: the first play of a sound effect (read and
-// decode) against a later one from the clip pool, and the steady frame of the
+// The music service's costs: decoding a sound effect (what its first play
+// costs beyond the download) against a later play from the clip pool, and the steady frame of the
 // per-clip check with a background, an environment and 16 pooled clips held,
 // counting its heap allocations (the target is none).
 #include <benchmark/benchmark.h>
@@ -82,25 +82,23 @@ std::string WriteSound(double seconds) {
     return "file://" + file.string();
 }
 
-void BM_EffectFirstPlay(benchmark::State& state) {
+// What a first play costs beyond its download: reading and decoding the file.
+void BM_EffectDecode(benchmark::State& state) {
     engine::App app;
     engine::Scene scene;
-    MusicManager* mum = MusicManager::Inst();
     std::string url = WriteSound(0.5);
-    for (auto _ : state) {
-        mum->m_AudioClipPool.clear();
-        mum->LoadPlayClip(url);
-    }
-    std::filesystem::remove(url.substr(7));
+    std::string file = url.substr(7);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::AudioClip::FromFile(file));
+    std::filesystem::remove(file);
 }
-BENCHMARK(BM_EffectFirstPlay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_EffectFromPool(benchmark::State& state) {
     engine::App app;
     engine::Scene scene;
     MusicManager* mum = MusicManager::Inst();
     std::string url = WriteSound(0.5);
-    mum->LoadPlayClip(url);
+    mum->m_AudioClipPool[url] = engine::AudioClip::FromFile(url.substr(7));
     for (auto _ : state) mum->LoadPlayClip(url);
     std::filesystem::remove(url.substr(7));
 }

@@ -5,42 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
 #include "engine/App.h"
 #include "engine/AudioDevice.h"
 #include "engine/Scene.h"
 #include "services/MusicManager.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -115,14 +88,14 @@ void BM_MusicServiceFrame(benchmark::State& state) {
         mum->AddClip("pooled clip number " + std::to_string(i),
                      engine::AudioClip::FromBytes(Wav(0.1), "c"));
     app.Step(10);
-    std::uint64_t before = allocations.load();
+    std::uint64_t before = allocationcount::Count();
     std::int64_t frames = 0;
     for (auto _ : state) {
         app.Frame();
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(allocationcount::Count() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MusicServiceFrame)->Unit(benchmark::kMicrosecond);
 

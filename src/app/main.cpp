@@ -17,6 +17,7 @@
 #include "engine/StateDump.h"
 #include "engine/Window.h"
 #include "services/ConfigSettings.h"
+#include "services/TextureLoader.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         app.GetSettings().GetString(engine::Paths::kRootFolderSetting, ""));
     // The data layer's folders, preferences and secrets come from the engine.
     ConfigSettings::Install(app.GetPreferences(), app.GetSettings());
+    // Every loader of every package shows project, device and web pictures.
+    TextureLoader::Register();
 
     engine::WindowOptions wo;
     wo.orientation =

@@ -1,11 +1,29 @@
 #include "ui/DrawList.h"
 
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    float l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+    float r = std::max(a.x + a.w, b.x + b.w), btm = std::max(a.y + a.h, b.y + b.h);
+    return {l, t, r - l, btm - t};
+}
+}  // namespace
 
 void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
+    for (std::size_t i = 0; i < batches_.size() && i < batchIndices_.size(); ++i)
+        batchIndices_[i].clear();
     batches_.clear();
+    flat_ = true;
     retained_.clear();
     hosts_.clear();
     Rect screen = clips_.front();
@@ -25,18 +43,56 @@ void DrawList::Retain(const std::shared_ptr<Texture>& t) {
 void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Color color) {
     const Rect& clip = clips_.back();
     if (clip.Empty() || color.a == 0) return;
-    if (batches_.empty() || batches_.back().host >= 0 || batches_.back().texture != tex ||
-        batches_.back().blend != blend_ || !(batches_.back().clip == clip) ||
-        batches_.back().grayed != grayed_) {
-        batches_.push_back({tex, blend_, clip, grayed_, std::uint32_t(indices_.size()), 0});
+    float l = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+          r = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float t = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+          b = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    Rect area = Rect{l, t, r - l, b - t}.Intersect(clip);
+    // A zero-size quad (a line of no width) still covers its corner pixels.
+    if (area.Empty()) area = {l, t, std::max(r - l, 1e-3f), std::max(b - t, 1e-3f)};
+
+    auto fits = [&](const DrawBatch& batch) {
+        return batch.host < 0 && batch.texture == tex && batch.blend == blend_ &&
+               batch.clip == clip && batch.grayed == grayed_;
+    };
+    int target = -1;
+    for (int i = int(batches_.size()) - 1, seen = 0; i >= 0 && seen < kLookBack; --i, ++seen) {
+        const DrawBatch& batch = batches_[std::size_t(i)];
+        if (fits(batch)) {
+            target = i;
+            break;
+        }
+        // Whatever this batch draws must stay above the quad: stop at anything it overlaps.
+        if (batch.host >= 0 || Overlap(batch.bounds, area)) break;
     }
+    if (target < 0) {
+        target = int(batches_.size());
+        batches_.push_back({tex, blend_, clip, grayed_, 0, 0, -1, {}});
+        if (batchIndices_.size() < batches_.size()) batchIndices_.emplace_back();
+    }
+    DrawBatch& batch = batches_[std::size_t(target)];
+    batch.bounds = Union(batch.bounds, area);
     auto base = std::uint32_t(vertices_.size());
     vertices_.push_back({c[0].x, c[0].y, uv.x, uv.y, color});
     vertices_.push_back({c[1].x, c[1].y, uv.x + uv.w, uv.y, color});
     vertices_.push_back({c[2].x, c[2].y, uv.x + uv.w, uv.y + uv.h, color});
     vertices_.push_back({c[3].x, c[3].y, uv.x, uv.y + uv.h, color});
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
-    batches_.back().indexCount += 6;
+    auto& out = batchIndices_[std::size_t(target)];
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(base + i);
+    batch.indexCount += 6;
+    flat_ = false;
+}
+
+void DrawList::Flatten() const {
+    if (flat_) return;
+    indices_.clear();
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        batches_[i].firstIndex = std::uint32_t(indices_.size());
+        if (batches_[i].host >= 0) continue;
+        const auto& src = batchIndices_[i];
+        indices_.insert(indices_.end(), src.begin(), src.end());
+    }
+    flat_ = true;
 }
 
 void DrawList::AddRect(const Texture* tex, const Affine& m, const Rect& d, const Rect& uv,
@@ -59,10 +115,12 @@ void DrawList::AddHost(std::shared_ptr<const HostDraw> draw, const HostContext& 
     if (c.clip.Intersect(c.rect).Empty()) return;
     DrawBatch b;
     b.clip = c.clip;
-    b.firstIndex = std::uint32_t(indices_.size());
     b.host = int(hosts_.size());
+    b.bounds = c.clip.Intersect(c.rect);
     hosts_.emplace_back(std::move(draw), c);
     batches_.push_back(b);
+    if (batchIndices_.size() < batches_.size()) batchIndices_.emplace_back();
+    flat_ = false;
 }
 
 void DrawList::PushClip(const Rect& r) {

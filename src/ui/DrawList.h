@@ -1,8 +1,9 @@
 #pragma once
 // What the UI draws in one frame: batches of textured, coloured triangles in
 // design pixels, each batch with one texture, blend mode and clip rectangle.
-// Consecutive quads that share all three go into one batch, so a batch is one
-// draw call for the renderer.
+// Quads that share all three go into one batch, so a batch is one draw call
+// for the renderer: the neighbour's batch, or an earlier one when nothing
+// drawn in between overlaps the quad (so the picture is the same).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ struct DrawBatch {
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     int host = -1;  // index into Hosts(); such a batch has no triangles
+    Rect bounds;    // what its quads cover inside the clip (design pixels)
 };
 
 class DrawList {
@@ -65,8 +67,17 @@ class DrawList {
     bool Grayed() const { return grayed_; }
 
     const std::vector<Vertex>& Vertices() const { return vertices_; }
-    const std::vector<std::uint32_t>& Indices() const { return indices_; }
-    const std::vector<DrawBatch>& Batches() const { return batches_; }
+    const std::vector<std::uint32_t>& Indices() const {
+        Flatten();
+        return indices_;
+    }
+    const std::vector<DrawBatch>& Batches() const {
+        Flatten();
+        return batches_;
+    }
+    // How many batches back a quad may join one (a screen's texts, fills and
+    // pictures interleave on a few textures).
+    static constexpr int kLookBack = 16;
     // The textures in use this frame, kept alive until the next Clear.
     void Retain(const std::shared_ptr<Texture>& t);
 
@@ -76,9 +87,14 @@ class DrawList {
     }
 
   private:
+    void Flatten() const;
     std::vector<Vertex> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<DrawBatch> batches_;
+    // Indices are gathered per batch (their storage kept from frame to frame)
+    // and laid end to end when someone reads them.
+    mutable std::vector<std::uint32_t> indices_;
+    mutable std::vector<DrawBatch> batches_;
+    std::vector<std::vector<std::uint32_t>> batchIndices_;
+    mutable bool flat_ = true;
     std::vector<Rect> clips_{Rect{-1e9f, -1e9f, 2e9f, 2e9f}};
     std::vector<std::shared_ptr<Texture>> retained_;
     std::vector<std::pair<std::shared_ptr<const HostDraw>, HostContext>> hosts_;

@@ -112,6 +112,9 @@ int List::NumItems() const {
 
 void List::SetVirtual() {
     if (virtual_) return;
+    // Only the rows in view exist, so the rows beyond must be reached by
+    // scrolling, whatever overflow the layout gave the list.
+    if (!GetScrollPane()) SetLayout(layout);
     RemoveChildrenToPool();
     virtual_ = true;
     childItem_.clear();
@@ -431,7 +434,7 @@ void List::ScrollToView(int index, bool animated, bool setFirst) {
         Object* c = children_[index].get();
         r = {c->X(), c->Y(), c->Width(), c->Height()};
     }
-    GetScrollPane()->ScrollToView(r, animated, setFirst);
+    if (GetScrollPane()) GetScrollPane()->ScrollToView(r, animated, setFirst);
     if (virtual_) RefreshVirtualList();
 }
 

@@ -67,22 +67,38 @@ void Loader::Load() {
     ++generation_;  // whatever was on its way is stale now
     if (url_.empty()) return;
     if (url_.rfind("ui://", 0) == 0) {
-        const PackageItem* item = Package::ItemByUrl(url_);
-        if (item && item->type == PackageItemType::Image) {
-            region_ = Package::ImageByUrl(url_);
-            grid_ = item->scale9;
-        } else if (item && item->type == PackageItemType::Component) {
-            content_ = Package::CreateObjectFromUrl(url_);
-            if (content_) {
-                content_->SetTouchable(true);
-                AddChild(content_);
-            }
-        }
-        if (!region_ && !content_) failed_ = true;
-        UpdateLayout();
+        ShowItemOf(url_);
         return;
     }
     LoadExternal();
+}
+
+void Loader::ShowItemOf(const std::string& itemUrl) {
+    const PackageItem* item = Package::ItemByUrl(itemUrl);
+    if (item && item->type == PackageItemType::Image) {
+        region_ = Package::ImageByUrl(itemUrl);
+        grid_ = item->scale9;
+    } else if (item && item->type == PackageItemType::Component) {
+        content_ = Package::CreateObjectFromUrl(itemUrl);
+        if (content_) {
+            content_->SetTouchable(true);
+            AddChild(content_);
+        }
+    }
+    if (!region_ && !content_) failed_ = true;
+    UpdateLayout();
+}
+
+void Loader::ShowPackageItem(const std::string& itemUrl, Ticket ticket) {
+    if (disposed_ || ticket.generation != generation_) return;
+    Clear();
+    ShowItemOf(itemUrl);
+}
+
+void Loader::ClearShown(Ticket ticket) {
+    if (disposed_ || ticket.generation != generation_) return;
+    Clear();
+    UpdateLayout();
 }
 
 void Loader::LoadExternal() {

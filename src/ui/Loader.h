@@ -71,10 +71,17 @@ class Loader : public Component {
     virtual void LoadExternal();
     // The loader lets go of a picture LoadExternal gave it.
     virtual void FreeExternal(TextureRegion picture);
+    // Shows a package item in place of the external picture while the URL
+    // stays (a placeholder during a download, a fallback for a missing file);
+    // dropped like any late result for an older ticket.
+    void ShowPackageItem(const std::string& itemUrl, Ticket ticket);
+    // Takes away what shows (the placeholder) while the URL stays.
+    void ClearShown(Ticket ticket);
 
   private:
     void Load();
     void Clear();
+    void ShowItemOf(const std::string& itemUrl);
     void UpdateLayout();
     std::string url_;
     TextureRegion region_;

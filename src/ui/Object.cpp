@@ -557,7 +557,17 @@ Transition* Component::GetTransitionAt(int index) const {
 void Component::SetOverflow(Overflow o, ScrollType type) {
     overflow_ = o;
     if (o == Overflow::Scroll) {
-        if (!scrollPane_) scrollPane_ = std::make_unique<ScrollPane>(this, type);
+        // A list switched to a sideways layout needs a pane that scrolls that way.
+        if (!scrollPane_ || scrollPane_->Type() != type) {
+            auto pane = std::make_unique<ScrollPane>(this, type);
+            if (scrollPane_) {
+                pane->touchEffect = scrollPane_->touchEffect;
+                pane->mouseWheelEnabled = scrollPane_->mouseWheelEnabled;
+                pane->inertia = scrollPane_->inertia;
+                pane->wheelStep = scrollPane_->wheelStep;
+            }
+            scrollPane_ = std::move(pane);
+        }
     } else {
         scrollPane_.reset();
     }

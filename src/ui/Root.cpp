@@ -439,7 +439,8 @@ void Root::PlaySound(const std::string& sound, float volume) {
 
 Loader* Root::DragProxy() {
     if (!dragProxy_) {
-        auto l = std::make_shared<Loader>();
+        // The program's loader class, so a proxy can show an external picture too.
+        auto l = Loader::Create();
         l->name = "DragProxy";
         l->SetTouchable(false);
         l->SetSize(100, 100);

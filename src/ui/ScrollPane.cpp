@@ -169,6 +169,12 @@ void ScrollPane::OnTouchMove(EventContext& ctx) {
         beginTouch_ = p;
         beginPos_ = {x_, y_};
         dx = dy = 0;
+    } else if (Root::Exists() && Root::Inst().DraggingObject()) {
+        // Something began dragging with this finger mid-scroll (a list's scroll
+        // handler picking up a row): the finger is the drag's now.
+        CancelDragging();
+        velocity_ = {};
+        return;
     }
     SetPos(beginPos_.x - dx, beginPos_.y - dy);
     // The finger's speed over the last moves, for the fling after release.

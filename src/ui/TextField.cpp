@@ -543,26 +543,42 @@ void TextInput::Draw(DrawList& list, const Affine& m, float alpha) {
 
 // ---------------------------------------------------------------- TypingEffect
 
+TypingEffect::TypingEffect(TextField* field) : field_(field) {
+    if (field) life_ = field->weak_from_this();
+    tracked_ = !life_.expired();
+}
+
 TypingEffect::~TypingEffect() {
     Timers::Inst().Remove(TimerCallback::Method(this, &TypingEffect::Step));
 }
 
+TextField* TypingEffect::Field() {
+    if (!field_ || (tracked_ && life_.expired()) || field_->Disposed()) return nullptr;
+    return field_;
+}
+
 bool TypingEffect::Start() {
-    total_ = field_->GetLayout().RevealUnits();
+    TextField* f = Field();
+    total_ = f ? f->GetLayout().RevealUnits() : 0;
     shown_ = 0;
     typing_ = total_ > 0;
-    field_->SetRevealCount(typing_ ? 0 : -1);
+    if (f) f->SetRevealCount(typing_ ? 0 : -1);
     return typing_;
 }
 
 bool TypingEffect::Print() {
     if (!typing_) return false;
+    TextField* f = Field();
+    if (!f) {
+        Cancel();
+        return false;
+    }
     // Skip units that draw nothing (spaces, line ends) so every step shows something.
-    const auto& glyphs = field_->GetLayout().glyphs;
+    const auto& glyphs = f->GetLayout().glyphs;
     do {
         ++shown_;
-    } while (shown_ < total_ && !glyphs[shown_ - 1].visible);
-    field_->SetRevealCount(shown_);
+    } while (shown_ < total_ && shown_ - 1 < int(glyphs.size()) && !glyphs[shown_ - 1].visible);
+    f->SetRevealCount(shown_);
     if (shown_ >= total_) {
         Cancel();
         return false;
@@ -582,7 +598,7 @@ void TypingEffect::Step(const std::any&) {
 void TypingEffect::Cancel() {
     typing_ = false;
     shown_ = total_;
-    field_->SetRevealCount(-1);
+    if (TextField* f = Field()) f->SetRevealCount(-1);
     Timers::Inst().Remove(TimerCallback::Method(this, &TypingEffect::Step));
 }
 

@@ -150,7 +150,7 @@ class TextInput : public RichText {
 // one); the text is laid out once at Start.
 class TypingEffect {
   public:
-    explicit TypingEffect(TextField* field) : field_(field) {}
+    explicit TypingEffect(TextField* field);
     ~TypingEffect();
     // Lays out and hides everything; true when there is anything to reveal.
     bool Start();
@@ -166,7 +166,12 @@ class TypingEffect {
 
   private:
     void Step(const std::any&);
+    // The field, or null once it is disposed or gone (a box closed mid-typing):
+    // the effect then stops instead of touching it.
+    TextField* Field();
     TextField* field_;
+    std::weak_ptr<Object> life_;
+    bool tracked_ = false;
     int shown_ = 0, total_ = 0;
     bool typing_ = false;
 };

@@ -1,11 +1,10 @@
 #include "ui/Texture.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "engine/Image.h"
 #include "engine/Texture.h"
 
 namespace ui {
@@ -47,34 +46,30 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
             }
         }
     }
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        if (error) *error = "cannot decode image \"" + path + "\": " + IMG_GetError();
+    // Decoding is the engine's (SDL2_image); the UI keeps its rows top-down.
+    std::string why;
+    std::optional<engine::Image> img = engine::Image::Load(path, &why);
+    if (!img) {
+        if (error) *error = "cannot decode image " + why;
         return nullptr;
     }
-    if (s->w > kMaxSide || s->h > kMaxSide) {
+    if (img->Width() > kMaxSide || img->Height() > kMaxSide) {
         if (error)
-            *error = "image \"" + path + "\" is " + std::to_string(s->w) + " x " +
-                     std::to_string(s->h) + ", larger than " + std::to_string(kMaxSide);
-        SDL_FreeSurface(s);
+            *error = "image \"" + path + "\" is " + std::to_string(img->Width()) + " x " +
+                     std::to_string(img->Height()) + ", larger than " + std::to_string(kMaxSide);
         return nullptr;
     }
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // RGBA bytes
-    SDL_FreeSurface(s);
-    if (!c) {
-        if (error) *error = "cannot convert image \"" + path + "\"";
-        return nullptr;
-    }
-    std::vector<std::uint8_t> px(std::size_t(c->w) * c->h * 4);
-    SDL_LockSurface(c);
-    for (int y = 0; y < c->h; ++y)
-        std::memcpy(px.data() + std::size_t(y) * c->w * 4,
-                    static_cast<std::uint8_t*>(c->pixels) + std::size_t(y) * c->pitch,
-                    std::size_t(c->w) * 4);
-    SDL_UnlockSurface(c);
-    auto t = FromPixels(c->w, c->h, std::move(px));
-    SDL_FreeSurface(c);
-    return t;
+    return FromImage(*img);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const engine::Image& img) {
+    if (img.Empty()) return nullptr;
+    const int w = img.Width(), h = img.Height();
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(px.data() + std::size_t(y) * w * 4, img.Data() + std::size_t(h - 1 - y) * w,
+                    std::size_t(w) * 4);
+    return FromPixels(w, h, std::move(px));
 }
 
 std::shared_ptr<Texture> Texture::FromEngine(std::shared_ptr<engine::Texture> gpu, bool bottomUp) {

@@ -11,8 +11,9 @@
 #include "ui/Geometry.h"
 
 namespace engine {
+class Image;
 class Texture;
-}
+}  // namespace engine
 
 namespace ui {
 
@@ -22,6 +23,8 @@ class Texture {
     static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<std::uint8_t> rgba);
     // Decodes a PNG or JPG file. Refuses images larger than kMaxSide.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error);
+    // A copy of a picture decoded by the engine (its rows bottom-up) in the UI's top-down rows.
+    static std::shared_ptr<Texture> FromImage(const engine::Image& img);
     // Shows a GPU texture of the engine (a render target's colour) without a CPU copy.
     // Render targets hold their rows from the bottom up.
     static std::shared_ptr<Texture> FromEngine(std::shared_ptr<engine::Texture> gpu,

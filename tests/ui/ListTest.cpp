@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "ui/Image.h"
 #include "ui/ScrollPane.h"
 #include "ui/TextField.h"
 
@@ -99,6 +100,39 @@ TEST_F(ListTest, DraggingPastTheThresholdScrollsAndCancelsTheClick) {
     Move(100, 194, 0, true);
     EXPECT_TRUE(list->GetScrollPane()->IsDragged());
     Up(100, 194, 0, true);
+}
+
+// The command list picks a row up from its scroll event: from then on the
+// finger drags the floating row and the list stays where it is.
+TEST_F(ListTest, ADragStartedFromTheScrollEventTakesTheFingerFromTheList) {
+    auto list = MakeList(720, 300);
+    list->SetNumItems(20);
+    list->SetXY(0, 100);
+    auto floating = std::make_shared<Graph>();
+    floating->DrawRect(720, 60, 0, {}, {0, 200, 0, 255});
+    floating->SetVisible(false);
+    root().NormalLayer()->AddChild(floating);
+    int moves = 0, ends = 0;
+    floating->AddListener(Events::kDragMove, [&](EventContext&) { ++moves; });
+    floating->AddListener(Events::kDragEnd, [&](EventContext&) { ++ends; });
+    list->AddListener(Events::kScroll, [&](EventContext&) {
+        if (floating->Dragging()) return;
+        floating->SetVisible(true);
+        floating->StartDrag(1);
+    });
+    Down(600, 300);
+    Move(600, 280);  // past the threshold: the list starts scrolling
+    Move(600, 270);  // the first scroll: the handler starts the drag
+    ASSERT_TRUE(floating->Dragging());
+    float held = list->GetScrollPane()->PosY();
+    Move(600, 200);
+    Move(600, 150);
+    EXPECT_EQ(list->GetScrollPane()->PosY(), held);
+    EXPECT_GE(moves, 2);
+    Up(600, 150);
+    EXPECT_EQ(ends, 1);
+    Frames(30);  // no fling either
+    EXPECT_EQ(list->GetScrollPane()->PosY(), held);
 }
 
 TEST_F(ListTest, TouchScrollingCanBeSwitchedOffAndTheWheelStillScrolls) {
@@ -211,3 +245,78 @@ TEST_F(ListTest, AnimatedScrollToViewArrivesOverFrames) {
 }
 
 }  // namespace
+
+// The template strip of the map editor scrolls sideways and the pass grid
+// wraps: virtual mode must bind only what is in view in those layouts too.
+TEST_F(ListTest, VirtualRowAndGridLayoutsBindOnlyWhatIsInView) {
+    struct Case {
+        ListLayoutType layout;
+        float w, h;
+        int maxBound;  // rows in view plus a spare line
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {ListLayoutType::SingleRow, 720, 90, 8 + 2, true},
+        {ListLayoutType::FlowHorizontal, 720, 600, 8 * (7 + 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.layout));
+        auto list = MakeList(c.w, c.h);
+        list->SetLayout(c.layout);
+        list->autoResizeItem = false;
+        for (int i = 0; i < 80; ++i) list->ReturnToPool(MakeTextRow(90, 90));
+        list->SetVirtual();
+        list->itemRenderer = [](int i, Object* row) { row->SetText(std::to_string(i)); };
+        list->SetNumItems(1000);
+        EXPECT_LE(list->NumChildren(), c.maxBound);
+        EXPECT_GT(list->NumChildren(), 0);
+
+        if (c.horizontal)
+            list->GetScrollPane()->SetPosX(9000);  // item 100 at the left edge
+        else
+            list->GetScrollPane()->SetPosY(9000);  // line 100, items 800 on
+        EXPECT_LE(list->NumChildren(), c.maxBound);
+        int first = c.horizontal ? 100 : 800;
+        for (int ci = 0; ci < list->NumChildren(); ++ci) {
+            int idx = list->ChildIndexToItemIndex(ci);
+            EXPECT_GE(idx, first);
+            Object* row = list->GetChildAt(ci);
+            EXPECT_EQ(row->Text(), std::to_string(idx));
+            if (c.horizontal) {
+                EXPECT_EQ(row->X(), idx * 90.f);
+            } else {
+                EXPECT_EQ(row->X(), (idx % 8) * 90.f);
+                EXPECT_EQ(row->Y(), (idx / 8) * 90.f);
+            }
+        }
+
+        // A tap on a bound row selects that row of the data.
+        Object* clicked = nullptr;
+        list->AddListener(Events::kClickItem,
+                          [&](EventContext& e) { clicked = std::any_cast<Object*>(e.data); });
+        Vec2 at = list->LocalToGlobal({list->Width() > 200 ? 95.f + 45 : 45.f, 45});
+        if (!c.horizontal) at = list->LocalToGlobal({95 + 45, 45});
+        Tap(at.x, at.y);
+        ASSERT_NE(clicked, nullptr);
+        int picked = list->ChildIndexToItemIndex(list->GetChildIndex(clicked));
+        EXPECT_EQ(picked, first + 1);
+        EXPECT_EQ(list->SelectedIndex(), first + 1);
+        list->RemoveFromParent();
+    }
+}
+
+// A layout may give a list no scrolling; made virtual, it still scrolls to
+// reach the rows it does not bind.
+TEST_F(ListTest, VirtualModeOnAListWithoutScrollingGivesItAPane) {
+    auto list = MakeList(720, 600);
+    list->SetOverflow(Overflow::Hidden);
+    ASSERT_EQ(list->GetScrollPane(), nullptr);
+    list->SetVirtual();
+    list->itemRenderer = [](int i, Object* row) { row->SetText(std::to_string(i)); };
+    list->SetNumItems(500);
+    ASSERT_NE(list->GetScrollPane(), nullptr);
+    EXPECT_LE(list->NumChildren(), 12);
+    list->ScrollToView(400);
+    EXPECT_GE(list->ItemIndexToChildIndex(400), 0);
+    EXPECT_LE(list->NumChildren(), 12);
+}

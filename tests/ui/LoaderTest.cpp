@@ -108,4 +108,18 @@ TEST_F(LoaderTest, FillAlignAndAutoSize) {
     EXPECT_EQ(l->Width(), 50);
 }
 
+// The shared drag proxy is a loader like any other: an external picture it
+// shows comes through the program's loader class.
+TEST_F(LoaderTest, TheDragProxyLoadsExternalPicturesThroughTheLoaderClass) {
+    auto source = std::make_shared<Component>();
+    source->SetSize(100, 100);
+    root().NormalLayer()->AddChild(source);
+    root().StartProxyDrag(source.get(), "file:///icon.png", std::string("payload"), 1);
+    ASSERT_EQ(SlowLoader::Queue().size(), 1u);
+    EXPECT_EQ(SlowLoader::Queue()[0].url, "file:///icon.png");
+    Answer(SlowLoader::Queue()[0], Picture(30, 30));
+    EXPECT_TRUE(root().DragProxy()->GetTexture());
+    root().StopDrag(root().DragProxy());
+}
+
 }  // namespace

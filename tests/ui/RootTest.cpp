@@ -262,4 +262,33 @@ TEST_F(RootTest, AttachedToTheAppTouchesActInTheUiInputPhase) {
     EXPECT_EQ(order[0], "timers");  // the timers of the frame ran before the press
 }
 
+// A bar swipe: the bar's touch begin adds listeners to the stage (the root)
+// that follow the finger wherever it goes, and a touch on no object reads as
+// a touch off the interface.
+TEST_F(RootTest, StageListenersAddedOnATouchBeginFollowThatTouch) {
+    auto bar = AddBox(0, 0, 720, 100);
+    int moves = 0, ends = 0;
+    EventCallback onMove = [&](EventContext&) { ++moves; };
+    EventCallback onEnd = [&](EventContext&) { ++ends; };
+    bar->AddListener(Events::kTouchBegin, [&](EventContext&) {
+        root().AddListener(Events::kTouchMove, onMove);
+        root().AddListener(Events::kTouchEnd, onEnd);
+    });
+    Down(100, 50);
+    EXPECT_EQ(root().TouchTarget(), bar.get());
+    Move(100, 300);  // off the bar
+    Move(100, 600);
+    Up(100, 600);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(ends, 1);
+    root().RemoveListener(Events::kTouchMove, onMove);
+    root().RemoveListener(Events::kTouchEnd, onEnd);
+
+    Down(300, 900);  // nothing there
+    Object* target = root().TouchTarget();
+    EXPECT_TRUE(target == nullptr || target == &root()) << target->name;
+    Up(300, 900);
+    EXPECT_EQ(moves, 2);
+}
+
 }  // namespace

@@ -143,6 +143,32 @@ TEST_F(TextFieldTest, PrintAllRunsOnTheTimersAndCancelShowsEverything) {
     EXPECT_EQ(t->RevealCount(), -1);
 }
 
+// A box closed while its text is still typing: the effect stops, it never
+// touches the field again.
+TEST_F(TextFieldTest, TypingStopsWhenItsFieldIsDisposedOrGone) {
+    auto disposed = std::make_shared<TextField>();
+    disposed->SetText("abcdef");
+    TypingEffect first(disposed.get());
+    first.Start();
+    first.PrintAll(0.05f);
+    Frames(2, 0.05f);
+    disposed->Dispose();
+    Frames(2, 0.05f);
+    EXPECT_FALSE(first.IsTyping());
+
+    auto gone = std::make_shared<TextField>();
+    gone->SetText("abcdef");
+    TypingEffect second(gone.get());
+    second.Start();
+    second.PrintAll(0.05f);
+    Frames(1, 0.05f);
+    gone.reset();
+    Frames(3, 0.05f);  // a use after free here is what the sanitizer build catches
+    EXPECT_FALSE(second.IsTyping());
+    EXPECT_FALSE(second.Print());
+    second.Cancel();
+}
+
 TEST_F(TextFieldTest, InputTakesTextCompositionBackspaceAndSubmit) {
     auto in = std::make_shared<TextInput>();
     in->SetSize(300, 40);

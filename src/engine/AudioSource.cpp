@@ -1,0 +1,123 @@
+#include "engine/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/App.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// How far, in world units, a point must lie beside the listener to sound from one side only.
+constexpr float kPanWidth = 10.0f;
+
+}  // namespace
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+    AudioDevice::Halt(voice_);
+    voice_ = {};
+    played_ = false;
+    time_ = 0;
+    clip_ = std::move(clip);
+}
+
+void AudioSource::SetVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    AudioDevice::SetVolume(voice_, volume_);
+    for (auto& shot : shots_) AudioDevice::SetVolume(shot.voice, volume_ * shot.scale);
+}
+
+void AudioSource::SetPitch(float pitch) {
+    bool hold = pitch == 0;
+    bool held = pitch_ == 0;
+    pitch_ = pitch;
+    if (hold == held) return;
+    auto apply = [hold](Voice v) { hold ? AudioDevice::Pause(v) : AudioDevice::Resume(v); };
+    apply(voice_);
+    for (auto& shot : shots_) apply(shot.voice);
+}
+
+void AudioSource::Play() {
+    AudioDevice::Halt(voice_);
+    voice_ = {};
+    time_ = 0;
+    played_ = false;
+    if (!clip_) return;
+    voice_ = AudioDevice::Play(*clip_, -1, loop_ ? -1 : 0, volume_);
+    if (voice_.channel < 0) return;
+    played_ = true;
+    if (pitch_ == 0) AudioDevice::Pause(voice_);
+}
+
+void AudioSource::Stop() {
+    AudioDevice::Halt(voice_);
+    voice_ = {};
+    played_ = false;
+    time_ = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+    return AudioDevice::Active(voice_);
+}
+
+double AudioSource::Time() const {
+    if (!clip_) return 0;
+    // A play that ended by itself stands at its end.
+    if (played_ && !AudioDevice::Active(voice_)) return clip_->Length();
+    return time_;
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+    if (!clip) return;
+    PruneShots();
+    Voice voice = AudioDevice::Play(*clip, -1, 0, volume_ * volumeScale);
+    if (voice.channel < 0) return;
+    if (pitch_ == 0) AudioDevice::Pause(voice);
+    shots_.push_back({voice, clip, volumeScale});
+}
+
+int AudioSource::OneShotsPlaying() const {
+    return static_cast<int>(std::count_if(
+        shots_.begin(), shots_.end(), [](const Shot& s) { return AudioDevice::Active(s.voice); }));
+}
+
+void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vec3 position,
+                                  float volume) {
+    if (!clip) return;
+    Voice voice = AudioDevice::Play(*clip, -1, 0, volume);
+    Scene* scene = Scene::Current();
+    AudioListener* ear = scene ? scene->FindObjectOfType<AudioListener>() : nullptr;
+    if (ear) AudioDevice::SetPan(voice, (position.x - ear->Object()->Position().x) / kPanWidth);
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake_) Play();
+}
+
+void AudioSource::Update() {
+    PruneShots();
+    if (!clip_ || pitch_ == 0 || !AudioDevice::Active(voice_)) return;
+    App* app = App::Current();
+    time_ += app ? app->GetClock().DeltaTime() : 0;
+    double length = clip_->Length();
+    if (length <= 0) return;
+    if (loop_) {
+        time_ = std::fmod(time_, length);
+    } else {
+        time_ = std::min(time_, length);
+    }
+}
+
+void AudioSource::OnDestroy() {
+    AudioDevice::Halt(voice_);
+    for (auto& shot : shots_) AudioDevice::Halt(shot.voice);
+    shots_.clear();
+}
+
+void AudioSource::PruneShots() {
+    std::erase_if(shots_, [](const Shot& s) { return !AudioDevice::Active(s.voice); });
+}
+
+}  // namespace engine

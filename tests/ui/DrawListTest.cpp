@@ -1,0 +1,84 @@
+#include "ui/DrawList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::DrawList;
+using ui::Rect;
+
+struct Quad {
+    int tex;  // 1 or 2; 0 marks a hosted drawing
+    Rect r;
+};
+
+struct Case {
+    const char* what;
+    std::vector<Quad> quads;
+    std::vector<int> batchTextures;  // texture of each batch, in draw order (0: host)
+};
+
+// A screen interleaves texts, fills and pictures on a few textures; a quad
+// joins an earlier batch of its texture only when nothing drawn in between
+// overlaps it, so fewer draw calls never change the picture.
+TEST(DrawListTest, QuadsJoinAnEarlierBatchOnlyPastWhatTheyDoNotOverlap) {
+    const Case cases[] = {
+        {"side by side",
+         {{1, {0, 0, 50, 50}}, {2, {100, 0, 50, 50}}, {1, {200, 0, 50, 50}}},
+         {1, 2}},
+        {"over the picture in between",
+         {{1, {0, 0, 50, 50}}, {2, {25, 25, 50, 50}}, {1, {40, 40, 50, 50}}},
+         {1, 2, 1}},
+        {"over its own batch only",
+         {{1, {0, 0, 50, 50}}, {2, {100, 0, 50, 50}}, {1, {10, 10, 20, 20}}},
+         {1, 2}},
+        {"past a hosted drawing",
+         {{1, {0, 0, 50, 50}}, {0, {300, 300, 10, 10}}, {1, {200, 0, 50, 50}}},
+         {1, 0, 1}},
+    };
+    ui::Texture t1(4, 4), t2(4, 4);
+    auto host = std::make_shared<const ui::HostDraw>([](const ui::HostContext&) {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        list.SetScreen({0, 0, 720, 1280});
+        for (const Quad& q : c.quads) {
+            if (q.tex == 0) {
+                ui::HostContext ctx;
+                ctx.rect = q.r;
+                list.AddHost(host, ctx);
+            } else {
+                list.AddRect(q.tex == 1 ? &t1 : &t2, ui::Affine{}, q.r, {0, 0, 1, 1}, {});
+            }
+        }
+        const auto& batches = list.Batches();
+        ASSERT_EQ(batches.size(), c.batchTextures.size());
+        std::uint32_t next = 0;
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            const ui::Texture* want = c.batchTextures[i] == 1   ? &t1
+                                      : c.batchTextures[i] == 2 ? &t2
+                                                                : nullptr;
+            EXPECT_EQ(batches[i].texture, want) << "batch " << i;
+            EXPECT_EQ(batches[i].host >= 0, c.batchTextures[i] == 0);
+            EXPECT_EQ(batches[i].firstIndex, next);  // laid end to end
+            next += batches[i].indexCount;
+        }
+        EXPECT_EQ(list.Indices().size(), next);
+        // Every quad is drawn once, from its own four vertices.
+        std::vector<int> seen(list.Vertices().size() / 4, 0);
+        for (std::size_t i = 0; i + 6 <= list.Indices().size(); i += 6) {
+            std::uint32_t base = list.Indices()[i];
+            ASSERT_EQ(base % 4, 0u);
+            ++seen[base / 4];
+            EXPECT_EQ(list.Indices()[i + 2], base + 2);
+        }
+        for (int s : seen) EXPECT_EQ(s, 1);
+
+        // The next frame starts from nothing.
+        list.Clear();
+        EXPECT_TRUE(list.Batches().empty());
+        EXPECT_TRUE(list.Indices().empty());
+    }
+}
+
+}  // namespace

@@ -207,6 +207,8 @@ void InputDialogUIController::OnEnter() {
         model = *info;
         if (view && view->m_title) view->m_title->SetText(info->tittle);
         if (view && view->m_nameInput) view->m_nameInput->SetText(info->content);
+    } else {
+        model.reset();  // re-entered with its screen: the text stays, the actions are gone
     }
     BaseController::OnEnter();
     if (view && view->m_nameInput) view->m_nameInput->RequestFocus();
@@ -246,6 +248,8 @@ void BBSDialogUIController::OnEnter() {
         model = *info;
         if (view && view->m_title) view->m_title->SetText(info->tittle);
         if (view && view->m_top) view->m_top->SetText(info->top);
+    } else {
+        model.reset();
     }
     BaseController::OnEnter();
 }
@@ -266,4 +270,20 @@ void BBSDialogUIController::ClickConfirm() {
 void BBSDialogUIController::ClickReturn() {
     if (model && model->Cancel) model->Cancel();
     RemoveFromParent(false);
+}
+
+// ---------------------------------------------------------------- progress as a state
+
+void ProgressDiaUIController::OnInit() {
+    uiType = UIType::Fix;
+    view = EventEditor::UI_ProgressPopup::CreateInstance();
+    mview = view;
+    BaseController::OnInit();
+}
+
+void ProgressDiaUIController::OnEnter() {
+    if (view && view->m_title) {
+        if (auto* t = std::any_cast<std::string>(&data)) view->m_title->SetText(*t);
+    }
+    BaseController::OnEnter();
 }

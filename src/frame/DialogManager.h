@@ -100,3 +100,15 @@ class BBSDialogUIController : public BaseController {
     void ClickFixBG() override { ClickReturn(); }
     void ClickLink(ui::EventContext& ctx);
 };
+
+// The progress overlay as a screen state: shows `data` as its title; the back
+// key does nothing while it shows.
+class ProgressDiaUIController : public BaseController {
+  public:
+    std::shared_ptr<EventEditor::UI_ProgressPopup> view;
+
+  protected:
+    void OnInit() override;
+    void OnEnter() override;
+    void OnBack() override {}
+};

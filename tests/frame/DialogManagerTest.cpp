@@ -163,6 +163,33 @@ TEST_F(DialogManagerTest, WaitAndProgressOverlaysAttachUpdateAndDetach) {
     EXPECT_FALSE(progress->Disposed()) << "kept for the next time";
 }
 
+TEST_F(DialogManagerTest, DialogCoveredWithItsScreenKeepsItsTextAndLosesItsActions) {
+    int confirmed = 0;
+    DialogManager::ShowNormal("保存？", [&] { ++confirmed; });
+    NormalDialogUIController* d = LastNormal();
+    StateManager::Instance()->Push(BaseController::CreateK<Screen>({}, {}, "Cover"));
+    app_.Step(4);
+    EXPECT_FALSE(d->isRunning());
+    StateManager::Instance()->Pop();
+    app_.Step(4);
+    ASSERT_TRUE(d->isRunning());
+    EXPECT_EQ(d->view->m_title->Text(), "保存？");
+    Click(d->view->m_confirmBtn);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(d->state(), UState::STATE_PAUSED);
+}
+
+TEST_F(DialogManagerTest, ProgressStateShowsItsDataAndIgnoresTheBackKey) {
+    auto* p = BaseController::CreateK<ProgressDiaUIController>(std::string("导出中"));
+    screen_->AddChild(p);
+    EXPECT_EQ(p->view->m_title->Text(), "导出中");
+    EXPECT_EQ(p->mview->Parent(), UIRoot::PopupRoot());
+    engine::InputInjector inject(app_);
+    inject.Back();
+    app_.Frame();
+    EXPECT_TRUE(p->isRunning());
+}
+
 TEST_F(DialogManagerTest, ProgressTextCutsToHundredthsWithoutTrailingZeros) {
     for (auto [v, t] : std::vector<std::pair<double, std::string>>{
              {0, "0%"}, {0.5, "50%"}, {0.12345, "12.34%"}, {0.101, "10.1%"}, {1, "100%"}})

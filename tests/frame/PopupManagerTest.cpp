@@ -62,6 +62,18 @@ TEST_F(PopupManagerTest, ToastSitsLowIgnoresTouchesAndFloatsAwayAfterTwoSeconds)
     EXPECT_TRUE(shown[0]->Disposed());
 }
 
+TEST_F(PopupManagerTest, ToastsNeverTakeATouchMeantForTheScreenBelow) {
+    auto under = std::make_shared<ui::Component>();
+    under->SetSize(720, 1280);
+    under->SetOpaque(true);
+    int clicks = 0;
+    under->AddListener(ui::Events::kClick, [&](ui::EventContext&) { ++clicks; });
+    UIRoot::NormalRoot()->AddChild(under);
+    PopupManager::ShowMessage("toast");
+    Tap(360, Low() + 20);  // inside the toast
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PopupManagerTest, ANewToastDismissesTheOlderOne) {
     PopupManager::ShowMessage("one");
     std::weak_ptr<ui::Object> first = Shown().at(0);

@@ -1,46 +1,19 @@
-// The music service's costs: the first play of a sound effect (read and
-// decode) against a later one from the clip pool, and the steady frame of the
+// The music service's costs: decoding a sound effect (what its first play
+// costs beyond the download) against a later play from the clip pool, and the steady frame of the
 // per-clip check with a background, an environment and 16 pooled clips held,
 // counting its heap allocations (the target is none).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
 #include "engine/App.h"
 #include "engine/AudioDevice.h"
 #include "engine/Scene.h"
 #include "services/MusicManager.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -82,25 +55,23 @@ std::string WriteSound(double seconds) {
     return "file://" + file.string();
 }
 
-void BM_EffectFirstPlay(benchmark::State& state) {
+// What a first play costs beyond its download: reading and decoding the file.
+void BM_EffectDecode(benchmark::State& state) {
     engine::App app;
     engine::Scene scene;
-    MusicManager* mum = MusicManager::Inst();
     std::string url = WriteSound(0.5);
-    for (auto _ : state) {
-        mum->m_AudioClipPool.clear();
-        mum->LoadPlayClip(url);
-    }
-    std::filesystem::remove(url.substr(7));
+    std::string file = url.substr(7);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::AudioClip::FromFile(file));
+    std::filesystem::remove(file);
 }
-BENCHMARK(BM_EffectFirstPlay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_EffectFromPool(benchmark::State& state) {
     engine::App app;
     engine::Scene scene;
     MusicManager* mum = MusicManager::Inst();
     std::string url = WriteSound(0.5);
-    mum->LoadPlayClip(url);
+    mum->m_AudioClipPool[url] = engine::AudioClip::FromFile(url.substr(7));
     for (auto _ : state) mum->LoadPlayClip(url);
     std::filesystem::remove(url.substr(7));
 }
@@ -117,14 +88,14 @@ void BM_MusicServiceFrame(benchmark::State& state) {
         mum->AddClip("pooled clip number " + std::to_string(i),
                      engine::AudioClip::FromBytes(Wav(0.1), "c"));
     app.Step(10);
-    std::uint64_t before = allocations.load();
+    std::uint64_t before = allocationcount::Count();
     std::int64_t frames = 0;
     for (auto _ : state) {
         app.Frame();
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(allocationcount::Count() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MusicServiceFrame)->Unit(benchmark::kMicrosecond);
 

@@ -45,17 +45,6 @@ bool StartsWith(const std::string& s, const char* prefix, std::size_t n) {
     return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
-
 std::string AssetPathFromDataPath(const std::string& path) {
     if (auto asset = Config::AssetPathOf(path)) return *asset;
     return !path.empty() && path.front() == '/' ? path.substr(1) : path;
@@ -106,16 +95,27 @@ std::optional<std::string> DataManager::ReadAllText(const std::string& path) {
         }
         return ReadAssetsText(path);
     }
-    auto bytes = ReadFileBytes(path);
+    auto bytes = ReadDiskBytes(path);
     if (!bytes) return std::nullopt;
     return DecodeText(std::move(*bytes));
 }
 
 std::optional<std::string> DataManager::ReadAllBytes(const std::string& path) {
     if (Config::isGame) return ReadAssetsByte(path);
-    auto bytes = ReadFileBytes(path);
+    auto bytes = ReadDiskBytes(path);
     if (!bytes) DataHooks::Log("can not read" + path);
     return bytes;
+}
+
+std::optional<std::string> DataManager::ReadDiskBytes(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
 }
 
 std::optional<std::string> DataManager::ReadAssetsByte(const std::string& path) {

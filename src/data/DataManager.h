@@ -90,6 +90,9 @@ class DataManager {
     static std::optional<std::string> ReadAllBytes(const std::string& path);
     static std::optional<std::string> ReadAssetsByte(const std::string& path);
     static std::optional<std::string> ReadAssetsText(const std::string& path);
+    // A regular file's bytes straight from disk, in a published game too; none
+    // when it is missing or cannot be read whole.
+    static std::optional<std::string> ReadDiskBytes(const std::string& path);
 
     // Writes the record in the plain-record encoding; a null record writes nothing.
     template <class T>

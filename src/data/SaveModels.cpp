@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "data/CheckedAccess.h"
@@ -26,12 +24,9 @@ bool IsFile(const std::string& path) {
 // data reads go to its package.
 template <class T>
 std::optional<T> ReadSaveFile(const std::string& path) {
-    if (!IsFile(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    auto parsed = ReadJson<T>(DataManager::DecodeText(std::move(bytes).str()));
+    auto bytes = DataManager::ReadDiskBytes(path);
+    if (!bytes) return std::nullopt;
+    auto parsed = ReadJson<T>(DataManager::DecodeText(std::move(*bytes)));
     if (!parsed) {
         StoreFile::ReportDamaged(path, parsed.error());
         return std::nullopt;

@@ -1,22 +1,12 @@
 #include "data/StoreFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "data/DataClock.h"
 #include "data/DataHooks.h"
 
 namespace {
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // A copy of the same bytes kept earlier (the project opened again before the
 // file was mended), so that each open does not add another.
 std::optional<std::string> SameCopy(const std::string& path, const std::string& bytes) {
@@ -27,7 +17,8 @@ std::optional<std::string> SameCopy(const std::string& path, const std::string& 
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0 || entry.file_size(ec) != bytes.size()) continue;
-        if (ReadWhole(entry.path().string()) == bytes) return entry.path().string();
+        if (DataManager::ReadDiskBytes(entry.path().string()) == bytes)
+            return entry.path().string();
     }
     return std::nullopt;
 }
@@ -37,7 +28,7 @@ std::optional<std::string> StoreFile::KeepAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    auto bytes = ReadWhole(path);
+    auto bytes = DataManager::ReadDiskBytes(path);
     if (!bytes) return std::nullopt;
     if (auto kept = SameCopy(path, *bytes)) return kept;
     const std::string base = path + ".damaged-" + DataClock::NowLocal("yyyyMMdd-HHmmss");

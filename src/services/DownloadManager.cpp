@@ -134,7 +134,10 @@ void DownloadManager::Load(const std::string& path,
         StartDownload(path, info);
         return;
     }
-    if (path.find("file://") != std::string::npos) {
+    // A location inside the installed package is local too: on the desktop the
+    // package-asset base is a plain path, without the "jar:file://" of a device.
+    if (path.find("file://") != std::string::npos ||
+        path.find(FileOperate::kAssetMarker) != std::string::npos) {
         engine::Log::Info("加载本地");
         StartLocalLoad(path, info, true);
         return;

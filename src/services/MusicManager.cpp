@@ -1,12 +1,9 @@
 #include "services/MusicManager.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "data/Config.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "services/DownloadManager.h"
 #include "ui/Package.h"
 #include "ui/Root.h"
 
@@ -19,42 +16,6 @@ using engine::SceneObject;
 
 constexpr std::string_view kFileScheme = "file://";
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-}
-
-// Locations the program makes for its own files: "file://" + a path, or a
-// location inside the package assets (the program's assets folder here).
-void LocalFetch(const std::string& url, std::function<void(std::vector<std::uint8_t>)> done) {
-    std::optional<std::filesystem::path> file;
-    if (auto asset = Config::AssetPathOf(url)) {
-        file = engine::Resources::Find(*asset);
-    } else if (url.starts_with(kFileScheme)) {
-        file = url.substr(kFileScheme.size());
-    } else {
-        Log::Warn("audio: no download service for " + url);
-        return;
-    }
-    if (!file) {
-        Log::Warn("audio: no sound at " + url);
-        return;
-    }
-    auto bytes = ReadAll(*file);
-    if (!bytes) {
-        Log::Warn("audio: cannot open " + url);
-        return;
-    }
-    done(std::move(*bytes));
-}
-
-MusicManager::Fetch& FetchSlot() {
-    static MusicManager::Fetch fetch = LocalFetch;
-    return fetch;
-}
-
 // A clip's name: the last part of its location without the extension.
 std::string ClipName(const std::string& location) {
     std::string name = location.substr(location.find_last_of("/\\") + 1);
@@ -63,10 +24,6 @@ std::string ClipName(const std::string& location) {
 }
 
 }  // namespace
-
-void MusicManager::SetFetch(Fetch fetch) {
-    FetchSlot() = fetch ? std::move(fetch) : Fetch(LocalFetch);
-}
 
 void MusicManager::ServeUiSounds(ui::Root& root) {
     root.soundPlayer = [](const std::string& sound, float) {
@@ -139,21 +96,22 @@ void MusicManager::LoadAudioClip(const std::string& path, ClipAction mcallbackAc
         }
     }
     engine::Ref<MusicManager> self(this);
-    FetchSlot()(path,
-                [self, path, action = std::move(mcallbackAction)](std::vector<std::uint8_t> bytes) {
-                    MusicManager* service = self.Get();
-                    if (!service) return;
-                    Log::Info("load audio by www");
-                    std::string error;
-                    Clip clip = AudioClip::FromBytes(bytes, ClipName(path), &error);
-                    if (!clip) {
-                        Log::Warn(error);
-                        return;
-                    }
-                    if (action) action(clip);
-                    if (!service->m_AudioClipPool.contains(path))
-                        service->m_AudioClipPool[path] = clip;
-                });
+    DownloadManager::LoadFile(
+        path,
+        [self, path, action = std::move(mcallbackAction)](const DownloadResponse& response) {
+            MusicManager* service = self.Get();
+            if (!service) return;
+            Log::Info("load audio by www");
+            std::string error;
+            Clip clip = AudioClip::FromBytes(response.body, ClipName(path), &error);
+            if (!clip) {
+                Log::Warn(error);
+                return;
+            }
+            if (action) action(clip);
+            if (!service->m_AudioClipPool.contains(path)) service->m_AudioClipPool[path] = clip;
+        },
+        {}, {}, true);
 }
 
 void MusicManager::LoadPlayClip(const std::string& path) {

@@ -2,7 +2,10 @@
 // Sound on the engine's own audio: a background, an environment and an effect
 // source, clips loaded once by path or URL and kept for the whole run, one-shot
 // plays that overlap, and per-clip sources that call back when their clip ends.
-// Interface sounds and the sound picker's preview play here. Main thread.
+// Interface sounds and the sound picker's preview play here. A clip that is
+// neither pooled nor built in comes through the download service (http, https
+// with its cache, "file://" and package-asset locations), a few frames later.
+// Main thread.
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,14 +30,6 @@ class MusicManager : public engine::Component {
     // when it is missing or was destroyed. Kept across scene loads. Null without a scene.
     static MusicManager* Inst();
     static inline engine::Ref<MusicManager> _instance;
-
-    // Where clips that are neither in the pool nor built in come from: the
-    // bytes of a URL, handed to `done` on the main thread, or `done` never
-    // called on failure. The default reads "file://" locations and locations
-    // inside the package assets at once.
-    using Fetch = std::function<void(const std::string& url,
-                                     std::function<void(std::vector<std::uint8_t>)> done)>;
-    static void SetFetch(Fetch fetch);  // empty: back to the default
 
     // Makes the UI's sounds (buttons, transitions) play once on the effect
     // source: a package sound item by its file, any other text as a clip path

@@ -104,6 +104,18 @@ void CompressFolder(zip_t* za, const std::string& orignalDir, const fs::path& di
     }
 }
 
+// Opens the archive and the folder it unpacks into; a failure is logged and
+// answered in error.
+bool OpenForExtract(const std::string& zipPath, const std::string& folder,
+                    std::unique_ptr<ZipArchive>& archive, std::unique_ptr<ZipTargetFolder>& target,
+                    std::string& error) {
+    archive = ZipArchive::Open(zipPath, &error);
+    if (archive) target = ZipTargetFolder::Open(folder, &error);
+    if (archive && target) return true;
+    engine::Log::Warn(error);
+    return false;
+}
+
 }  // namespace
 
 std::recursive_mutex& ZipProxy::Lock() {
@@ -227,11 +239,9 @@ int ZipProxy::isContains(const std::vector<std::string>& list, const std::string
 void ZipProxy::Uncompress() {
     m_decompressCount = 0;
     std::string error;
-    auto archive = ZipArchive::Open(m_zipPath, &error);
+    std::unique_ptr<ZipArchive> archive;
     std::unique_ptr<ZipTargetFolder> target;
-    if (archive) target = ZipTargetFolder::Open(m_extralPath, &error);
-    if (!archive || !target) {
-        engine::Log::Warn(error);
+    if (!OpenForExtract(m_zipPath, m_extralPath, archive, target, error)) {
         Finish(true, ZipFailure{error});
         return;
     }
@@ -279,11 +289,9 @@ void ZipProxy::DecompressFile() {
 void ZipProxy::DecompressDir() {
     m_decompressCount = 0;
     std::string error;
-    auto archive = ZipArchive::Open(m_zipPath, &error);
+    std::unique_ptr<ZipArchive> archive;
     std::unique_ptr<ZipTargetFolder> target;
-    if (archive) target = ZipTargetFolder::Open(m_extralPath, &error);
-    if (!archive || !target) {
-        engine::Log::Warn(error);
+    if (!OpenForExtract(m_zipPath, m_extralPath, archive, target, error)) {
         Finish(true, ZipFailure{error});
         return;
     }

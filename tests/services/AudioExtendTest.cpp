@@ -65,8 +65,8 @@ TEST_F(AudioExtendTest, APublishedGamePlaysThePackageAssetAndTheEditorTheProject
     EXPECT_EQ(media->Held("bgm")->Source(), "audio/BGM/Town.wav");
     EXPECT_TRUE(Playing("bgm"));
     AudioExtend::PlayEffEx(mum, "Hit.wav");
+    EXPECT_TRUE(Pump([&] { return mum->EffectSource()->OneShotsPlaying() == 1; }));
     EXPECT_TRUE(mum->m_AudioClipPool.contains("/vellomar.pkg!/assets/audio/SE/Hit.wav"));
-    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
 }
 
 TEST_F(AudioExtendTest, WithMusicPlayingAndRainPausedTheAppsPauseTouchesOnlyTheMusic) {
@@ -86,9 +86,10 @@ TEST_F(AudioExtendTest, StopAllStopsBothChannelsAndTheEngineSourcesButNotOneShot
     mum->LoadPlayBg("file://" + Bgm("Battle.wav"));
     mum->LoadPlayEnviroment("file://" + (project / "audio/ENV/Rain.wav").string());
     AudioExtend::PlayEffEx(mum, "Hit.wav");
-    ASSERT_TRUE(mum->IsPlayingBackGround());
-    ASSERT_TRUE(mum->EnvironmentSource()->IsPlaying());
-    ASSERT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
+    ASSERT_TRUE(Pump([&] {
+        return mum->IsPlayingBackGround() && mum->EnvironmentSource()->IsPlaying() &&
+               mum->EffectSource()->OneShotsPlaying() == 1;
+    }));
     AudioExtend::StopAllEx(mum);
     EXPECT_EQ(media->HeldCount(), 0u);
     EXPECT_FALSE(mum->IsPlayingBackGround());
@@ -99,7 +100,7 @@ TEST_F(AudioExtendTest, StopAllStopsBothChannelsAndTheEngineSourcesButNotOneShot
 TEST_F(AudioExtendTest, ThePickersPreviewAndTheMusicPlayTogetherAndStopBgmStopsBoth) {
     mum->LoadPlayBg("file://" + Bgm("Battle.wav"));
     AudioExtend::PlayBGEx(mum, "Town.wav");
-    EXPECT_TRUE(mum->IsPlayingBackGround());
+    EXPECT_TRUE(Pump([&] { return mum->IsPlayingBackGround(); }));
     EXPECT_TRUE(Playing("bgm"));
     AudioExtend::StopBgmEx(mum);
     EXPECT_FALSE(mum->IsPlayingBackGround());
@@ -115,6 +116,7 @@ TEST_F(AudioExtendTest, SoundNamesThatLeaveTheirFolderAreRefused) {
         AudioExtend::PlayBGEx(mum, name);
         AudioExtend::PlayEnvEx(mum, name);
         AudioExtend::PlayEffEx(mum, name);
+        app->Step(3);
         EXPECT_EQ(media->HeldCount(), 0u) << name;
         EXPECT_TRUE(mum->m_AudioClipPool.empty()) << name;
         EXPECT_TRUE(Logged("refused")) << name;
@@ -125,6 +127,7 @@ TEST_F(AudioExtendTest, AMissingOrDamagedSoundPlaysNothing) {
     AudioExtend::PlayBGEx(mum, "Broken.wav");
     AudioExtend::PlayEnvEx(mum, "None.wav");
     AudioExtend::PlayEffEx(mum, "None.wav");
+    Settle();
     EXPECT_EQ(media->HeldCount(), 0u);
     EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 0);
     EXPECT_TRUE(mum->m_AudioClipPool.empty());

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/WebRequest.h"
 
 namespace audiotest {
 
@@ -36,14 +37,16 @@ class AudioFixture : public ::testing::Test {
         WriteFile(project / "audio/BGM/Town.wav", Wav(2.0));
         WriteFile(project / "audio/BGM/Battle.wav", Wav(2.0));
         WriteFile(project / "audio/ENV/Rain.wav", Wav(2.0));
-        WriteFile(project / "audio/SE/Hit.wav", Wav(0.3));
+        WriteFile(project / "audio/SE/Hit.wav", Wav(2.0));
         WriteFile(project / "audio/BGM/Broken.wav", Damaged());
         WriteFile(assets / "audio/BGM/Town.wav", Wav(2.0));
-        WriteFile(assets / "audio/SE/Hit.wav", Wav(0.3));
+        WriteFile(assets / "audio/SE/Hit.wav", Wav(2.0));
         WriteFile(assets / "click.wav", Wav(0.05));
         engine::Resources::SetFolder(assets);
         savedPlatform = Config::GetPlatform();
-        Config::SetPlatform(Config::DesktopPlatform());
+        Config::Platform platform = Config::DesktopPlatform();
+        platform.appDataFolder = (root / "appdata").string();  // the download cache's home
+        Config::SetPlatform(platform);
         savedGame = Config::isGame;
         savedProject = Config::ProjectPath;
         Config::isGame = false;
@@ -58,6 +61,7 @@ class AudioFixture : public ::testing::Test {
     void TearDown() override {
         scene.reset();
         app.reset();
+        engine::WebRequest::JoinAll();
         engine::Log::SetEnabled(false);
         engine::Log::SetSink(nullptr);
         engine::Resources::SetFolder(std::nullopt);
@@ -74,6 +78,24 @@ class AudioFixture : public ::testing::Test {
         e.window.event = background ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
         app->PushEvent(e);
         app->Step(1);
+    }
+    // Runs frames until `done` holds (loads through the download service take
+    // a few frames and, over the network, real time), then two more.
+    template <class Pred>
+    bool Pump(Pred done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            app->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        app->Step(2);
+        return done();
+    }
+    // Frames enough for a local load to end, with nothing to wait for.
+    void Settle() {
+        for (int i = 0; i < 50; ++i) {
+            app->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     bool Logged(const std::string& part) const {
         for (auto& line : LogLines())

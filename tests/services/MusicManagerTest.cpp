@@ -4,6 +4,7 @@
 
 #include "AudioFixture.h"
 #include "engine/SceneObject.h"
+#include "support/LoopbackHttp.h"
 #include "ui/Root.h"
 
 namespace {
@@ -15,23 +16,15 @@ class MusicManagerTest : public AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        MusicManager::SetFetch([this](const std::string& url, auto done) {
-            fetched.push_back(url);
-            auto it = served.find(url);
-            if (it != served.end()) done(it->second);
-        });
         mum = MusicManager::Inst();
         ASSERT_NE(mum, nullptr);
-    }
-    void TearDown() override {
-        MusicManager::SetFetch({});
-        AudioFixture::TearDown();
     }
     MusicManager::Clip Clip(double seconds, const char* name) {
         return engine::AudioClip::FromBytes(audiotest::Wav(seconds), name);
     }
-    std::map<std::string, std::vector<std::uint8_t>> served;
-    std::vector<std::string> fetched;
+    static std::string Text(const std::vector<std::uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    }
     MusicManager* mum = nullptr;
 };
 
@@ -55,20 +48,24 @@ TEST_F(MusicManagerTest, SourcesAreMadeOnFirstUseAndAnObjectOfTheirNameIsTaken) 
     EXPECT_FALSE(mum->BackgroundSource()->IsPlaying());
 }
 
-TEST_F(MusicManagerTest, TheSameEffectTwiceIsFetchedOnceAndBothPlaysOverlap) {
-    served["https://example.invalid/Hit.wav"] = audiotest::Wav(1.0);
-    mum->LoadPlayClip("https://example.invalid/Hit.wav");
-    mum->LoadPlayClip("https://example.invalid/Hit.wav");
-    EXPECT_EQ(fetched.size(), 1u);
-    EXPECT_EQ(mum->m_AudioClipPool.size(), 1u);
+TEST_F(MusicManagerTest, TheSameEffectTwiceIsDownloadedOnceAndBothPlaysOverlap) {
+    testsupport::LoopbackHttp server;
+    server.Set("/Hit.wav", {200, Text(audiotest::Wav(2.0))});
+    const std::string url = server.Url("/Hit.wav");
+    mum->LoadPlayClip(url);
+    ASSERT_TRUE(Pump([&] { return mum->m_AudioClipPool.contains(url); }));
+    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
+    mum->LoadPlayClip(url);  // from the pool, at once
     EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 2);
+    EXPECT_EQ(server.Hits("/Hit.wav"), 1);
+    EXPECT_EQ(mum->m_AudioClipPool.size(), 1u);
     EXPECT_TRUE(Logged("load audio by www"));
 }
 
 TEST_F(MusicManagerTest, ABuiltInSoundIsTakenFromTheResources) {
-    mum->LoadPlayClip("click");
-    EXPECT_TRUE(fetched.empty());
+    mum->LoadPlayClip("click");  // at once, with no download
     EXPECT_TRUE(mum->m_AudioClipPool.contains("click"));
+    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
     EXPECT_TRUE(Logged("load audio by resources"));
 }
 
@@ -83,24 +80,41 @@ TEST_F(MusicManagerTest, TheUisButtonSoundPlaysOnceOnTheEffectSource) {
     ui::Root::Reset();
 }
 
-TEST_F(MusicManagerTest, AFailedOrDamagedFetchPlaysNothingAndCallsNothingBack) {
-    served["https://example.invalid/Broken.wav"] = audiotest::Damaged();
+TEST_F(MusicManagerTest, AFailedOrDamagedDownloadPlaysNothingAndCallsNothingBack) {
+    testsupport::LoopbackHttp server;
+    server.Set("/Broken.wav", {200, Text(audiotest::Damaged())});
+    server.Set("/Gone.wav", {404, "not here"});
     int calls = 0;
-    mum->LoadAudioClip("https://example.invalid/None.wav", [&](auto&) { ++calls; });
-    mum->LoadAudioClip("https://example.invalid/Broken.wav", [&](auto&) { ++calls; });
+    mum->LoadAudioClip(server.Url("/Broken.wav"), [&](auto&) { ++calls; });
+    mum->LoadAudioClip(server.Url("/Gone.wav"), [&](auto&) { ++calls; });
+    Pump([&] { return server.Hits("/Broken.wav") + server.Hits("/Gone.wav") == 2; });
+    Settle();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(mum->m_AudioClipPool.empty());
 }
 
-TEST_F(MusicManagerTest, TheDefaultFetchReadsFilesAndPackageAssets) {
-    MusicManager::SetFetch({});
-    int calls = 0;
-    auto count = [&](auto& clip) { calls += clip ? 1 : 0; };
-    mum->LoadAudioClip("file://" + (project / "audio/SE/Hit.wav").string(), count);
-    mum->LoadAudioClip("/vellomar.pkg!/assets/audio/BGM/Town.wav", count);
-    mum->LoadAudioClip("/vellomar.pkg!/assets/../Project/audio/SE/Hit.wav", count);
-    mum->LoadAudioClip("file:///nonexistent/Hit.wav", count);
-    EXPECT_EQ(calls, 2);
+TEST_F(MusicManagerTest, FilesAndPackageAssetsComeThroughTheDownloadService) {
+    struct Case {
+        std::string location;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"file://" + (project / "audio/SE/Hit.wav").string(), true},
+        {"/vellomar.pkg!/assets/audio/BGM/Town.wav", true},
+        {"/vellomar.pkg!/assets/../Project/audio/SE/Hit.wav", false},
+        {"file:///nonexistent/Hit.wav", false},
+    };
+    for (const auto& c : cases) {
+        bool got = false;
+        mum->LoadAudioClip(c.location, [&](auto& clip) { got = clip != nullptr; });
+        if (c.plays) {
+            EXPECT_TRUE(Pump([&] { return got; })) << c.location;
+        } else {
+            Settle();
+            EXPECT_FALSE(got) << c.location;
+        }
+        EXPECT_EQ(mum->m_AudioClipPool.contains(c.location), c.plays) << c.location;
+    }
 }
 
 TEST_F(MusicManagerTest, PausingHoldsTheBackgroundAtPitchZeroAndPlayingLetsItGoOn) {

@@ -111,7 +111,9 @@ TEST_F(GalleryTest, ScreenshotOfEveryKind) {
         app.Step(1);
         ASSERT_TRUE(window->ScreenshotTaken()) << window->ScreenshotError();
         ASSERT_NE(root().GetRenderer(), nullptr);
-        EXPECT_LT(root().GetRenderer()->LastDrawCalls(), 80);
+        // Texts, fills and pictures interleave on a few textures; batches that
+        // reach past what they do not overlap keep this to a handful (40 without).
+        EXPECT_LT(root().GetRenderer()->LastDrawCalls(), 25);
         RecordProperty("drawCalls", int(root().GetRenderer()->LastDrawCalls()));
 
         auto img = engine::Image::Load(path);

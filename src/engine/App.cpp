@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/AppServices.h"
 #include "engine/Input.h"
@@ -242,7 +244,15 @@ void App::Step(int n) {
 }
 
 void App::Run(long long maxFrames) {
-    for (long long i = 0; !quit_ && (maxFrames < 0 || i < maxFrames); ++i) Frame();
+    using SteadyClock = std::chrono::steady_clock;
+    for (long long i = 0; !quit_ && (maxFrames < 0 || i < maxFrames); ++i) {
+        auto begin = SteadyClock::now();
+        Frame();
+        if (targetFrameRate_ > 0 && !clock_.FixedFrameTime())
+            std::this_thread::sleep_until(
+                begin + std::chrono::duration_cast<SteadyClock::duration>(
+                            std::chrono::duration<double>(1.0 / targetFrameRate_)));
+    }
 }
 
 }  // namespace engine

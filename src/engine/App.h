@@ -73,6 +73,10 @@ class App {
     void Step(int n);
     // Runs frames until Quit() is called or maxFrames have run (maxFrames < 0: no limit).
     void Run(long long maxFrames = -1);
+    // Frames a second Run() holds to by sleeping out the rest of each frame; 0 or less
+    // runs as fast as it can. Fixed-step runs never sleep.
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int TargetFrameRate() const { return targetFrameRate_; }
 
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
@@ -132,6 +136,7 @@ class App {
     bool inFrame_ = false;
     bool quit_ = false;
     bool paused_ = false;
+    int targetFrameRate_ = 0;
 };
 
 }  // namespace engine

@@ -30,9 +30,11 @@ TEST(FPSTest, RealTimeRunsSleepOutTheFrameFixedStepRunsDoNot) {
 
     app.GetClock().SetFixedFrameTime(1.0 / 30);
     t0 = C::now();
-    app.Run(30);
+    app.Run(300);
     double fixed = std::chrono::duration<double>(C::now() - t0).count();
-    EXPECT_LT(fixed, 0.9);  // a second's worth of frames would take a second if it slept
+    // Ten seconds' worth of empty frames: sleeping would take ten seconds, not
+    // sleeping a few milliseconds, so the wide margin survives a loaded machine.
+    EXPECT_LT(fixed, 5.0);
 }
 
 }  // namespace

@@ -210,10 +210,12 @@ void DownloadManager::StartLocalLoad(const std::string& url, std::shared_ptr<Fil
     StartRoutine([request, info, handOverPath, first]() mutable -> engine::Yield {
         if (!request) return engine::Yield::Stop();
         // Progress is told only while the load runs: a local load has no
-        // final report of 1.
+        // final report of 1. The worker may finish between the two reads, so a
+        // progress that already reached 1 counts as finished too.
+        const float progress = request->Progress();
         const bool done = request->IsDone();
-        if (!first && !done && info->progressAction)
-            Guarded([&] { info->progressAction(request->Progress()); });
+        if (!first && !done && progress < 1.f && info->progressAction)
+            Guarded([&] { info->progressAction(progress); });
         first = false;
         if (!done) return engine::Yield::Next();
         const DownloadResponse& response = request->Response();

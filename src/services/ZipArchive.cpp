@@ -1,5 +1,7 @@
 #include "services/ZipArchive.h"
 
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -415,4 +417,32 @@ ZipExtractOutcome ZipExtractAll(const ZipArchive& archive, ZipTargetFolder& targ
     }
     if (progress) progress->store(static_cast<int>(count));
     return outcome;
+}
+
+void ZipAddFolderTree(zip_t* archive, const std::filesystem::path& folder,
+                      const std::string& prefix, bool store) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    if (ec) throw std::runtime_error("cannot list " + folder.string() + ": " + ec.message());
+    for (const auto& e : entries) {
+        const std::string name = prefix + e.path().filename().string();
+        if (e.is_symlink(ec)) continue;
+        if (e.is_directory(ec)) {
+            if (zip_dir_add(archive, (name + "/").c_str(), ZIP_FL_ENC_UTF_8) < 0)
+                throw std::runtime_error("cannot add " + name);
+            ZipAddFolderTree(archive, e.path(), name + "/", store);
+        } else if (e.is_regular_file(ec)) {
+            zip_source_t* src = zip_source_file_create(e.path().c_str(), 0, -1, nullptr);
+            if (!src) throw std::runtime_error("cannot read " + e.path().string());
+            const zip_int64_t index = zip_file_add(archive, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(src);
+                throw std::runtime_error("cannot add " + e.path().string());
+            }
+            if (store)
+                zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE,
+                                         0);
+        }
+    }
 }

@@ -2,8 +2,11 @@
 // The archive plumbing under the zip service and the packed-data reader: an
 // owning handle over a libzip archive that decodes entry names, and the rules
 // that keep an extraction inside its target folder.
+#include <zip.h>
+
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +67,13 @@ class ZipArchive {
 // what the library makes of the bytes when it follows the archive's flags.
 std::string ZipDecodeName(std::string_view raw, std::string_view strictName);
 bool IsValidUtf8(std::string_view text);
+
+// Adds a folder's files and sub-folders to an open archive under `prefix`
+// ("" or ending in "/"), leaving symlinks out. `store` writes the files
+// uncompressed. Throws std::runtime_error naming what failed: a folder that
+// can't be listed or a file that can't be added would leave the archive short.
+void ZipAddFolderTree(zip_t* archive, const std::filesystem::path& folder,
+                      const std::string& prefix, bool store);
 
 // The relative path an entry may be written to, with "\" read as a separator,
 // or nothing when the name is refused: rooted, a drive prefix, NUL, an empty

@@ -253,28 +253,6 @@ Status Publish(const std::string& temp, const std::string& target) {
     return Status::Ok();
 }
 
-void AddTree(zip_t* za, const fs::path& folder, const std::string& prefix) {
-    std::error_code ec;
-    fs::directory_iterator entries(folder, ec);
-    if (ec) throw std::runtime_error("cannot list " + folder.string() + ": " + ec.message());
-    for (const auto& e : entries) {
-        const std::string name = prefix + e.path().filename().string();
-        if (e.is_symlink(ec)) continue;
-        if (e.is_directory(ec)) {
-            if (zip_dir_add(za, (name + "/").c_str(), ZIP_FL_ENC_UTF_8) < 0)
-                throw std::runtime_error("cannot add " + name);
-            AddTree(za, e.path(), name + "/");
-        } else if (e.is_regular_file(ec)) {
-            zip_source_t* src = zip_source_file_create(e.path().c_str(), 0, -1, nullptr);
-            if (!src) throw std::runtime_error("cannot read " + e.path().string());
-            if (zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-                zip_source_free(src);
-                throw std::runtime_error("cannot add " + name);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 Status ApplyCommand(json& manifest, const std::string& command) {
@@ -376,7 +354,7 @@ Status CompressFolder(const std::string& folder, const std::string& zipPath) {
     zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) return Status::Fail("cannot create " + zipPath);
     try {
-        AddTree(za, folder, "");
+        ZipAddFolderTree(za, folder, "", false);
     } catch (const std::exception& e) {
         zip_discard(za);
         fs::remove(temp, ec);

@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/android/PluginBus.h"
 #include "services/FileTree.h"
+#include "services/ZipArchive.h"
 
 namespace fs = std::filesystem;
 
@@ -32,30 +33,6 @@ std::optional<fs::path> ResolveAsset(const std::string& assetPath) {
     return fs::path(FileUtils::AssetsRoot()) / rel;
 }
 
-void AddTree(zip_t* za, const fs::path& folder, const std::string& prefix) {
-    std::error_code ec;
-    fs::directory_iterator entries(folder, ec);
-    // A folder that cannot be listed would leave the package short without a word.
-    if (ec) throw std::runtime_error("cannot list " + folder.string() + ": " + ec.message());
-    for (const auto& e : entries) {
-        const std::string name = prefix + e.path().filename().string();
-        if (e.is_symlink(ec)) continue;
-        if (e.is_directory(ec)) {
-            zip_dir_add(za, (name + "/").c_str(), ZIP_FL_ENC_UTF_8);
-            AddTree(za, e.path(), name + "/");
-        } else if (e.is_regular_file(ec)) {
-            zip_source_t* src = zip_source_file_create(e.path().c_str(), 0, -1, nullptr);
-            if (!src) throw std::runtime_error("cannot read " + e.path().string());
-            zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
-            if (idx < 0) {
-                zip_source_free(src);
-                throw std::runtime_error("cannot add " + e.path().string());
-            }
-            zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
-        }
-    }
-}
-
 std::string WritePackage(const std::string& destination) {
     std::error_code ec;
     fs::path dest(destination);
@@ -74,7 +51,7 @@ std::string WritePackage(const std::string& destination) {
             }
         }
         zip_dir_add(za, "assets/", ZIP_FL_ENC_UTF_8);
-        AddTree(za, FileUtils::AssetsRoot(), "assets/");
+        ZipAddFolderTree(za, FileUtils::AssetsRoot(), "assets/", true);
     } catch (const std::exception& e) {
         zip_discard(za);
         fs::remove(temp, ec);

@@ -1,11 +1,9 @@
 #include "data/DataManager.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "data/EventConst.h"
 #include "data/IDModel.h"
 #include "data/JsonReader.h"
+#include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -143,15 +142,8 @@ TEST_F(DataManagerTest, FailedWriteKeepsTheOldFileAndIsReportedAndShown) {
     IDModel record;
     record.name = std::string(4096, 'x');
 
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Status s = DataManager::SaveData(file.string(), record);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    Status s = testsupport::WithFileSizeLimit(
+        64, [&] { return DataManager::SaveData(file.string(), record); });
 
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.error().find("system.json"), std::string::npos);

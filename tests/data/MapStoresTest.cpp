@@ -1,13 +1,12 @@
 #include "data/MapStores.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <climits>
-#include <csignal>
 
 #include "DataTestSupport.h"
 #include "data/Config.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -281,15 +280,7 @@ TEST_F(MapList, AFailedPasteLeavesNoPartOfTheCopy) {
     WriteData("map0.json", "{\"MapID\":0,\"FarImg\":\"" + std::string(4096, 'x') + "\"}");
     store->Copy(store->MapList()[0]);
 
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    MapListItemModel* failed = store->Paste();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    MapListItemModel* failed = testsupport::WithFileSizeLimit(64, [&] { return store->Paste(); });
 
     EXPECT_EQ(failed, nullptr);
     EXPECT_EQ(store->MapList().size(), 1u);

@@ -1,15 +1,14 @@
 #include "engine/Preferences.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "engine/AtomicFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -76,15 +75,8 @@ TEST(Preferences, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(prefs.SetString("notice", "1.0.0").ok());
     std::string before = Slurp(file);
 
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    engine::Status s = prefs.SetString("notice", std::string(4096, 'x'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    engine::Status s = testsupport::WithFileSizeLimit(
+        64, [&] { return prefs.SetString("notice", std::string(4096, 'x')); });
 
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(s.message().empty());

@@ -12,7 +12,7 @@
 #include "engine/App.h"
 #include "engine/AudioDevice.h"
 #include "engine/Scene.h"
-#include "services/MusicManager.h"
+#include "services/audio/MusicManager.h"
 #include "support/AllocationCount.h"
 
 namespace {

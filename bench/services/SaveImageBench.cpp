@@ -5,7 +5,7 @@
 
 #include "engine/Image.h"
 #include "engine/WebRequest.h"
-#include "services/SaveImage.h"
+#include "services/images/SaveImage.h"
 #include "support/LoopbackHttp.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/Config.h"
-#include "services/PackedData.h"
-#include "services/ZipManager.h"
+#include "services/zip/PackedData.h"
+#include "services/zip/ZipManager.h"
 
 namespace fs = std::filesystem;
 

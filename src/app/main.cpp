@@ -16,8 +16,8 @@
 #include "engine/Settings.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
-#include "services/ConfigSettings.h"
-#include "services/TextureLoader.h"
+#include "services/util/ConfigSettings.h"
+#include "services/images/TextureLoader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "data/SingleData.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
-#include "services/GM.h"
-#include "services/TilesetImages.h"
+#include "services/images/GM.h"
+#include "services/images/TilesetImages.h"
 
 namespace {
 

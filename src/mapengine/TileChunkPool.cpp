@@ -5,7 +5,7 @@
 
 #include "data/Config.h"
 #include "mapengine/RecordTileGrid.h"
-#include "services/TilesetImages.h"
+#include "services/images/TilesetImages.h"
 
 int TileChunkPool::ChunksAcross() const {
     const int w = mapdata_ ? mapdata_->Width() : 0;

@@ -16,8 +16,8 @@
 #include "engine/SceneRenderer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
-#include "services/GM.h"
-#include "services/TilesetImages.h"
+#include "services/images/GM.h"
+#include "services/images/TilesetImages.h"
 #include "support/HiddenWindowTest.h"
 
 namespace {

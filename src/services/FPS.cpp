@@ -1,7 +1,0 @@
-#include "services/FPS.h"
-
-#include "engine/App.h"
-
-FPS::FPS() {
-    if (engine::App* app = engine::App::Current()) app->SetTargetFrameRate(kTargetFrameRate);
-}

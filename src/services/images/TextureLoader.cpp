@@ -1,0 +1,194 @@
+#include "services/images/TextureLoader.h"
+
+#include <charconv>
+#include <regex>
+
+#include "data/DataManager.h"
+#include "engine/Log.h"
+#include "services/web/DownloadManager.h"
+#include "services/images/GM.h"
+
+namespace {
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A toolkit texture over an engine image; the image keeps its rows from the
+// bottom up.
+ui::TextureRegion Region(std::shared_ptr<engine::Texture> image) {
+    return ui::TextureRegion::Whole(ui::Texture::FromEngine(std::move(image), true));
+}
+
+std::shared_ptr<engine::Texture> DecodeBody(const DownloadResponse& response) {
+    if (response.body.empty()) return nullptr;
+    std::string error;
+    auto texture = engine::Texture::Decode(response.body, &error);
+    if (!texture) engine::Log::Warn("cannot decode " + response.url + ": " + error);
+    return texture;
+}
+
+}  // namespace
+
+TextureLoaderProtocolModel TextureProtocolParse::Parse(const std::string& input) {
+    static const std::regex pattern(Pattern);
+    std::vector<std::string> parts;
+    for (auto it = std::sregex_iterator(input.begin(), input.end(), pattern);
+         it != std::sregex_iterator() && parts.size() < 4; ++it)
+        parts.push_back((*it)[2].str());
+    TextureLoaderProtocolModel model;
+    if (parts.size() < 4) return model;
+    model.IsProtocol = true;
+    model.ProtocolTitle = parts[0];
+    model.RealData = parts[1];
+    model.BackupData = parts[2];
+    model.Data = parts[3];
+    return model;
+}
+
+std::string TextureProtocolParse::Structure(const std::string& realData,
+                                            const std::string& placeholderData) {
+    return "[" + realData + "][" + placeholderData + "]";
+}
+
+void TextureLoader::Register() {
+    ui::Loader::SetLoaderFactory([] { return std::make_shared<TextureLoader>(); });
+}
+
+ui::Rect TextureLoader::CellRect(int w, int h, int n) {
+    return ui::Rect{float(w) * float(n % 4) * 0.25f, float(h) * 0.25f * float(n / 4),
+                    float(w) * 0.25f, float(h) * 0.25f};
+}
+
+void TextureLoader::Dispose() {
+    // Downloaded and uncached pictures belong to the loaders that show them
+    // and go with the last one; shared cached images stay with the cache.
+    ui::Loader::Dispose();
+}
+
+void TextureLoader::FreeExternal(ui::TextureRegion picture) {
+    // Only the toolkit's wrapper goes; the image itself may be a shared one.
+    picture.texture.reset();
+    ui::Loader::FreeExternal({});
+}
+
+void TextureLoader::LoadExternal() {
+    const std::string url = Url();
+    const Ticket ticket = CurrentTicket();
+    shownItem_.clear();
+    engine::Log::Info("URL 扩展加载。地址：" + url);
+    const TextureLoaderProtocolModel model = TextureProtocolParse::Parse(url);
+    if (model.IsProtocol) {
+        engine::Log::Info("符合协议" + model.RealData);
+        if (model.ProtocolTitle != TextureProtocolParse::IMG_CUT_QTR) return;
+        LoadCell(model, url);
+        return;
+    }
+    engine::Log::Info("不符合符合协议");
+    if (StartsWith(url, "file:///")) {
+        if (auto image = GM::Texture(url.substr(8)))
+            Show(std::move(image), ticket);
+        else
+            Fail({}, url, ticket);
+    } else if (StartsWith(url, "nocache://")) {
+        const auto bytes = DataManager::ReadAllBytes(url.substr(10));
+        std::shared_ptr<engine::Texture> image;
+        if (bytes && !bytes->empty()) {
+            std::string error;
+            image = engine::Texture::Decode(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                &error);
+            if (!image) engine::Log::Warn("cannot decode " + url + ": " + error);
+        }
+        if (image)
+            Show(std::move(image), ticket);
+        else
+            Fail({}, url, ticket);
+    } else if (StartsWith(url, "http://") || StartsWith(url, "https://")) {
+        ShowItem(kLoadingItem, ticket);
+        // The download may end after this loader is gone: it holds only a weak view.
+        std::weak_ptr<TextureLoader> self =
+            std::static_pointer_cast<TextureLoader>(shared_from_this());
+        DownloadManager::LoadFile(
+            url,
+            [self, url, ticket](const DownloadResponse& response) {
+                auto loader = self.lock();
+                if (!loader) return;
+                auto image = DecodeBody(response);
+                if (!image) {
+                    loader->Fail({}, url, ticket);
+                    return;
+                }
+                loader->ClearShown(ticket);
+                engine::Log::Info("success");
+                loader->Show(std::move(image), ticket);
+            },
+            [self, url, ticket] {
+                if (auto loader = self.lock()) loader->Fail({}, url, ticket);
+            },
+            {}, true);
+    }
+}
+
+void TextureLoader::LoadCell(const TextureLoaderProtocolModel& model, const std::string& url) {
+    const Ticket ticket = CurrentTicket();
+    int cell = 0;
+    const auto& d = model.Data;
+    const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), cell);
+    if (ec != std::errc() || end != d.data() + d.size() || cell < 0 || cell > 15) {
+        // A cell outside the sheet has no picture.
+        Fail(model.BackupData, url, ticket);
+        return;
+    }
+    if (StartsWith(model.RealData, "file:///")) {
+        if (auto sheet = GM::Texture(model.RealData.substr(8)))
+            Show(std::move(sheet), cell, ticket);
+        else
+            Fail(model.BackupData, url, ticket);
+        return;
+    }
+    std::weak_ptr<TextureLoader> self = std::static_pointer_cast<TextureLoader>(shared_from_this());
+    const std::string backup = model.BackupData;
+    DownloadManager::LoadFile(
+        model.RealData,
+        [self, url, ticket, cell, backup](const DownloadResponse& response) {
+            auto loader = self.lock();
+            if (!loader) return;
+            if (auto image = DecodeBody(response))
+                loader->Show(std::move(image), cell, ticket);
+            else
+                loader->Fail(backup, url, ticket);
+        },
+        [self, url, ticket, backup] {
+            if (auto loader = self.lock()) loader->Fail(backup, url, ticket);
+        },
+        {}, true);
+}
+
+void TextureLoader::Show(std::shared_ptr<engine::Texture> image, Ticket ticket) {
+    OnExternalLoadSuccess(Region(std::move(image)), ticket);
+}
+
+void TextureLoader::Show(std::shared_ptr<engine::Texture> image, int cell, Ticket ticket) {
+    const int w = image->Width(), h = image->Height();
+    ui::TextureRegion region = Region(std::move(image));
+    region.rect = CellRect(w, h, cell);
+    OnExternalLoadSuccess(std::move(region), ticket);
+}
+
+void TextureLoader::ShowItem(const std::string& item, Ticket ticket) {
+    if (ticket.generation != CurrentTicket().generation) return;
+    shownItem_ = item;
+    ShowPackageItem(item, ticket);
+}
+
+void TextureLoader::Fail(const std::string& placeholder, const std::string& url, Ticket ticket) {
+    if (ticket.generation != CurrentTicket().generation) return;
+    engine::Log::Info(placeholder);
+    if (StartsWith(placeholder, "ui://")) {
+        ShowItem(placeholder, ticket);
+        return;
+    }
+    engine::Log::Info("图像加载失败！地址 ： " + url);
+    OnExternalLoadFailed(ticket);
+}

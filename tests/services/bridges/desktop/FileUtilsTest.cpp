@@ -1,0 +1,111 @@
+#include "services/bridges/desktop/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ZipTestSupport.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/android/PluginBus.h"
+#include "services/zip/ZipArchive.h"
+
+namespace {
+
+using engine::android::PluginBus;
+using namespace testsupport;
+
+struct Answers : engine::Component, engine::android::PluginReceiver {
+    std::vector<std::string> got;
+    bool ReceiveMessage(std::string_view method, const std::string& text) override {
+        if (method != "Receive") return false;
+        got.push_back(text);
+        return true;
+    }
+};
+
+class DesktopFilePlugin : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PluginBus::Clear();
+        dir = ScratchDir();
+        assets = dir / "assets";
+        WriteText(assets / "NewProject" / "data" / "system.json", "{}");
+        WriteText(assets / "NewProject" / "image" / "a.png", "png");
+        WriteText(assets / "tool" / "ipl", "tools");
+        WriteText(dir / "secret.txt", "secret");
+        fs::create_symlink(dir / "secret.txt", assets / "NewProject" / "link.txt");
+        engine::Resources::SetFolder(assets);
+        FileUtils::SetProgramPath((dir / "vellomar").string());
+        WriteText(dir / "vellomar", "ELF");
+        answers = engine::SceneObject::Create("_FileOperate")->AddComponent<Answers>();
+        plugin.setEngineCallback("_FileOperate", "Receive");
+    }
+    void TearDown() override {
+        engine::Resources::SetFolder(std::nullopt);
+        FileUtils::SetProgramPath({});
+        PluginBus::Clear();
+    }
+    std::vector<std::string> Finish() {
+        plugin.WaitIdle();
+        PluginBus::Deliver();
+        return answers->got;
+    }
+    engine::Scene scene;
+    FileUtils plugin;
+    fs::path dir, assets;
+    Answers* answers = nullptr;
+};
+
+TEST_F(DesktopFilePlugin, CopiesAnAssetFolderOrFileAndAnswersInOrder) {
+    plugin.copyAssetsToSD("NewProject", (dir / "proj").string());
+    plugin.copyAssetsToSD("tool/ipl", (dir / "sys" / "tlc").string());
+    plugin.copyAssetsToSD("missing", (dir / "x").string());
+    plugin.copyAssetsToSD("../secret.txt", (dir / "stolen").string());
+    auto got = Finish();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "success");
+    EXPECT_EQ(got[1], "success");
+    EXPECT_NE(got[2], "success");
+    EXPECT_NE(got[3], "success");
+    EXPECT_EQ(Listing(dir / "proj"), (std::vector<std::string>{"data/", "data/system.json={}",
+                                                               "image/", "image/a.png=png"}));
+    EXPECT_EQ(ReadText(dir / "sys" / "tlc"), "tools");
+    EXPECT_FALSE(fs::exists(dir / "stolen"));
+}
+
+TEST_F(DesktopFilePlugin, PackageCopyIsAZipOfTheProgramAndItsAssets) {
+    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+    EXPECT_EQ(Finish(), std::vector<std::string>{"success"});
+    std::string error;
+    auto archive = ZipArchive::Open((dir / "cachezip" / "release.zip").string(), &error);
+    ASSERT_TRUE(archive) << error;
+    std::vector<std::string> names;
+    for (std::uint64_t i = 0; i < archive->Count(); ++i) names.push_back(archive->Name(i));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"assets/", "assets/NewProject/", "assets/NewProject/data/",
+                                        "assets/NewProject/data/system.json",
+                                        "assets/NewProject/image/", "assets/NewProject/image/a.png",
+                                        "assets/tool/", "assets/tool/ipl", "vellomar"}));
+}
+
+TEST_F(DesktopFilePlugin, PackageCopyWithoutItsAssetsFails) {
+    engine::Resources::SetFolder(dir / "no-assets");
+    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+    auto got = Finish();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0], "success");
+    EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
+}
+
+TEST_F(DesktopFilePlugin, ReadsAnAssetsBytesAtOnceButNeverOutsideTheAssets) {
+    auto bytes = plugin.readFilebytes("NewProject/data/system.json");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "{}");
+    EXPECT_FALSE(plugin.readFilebytes("../secret.txt"));
+    EXPECT_FALSE(plugin.readFilebytes("NewProject/link.txt"));
+    EXPECT_FALSE(plugin.readFilebytes("NewProject"));
+    EXPECT_FALSE(plugin.readFilebytes("nothing.json"));
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "services/zip/ZipProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/ZipTestSupport.h"
+#include "engine/App.h"
+#include "engine/Scene.h"
+#include "services/zip/ZipArchive.h"
+#include "services/zip/ZipManager.h"
+
+namespace {
+
+using namespace testsupport;
+
+// What one callback saw.
+struct Seen {
+    int ends = 0;
+    int errors = 0;
+    ZipValue value;
+};
+
+ZipCallback OnEnd(Seen& seen) {
+    return [&seen](const ZipValue& v) {
+        ++seen.ends;
+        seen.value = v;
+    };
+}
+ZipCallback OnError(Seen& seen) {
+    return [&seen](const ZipValue& v) {
+        ++seen.errors;
+        seen.value = v;
+    };
+}
+
+void Deliver() {
+    ZipProxy::WaitIdle();
+    ZipProxy::checkoutZipProxy();
+}
+
+class ZipJobs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Deliver();
+        ASSERT_EQ(ZipProxy::PendingCount(), 0u);
+        dir = ScratchDir();
+    }
+    void TearDown() override { Deliver(); }
+    fs::path dir;
+};
+
+TEST_F(ZipJobs, PrefixExtractionFollowsTheImportTable) {
+    MakeZip(dir / "game.zip", {
+                                  {"assets/config.txt", "{}"},
+                                  {"assets/data/", ""},
+                                  {"assets/data/system.json", "sys"},
+                                  {"assets/image/character/a.png", "png"},
+                                  {"lib/assets/data/x.json", "lib"},
+                                  {"assets/database/x.json", "db"},
+                                  {"assets\\audio\\SE\\click.wav", "wav"},
+                                  {"other/readme.txt", "no"},
+                              });
+    Seen seen;
+    ZipProxy::uncomplessDir(
+        (dir / "game.zip").string(), (dir / "project").string(),
+        {"assets/data", "assets/audio", "assets/icon", "assets/image", "assets/splash"},
+        OnEnd(seen), OnError(seen));
+    Deliver();
+    ASSERT_EQ(seen.ends, 1);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(seen.value));
+    EXPECT_EQ(Listing(dir / "project"), (std::vector<std::string>{
+                                            "audio/",
+                                            "audio/SE/",
+                                            "audio/SE/click.wav=wav",
+                                            "data/",
+                                            "data/system.json=sys",
+                                            "data/x.json=lib",
+                                            "database/",
+                                            "database/x.json=db",
+                                            "image/",
+                                            "image/character/",
+                                            "image/character/a.png=png",
+                                        }));
+}
+
+TEST_F(ZipJobs, PrefixExtractionCountsRefusalsAndWriteFailuresAsMissingFiles) {
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(dir / "project" / "data" / "blocked.json");  // a folder in the way
+    MakeZip(dir / "evil.zip", {
+                                  {"assets/data/good.json", "good"},
+                                  {"assets/data/blocked.json", "x"},
+                                  {"assets/data/../../../outside/evil.json", "x"},
+                                  {"assets/image/link", outside.string(), true},
+                                  {"assets/image/fine.png", "png"},
+                              });
+    Seen seen;
+    ZipProxy::uncomplessDir((dir / "evil.zip").string(), (dir / "project").string(),
+                            {"assets/data", "assets/image"}, OnEnd(seen), OnError(seen));
+    Deliver();
+    ASSERT_EQ(seen.ends, 1) << "a partial result still ends the job";
+    EXPECT_TRUE(std::holds_alternative<ZipFailure>(seen.value));
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(ReadText(dir / "project" / "data" / "good.json"), "good");
+    EXPECT_EQ(ReadText(dir / "project" / "image" / "fine.png"), "png");
+    EXPECT_FALSE(fs::exists(dir / "project" / "image" / "link"));
+}
+
+TEST_F(ZipJobs, PrefixExtractionOfUnrelatedFilesWritesNothing) {
+    MakeZip(dir / "other.zip", {{"docs/a.txt", "a"}, {"b.txt", "b"}});
+    Seen seen;
+    ZipProxy::uncomplessDir((dir / "other.zip").string(), (dir / "project").string(),
+                            {"assets/data"}, OnEnd(seen), OnError(seen));
+    Deliver();
+    ASSERT_EQ(seen.ends, 1);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(seen.value));
+    EXPECT_TRUE(Listing(dir / "project").empty());
+}
+
+TEST_F(ZipJobs, UnreadableArchiveReachesTheErrorCallback) {
+    WriteText(dir / "bad.zip", "not a zip");
+    Seen all, one, prefixes;
+    ZipProxy::uncompless((dir / "bad.zip").string(), (dir / "t").string(), OnEnd(all),
+                         OnError(all));
+    ZipProxy::uncomplessFile((dir / "bad.zip").string(), "a", OnEnd(one), OnError(one));
+    ZipProxy::uncomplessDir((dir / "bad.zip").string(), (dir / "t").string(), {"assets/data"},
+                            OnEnd(prefixes), OnError(prefixes));
+    Deliver();
+    for (Seen* s : {&all, &one, &prefixes}) {
+        EXPECT_EQ(s->ends, 0);
+        EXPECT_EQ(s->errors, 1);
+        EXPECT_TRUE(std::holds_alternative<ZipFailure>(s->value));
+    }
+}
+
+TEST_F(ZipJobs, ExtractAllKeepsFoldersAndReplacesFiles) {
+    WriteText(dir / "release" / "assets" / "config.txt", "old");
+    MakeZip(dir / "release.zip", {{"assets/", ""},
+                                  {"assets/config.txt", "new"},
+                                  {"lib/x86/libmain.so", "so"},
+                                  {"empty/", ""}});
+    Seen seen;
+    ZipProxy::uncompless((dir / "release.zip").string(), (dir / "release").string(), OnEnd(seen),
+                         OnError(seen));
+    Deliver();
+    ASSERT_EQ(seen.ends, 1);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(seen.value));
+    EXPECT_EQ(Listing(dir / "release"),
+              (std::vector<std::string>{"assets/", "assets/config.txt=new", "empty/", "lib/",
+                                        "lib/x86/", "lib/x86/libmain.so=so"}));
+}
+
+TEST_F(ZipJobs, ReadOneEntryMatchesBackslashNamesExactlyAndIsCapped) {
+    MakeZip(dir / "pkg.apk",
+            {{"assets\\config.txt", R"({"type":3})"}, {"assets/big.bin", std::string(5000, 'b')}});
+    struct Case {
+        std::string entry;
+        int ends;
+        int errors;
+        std::string bytes;  // expected bytes, "" for none
+    };
+    ZipLimits saved = ZipLimits::Current();
+    ZipLimits::Current().maxMemoryEntry = 4096;
+    const Case cases[] = {
+        {"assets/config.txt", 1, 0, R"({"type":3})"},
+        {"Assets/config.txt", 1, 0, ""},  // letter case counts
+        {"assets/missing.txt", 1, 0, ""},
+        {"assets/big.bin", 0, 1, ""},  // over the in-memory cap
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        ZipProxy::uncomplessFile((dir / "pkg.apk").string(), c.entry, OnEnd(seen), OnError(seen));
+        Deliver();
+        EXPECT_EQ(seen.ends, c.ends) << c.entry;
+        EXPECT_EQ(seen.errors, c.errors) << c.entry;
+        if (c.bytes.empty()) {
+            EXPECT_FALSE(std::holds_alternative<std::vector<std::uint8_t>>(seen.value)) << c.entry;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(seen.value));
+            const auto& b = std::get<std::vector<std::uint8_t>>(seen.value);
+            EXPECT_EQ(std::string(b.begin(), b.end()), c.bytes);
+        }
+    }
+    ZipLimits::Current() = saved;
+}
+
+TEST_F(ZipJobs, ACallbackMayStartAnotherJobWhichALaterPollDelivers) {
+    MakeZip(dir / "pkg.zip", {{"assets/config.txt", "cfg"}, {"assets/data/a.json", "a"}});
+    Seen first, second;
+    ZipProxy::uncomplessFile((dir / "pkg.zip").string(), "assets/config.txt",
+                             [&](const ZipValue& v) {
+                                 ++first.ends;
+                                 first.value = v;
+                                 ZipProxy::uncomplessDir((dir / "pkg.zip").string(),
+                                                         (dir / "p").string(), {"assets/data"},
+                                                         OnEnd(second), OnError(second));
+                             },
+                             OnError(first));
+    Deliver();
+    EXPECT_EQ(first.ends, 1);
+    EXPECT_EQ(second.ends, 0) << "never within the same walk";
+    EXPECT_EQ(ZipProxy::PendingCount(), 1u);
+    Deliver();
+    EXPECT_EQ(second.ends, 1);
+    EXPECT_EQ(ReadText(dir / "p" / "data" / "a.json"), "a");
+    EXPECT_EQ(ZipProxy::PendingCount(), 0u);
+}
+
+TEST_F(ZipJobs, AThrowingCallbackIsDroppedAndLaterJobsAreStillDelivered) {
+    MakeZip(dir / "pkg.zip", {{"a.txt", "a"}});
+    Seen after;
+    ZipProxy::uncomplessFile((dir / "pkg.zip").string(), "a.txt",
+                             [](const ZipValue&) { throw std::runtime_error("caller bug"); },
+                             nullptr);
+    ZipProxy::uncomplessFile((dir / "pkg.zip").string(), "a.txt", OnEnd(after), OnError(after));
+    Deliver();
+    EXPECT_EQ(after.ends, 1);
+    EXPECT_EQ(ZipProxy::PendingCount(), 0u);
+}
+
+TEST_F(ZipJobs, ZipJobWritesTheFolderTreeAndRefusesAnExistingTarget) {
+    WriteText(dir / "proj" / "data" / "system.json", "sys");
+    WriteText(dir / "proj" / "audio" / "BGM" / "song.ogg", "ogg");
+    WriteText(dir / "proj" / "icon.png", "png");
+    Seen seen;
+    ZipProxy::compress({(dir / "proj").string()}, (dir / "out.zip").string(), 15, OnEnd(seen),
+                       OnError(seen), false);
+    Deliver();
+    ASSERT_EQ(seen.ends, 1);
+    std::string error;
+    auto archive = ZipArchive::Open((dir / "out.zip").string(), &error);
+    ASSERT_TRUE(archive) << error;
+    std::vector<std::string> names;
+    for (std::uint64_t i = 0; i < archive->Count(); ++i) names.push_back(archive->Name(i));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"audio/BGM/song.ogg", "data/system.json", "icon.png"}));
+
+    Seen again;
+    ZipProxy::compress({(dir / "proj").string()}, (dir / "out.zip").string(), 5, OnEnd(again),
+                       OnError(again), false);
+    Deliver();
+    EXPECT_EQ(again.errors, 1);
+}
+
+TEST_F(ZipJobs, ServicePollsEveryThirdOfASecond) {
+    engine::App app;
+    engine::Scene scene;
+    app.GetClock().SetFixedFrameTime(0.1);
+    MakeZip(dir / "pkg.zip", {{"a.txt", "a"}});
+    auto& service = *ZipManager::Inst();
+    EXPECT_EQ(service.Object()->Name(), "ZipManager");
+    EXPECT_TRUE(service.Object()->KeptOnLoad());
+    Seen seen;
+    auto job =
+        service.DecomplessFile((dir / "pkg.zip").string(), "a.txt", OnEnd(seen), OnError(seen));
+    EXPECT_EQ(service.m_ZipProxy, job);
+    ZipProxy::WaitIdle();
+    app.Step(3);  // 0.3 s: no poll yet
+    EXPECT_EQ(seen.ends, 0);
+    app.Step(1);
+    EXPECT_EQ(seen.ends, 1);
+    EXPECT_DOUBLE_EQ(service.Progress(), 0.0) << "reading one entry keeps no count";
+}
+
+}  // namespace

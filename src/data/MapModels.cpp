@@ -13,7 +13,7 @@ bool MapInfoModel::IsValidTilePos(float x, float y) const {
     return x >= 0 && y >= 0 && x < static_cast<float>(Width) && y < static_cast<float>(Height);
 }
 
-bool MapInfoModel::IsValidTilePos(const Vec3& world) const {
+bool MapInfoModel::IsValidTilePos(const core::Vec3& world) const {
     return world.x >= 0 && world.y <= 0 && world.x < static_cast<float>(Width) &&
            -world.y < static_cast<float>(Height);
 }
@@ -25,7 +25,7 @@ int MapInfoModel::GetMapTile(int x, int y, int layer) const {
     return CheckedGet(*cells, static_cast<long long>(x) + static_cast<long long>(y) * Width, -2);
 }
 
-int MapInfoModel::GetIndex(const Vec3& world) const {
+int MapInfoModel::GetIndex(const core::Vec3& world) const {
     // Far outside any map a position has no cell; it must not overflow either.
     const double x = std::trunc(static_cast<double>(world.x));
     const double y = std::trunc(-static_cast<double>(world.y));
@@ -34,8 +34,8 @@ int MapInfoModel::GetIndex(const Vec3& world) const {
     return static_cast<int>(index);
 }
 
-Vec3 MapInfoModel::GetPos(int index) const {
-    if (Width <= 0) return Vec3{Config::EventPosOffset.x, Config::EventPosOffset.y, 0};
-    return Vec3{Config::EventPosOffset.x + static_cast<float>(index % Width),
-                Config::EventPosOffset.y - static_cast<float>(index / Width), 0};
+core::Vec3 MapInfoModel::GetPos(int index) const {
+    if (Width <= 0) return core::Vec3{Config::EventPosOffset.x, Config::EventPosOffset.y, 0};
+    return core::Vec3{Config::EventPosOffset.x + static_cast<float>(index % Width),
+                      Config::EventPosOffset.y - static_cast<float>(index / Width), 0};
 }

@@ -7,7 +7,7 @@
 
 #include "data/EventModels.h"
 
-struct Vec3;
+#include "core/Geometry.h"
 
 struct MapInfoModel {
     int MapID = 0;
@@ -35,12 +35,12 @@ struct MapInfoModel {
     // is x + y x Width.
     bool IsValidTilePos(int x, int y) const;
     bool IsValidTilePos(float x, float y) const;
-    bool IsValidTilePos(const Vec3& world) const;
+    bool IsValidTilePos(const core::Vec3& world) const;
     // The tile number of a cell in a layer; -2 outside the map or the layers.
     int GetMapTile(int x, int y, int layer) const;
-    int GetIndex(const Vec3& world) const;
+    int GetIndex(const core::Vec3& world) const;
     // Where an actor on the cell stands.
-    Vec3 GetPos(int index) const;
+    core::Vec3 GetPos(int index) const;
 
     template <class V>
     void Fields(V& v) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -54,5 +55,14 @@ T* FindOrAddSingleton(std::string name = {}) {
     SceneObject::DontDestroyOnLoad(found->Object());
     return found;
 }
+
+// The one find-or-create both the services (`Utility::GetSingleton`) and the
+// navigator (`PersistentSingleton::GetSingleton`) are called by.
+struct SceneSingletons {
+    template <class T>
+    static T* GetSingleton(std::string name = {}) {
+        return FindOrAddSingleton<T>(std::move(name));
+    }
+};
 
 }  // namespace engine

@@ -139,8 +139,8 @@ void BaseController::OnExit() {
     });
 }
 
-void BaseController::ExitAnimation(std::function<void()> FinshCallback) {
-    if (FinshCallback) FinshCallback();
+void BaseController::ExitAnimation(std::function<void()> finished) {
+    if (finished) finished();
 }
 
 void BaseController::OnBack() {

@@ -72,7 +72,7 @@ class BaseController : public UState {
     virtual void ClickReturn();
     virtual void ClickConfirm();
     virtual void EnterAnimation();
-    virtual void ExitAnimation(std::function<void()> FinshCallback);
+    virtual void ExitAnimation(std::function<void()> finished);
 
   private:
     // The Pop container's dialog view (its second child).

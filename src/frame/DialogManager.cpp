@@ -55,20 +55,20 @@ void DialogManager::Reset() {
     instance = nullptr;
 }
 
-void DialogManager::ShowNormal(const std::string& title, std::function<void()> Confirm,
-                               std::function<void()> Cancel) {
-    Inst().AddNormal({"", title, std::move(Confirm), std::move(Cancel)});
+void DialogManager::ShowNormal(const std::string& title, std::function<void()> confirm,
+                               std::function<void()> cancel) {
+    Inst().AddNormal({"", title, std::move(confirm), std::move(cancel)});
 }
 
 void DialogManager::ShowInput(const std::string& title, const std::string& content,
-                              std::function<bool(const std::string&)> Confirm,
-                              std::function<void()> Cacnel) {
-    Inst().AddInput({title, content, std::move(Confirm), std::move(Cacnel)});
+                              std::function<bool(const std::string&)> confirm,
+                              std::function<void()> cancel) {
+    Inst().AddInput({title, content, std::move(confirm), std::move(cancel)});
 }
 
 void DialogManager::ShowBbs(const std::string& top, const std::string& title,
-                            std::function<void()> Confirm, std::function<void()> Cancel) {
-    Inst().AddBBS({top, title, std::move(Confirm), std::move(Cancel)});
+                            std::function<void()> confirm, std::function<void()> cancel) {
+    Inst().AddBBS({top, title, std::move(confirm), std::move(cancel)});
 }
 
 void DialogManager::ShowWait(const std::string& content) {
@@ -180,12 +180,12 @@ void NormalDialogUIController::OnEnter() {
 }
 
 void NormalDialogUIController::ClickConfirm() {
-    if (model && model->Confirm) model->Confirm();
+    if (model && model->confirm) model->confirm();
     RemoveFromParent(false);
 }
 
 void NormalDialogUIController::ClickReturn() {
-    if (model && model->Cancel) model->Cancel();
+    if (model && model->cancel) model->cancel();
     RemoveFromParent(false);
 }
 
@@ -215,15 +215,15 @@ void InputDialogUIController::OnEnter() {
 }
 
 void InputDialogUIController::ClickConfirm() {
-    if (model && model->Confirm) {
+    if (model && model->confirm) {
         const std::string text = view && view->m_nameInput ? view->m_nameInput->Text() : "";
-        if (!model->Confirm(text)) return;
+        if (!model->confirm(text)) return;
     }
     RemoveFromParent(false);
 }
 
 void InputDialogUIController::ClickReturn() {
-    if (model && model->Cancel) model->Cancel();
+    if (model && model->cancel) model->cancel();
     RemoveFromParent(false);
 }
 
@@ -263,12 +263,12 @@ void BBSDialogUIController::ClickLink(ui::EventContext& ctx) {
 }
 
 void BBSDialogUIController::ClickConfirm() {
-    if (model && model->Confirm) model->Confirm();
+    if (model && model->confirm) model->confirm();
     RemoveFromParent(false);
 }
 
 void BBSDialogUIController::ClickReturn() {
-    if (model && model->Cancel) model->Cancel();
+    if (model && model->cancel) model->cancel();
     RemoveFromParent(false);
 }
 

@@ -16,26 +16,26 @@ class DialogManager {
     struct NormalInfo {
         std::string top;     // the notice's heading; empty for a question
         std::string tittle;  // the question or the notice text
-        std::function<void()> Confirm;
-        std::function<void()> Cancel;
+        std::function<void()> confirm;
+        std::function<void()> cancel;
     };
     struct InputInfo {
         std::string tittle;
         std::string content;
-        std::function<bool(const std::string&)> Confirm;  // false keeps the dialog open
-        std::function<void()> Cancel;
+        std::function<bool(const std::string&)> confirm;  // false keeps the dialog open
+        std::function<void()> cancel;
     };
 
     static DialogManager& Inst();
     static void Reset();  // tests: forgets the pools and overlays
 
-    static void ShowNormal(const std::string& title, std::function<void()> Confirm = {},
-                           std::function<void()> Cancel = {});
+    static void ShowNormal(const std::string& title, std::function<void()> confirm = {},
+                           std::function<void()> cancel = {});
     static void ShowInput(const std::string& title, const std::string& content,
-                          std::function<bool(const std::string&)> Confirm = {},
-                          std::function<void()> Cacnel = {});
+                          std::function<bool(const std::string&)> confirm = {},
+                          std::function<void()> cancel = {});
     static void ShowBbs(const std::string& top, const std::string& title,
-                        std::function<void()> Confirm = {}, std::function<void()> Cancel = {});
+                        std::function<void()> confirm = {}, std::function<void()> cancel = {});
     static void ShowWait(const std::string& content);
     static void HideWait();
     static bool isWait();

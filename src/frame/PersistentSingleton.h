@@ -3,15 +3,6 @@
 // component T anywhere in the loaded scene, or on the object of the given name
 // (T's class name when empty; made when missing), added when needed; its object
 // survives scene loads.
-#include <string>
-#include <utility>
-
 #include "engine/SceneSingleton.h"
 
-class PersistentSingleton {
-  public:
-    template <class T>
-    static T* GetSingleton(std::string name = {}) {
-        return engine::FindOrAddSingleton<T>(std::move(name));
-    }
-};
+using PersistentSingleton = engine::SceneSingletons;

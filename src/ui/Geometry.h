@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Geometry.h"
+
 namespace ui {
 
-struct Vec2 {
-    float x = 0, y = 0;
-    friend bool operator==(const Vec2&, const Vec2&) = default;
-};
+using core::Vec2;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;

@@ -5,12 +5,13 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/Geometry.h"
 #include "ui/DrawList.h"
 
 namespace engine {
 class Texture;
 class Material;
-struct RectInt;
+using core::RectInt;
 }  // namespace engine
 
 namespace ui {

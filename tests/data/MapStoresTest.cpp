@@ -130,10 +130,10 @@ TEST_F(MapFiles, CellHelpers) {
     EXPECT_EQ(map.GetMapTile(0, 0, -1), -2);
     EXPECT_TRUE(map.IsValidTilePos(3, 2));
     EXPECT_FALSE(map.IsValidTilePos(3, 3));
-    EXPECT_TRUE(map.IsValidTilePos(Vec3{3.5f, -2.5f, 0}));
-    EXPECT_FALSE(map.IsValidTilePos(Vec3{1.f, 0.5f, 0}));
-    EXPECT_EQ(map.GetIndex(Vec3{2.5f, -1.5f, 0}), 6);
-    Vec3 pos = map.GetPos(6);
+    EXPECT_TRUE(map.IsValidTilePos(core::Vec3{3.5f, -2.5f, 0}));
+    EXPECT_FALSE(map.IsValidTilePos(core::Vec3{1.f, 0.5f, 0}));
+    EXPECT_EQ(map.GetIndex(core::Vec3{2.5f, -1.5f, 0}), 6);
+    core::Vec3 pos = map.GetPos(6);
     EXPECT_FLOAT_EQ(pos.x, 2.5f);
     EXPECT_FLOAT_EQ(pos.y, -1.5f);
 }

@@ -17,17 +17,17 @@ bool Refused(const std::string& name) {
 
 }  // namespace
 
-void AudioExtend::PlayEffEx(MusicManager* mum, const std::string& path) {
-    if (!mum || Refused(path)) return;
-    mum->LoadPlayClip(Config::GetRightPath(path, Config::AudioEffLibFolder()));
+void AudioExtend::PlayEffEx(MusicManager* music, const std::string& path) {
+    if (!music || Refused(path)) return;
+    music->LoadPlayClip(Config::GetRightPath(path, Config::AudioEffLibFolder()));
 }
 
-void AudioExtend::PlayBGEx(MusicManager* mum, const std::string& path) {
+void AudioExtend::PlayBGEx(MusicManager* music, const std::string& path) {
     if (Refused(path)) return;
     PlayTagAudio(kBgmTag, Config::GetAssetPath(path, Config::AudioBGMLibFolder()));
 }
 
-void AudioExtend::PlayEnvEx(MusicManager* mum, const std::string& path) {
+void AudioExtend::PlayEnvEx(MusicManager* music, const std::string& path) {
     if (Refused(path)) return;
     PlayTagAudio(kEvnTag, Config::GetAssetPath(path, Config::AudioEnvLibFolder()));
 }
@@ -43,25 +43,25 @@ void AudioExtend::PlayTagAudio(const std::string& tag, const std::string& path) 
     }
 }
 
-void AudioExtend::StopBgmEx(MusicManager* mun) {
-    if (mun) mun->StopBackGround();
+void AudioExtend::StopBgmEx(MusicManager* music) {
+    if (music) music->StopBackGround();
     if (MediaPlayer* player = MediaPlayer::Inst()) player->Stop(kBgmTag);
 }
 
-void AudioExtend::StopEvnEx(MusicManager* mun) {
-    if (mun) mun->StopEnvironment();
+void AudioExtend::StopEvnEx(MusicManager* music) {
+    if (music) music->StopEnvironment();
     if (MediaPlayer* player = MediaPlayer::Inst()) player->Stop(kEvnTag);
 }
 
-void AudioExtend::PauseBgmEx(MusicManager* mun) {
+void AudioExtend::PauseBgmEx(MusicManager* music) {
     if (MediaPlayer* player = MediaPlayer::Inst()) player->Pause(kBgmTag);
 }
 
-void AudioExtend::PauseEvnEx(MusicManager* mun) {
+void AudioExtend::PauseEvnEx(MusicManager* music) {
     if (MediaPlayer* player = MediaPlayer::Inst()) player->Pause(kEvnTag);
 }
 
-void AudioExtend::StopAllEx(MusicManager* mun) {
-    if (mun) mun->StopAll();
+void AudioExtend::StopAllEx(MusicManager* music) {
+    if (music) music->StopAll();
     if (MediaPlayer* player = MediaPlayer::Inst()) player->StopAll();
 }

@@ -13,15 +13,15 @@ class AudioExtend {
     static constexpr const char* kBgmTag = "bgm";
     static constexpr const char* kEvnTag = "evn";
 
-    static void PlayEffEx(MusicManager* mum, const std::string& path);
-    static void PlayBGEx(MusicManager* mum, const std::string& path);
-    static void PlayEnvEx(MusicManager* mum, const std::string& path);
+    static void PlayEffEx(MusicManager* music, const std::string& path);
+    static void PlayBGEx(MusicManager* music, const std::string& path);
+    static void PlayEnvEx(MusicManager* music, const std::string& path);
     // A location inside the package (holding "!/assets/") plays as an asset,
     // any other as a file; always looped.
     static void PlayTagAudio(const std::string& tag, const std::string& path);
-    static void StopBgmEx(MusicManager* mun);
-    static void StopEvnEx(MusicManager* mun);
-    static void PauseBgmEx(MusicManager* mun);
-    static void PauseEvnEx(MusicManager* mun);
-    static void StopAllEx(MusicManager* mun);
+    static void StopBgmEx(MusicManager* music);
+    static void StopEvnEx(MusicManager* music);
+    static void PauseBgmEx(MusicManager* music);
+    static void PauseEvnEx(MusicManager* music);
+    static void StopAllEx(MusicManager* music);
 };

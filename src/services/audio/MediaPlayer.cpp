@@ -13,7 +13,7 @@ MediaPlayer* MediaPlayer::Inst() {
 }
 
 void MediaPlayer::Awake() {
-    currentActivity = MediaPlayAudio::CurrentActivity();
+    currentActivity = DesktopAudioPlugin::CurrentActivity();
     app_ = engine::App::Current();
     if (!app_) return;
     pauseHook_ = app_->AddPauseListener([this](bool paused) { OnAppPause(paused); });
@@ -71,22 +71,22 @@ void MediaPlayer::StopAll() {
 }
 
 MediaPlayer::PlayerRef MediaPlayer::playSDAudio(const std::string& path, bool loop) {
-    return MediaPlayAudio::playAudio(path, loop);
+    return DesktopAudioPlugin::playAudio(path, loop);
 }
 MediaPlayer::PlayerRef MediaPlayer::playAssetAudio(const std::string& path, bool loop) {
-    return MediaPlayAudio::playAsset(path, loop, currentActivity);
+    return DesktopAudioPlugin::playAsset(path, loop, currentActivity);
 }
 void MediaPlayer::puaseAudio(const PlayerRef& mediaplayer) {
-    MediaPlayAudio::pauseMusic(mediaplayer);
+    DesktopAudioPlugin::pauseMusic(mediaplayer);
 }
 void MediaPlayer::continueAudio(const PlayerRef& mediaplayer) {
-    MediaPlayAudio::rePlayMusic(mediaplayer);
+    DesktopAudioPlugin::rePlayMusic(mediaplayer);
 }
 void MediaPlayer::continueAudio(const PlayerRef& mediaplayer, float volue) {
-    MediaPlayAudio::rePlayMusic(mediaplayer, volue);
+    DesktopAudioPlugin::rePlayMusic(mediaplayer, volue);
 }
 void MediaPlayer::stopAudio(const PlayerRef& mediaplayer) {
-    MediaPlayAudio::stopMusic(mediaplayer);
+    DesktopAudioPlugin::stopMusic(mediaplayer);
 }
 bool MediaPlayer::isPlay(const PlayerRef& mediaplayer) const {
     return mediaplayer && mediaplayer->isPlaying();

@@ -13,12 +13,12 @@
 
 #include "engine/App.h"
 #include "engine/SceneObject.h"
-#include "services/audio/desktop/MediaPlayAudio.h"
+#include "services/audio/desktop/DesktopAudioPlugin.h"
 
 class MediaPlayer : public engine::Component {
   public:
     static constexpr const char* Name = "MediaPlayer";
-    using PlayerRef = MediaPlayAudio::PlayerRef;
+    using PlayerRef = DesktopAudioPlugin::PlayerRef;
 
     // The service, made on first use (again when its object was destroyed).
     // Main thread, with a current scene; null without one.
@@ -46,7 +46,7 @@ class MediaPlayer : public engine::Component {
     PlayerRef Held(const std::string& key) const;
     std::size_t HeldCount() const { return mediaPlayerList.size(); }
 
-    MediaPlayAudio::Activity* currentActivity = nullptr;
+    DesktopAudioPlugin::Activity* currentActivity = nullptr;
     std::map<std::string, PlayerRef> mediaPlayerList;
     // The players the app's pause paused, resumed in this order on return.
     std::vector<PlayerRef> isplaying;

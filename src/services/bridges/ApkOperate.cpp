@@ -2,8 +2,8 @@
 
 #include "engine/Log.h"
 #include "services/bridges/QueuedAction.h"
+#include "services/bridges/desktop/DesktopPackagePlugin.h"
 #include "services/util/Utility.h"
-#include "services/bridges/desktop/ApkOperate.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void ApkOperate::Awake() {
         drainHook_ = app_->AddHook(
             engine::Phase::EndOfFrame, [this] { RunQueued(); }, kDrainOrder, "package-queue");
     engine::android::PluginBus::Attach();
-    ajo = com::tarvik::apkoperate::ApkOperate::getInst();
+    ajo = DesktopPackagePlugin::getInst();
     ajo->setEngineCallback(Name, "Receive");
 }
 

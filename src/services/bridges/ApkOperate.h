@@ -16,9 +16,7 @@
 #include "engine/SceneObject.h"
 #include "engine/android/PluginBus.h"
 
-namespace com::tarvik::apkoperate {
-class ApkOperate;
-}
+class DesktopPackagePlugin;
 
 class ApkOperate : public engine::Component, public engine::android::PluginReceiver {
   public:
@@ -68,7 +66,7 @@ class ApkOperate : public engine::Component, public engine::android::PluginRecei
     bool RunQueued();
     std::size_t QueuedActions() const { return threadQueue.size(); }
 
-    com::tarvik::apkoperate::ApkOperate* ajo = nullptr;
+    DesktopPackagePlugin* ajo = nullptr;
     std::function<void()> successcallback;
     std::function<void()> failcallback;
 

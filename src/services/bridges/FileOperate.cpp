@@ -13,8 +13,8 @@
 #include "engine/Workers.h"
 #include "services/bridges/FileTree.h"
 #include "services/bridges/QueuedAction.h"
+#include "services/bridges/desktop/DesktopFilePlugin.h"
 #include "services/util/Utility.h"
-#include "services/bridges/desktop/FileUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -104,7 +104,7 @@ void FileOperate::Awake() {
         drainHook_ = app_->AddHook(
             engine::Phase::EndOfFrame, [] { RunQueued(); }, 0, "main-thread-queue");
     engine::android::PluginBus::Attach();
-    ajo = FileUtils::getInst();
+    ajo = DesktopFilePlugin::getInst();
     ajo->setEngineCallback(Name, "Receive");
 }
 

@@ -17,7 +17,7 @@
 #include "engine/SceneObject.h"
 #include "engine/android/PluginBus.h"
 
-class FileUtils;
+class DesktopFilePlugin;
 
 class FileOperate : public engine::Component, public engine::android::PluginReceiver {
   public:
@@ -102,7 +102,7 @@ class FileOperate : public engine::Component, public engine::android::PluginRece
     static void WaitForWorker();
     static void ResetForTests();
 
-    FileUtils* ajo = nullptr;
+    DesktopFilePlugin* ajo = nullptr;
 
   protected:
     void Awake() override;

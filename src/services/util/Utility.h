@@ -9,17 +9,9 @@
 #include "engine/SceneSingleton.h"
 #include "services/util/Encrypt.h"
 
-class Utility {
+// GetSingleton<T>: the one component T (engine/SceneSingleton.h).
+class Utility : public engine::SceneSingletons {
   public:
-    // The one component T: any T in the scene; otherwise the object called
-    // `name` (the type's own name when empty), made when missing, gets a T
-    // when it has none. The object is kept across scene loads. Main thread,
-    // with a current scene.
-    template <class T>
-    static T* GetSingleton(std::string name = {}) {
-        return engine::FindOrAddSingleton<T>(std::move(name));
-    }
-
     // The class's name without its namespaces ("ZipManager").
     template <class T>
     static std::string TypeName() {

@@ -9,7 +9,7 @@
 namespace {
 
 using audiotest::AudioFixture;
-using Output = MediaPlayAudio::Player::Output;
+using Output = DesktopAudioPlugin::Player::Output;
 
 class MediaPlayerTest : public AudioFixture {
   protected:

@@ -16,8 +16,8 @@ class MusicManagerTest : public AudioFixture {
   protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        mum = MusicManager::Inst();
-        ASSERT_NE(mum, nullptr);
+        music = MusicManager::Inst();
+        ASSERT_NE(music, nullptr);
     }
     MusicManager::Clip Clip(double seconds, const char* name) {
         return engine::AudioClip::FromBytes(audiotest::Wav(seconds), name);
@@ -25,47 +25,47 @@ class MusicManagerTest : public AudioFixture {
     static std::string Text(const std::vector<std::uint8_t>& bytes) {
         return std::string(bytes.begin(), bytes.end());
     }
-    MusicManager* mum = nullptr;
+    MusicManager* music = nullptr;
 };
 
 TEST_F(MusicManagerTest, IsMadeAgainWhenItsObjectWasDestroyed) {
-    EXPECT_EQ(mum->Object()->Name(), "__MusicManager");
-    EXPECT_TRUE(mum->Object()->KeptOnLoad());
-    EXPECT_TRUE(mum->m_audioListener);
-    SceneObject::DestroyImmediate(mum->Object());
+    EXPECT_EQ(music->Object()->Name(), "__MusicManager");
+    EXPECT_TRUE(music->Object()->KeptOnLoad());
+    EXPECT_TRUE(music->m_audioListener);
+    SceneObject::DestroyImmediate(music->Object());
     MusicManager* again = MusicManager::Inst();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, mum);
+    EXPECT_NE(again, music);
     EXPECT_EQ(SceneObject::Find("__MusicManager"), again->Object());
 }
 
 TEST_F(MusicManagerTest, SourcesAreMadeOnFirstUseAndAnObjectOfTheirNameIsTaken) {
     SceneObject* own = SceneObject::Create("musicEffect");
-    EXPECT_EQ(mum->EffectSource()->Object(), own);
-    EXPECT_EQ(mum->BackgroundSource()->Object()->Parent(), mum->Object());
-    EXPECT_EQ(mum->BackgroundSource()->Object()->Name(), "musicBackGround");
-    EXPECT_FALSE(mum->BackgroundSource()->Loop());
-    EXPECT_FALSE(mum->BackgroundSource()->IsPlaying());
+    EXPECT_EQ(music->EffectSource()->Object(), own);
+    EXPECT_EQ(music->BackgroundSource()->Object()->Parent(), music->Object());
+    EXPECT_EQ(music->BackgroundSource()->Object()->Name(), "musicBackGround");
+    EXPECT_FALSE(music->BackgroundSource()->Loop());
+    EXPECT_FALSE(music->BackgroundSource()->IsPlaying());
 }
 
 TEST_F(MusicManagerTest, TheSameEffectTwiceIsDownloadedOnceAndBothPlaysOverlap) {
     testsupport::LoopbackHttp server;
     server.Set("/Hit.wav", {200, Text(audiotest::Wav(2.0))});
     const std::string url = server.Url("/Hit.wav");
-    mum->LoadPlayClip(url);
-    ASSERT_TRUE(Pump([&] { return mum->m_AudioClipPool.contains(url); }));
-    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
-    mum->LoadPlayClip(url);  // from the pool, at once
-    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 2);
+    music->LoadPlayClip(url);
+    ASSERT_TRUE(Pump([&] { return music->m_AudioClipPool.contains(url); }));
+    EXPECT_EQ(music->EffectSource()->OneShotsPlaying(), 1);
+    music->LoadPlayClip(url);  // from the pool, at once
+    EXPECT_EQ(music->EffectSource()->OneShotsPlaying(), 2);
     EXPECT_EQ(server.Hits("/Hit.wav"), 1);
-    EXPECT_EQ(mum->m_AudioClipPool.size(), 1u);
+    EXPECT_EQ(music->m_AudioClipPool.size(), 1u);
     EXPECT_TRUE(Logged("load audio by www"));
 }
 
 TEST_F(MusicManagerTest, ABuiltInSoundIsTakenFromTheResources) {
-    mum->LoadPlayClip("click");  // at once, with no download
-    EXPECT_TRUE(mum->m_AudioClipPool.contains("click"));
-    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 1);
+    music->LoadPlayClip("click");  // at once, with no download
+    EXPECT_TRUE(music->m_AudioClipPool.contains("click"));
+    EXPECT_EQ(music->EffectSource()->OneShotsPlaying(), 1);
     EXPECT_TRUE(Logged("load audio by resources"));
 }
 
@@ -75,8 +75,8 @@ TEST_F(MusicManagerTest, TheUisButtonSoundPlaysOnceOnTheEffectSource) {
     root.SetButtonSound("click");
     root.PlayButtonSound();
     root.PlayButtonSound();
-    EXPECT_EQ(mum->EffectSource()->OneShotsPlaying(), 2);
-    EXPECT_EQ(mum->m_AudioClipPool.size(), 1u);
+    EXPECT_EQ(music->EffectSource()->OneShotsPlaying(), 2);
+    EXPECT_EQ(music->m_AudioClipPool.size(), 1u);
     ui::Root::Reset();
 }
 
@@ -85,12 +85,12 @@ TEST_F(MusicManagerTest, AFailedOrDamagedDownloadPlaysNothingAndCallsNothingBack
     server.Set("/Broken.wav", {200, Text(audiotest::Damaged())});
     server.Set("/Gone.wav", {404, "not here"});
     int calls = 0;
-    mum->LoadAudioClip(server.Url("/Broken.wav"), [&](auto&) { ++calls; });
-    mum->LoadAudioClip(server.Url("/Gone.wav"), [&](auto&) { ++calls; });
+    music->LoadAudioClip(server.Url("/Broken.wav"), [&](auto&) { ++calls; });
+    music->LoadAudioClip(server.Url("/Gone.wav"), [&](auto&) { ++calls; });
     Pump([&] { return server.Hits("/Broken.wav") + server.Hits("/Gone.wav") == 2; });
     Settle();
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(mum->m_AudioClipPool.empty());
+    EXPECT_TRUE(music->m_AudioClipPool.empty());
 }
 
 TEST_F(MusicManagerTest, FilesAndPackageAssetsComeThroughTheDownloadService) {
@@ -106,61 +106,61 @@ TEST_F(MusicManagerTest, FilesAndPackageAssetsComeThroughTheDownloadService) {
     };
     for (const auto& c : cases) {
         bool got = false;
-        mum->LoadAudioClip(c.location, [&](auto& clip) { got = clip != nullptr; });
+        music->LoadAudioClip(c.location, [&](auto& clip) { got = clip != nullptr; });
         if (c.plays) {
             EXPECT_TRUE(Pump([&] { return got; })) << c.location;
         } else {
             Settle();
             EXPECT_FALSE(got) << c.location;
         }
-        EXPECT_EQ(mum->m_AudioClipPool.contains(c.location), c.plays) << c.location;
+        EXPECT_EQ(music->m_AudioClipPool.contains(c.location), c.plays) << c.location;
     }
 }
 
 TEST_F(MusicManagerTest, PausingHoldsTheBackgroundAtPitchZeroAndPlayingLetsItGoOn) {
-    mum->PlayBackGround(Clip(2.0, "Town"));
-    EXPECT_TRUE(mum->BackgroundSource()->Loop());
+    music->PlayBackGround(Clip(2.0, "Town"));
+    EXPECT_TRUE(music->BackgroundSource()->Loop());
     app->Step(2);
-    mum->PauseBackGround();
-    double at = mum->BackgroundSource()->Time();
+    music->PauseBackGround();
+    double at = music->BackgroundSource()->Time();
     app->Step(3);
-    EXPECT_TRUE(mum->IsPlayingBackGround());
-    EXPECT_EQ(mum->BackgroundSource()->Time(), at);
-    mum->PlayBackGround();
+    EXPECT_TRUE(music->IsPlayingBackGround());
+    EXPECT_EQ(music->BackgroundSource()->Time(), at);
+    music->PlayBackGround();
     app->Step(1);
-    EXPECT_GT(mum->BackgroundSource()->Time(), at);
+    EXPECT_GT(music->BackgroundSource()->Time(), at);
 }
 
 TEST_F(MusicManagerTest, NullClipsAreLoggedAndIgnored) {
-    mum->PlayBackGround(nullptr);
-    mum->PlayEnvironment(nullptr);
-    mum->PauseEnvironment();  // no clip yet
-    mum->PlayAudioClip(nullptr);
-    EXPECT_EQ(mum->AddClip(nullptr), nullptr);
+    music->PlayBackGround(nullptr);
+    music->PlayEnvironment(nullptr);
+    music->PauseEnvironment();  // no clip yet
+    music->PlayAudioClip(nullptr);
+    EXPECT_EQ(music->AddClip(nullptr), nullptr);
     EXPECT_TRUE(Logged("Clip == null"));
     EXPECT_TRUE(Logged("环境音为空"));
     EXPECT_TRUE(Logged("声音片段为空"));
-    EXPECT_TRUE(mum->m_soundAudioClips.empty());
-    EXPECT_EQ(mum->EnvironmentSource()->Pitch(), 1);
+    EXPECT_TRUE(music->m_soundAudioClips.empty());
+    EXPECT_EQ(music->EnvironmentSource()->Pitch(), 1);
 }
 
 TEST_F(MusicManagerTest, APerClipSourceThatEndsCallsBackOnceAndALaterPlayEndsToo) {
     auto clip = Clip(0.3, "Door");
     int ended = 0;
-    mum->PlayAudioClip(clip, [&] { ++ended; });
-    ASSERT_TRUE(mum->GetAudioSource("Door"));
+    music->PlayAudioClip(clip, [&] { ++ended; });
+    ASSERT_TRUE(music->GetAudioSource("Door"));
     app->Step(3);  // 0.3 s of frames: at its end
     EXPECT_EQ(ended, 1);
     app->Step(5);
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(mum->GetAudioSource("Door"));
-    EXPECT_FALSE(mum->GetCallBack("Door"));
-    EXPECT_TRUE(mum->m_removeAudioSources.empty());
+    EXPECT_FALSE(music->GetAudioSource("Door"));
+    EXPECT_FALSE(music->GetCallBack("Door"));
+    EXPECT_TRUE(music->m_removeAudioSources.empty());
 
-    mum->PlayAudioClip(clip, [&] { ++ended; });
-    ASSERT_TRUE(mum->GetAudioSource("Door"));
+    music->PlayAudioClip(clip, [&] { ++ended; });
+    ASSERT_TRUE(music->GetAudioSource("Door"));
     app->Step(1);
-    EXPECT_TRUE(mum->GetAudioSource("Door"));  // a new source plays on
+    EXPECT_TRUE(music->GetAudioSource("Door"));  // a new source plays on
     app->Step(3);
     EXPECT_EQ(ended, 2);
 }
@@ -168,22 +168,22 @@ TEST_F(MusicManagerTest, APerClipSourceThatEndsCallsBackOnceAndALaterPlayEndsToo
 TEST_F(MusicManagerTest, AnEndCallbackMayStopClipsWhileTheCheckRuns) {
     auto door = Clip(0.1, "Door");
     auto bell = Clip(0.1, "Bell");
-    mum->PlayAudioClip(door, [&] { mum->StopAllAudioClip(); });
-    mum->PlayAudioClip(bell, [&] { mum->StopAudioClip(bell); });
+    music->PlayAudioClip(door, [&] { music->StopAllAudioClip(); });
+    music->PlayAudioClip(bell, [&] { music->StopAudioClip(bell); });
     app->Step(3);
-    EXPECT_TRUE(mum->m_audioSourcess.empty());
-    EXPECT_TRUE(mum->m_audioSourcesCallBackEngineActions.empty());
+    EXPECT_TRUE(music->m_audioSourcess.empty());
+    EXPECT_TRUE(music->m_audioSourcesCallBackEngineActions.empty());
 }
 
 TEST_F(MusicManagerTest, StoppingAClipForgetsItsSourceAndCallback) {
     auto clip = Clip(2.0, "Door");
     int ended = 0;
-    mum->PlayAudioClip(clip, [&] { ++ended; });
-    mum->StopAudioClip(clip);
+    music->PlayAudioClip(clip, [&] { ++ended; });
+    music->StopAudioClip(clip);
     app->Step(30);
     EXPECT_EQ(ended, 0);
-    EXPECT_FALSE(mum->GetAudioSource("Door"));
-    EXPECT_FALSE(mum->GetAudioClip("Door"));
+    EXPECT_FALSE(music->GetAudioSource("Door"));
+    EXPECT_FALSE(music->GetAudioClip("Door"));
 }
 
 }  // namespace

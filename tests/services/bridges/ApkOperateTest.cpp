@@ -7,14 +7,14 @@
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/android/PluginBus.h"
-#include "services/bridges/desktop/ApkOperate.h"
+#include "services/bridges/desktop/DesktopPackagePlugin.h"
 
 namespace {
 
 using engine::App;
 using engine::Scene;
 using engine::android::PluginBus;
-using Plugin = com::tarvik::apkoperate::ApkOperate;
+using Plugin = DesktopPackagePlugin;
 
 // A package plug-in that records its calls; the test answers for it.
 struct RecordingPackagePlugin : Plugin {

@@ -10,7 +10,7 @@
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/android/PluginBus.h"
-#include "services/bridges/desktop/FileUtils.h"
+#include "services/bridges/desktop/DesktopFilePlugin.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using engine::android::PluginBus;
 using namespace testsupport;
 
 // A file plug-in that records its calls and answers only when the test says so.
-struct RecordingPlugin : FileUtils {
+struct RecordingPlugin : DesktopFilePlugin {
     std::vector<std::string> calls;
     std::map<std::string, std::vector<std::uint8_t>> assets;
     void copyAssetsToSD(const std::string& asset, const std::string& dest) override {
@@ -44,7 +44,7 @@ class FileService : public ::testing::Test {
         FileOperate::ResetForTests();
         PluginBus::Clear();
         plugin = std::make_shared<RecordingPlugin>();
-        FileUtils::SetInst(plugin);
+        DesktopFilePlugin::SetInst(plugin);
         app = std::make_unique<App>();
         app->GetClock().SetFixedFrameTime(1.0 / 60);
         scene = std::make_unique<Scene>();
@@ -55,7 +55,7 @@ class FileService : public ::testing::Test {
         FileOperate::WaitForWorker();
         scene.reset();
         app.reset();
-        FileUtils::SetInst(nullptr);
+        DesktopFilePlugin::SetInst(nullptr);
         FileOperate::ResetForTests();
         PluginBus::Clear();
     }

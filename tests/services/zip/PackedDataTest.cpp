@@ -11,7 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/FileOperate.h"
-#include "services/bridges/desktop/FileUtils.h"
+#include "services/bridges/desktop/DesktopFilePlugin.h"
 
 namespace {
 

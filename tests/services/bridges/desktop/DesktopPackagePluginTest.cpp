@@ -4,7 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/android/PluginBus.h"
-#include "services/bridges/desktop/ApkOperate.h"
+#include "services/bridges/desktop/DesktopPackagePlugin.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(DesktopPackagePlugin, EveryCallAnswersOnceInCallOrder) {
               R"({"tag": "manifest", "attributes": {"label": "Vellomar"}})");
     const std::string manifest = (dir / "tree" / "manifest.json").string();
     {
-        com::tarvik::apkoperate::ApkOperate plugin;
+        DesktopPackagePlugin plugin;
         plugin.setEngineCallback("_ApkOperate", "Receive");
         plugin.ModifyPackage({"-attr -m manifest manifest package com.games.hero"}, manifest,
                              manifest);

@@ -12,20 +12,18 @@
 #include "engine/Status.h"
 #include "engine/Workers.h"
 
-namespace com::tarvik::apkoperate {
-
-class ApkOperate {
+class DesktopPackagePlugin {
   public:
     static constexpr const char* kClassName = "com.tarvik.apkoperate.ApkOperate";
 
     // The plug-in instance; the desktop one unless a test installed another.
-    static ApkOperate* getInst();
-    static void SetInst(std::shared_ptr<ApkOperate> plugin);
+    static DesktopPackagePlugin* getInst();
+    static void SetInst(std::shared_ptr<DesktopPackagePlugin> plugin);
 
-    ApkOperate();
-    virtual ~ApkOperate();
-    ApkOperate(const ApkOperate&) = delete;
-    ApkOperate& operator=(const ApkOperate&) = delete;
+    DesktopPackagePlugin();
+    virtual ~DesktopPackagePlugin();
+    DesktopPackagePlugin(const DesktopPackagePlugin&) = delete;
+    DesktopPackagePlugin& operator=(const DesktopPackagePlugin&) = delete;
 
     virtual void setEngineCallback(const std::string& objectName, const std::string& methodName);
     // Applies the manifest commands in order to the manifest at input, writing output.
@@ -54,5 +52,3 @@ class ApkOperate {
     std::string methodName_;
     engine::WorkerPool worker_{1};  // one thread: answers keep the order of the calls
 };
-
-}  // namespace com::tarvik::apkoperate

@@ -1,45 +1,44 @@
-#include "services/bridges/desktop/ApkOperate.h"
+#include "services/bridges/desktop/DesktopPackagePlugin.h"
 
 #include "engine/Log.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/desktop/DesktopPackage.h"
 
-namespace com::tarvik::apkoperate {
-
 namespace {
 
-std::shared_ptr<ApkOperate>& Installed() {
-    static std::shared_ptr<ApkOperate> plugin;
+std::shared_ptr<DesktopPackagePlugin>& Installed() {
+    static std::shared_ptr<DesktopPackagePlugin> plugin;
     return plugin;
 }
 
 }  // namespace
 
-ApkOperate* ApkOperate::getInst() {
+DesktopPackagePlugin* DesktopPackagePlugin::getInst() {
     // The bus is made first, so it outlives the plug-in's thread at exit.
     engine::android::PluginBus::Pending();
     auto& plugin = Installed();
-    if (!plugin) plugin = std::make_shared<ApkOperate>();
+    if (!plugin) plugin = std::make_shared<DesktopPackagePlugin>();
     return plugin.get();
 }
 
-void ApkOperate::SetInst(std::shared_ptr<ApkOperate> plugin) {
+void DesktopPackagePlugin::SetInst(std::shared_ptr<DesktopPackagePlugin> plugin) {
     Installed() = std::move(plugin);
 }
 
-ApkOperate::ApkOperate() = default;
+DesktopPackagePlugin::DesktopPackagePlugin() = default;
 
-ApkOperate::~ApkOperate() {
+DesktopPackagePlugin::~DesktopPackagePlugin() {
     worker_.Shutdown();
 }
 
-void ApkOperate::setEngineCallback(const std::string& objectName, const std::string& methodName) {
+void DesktopPackagePlugin::setEngineCallback(const std::string& objectName,
+                                             const std::string& methodName) {
     std::lock_guard lock(mutex_);
     objectName_ = objectName;
     methodName_ = methodName;
 }
 
-void ApkOperate::Answer(const std::string& text) {
+void DesktopPackagePlugin::Answer(const std::string& text) {
     std::string object, method;
     {
         std::lock_guard lock(mutex_);
@@ -49,7 +48,7 @@ void ApkOperate::Answer(const std::string& text) {
     if (!object.empty()) engine::android::PluginBus::Send(object, method, text);
 }
 
-void ApkOperate::Post(std::function<engine::Status()> work) {
+void DesktopPackagePlugin::Post(std::function<engine::Status()> work) {
     auto job = [this, work = std::move(work)] {
         std::string answer;
         try {
@@ -66,27 +65,25 @@ void ApkOperate::Post(std::function<engine::Status()> work) {
     if (!worker_.Submit(job)) Answer("the package plug-in has stopped");
 }
 
-void ApkOperate::ModifyPackage(const std::vector<std::string>& commands, const std::string& input,
-                               const std::string& output) {
+void DesktopPackagePlugin::ModifyPackage(const std::vector<std::string>& commands,
+                                         const std::string& input, const std::string& output) {
     Post([=] { return DesktopPackage::ModifyManifest(commands, input, output); });
 }
 
-void ApkOperate::ModifyAppName(const std::string& older, const std::string& name,
-                               const std::string& input, const std::string& output) {
+void DesktopPackagePlugin::ModifyAppName(const std::string& older, const std::string& name,
+                                         const std::string& input, const std::string& output) {
     Post([=] { return DesktopPackage::ModifyAppName(older, name, input, output); });
 }
 
-void ApkOperate::SignApk(const std::string& pemPath, const std::string& keyPath,
-                         const std::string& path, const std::string& outPath) {
+void DesktopPackagePlugin::SignApk(const std::string& pemPath, const std::string& keyPath,
+                                   const std::string& path, const std::string& outPath) {
     Post([=] { return DesktopPackage::Sign(pemPath, keyPath, path, outPath); });
 }
 
-void ApkOperate::CompressApk(const std::string& path, const std::string& zipPath) {
+void DesktopPackagePlugin::CompressApk(const std::string& path, const std::string& zipPath) {
     Post([=] { return DesktopPackage::CompressFolder(path, zipPath); });
 }
 
-void ApkOperate::WaitIdle() {
+void DesktopPackagePlugin::WaitIdle() {
     worker_.WaitIdle();
 }
-
-}  // namespace com::tarvik::apkoperate

@@ -1,4 +1,4 @@
-#include "services/audio/desktop/MediaPlayAudio.h"
+#include "services/audio/desktop/DesktopAudioPlugin.h"
 
 #include <array>
 #include <fstream>
@@ -14,8 +14,8 @@ using engine::AudioDevice;
 
 // Which player holds the music stream and each reserved channel.
 struct Outputs {
-    const MediaPlayAudio::Player* stream = nullptr;
-    std::array<const MediaPlayAudio::Player*, AudioDevice::kReservedChannels> reserved{};
+    const DesktopAudioPlugin::Player* stream = nullptr;
+    std::array<const DesktopAudioPlugin::Player*, AudioDevice::kReservedChannels> reserved{};
 };
 Outputs& Held() {
     static Outputs outputs;
@@ -31,12 +31,12 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& file) {
 
 }  // namespace
 
-MediaPlayAudio::Activity* MediaPlayAudio::CurrentActivity() {
+DesktopAudioPlugin::Activity* DesktopAudioPlugin::CurrentActivity() {
     static Activity activity{"main"};
     return &activity;
 }
 
-MediaPlayAudio::PlayerRef MediaPlayAudio::playAudio(const std::string& path, bool loop) {
+DesktopAudioPlugin::PlayerRef DesktopAudioPlugin::playAudio(const std::string& path, bool loop) {
     auto bytes = ReadAll(path);
     if (!bytes) {
         engine::Log::Warn("audio player: cannot open " + path);
@@ -45,8 +45,8 @@ MediaPlayAudio::PlayerRef MediaPlayAudio::playAudio(const std::string& path, boo
     return Make(std::move(*bytes), path, loop);
 }
 
-MediaPlayAudio::PlayerRef MediaPlayAudio::playAsset(const std::string& path, bool loop,
-                                                    Activity* activity) {
+DesktopAudioPlugin::PlayerRef DesktopAudioPlugin::playAsset(const std::string& path, bool loop,
+                                                            Activity* activity) {
     if (!activity) {
         engine::Log::Warn("audio player: no activity for the asset " + path);
         return nullptr;
@@ -65,8 +65,8 @@ MediaPlayAudio::PlayerRef MediaPlayAudio::playAsset(const std::string& path, boo
     return Make(std::move(*bytes), path, loop);
 }
 
-MediaPlayAudio::PlayerRef MediaPlayAudio::Make(std::vector<std::uint8_t> bytes, std::string source,
-                                               bool loop) {
+DesktopAudioPlugin::PlayerRef DesktopAudioPlugin::Make(std::vector<std::uint8_t> bytes,
+                                                       std::string source, bool loop) {
     PlayerRef player(new Player());
     player->source_ = std::move(source);
     player->loop_ = loop;
@@ -99,7 +99,7 @@ MediaPlayAudio::PlayerRef MediaPlayAudio::Make(std::vector<std::uint8_t> bytes, 
     return player;
 }
 
-void MediaPlayAudio::pauseMusic(const PlayerRef& player) {
+void DesktopAudioPlugin::pauseMusic(const PlayerRef& player) {
     if (!player || player->state_ != Player::State::Started) return;
     if (player->track_) {
         AudioDevice::PauseMusic(*player->track_);
@@ -109,7 +109,7 @@ void MediaPlayAudio::pauseMusic(const PlayerRef& player) {
     player->state_ = Player::State::Paused;
 }
 
-void MediaPlayAudio::rePlayMusic(const PlayerRef& player) {
+void DesktopAudioPlugin::rePlayMusic(const PlayerRef& player) {
     if (!player) return;
     switch (player->state_) {
         case Player::State::Ready:
@@ -134,7 +134,7 @@ void MediaPlayAudio::rePlayMusic(const PlayerRef& player) {
     }
 }
 
-void MediaPlayAudio::rePlayMusic(const PlayerRef& player, float volume) {
+void DesktopAudioPlugin::rePlayMusic(const PlayerRef& player, float volume) {
     if (!player) return;
     player->volume_ = volume;
     if (player->track_) {
@@ -145,13 +145,13 @@ void MediaPlayAudio::rePlayMusic(const PlayerRef& player, float volume) {
     rePlayMusic(player);
 }
 
-void MediaPlayAudio::stopMusic(const PlayerRef& player) {
+void DesktopAudioPlugin::stopMusic(const PlayerRef& player) {
     if (!player) return;
     player->Release();
     player->state_ = Player::State::Stopped;
 }
 
-void MediaPlayAudio::Player::Start() {
+void DesktopAudioPlugin::Player::Start() {
     if (track_) {
         AudioDevice::PlayMusic(*track_, loop_, volume_);
     } else if (clip_) {
@@ -161,13 +161,13 @@ void MediaPlayAudio::Player::Start() {
     state_ = State::Started;
 }
 
-bool MediaPlayAudio::Player::isPlaying() const {
+bool DesktopAudioPlugin::Player::isPlaying() const {
     if (state_ != State::Started) return false;
     if (track_) return AudioDevice::MusicActive(*track_) && !AudioDevice::MusicPaused(*track_);
     return AudioDevice::Active(voice_) && !AudioDevice::Paused(voice_);
 }
 
-void MediaPlayAudio::Player::Release() {
+void DesktopAudioPlugin::Player::Release() {
     auto& held = Held();
     if (track_) AudioDevice::HaltMusic(*track_);
     AudioDevice::Halt(voice_);
@@ -177,6 +177,6 @@ void MediaPlayAudio::Player::Release() {
         if (slot == this) slot = nullptr;
 }
 
-MediaPlayAudio::Player::~Player() {
+DesktopAudioPlugin::Player::~Player() {
     Release();
 }

@@ -14,7 +14,7 @@
 
 #include "engine/AudioDevice.h"
 
-class MediaPlayAudio {
+class DesktopAudioPlugin {
   public:
     static constexpr const char* kClassName = "com.tarvik.mediaplayaudio.MediaPlayAudio";
 
@@ -37,7 +37,7 @@ class MediaPlayAudio {
         const std::string& Source() const { return source_; }
 
       private:
-        friend class MediaPlayAudio;
+        friend class DesktopAudioPlugin;
         enum class State { Ready, Started, Paused, Stopped };
         Player() = default;
         void Start();

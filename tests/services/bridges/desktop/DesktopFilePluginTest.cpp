@@ -1,4 +1,4 @@
-#include "services/bridges/desktop/FileUtils.h"
+#include "services/bridges/desktop/DesktopFilePlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Answers : engine::Component, engine::android::PluginReceiver {
     }
 };
 
-class DesktopFilePlugin : public ::testing::Test {
+class DesktopFilePluginTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PluginBus::Clear();
@@ -35,14 +35,14 @@ class DesktopFilePlugin : public ::testing::Test {
         WriteText(dir / "secret.txt", "secret");
         fs::create_symlink(dir / "secret.txt", assets / "NewProject" / "link.txt");
         engine::Resources::SetFolder(assets);
-        FileUtils::SetProgramPath((dir / "vellomar").string());
+        ::DesktopFilePlugin::SetProgramPath((dir / "vellomar").string());
         WriteText(dir / "vellomar", "ELF");
         answers = engine::SceneObject::Create("_FileOperate")->AddComponent<Answers>();
         plugin.setEngineCallback("_FileOperate", "Receive");
     }
     void TearDown() override {
         engine::Resources::SetFolder(std::nullopt);
-        FileUtils::SetProgramPath({});
+        ::DesktopFilePlugin::SetProgramPath({});
         PluginBus::Clear();
     }
     std::vector<std::string> Finish() {
@@ -51,12 +51,12 @@ class DesktopFilePlugin : public ::testing::Test {
         return answers->got;
     }
     engine::Scene scene;
-    FileUtils plugin;
+    ::DesktopFilePlugin plugin;
     fs::path dir, assets;
     Answers* answers = nullptr;
 };
 
-TEST_F(DesktopFilePlugin, CopiesAnAssetFolderOrFileAndAnswersInOrder) {
+TEST_F(DesktopFilePluginTest, CopiesAnAssetFolderOrFileAndAnswersInOrder) {
     plugin.copyAssetsToSD("NewProject", (dir / "proj").string());
     plugin.copyAssetsToSD("tool/ipl", (dir / "sys" / "tlc").string());
     plugin.copyAssetsToSD("missing", (dir / "x").string());
@@ -73,7 +73,7 @@ TEST_F(DesktopFilePlugin, CopiesAnAssetFolderOrFileAndAnswersInOrder) {
     EXPECT_FALSE(fs::exists(dir / "stolen"));
 }
 
-TEST_F(DesktopFilePlugin, PackageCopyIsAZipOfTheProgramAndItsAssets) {
+TEST_F(DesktopFilePluginTest, PackageCopyIsAZipOfTheProgramAndItsAssets) {
     plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
     EXPECT_EQ(Finish(), std::vector<std::string>{"success"});
     std::string error;
@@ -89,7 +89,7 @@ TEST_F(DesktopFilePlugin, PackageCopyIsAZipOfTheProgramAndItsAssets) {
                                         "assets/tool/", "assets/tool/ipl", "vellomar"}));
 }
 
-TEST_F(DesktopFilePlugin, PackageCopyWithoutItsAssetsFails) {
+TEST_F(DesktopFilePluginTest, PackageCopyWithoutItsAssetsFails) {
     engine::Resources::SetFolder(dir / "no-assets");
     plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
     auto got = Finish();
@@ -98,7 +98,7 @@ TEST_F(DesktopFilePlugin, PackageCopyWithoutItsAssetsFails) {
     EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
 }
 
-TEST_F(DesktopFilePlugin, ReadsAnAssetsBytesAtOnceButNeverOutsideTheAssets) {
+TEST_F(DesktopFilePluginTest, ReadsAnAssetsBytesAtOnceButNeverOutsideTheAssets) {
     auto bytes = plugin.readFilebytes("NewProject/data/system.json");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "{}");

@@ -16,18 +16,18 @@
 #include <thread>
 #include <vector>
 
-class FileUtils {
+class DesktopFilePlugin {
   public:
     static constexpr const char* kClassName = "com.tarvik.utils.FileUtils";
 
     // The plug-in instance; the desktop one unless a test installed another.
-    static FileUtils* getInst();
-    static void SetInst(std::shared_ptr<FileUtils> plugin);
+    static DesktopFilePlugin* getInst();
+    static void SetInst(std::shared_ptr<DesktopFilePlugin> plugin);
 
-    FileUtils();
-    virtual ~FileUtils();
-    FileUtils(const FileUtils&) = delete;
-    FileUtils& operator=(const FileUtils&) = delete;
+    DesktopFilePlugin();
+    virtual ~DesktopFilePlugin();
+    DesktopFilePlugin(const DesktopFilePlugin&) = delete;
+    DesktopFilePlugin& operator=(const DesktopFilePlugin&) = delete;
 
     // Where answers go: a scene object's name and a method name.
     virtual void setEngineCallback(const std::string& objectName, const std::string& methodName);

@@ -1,4 +1,4 @@
-#include "services/bridges/desktop/FileUtils.h"
+#include "services/bridges/desktop/DesktopFilePlugin.h"
 
 #include <unistd.h>
 #include <zip.h>
@@ -20,8 +20,8 @@ namespace {
 std::mutex settingsMutex;
 std::string programPath;
 
-std::shared_ptr<FileUtils>& Installed() {
-    static std::shared_ptr<FileUtils> plugin;
+std::shared_ptr<DesktopFilePlugin>& Installed() {
+    static std::shared_ptr<DesktopFilePlugin> plugin;
     return plugin;
 }
 
@@ -30,7 +30,7 @@ std::optional<fs::path> ResolveAsset(const std::string& assetPath) {
     std::string rel = assetPath;
     while (!rel.empty() && rel.back() == '/') rel.pop_back();
     if (!engine::Resources::IsSafeName(rel)) return std::nullopt;
-    return fs::path(FileUtils::AssetsRoot()) / rel;
+    return fs::path(DesktopFilePlugin::AssetsRoot()) / rel;
 }
 
 std::string WritePackage(const std::string& destination) {
@@ -42,7 +42,7 @@ std::string WritePackage(const std::string& destination) {
     zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) return "cannot create " + destination;
     try {
-        fs::path program(FileUtils::ProgramPath());
+        fs::path program(DesktopFilePlugin::ProgramPath());
         if (fs::is_regular_file(program, ec)) {
             zip_source_t* src = zip_source_file_create(program.c_str(), 0, -1, nullptr);
             if (!src || zip_file_add(za, program.filename().c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
@@ -51,7 +51,7 @@ std::string WritePackage(const std::string& destination) {
             }
         }
         zip_dir_add(za, "assets/", ZIP_FL_ENC_UTF_8);
-        ZipAddFolderTree(za, FileUtils::AssetsRoot(), "assets/", true);
+        ZipAddFolderTree(za, DesktopFilePlugin::AssetsRoot(), "assets/", true);
     } catch (const std::exception& e) {
         zip_discard(za);
         fs::remove(temp, ec);
@@ -73,21 +73,21 @@ std::string WritePackage(const std::string& destination) {
 
 }  // namespace
 
-FileUtils* FileUtils::getInst() {
+DesktopFilePlugin* DesktopFilePlugin::getInst() {
     // The bus is made first, so it outlives the plug-in's thread at exit.
     engine::android::PluginBus::Pending();
     auto& plugin = Installed();
-    if (!plugin) plugin = std::make_shared<FileUtils>();
+    if (!plugin) plugin = std::make_shared<DesktopFilePlugin>();
     return plugin.get();
 }
 
-void FileUtils::SetInst(std::shared_ptr<FileUtils> plugin) {
+void DesktopFilePlugin::SetInst(std::shared_ptr<DesktopFilePlugin> plugin) {
     Installed() = std::move(plugin);
 }
 
-FileUtils::FileUtils() : thread_([this] { Run(); }) {}
+DesktopFilePlugin::DesktopFilePlugin() : thread_([this] { Run(); }) {}
 
-FileUtils::~FileUtils() {
+DesktopFilePlugin::~DesktopFilePlugin() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -96,13 +96,14 @@ FileUtils::~FileUtils() {
     thread_.join();
 }
 
-void FileUtils::setEngineCallback(const std::string& objectName, const std::string& methodName) {
+void DesktopFilePlugin::setEngineCallback(const std::string& objectName,
+                                          const std::string& methodName) {
     std::lock_guard lock(mutex_);
     objectName_ = objectName;
     methodName_ = methodName;
 }
 
-void FileUtils::Answer(const std::string& text) {
+void DesktopFilePlugin::Answer(const std::string& text) {
     std::string object, method;
     {
         std::lock_guard lock(mutex_);
@@ -112,7 +113,8 @@ void FileUtils::Answer(const std::string& text) {
     if (!object.empty()) engine::android::PluginBus::Send(object, method, text);
 }
 
-void FileUtils::copyAssetsToSD(const std::string& assetPath, const std::string& destination) {
+void DesktopFilePlugin::copyAssetsToSD(const std::string& assetPath,
+                                       const std::string& destination) {
     Post([assetPath, destination]() -> std::string {
         auto source = ResolveAsset(assetPath);
         if (!source) return "refused asset path " + assetPath;
@@ -133,11 +135,12 @@ void FileUtils::copyAssetsToSD(const std::string& assetPath, const std::string& 
     });
 }
 
-void FileUtils::copyPackageToSD(const std::string& destination) {
+void DesktopFilePlugin::copyPackageToSD(const std::string& destination) {
     Post([destination] { return WritePackage(destination); });
 }
 
-std::optional<std::vector<std::uint8_t>> FileUtils::readFilebytes(const std::string& assetPath) {
+std::optional<std::vector<std::uint8_t>> DesktopFilePlugin::readFilebytes(
+    const std::string& assetPath) {
     auto source = ResolveAsset(assetPath);
     std::error_code ec;
     if (!source || !fs::is_regular_file(fs::symlink_status(*source, ec))) return std::nullopt;
@@ -147,28 +150,28 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFilebytes(const std::str
                                      std::istreambuf_iterator<char>());
 }
 
-std::string FileUtils::AssetsRoot() {
+std::string DesktopFilePlugin::AssetsRoot() {
     return engine::Resources::Folder().string();
 }
 
-void FileUtils::SetProgramPath(std::string file) {
+void DesktopFilePlugin::SetProgramPath(std::string file) {
     std::lock_guard lock(settingsMutex);
     programPath = std::move(file);
 }
 
-std::string FileUtils::ProgramPath() {
+std::string DesktopFilePlugin::ProgramPath() {
     std::lock_guard lock(settingsMutex);
     if (!programPath.empty()) return programPath;
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
-void FileUtils::WaitIdle() {
+void DesktopFilePlugin::WaitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return work_.empty() && !busy_; });
 }
 
-void FileUtils::Post(std::function<std::string()> work) {
+void DesktopFilePlugin::Post(std::function<std::string()> work) {
     {
         std::lock_guard lock(mutex_);
         work_.push_back(std::move(work));
@@ -176,7 +179,7 @@ void FileUtils::Post(std::function<std::string()> work) {
     wake_.notify_one();
 }
 
-void FileUtils::Run() {
+void DesktopFilePlugin::Run() {
     for (;;) {
         std::function<std::string()> work;
         {

@@ -4,6 +4,7 @@ namespace {
 DataHooks::ToastFn g_toast;
 DataHooks::LogFn g_log;
 DataHooks::AssetReaderFn g_assets;
+void (*g_logObserver)(const std::string&) = nullptr;
 }  // namespace
 
 void DataHooks::SetToast(ToastFn fn) {
@@ -15,6 +16,9 @@ void DataHooks::SetLog(LogFn fn) {
 void DataHooks::SetAssetReader(AssetReaderFn fn) {
     g_assets = std::move(fn);
 }
+void DataHooks::SetLogObserver(void (*observer)(const std::string& line)) {
+    g_logObserver = observer;
+}
 void DataHooks::Reset() {
     g_toast = nullptr;
     g_log = nullptr;
@@ -25,6 +29,7 @@ void DataHooks::Toast(const std::string& text) {
     if (g_toast) g_toast(text);
 }
 void DataHooks::Log(const std::string& line) {
+    if (g_logObserver) g_logObserver(line);
     if (g_log) g_log(line);
 }
 std::optional<std::string> DataHooks::ReadAsset(const std::string& assetPath) {

@@ -17,6 +17,9 @@ class DataHooks {
     static void SetToast(ToastFn fn);
     static void SetLog(LogFn fn);
     static void SetAssetReader(AssetReaderFn fn);
+    // Sees every log line, whether a log is set or not, and is kept by Reset:
+    // the test programs count them, so a fault a test did not expect fails it.
+    static void SetLogObserver(void (*observer)(const std::string& line));
     static void Reset();
 
     static void Toast(const std::string& text);

@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 std::atomic<bool> enabled{false};
 std::atomic<void (*)(std::string_view)> sink{nullptr};
+std::atomic<void (*)(std::string_view)> warningObserver{nullptr};
 std::mutex writeMutex;
 
 void Write(std::string_view prefix, std::string_view message) {
@@ -34,10 +35,14 @@ void Log::Info(std::string_view message) {
     Write("", message);
 }
 void Log::Warn(std::string_view message) {
+    if (auto observer = warningObserver.load()) observer(message);
     Write("warning: ", message);
 }
 void Log::SetSink(void (*s)(std::string_view)) {
     sink = s;
+}
+void Log::SetWarningObserver(void (*observer)(std::string_view)) {
+    warningObserver = observer;
 }
 
 }  // namespace engine

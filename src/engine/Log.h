@@ -15,6 +15,9 @@ class Log {
     static void Warn(std::string_view message);
     // Tests capture what would be logged.
     static void SetSink(void (*sink)(std::string_view line));
+    // Sees every warning, whether logging is on or not: the test programs count
+    // them, so a warning a test did not expect fails it.
+    static void SetWarningObserver(void (*observer)(std::string_view message));
 };
 
 }  // namespace engine

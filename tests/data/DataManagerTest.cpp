@@ -13,6 +13,7 @@
 #include "data/EventConst.h"
 #include "data/IDModel.h"
 #include "data/JsonReader.h"
+#include "support/ExpectedWarnings.h"
 #include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +138,7 @@ TEST_F(DataManagerTest, WritingCreatesMissingFoldersInEachEncoding) {
 // A write that fails halfway (here: the file size limit, which binds every
 // user, root included) leaves the old file whole and no temporary behind.
 TEST_F(DataManagerTest, FailedWriteKeepsTheOldFileAndIsReportedAndShown) {
+    support::ExpectWarnings(1);
     auto file = dir_ / "system.json";
     Spit(file, "old");
     IDModel record;
@@ -171,6 +173,7 @@ TEST_F(DataManagerTest, AFolderWithoutWriteRightsKeepsTheOldFile) {
 }
 
 TEST_F(DataManagerTest, FailureBeforeTheRenameLeavesTheOldFileWhole) {
+    support::ExpectWarnings(1);
     // A name at the file system's length limit leaves no room for the temporary
     // name, so the write fails before anything touches the old file.
     auto file = dir_ / (std::string(250, 'm') + ".json");
@@ -184,6 +187,7 @@ TEST_F(DataManagerTest, FailureBeforeTheRenameLeavesTheOldFileWhole) {
 }
 
 TEST_F(DataManagerTest, WriteOverAFolderFailsAsAValue) {
+    support::ExpectWarnings(1);
     fs::create_directories(dir_ / "taken");
     EXPECT_FALSE(DataManager::WriteFile((dir_ / "taken").string(), "x").ok());
     EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
@@ -191,6 +195,7 @@ TEST_F(DataManagerTest, WriteOverAFolderFailsAsAValue) {
 }
 
 TEST_F(DataManagerTest, GeneralWriterGivenNoRecordWritesNothingAndLogs) {
+    support::ExpectWarnings(2);
     auto file = dir_ / "n.json";
     Spit(file, "keep");
     const IDModel* none = nullptr;
@@ -243,6 +248,7 @@ TEST_F(DataManagerTest, GameReadsComeFromPackedDataOnlyOnceItIsRead) {
 }
 
 TEST_F(DataManagerTest, UnreadableFileBytesAreLogged) {
+    support::ExpectWarnings(1);
     EXPECT_FALSE(DataManager::ReadAllBytes((dir_ / "nope").string()).has_value());
     ASSERT_EQ(logs_.size(), 1u);
     EXPECT_EQ(logs_[0].rfind("can not read", 0), 0u);

@@ -7,6 +7,7 @@
 #include "data/RecordCompare.h"
 #include "data/SystemModels.h"
 #include "data/TilesetModels.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST_F(DatabaseStores, MissingFilesGiveTheFirstRecordsWithoutAToast) {
 }
 
 TEST_F(DatabaseStores, ADamagedFileIsKeptAsideAndGivesTheDefaultsWithOneToast) {
+    support::ExpectWarnings(3);
     WriteData("careers.json", "{");
     auto careers = DataManager::Init<CareerDataServer>(Config::CareerPath());
     EXPECT_EQ(toasts, (std::vector<std::string>{"数据文件损坏"}));
@@ -72,6 +74,7 @@ TEST_F(DatabaseStores, ADamagedFileIsKeptAsideAndGivesTheDefaultsWithOneToast) {
 }
 
 TEST_F(DatabaseStores, WrongKindsCountAsDamaged) {
+    support::ExpectWarnings(1);
     WriteData("weapons.json", R"({"weapons":[{"id":"x"}]})");
     auto weapons = DataManager::Init<WeaponDataServer>(Config::WeaponPath());
     EXPECT_EQ(toasts.size(), 1u);

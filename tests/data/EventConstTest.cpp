@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "data/DataHooks.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST_F(EventConstTest, PartialOverrideChangesOnlyNamedFields) {
 }
 
 TEST_F(EventConstTest, OverrideOfAnotherLengthOrKindIsRefusedAndLogged) {
+    support::ExpectWarnings(4);
     ASSERT_TRUE(EventConst::ApplyOverride(
         R"({"equiname":["Weapon","Head"],"NullStr":["x"],"btnNames":"Text","Weather":[1,2,3,4]})"));
     EXPECT_EQ(EventConst::equiname.size(), 5u);

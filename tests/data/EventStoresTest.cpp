@@ -4,12 +4,14 @@
 
 #include "DataTestSupport.h"
 #include "data/RecordCompare.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
 class CommonEvents : public DataFixture {};
 
 TEST_F(CommonEvents, MissingEmptyAndDamagedFilesGiveOneCommonEventWithItsClosingLine) {
+    support::ExpectWarnings(1);
     auto missing = DataManager::Init<CommonEvDataServer>(Config::CommonEvPath());
     ASSERT_EQ(missing->model->CommonevList.size(), 1u);
     EXPECT_EQ(missing->model->CommonevList[0].id, 0);
@@ -102,6 +104,7 @@ TEST_F(Templates, RefreshFindsTheTemplateByIdEvenWhenCellsAreShared) {
 }
 
 TEST_F(Templates, MissingOrDamagedFilesGiveNoTemplates) {
+    support::ExpectWarnings(1);
     auto missing = DataManager::Init<StuffDataServer>(Config::StuffPath());
     EXPECT_EQ(missing->Count(), 0);
     EXPECT_EQ(missing->model->i, 0);

@@ -6,6 +6,7 @@
 
 #include "DataTestSupport.h"
 #include "data/Config.h"
+#include "support/ExpectedWarnings.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -90,6 +91,7 @@ TEST_F(MapFiles, LayersComeFromMdWhenItHoldsLayersAndFromMapTileListOtherwise) {
 }
 
 TEST_F(MapFiles, HostileFilesAreBoundedOrCountAsDamaged) {
+    support::ExpectWarnings(4);
     auto huge = Open(R"({"Width":3,"Height":2,"md":[[5,2147483647],[1,1],[2,3,7]]})");
     EXPECT_EQ(
         *huge->Data->MapTileList,
@@ -254,6 +256,7 @@ TEST_F(MapList, WhenAllIdsAreUsedNothingIsMadeWithMinusOne) {
 }
 
 TEST_F(MapList, PasteCopiesTheFileUnderTheNewId) {
+    support::ExpectWarnings(2);
     store->AddItem(Entry(0));
     WriteData("map0.json", R"({"MapID":0})");
     store->Copy(store->MapList()[0]);
@@ -276,6 +279,7 @@ TEST_F(MapList, PasteCopiesTheFileUnderTheNewId) {
 // (here: the file size limit) leaves no cut-off map file under the new name,
 // which would otherwise block every later paste.
 TEST_F(MapList, AFailedPasteLeavesNoPartOfTheCopy) {
+    support::ExpectWarnings(1);
     store->AddItem(Entry(0));
     WriteData("map0.json", "{\"MapID\":0,\"FarImg\":\"" + std::string(4096, 'x') + "\"}");
     store->Copy(store->MapList()[0]);
@@ -295,6 +299,7 @@ TEST_F(MapList, AFailedPasteLeavesNoPartOfTheCopy) {
 }
 
 TEST_F(MapList, FilesAreNamedFromTheIdNeverFromTheStoredPath) {
+    support::ExpectWarnings(1);
     const std::string outside = (root_ / "outside.json").string();
     WriteFile(outside, "keep me");
     MapListItemModel hostile = Entry(3);
@@ -313,6 +318,7 @@ TEST_F(MapList, FilesAreNamedFromTheIdNeverFromTheStoredPath) {
 }
 
 TEST_F(MapList, DamagedListIsKeptAsideAndReadsEmpty) {
+    support::ExpectWarnings(1);
     WriteData("mapinfos.json", R"({"MapList":[{"MapID":)");
     auto damaged = DataManager::Init<MapInfoDataServer>(Config::MapListPath());
     EXPECT_TRUE(damaged->MapList().empty());

@@ -4,6 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "data/RecordCompare.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST(ArchiveModel, EventStatesAndPictures) {
 class SaveFiles : public DataFixture {};
 
 TEST_F(SaveFiles, LabelsDefaultToSixUnusedSlots) {
+    support::ExpectWarnings(1);
     auto labels = DataManager::Init<SaveDataServer>(Config::SavePath());
     EXPECT_EQ(labels->Data(), std::vector<std::string>(6, "空"));
     EXPECT_TRUE(std::filesystem::is_directory(Config::SaveLibFolder()));
@@ -138,6 +140,7 @@ TEST_F(SaveFiles, APublishedGameReadsItsSlotsAndLabelsFromTheSaveFolder) {
 }
 
 TEST_F(SaveFiles, ADamagedSlotCountsAsMissingAndIsKeptAside) {
+    support::ExpectWarnings(1);
     const std::string slot = ArchiveDataServer::SlotPath(0);
     WriteFile(slot, R"({"roleID":2,"gold":)");
     ArchiveModel::SetDeviceId("feed");

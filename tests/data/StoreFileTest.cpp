@@ -4,12 +4,14 @@
 
 #include "DataTestSupport.h"
 #include "data/JsonReader.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
 class StoreFileTest : public DataFixture {};
 
 TEST_F(StoreFileTest, ReadGivesTheRecordNothingForAMissingFileAndKeepsADamagedOne) {
+    support::ExpectWarnings(1);
     std::vector<std::string> log;
     DataHooks::SetLog([&log](const std::string& line) { log.push_back(line); });
     auto parse = [](std::string_view text) { return ReadJson<std::vector<int>>(text); };

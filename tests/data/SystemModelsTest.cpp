@@ -5,6 +5,7 @@
 #include "DataTestSupport.h"
 #include "data/EventConst.h"
 #include "data/RecordCompare.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST_F(SystemStore, RepairsKeepLongListsAndReplaceShortOnes) {
 }
 
 TEST_F(SystemStore, ADamagedFileShowsTheToastAndIsKept) {
+    support::ExpectWarnings(1);
     WriteData("system.json", "{\"vc\":");
     auto store = DataManager::Init<SystemDataServer>(Config::SystemPath());
     EXPECT_EQ(toasts, (std::vector<std::string>{"数据文件损坏"}));
@@ -91,6 +93,7 @@ TEST_F(SystemStore, SavedRecordReadsBackInThePlainEncoding) {
 }
 
 TEST_F(SystemStore, TheVersionStoreCountsMissingAndDamagedFilesAsOld) {
+    support::ExpectWarnings(4);
     auto missing = DataManager::Init<VersionDataServer>(Config::DataVersionPath());
     EXPECT_EQ(missing->Data(), "0.0");
     for (const char* text : {"{", "null", "{}", R"({"version":""})", "[]"}) {

@@ -4,6 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "data/Base64Text.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TEST_F(Tilesets, MissingFileGivesOneEmptyTileset) {
 }
 
 TEST_F(Tilesets, BadTileTextsAreDamageKeptAside) {
+    support::ExpectWarnings(1);
     WriteData("tilesets.json", R"({"tilesetList":[{"id":0,"c1":"***","c2":"AAEC"}]})");
     auto store = DataManager::Init<TilesetDataServer>(Config::TilesPath());
     EXPECT_EQ(toasts, (std::vector<std::string>{"数据文件损坏"}));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ class OpenUrlTest : public ::testing::Test {
 };
 
 TEST_F(OpenUrlTest, OnlyHttpAndHttpsReachTheBrowser) {
+    support::ExpectWarnings(11);
     struct Case {
         const char* url;
         bool opens;
@@ -52,6 +54,7 @@ TEST_F(OpenUrlTest, OnlyHttpAndHttpsReachTheBrowser) {
 }
 
 TEST_F(OpenUrlTest, OpenerFailureIsReported) {
+    support::ExpectWarnings(1);
     engine::SetUrlOpener([](const char*) { return -1; });
     EXPECT_FALSE(engine::OpenUrl("https://example.com"));
 }

@@ -10,6 +10,7 @@
 #include "engine/AudioSource.h"
 #include "engine/AudioTestSupport.h"
 #include "engine/Scene.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST(AudioClipTest, BadSoundsGiveAMessageAndNoClip) {
 }
 
 TEST(AudioDeviceOpenTest, WithoutADeviceNothingPlaysAndEachLoadSaysWhy) {
+    support::ExpectWarnings(1);
     const char* before = std::getenv("SDL_AUDIODRIVER");
     std::string saved = before ? before : "";
     AudioDevice::Close();

@@ -4,6 +4,7 @@
 
 #include "GfxFixture.h"
 #include "engine/ImmediateDraw.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_F(BatchTest, AddTakesRelativeIndices) {
 }
 
 TEST_F(BatchTest, MissingShaderGivesNoMaterialAndNoCrash) {
+    support::ExpectWarnings(1);
     EXPECT_EQ(Material::Create("No/Such Shader"), nullptr);
     EXPECT_EQ(Shader::Find("No/Such Shader"), nullptr);  // remembered, still null
     std::string error;

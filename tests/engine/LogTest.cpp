@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ void Capture(std::string_view line) {
 }
 
 TEST(Log, SaysNothingUntilSwitchedOnAndWarningsAreMarked) {
+    support::ExpectWarnings(2);
     lines.clear();
     engine::Log::SetSink(&Capture);
     ASSERT_FALSE(engine::Log::Enabled()) << "the log starts off";

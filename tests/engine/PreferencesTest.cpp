@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/AtomicFile.h"
+#include "support/ExpectedWarnings.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -54,6 +55,7 @@ TEST(Preferences, RoundTripKeepsTypes) {
 }
 
 TEST(Preferences, DamagedFileIsMovedAsideNotLost) {
+    support::ExpectWarnings(1);
     fs::path folder = FreshFolder("damaged");
     fs::path file = folder / "preferences.json";
     std::ofstream(file) << "{\"Backup\": 1,";  // cut short
@@ -69,6 +71,7 @@ TEST(Preferences, DamagedFileIsMovedAsideNotLost) {
 // file whole, report the failure, keep memory equal to the disk and leave no
 // temporary behind.
 TEST(Preferences, FailedWriteKeepsTheOldFile) {
+    support::ExpectWarnings(1);
     fs::path folder = FreshFolder("failed-write");
     fs::path file = folder / "preferences.json";
     Preferences prefs(file);

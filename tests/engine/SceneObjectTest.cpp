@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST(SceneObject, ReparentingUnderAnInactiveObjectDisables) {
 }
 
 TEST(SceneObject, ParentingUnderItsOwnDescendantIsRefused) {
+    support::ExpectWarnings(1);
     Scene scene(nullptr);
     auto* a = SceneObject::Create("a");
     auto* b = SceneObject::Create("b", a);

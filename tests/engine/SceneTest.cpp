@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/App.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ TEST(Scene, RoutinesStepOncePerFrameAfterUpdatesAndWaitForTheirDelay) {
 }
 
 TEST(Scene, RoutinesStopWithTheirObjectAndOnRequest) {
+    support::ExpectWarnings(1);
     App app;
     Scene scene;
     auto* o = SceneObject::Create("o");

@@ -9,6 +9,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST(Settings, DefaultsFromCallersAndValuesFromTheFile) {
 }
 
 TEST(Settings, WrittenOwnerOnlyAndNeverLogged) {
+    support::ExpectWarnings(1);
     logged.clear();
     engine::Log::SetEnabled(true);
     engine::Log::SetSink(&Capture);

@@ -10,6 +10,7 @@
 #include "engine/Graphics.h"
 #include "engine/ImmediateDraw.h"
 #include "engine/RenderTarget.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST_F(TextureTest, JpegDecodesToRgba8) {
 }
 
 TEST_F(TextureTest, DamagedFileIsRefusedWithAMessage) {
+    support::ExpectWarnings(3);
     std::string path = OutPath("damaged.png");
     {
         std::ofstream f(path, std::ios::binary);
@@ -87,6 +89,7 @@ TEST_F(TextureTest, DamagedFileIsRefusedWithAMessage) {
 }
 
 TEST_F(TextureTest, SizeBeyondTheGraphicsLimitIsRefused) {
+    support::ExpectWarnings(4);
     const int limit = Graphics::MaxTextureSize();
     ASSERT_GT(limit, 0);
     std::string error;

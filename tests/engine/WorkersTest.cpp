@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST(WorkerPool, RunsEveryJobAndJoins) {
 }
 
 TEST(WorkerPool, AThrowingJobDoesNotStopThePool) {
+    support::ExpectWarnings(1);
     engine::WorkerPool pool(1);
     std::atomic<int> after{0};
     pool.Submit([] { throw std::runtime_error("disk on fire"); });

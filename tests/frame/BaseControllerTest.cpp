@@ -5,6 +5,7 @@
 #include "FrameUiSupport.h"
 #include "engine/InputInjector.h"
 #include "frame/views/EventEditorViews.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ TEST_F(BaseControllerTest, ScreenReleasedMidSlideKeepsItsViewUntilTheSlideEnds) 
 }
 
 TEST_F(BaseControllerTest, CreateKByTypeRefusesWhatIsNotAController) {
+    support::ExpectWarnings(1);
     BaseController::RegisterType<TestScreen>();
     EXPECT_NE(BaseController::CreateK(typeid(TestScreen)), nullptr);
     struct NotAController : UState {};

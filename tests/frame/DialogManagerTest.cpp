@@ -5,6 +5,7 @@
 #include "FrameUiSupport.h"
 #include "engine/AppServices.h"
 #include "engine/InputInjector.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TEST_F(DialogManagerTest, BackdropTapCancels) {
 }
 
 TEST_F(DialogManagerTest, NoticeLinkOpensTheBrowserAndLeavesTheDialogOpen) {
+    support::ExpectWarnings(1);
     std::vector<std::string> opened;
     engine::SetUrlOpener([&](const char* url) {
         opened.emplace_back(url);

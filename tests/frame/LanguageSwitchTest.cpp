@@ -8,6 +8,7 @@
 #include "data/DataHooks.h"
 #include "data/EventConst.h"
 #include "engine/AppServices.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ TEST_F(LanguageSwitchTest, InstallsLayoutTranslations) {
 }
 
 TEST_F(LanguageSwitchTest, MissingOrDamagedResourcesAreLoggedAndLeaveChinese) {
+    support::ExpectWarnings(2);
     files_["English"] = "{broken";
     files_.erase("EnglishUI");
     EXPECT_TRUE(LanguageSwitch::Apply("English", resources_));

@@ -6,6 +6,7 @@
 #include "data/DataHooks.h"
 #include "engine/Log.h"
 #include "frame/views/EventEditorViews.h"
+#include "support/ExpectedWarnings.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST_F(PopupManagerTest, DismissingTwiceOrAfterDisposalDoesNothing) {
 }
 
 TEST_F(PopupManagerTest, NoFactoryOrAFailingOneShowsNothingAndLogsWhy) {
+    support::ExpectWarnings(2);
     PopupManager::SetCompoment(nullptr);
     PopupManager::ShowMessage("x");
     PopupManager::SetCompoment([](const std::string&) { return nullptr; });

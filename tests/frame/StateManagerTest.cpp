@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/StateDump.h"
 #include "frame/PersistentSingleton.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ TEST_F(StateManagerTest, BackKeyTravelsFromTheCurrentScreen) {
 }
 
 TEST_F(StateManagerTest, SecondNavigatorRemovesItself) {
+    support::ExpectWarnings(2);
     StateManager* first = StateManager::Instance();
     SceneObject* other = SceneObject::Create("other");
     engine::Ref<SceneObject> otherRef = other;

@@ -5,6 +5,7 @@
 #include "StateTestSupport.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST_F(UStateTest, CreateNamesTheObjectByTypeOrByTheGivenName) {
 }
 
 TEST_F(UStateTest, CreateByTypeKnowsOnlyRegisteredStateTypes) {
+    support::ExpectWarnings(3);
     UState::RegisterType<NamedState>();
     UState* byIndex = UState::CreateType(typeid(NamedState), "x");
     ASSERT_NE(byIndex, nullptr);
@@ -261,6 +263,7 @@ TEST_F(UStateTest, ChildMovedToAnotherStateLeavesTheFirst) {
 }
 
 TEST_F(UStateTest, StateCannotBeAddedUnderItself) {
+    support::ExpectWarnings(2);
     Probe* parent = Make("P");
     Probe* child = Make("c");
     parent->AddChild(child);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <vector>
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TEST(AStar, ImprovesAnOpenNodeOnlyWhenStrictlyCheaper) {
 }
 
 TEST(AStar, UnreachableGoalGivesEmpty) {
+    support::ExpectWarnings(1);
     HandGraph g;
     g.Link(0, 0, 1, 0);
     Node goal;

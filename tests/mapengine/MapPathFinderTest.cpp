@@ -9,6 +9,7 @@
 #include "TestGrid.h"
 #include "engine/Log.h"
 #include "mapengine/Passability.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST(MapPathFinder, SameCellGivesNoMove) {
 }
 
 TEST(MapPathFinder, UnreachableGoalsGiveNoPath) {
+    support::ExpectWarnings(4);
     // The goal at (4, 1) is walled in; (0, 2) holds a solid event.
     TestGrid g = TestGrid::FromRows({
         "...###",
@@ -119,6 +121,7 @@ TEST(MapPathFinder, NoPathRunsThroughAOneWayWall) {
 }
 
 TEST(MapPathFinder, PathsInOneWayMazesAreWalkableAndShortest) {
+    support::ExpectWarnings(12);
     // A maze of random one-sided walls: every found path walks by the tile rules, is
     // as short as a breadth-first search over the same edges, and is found exactly
     // when that search reaches the goal.
@@ -205,6 +208,7 @@ void Capture(std::string_view line) {
 }
 
 TEST(MapPathFinder, LogsOnlyWhenLoggingIsOn) {
+    support::ExpectWarnings(2);
     TestGrid g = TestGrid::FromRows({"..#", "..#", "###"});
     MapPathFinder finder(g);
     std::vector<std::string> lines;

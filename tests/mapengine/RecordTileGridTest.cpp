@@ -6,6 +6,7 @@
 #include "mapengine/MapPathFinder.h"
 #include "mapengine/Passability.h"
 #include "mapengine/TileChunkPool.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST(RecordTileGrid, ReadsTheRecordsLive) {
 }
 
 TEST(RecordTileGrid, DamagedRecordsReadAsEmptyAndNeverCrashTheUsers) {
+    support::ExpectWarnings(4);
     struct Case {
         const char* name;
         int width, height;

@@ -18,6 +18,7 @@
 #include "engine/Window.h"
 #include "services/images/GM.h"
 #include "services/images/TilesetImages.h"
+#include "support/ExpectedWarnings.h"
 #include "support/HiddenWindowTest.h"
 
 namespace {
@@ -211,6 +212,7 @@ TEST_F(SceneMapDrawTest, APoolOverTheRecordsDrawsWithTheTilesetImageWithoutAMapV
 }
 
 TEST_F(SceneMapDrawTest, WithoutABackdropImageThereIsNoBackdrop) {
+    support::ExpectWarnings(1);
     for (const char* far : {"", "missing.png", "../sky.png"}) {
         SceneMapDraw* view = SceneMapDraw::GenerateMap(FixtureMap(far));
         EXPECT_EQ(view->Backdrop(), nullptr) << far;
@@ -244,6 +246,7 @@ TEST_F(SceneMapDrawTest, AMissingTilesetDrawsWithTheEmptyTileset) {
 }
 
 TEST_F(SceneMapDrawTest, PassabilityAndPathsOverTheMapRecords) {
+    support::ExpectWarnings(2);
     SceneMapDraw* view = SceneMapDraw::GenerateMap(FixtureMap(""));
     const Vec3 up{0, 1, 0}, down{0, -1, 0}, right{1, 0, 0};
     EXPECT_TRUE(view->GetCollisionAt(Centre(2, 3), down));    // into the wall

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "UiTestSupport.h"
+#include "support/ExpectedWarnings.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/List.h"
@@ -189,6 +190,7 @@ TEST_F(PackageTest, MissingTrailingElementLeavesTheFieldNull) {
 }
 
 TEST_F(PackageTest, ElementOfTheWrongKindAtABoundPositionIsRefused) {
+    support::ExpectWarnings(2);
     WriteBindPackage(R"({"size":[720,96],"children":[
         {"type":"text","name":"back_btn","text":"not a button"},
         {"type":"text","name":"title"}]})");
@@ -219,6 +221,7 @@ TEST_F(PackageTest, StringsSourceTranslatesLayoutTexts) {
 
 // Hostile and broken packages: each is refused with the file and the element named.
 TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
+    support::ExpectWarnings(19);
     const std::string okPkg =
         R"({"id":"bad00001","name":"Bad","items":[{"id":"c","name":"C","type":"component","file":"C.json"}]})";
     struct Case {
@@ -285,6 +288,7 @@ TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
 }
 
 TEST_F(PackageTest, NestingThatMultipliesBeyondTheBudgetIsRefused) {
+    support::ExpectWarnings(1);
     // Four levels of 100 children each would build 100 million objects.
     std::string items;
     for (int level = 0; level < 4; ++level) {
@@ -306,6 +310,7 @@ TEST_F(PackageTest, NestingThatMultipliesBeyondTheBudgetIsRefused) {
 }
 
 TEST_F(PackageTest, ListRowsCountTowardTheObjectBudget) {
+    support::ExpectWarnings(1);
     // Lists of lists: each level adds 60 rows of the next, the last one graphs.
     std::string items;
     for (int level = 0; level < 4; ++level) {
@@ -328,6 +333,7 @@ TEST_F(PackageTest, ListRowsCountTowardTheObjectBudget) {
 }
 
 TEST_F(PackageTest, HugeImageIsRefusedBeforeDecoding) {
+    support::ExpectWarnings(1);
     // A PNG header claiming 100000 x 100000 pixels.
     const unsigned char bytes[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
                                    13,   'I',  'H', 'D', 'R',  0,    1,    0x86, 0xa0, 0, 1,
@@ -343,6 +349,7 @@ TEST_F(PackageTest, HugeImageIsRefusedBeforeDecoding) {
 }
 
 TEST_F(PackageTest, DamagedImageIsRefusedNamingTheFile) {
+    support::ExpectWarnings(1);
     Write(
         "package.json",
         R"({"id":"bad00002","name":"Bad","items":[{"id":"i","name":"I","type":"image","file":"i.png"}]})");

@@ -9,6 +9,7 @@
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Bridge : Component, PluginReceiver {
 };
 
 TEST(PluginBus, AnswersReachTheNamedObjectOnTheMainThreadInTheNextFrame) {
+    support::ExpectWarnings(2);
     PluginBus::Clear();
     App app;
     Scene scene;

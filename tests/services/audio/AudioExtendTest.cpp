@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AudioFixture.h"
 #include "services/audio/MediaPlayer.h"
 #include "services/audio/MusicManager.h"
+#include "support/AudioFixture.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST_F(AudioExtendTest, ThePickersPreviewAndTheMusicPlayTogetherAndStopBgmStopsB
 }
 
 TEST_F(AudioExtendTest, SoundNamesThatLeaveTheirFolderAreRefused) {
+    support::ExpectWarnings(18);
     audiotest::WriteFile(project / "audio/Escape.wav", audiotest::Wav(0.5));
     const char* names[] = {"../Escape.wav", "..",          "",
                            "sub/Town.wav",  "/etc/passwd", "..\\Escape.wav"};
@@ -124,6 +126,7 @@ TEST_F(AudioExtendTest, SoundNamesThatLeaveTheirFolderAreRefused) {
 }
 
 TEST_F(AudioExtendTest, AMissingOrDamagedSoundPlaysNothing) {
+    support::ExpectWarnings(3);
     AudioExtend::PlayBGEx(mum, "Broken.wav");
     AudioExtend::PlayEnvEx(mum, "None.wav");
     AudioExtend::PlayEffEx(mum, "None.wav");

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AudioFixture.h"
 #include "engine/SceneObject.h"
 #include "engine/StateDump.h"
+#include "support/AudioFixture.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST_F(MediaPlayerTest, TheFirstPlayerTakesTheMusicStreamAndTheNextAReservedChan
 }
 
 TEST_F(MediaPlayerTest, AFileThatCannotBePlayedLeavesTheChannelEmptyWithALogLine) {
+    support::ExpectWarnings(4);
     struct Case {
         const char* what;
         std::string path;

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AudioFixture.h"
 #include "engine/SceneObject.h"
+#include "support/AudioFixture.h"
+#include "support/ExpectedWarnings.h"
 #include "support/LoopbackHttp.h"
 #include "ui/Root.h"
 
@@ -81,6 +82,7 @@ TEST_F(MusicManagerTest, TheUisButtonSoundPlaysOnceOnTheEffectSource) {
 }
 
 TEST_F(MusicManagerTest, AFailedOrDamagedDownloadPlaysNothingAndCallsNothingBack) {
+    support::ExpectWarnings(2);
     testsupport::LoopbackHttp server;
     server.Set("/Broken.wav", {200, Text(audiotest::Damaged())});
     server.Set("/Gone.wav", {404, "not here"});
@@ -94,6 +96,7 @@ TEST_F(MusicManagerTest, AFailedOrDamagedDownloadPlaysNothingAndCallsNothingBack
 }
 
 TEST_F(MusicManagerTest, FilesAndPackageAssetsComeThroughTheDownloadService) {
+    support::ExpectWarnings(2);
     struct Case {
         std::string location;
         bool plays;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AudioFixture.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST_F(SoundManagerTest, ALoopRunsOnTheObjectOfItsNameAndStopKeepsTheSource) {
 }
 
 TEST_F(SoundManagerTest, AnUnknownOrEmptySoundIsLoggedAndPlaysNothing) {
+    support::ExpectWarnings(4);
     for (const char* name : {"thunder", "empty"}) {
         audiotest::LogLines().clear();
         sounds->PlaySound(name);

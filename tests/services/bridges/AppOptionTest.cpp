@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/ExpectedWarnings.h"
 #include "support/ZipTestSupport.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using namespace testsupport;
 
 TEST(AppOptionHandOver, TellsWhereThePackageIsAndNeverRunsIt) {
+    support::ExpectWarnings(2);
     const fs::path dir = ScratchDir();
     // Would leave a mark if it were ever run.
     WriteText(dir / "1.apk", "#!/bin/sh\ntouch " + (dir / "ran").string() + "\n");

@@ -6,11 +6,12 @@
 #include <memory>
 #include <thread>
 
-#include "support/ZipTestSupport.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST_F(FileService, QueueRunsOneEntryPerFrameAtTheEndOfTheFrame) {
 }
 
 TEST_F(FileService, WorkerThreadsQueueInOrderAndAFailingActionOnlyCostsItsFrame) {
+    support::ExpectWarnings(1);
     std::thread worker([] {
         for (int i = 0; i < 3; ++i) FileOperate::ToMainThread([] {});
     });
@@ -206,6 +208,7 @@ TEST_F(FileService, OnlyTheExactWordSuccessCountsAsSuccess) {
 }
 
 TEST_F(FileService, AnAnswerWithoutAPluginCommandIsIgnored) {
+    support::ExpectWarnings(1);
     Answer("success");
     app->Step(2);
     EXPECT_EQ(FileOperate::QueuedActions(), 0u);
@@ -242,6 +245,7 @@ TEST_F(FileService, PlainPathsCopyOnAWorker) {
 }
 
 TEST_F(FileService, FolderCopyLeavesOutMetaFilesAndSymlinksAndFailsWithoutADestination) {
+    support::ExpectWarnings(1);
     auto dir = ScratchDir();
     auto outside = dir / "outside";
     WriteText(outside / "secret.txt", "secret");
@@ -292,6 +296,7 @@ TEST_F(FileService, DeletingATreeRemovesLinksNotWhatTheyPointAt) {
 }
 
 TEST_F(FileService, AFailedDeletionRunsItsFailureAction) {
+    support::ExpectWarnings(1);
     auto dir = ScratchDir();
     WriteText(dir / "proj" / "locked" / "f.txt", "x");
     WriteText(dir / "proj" / "a.txt", "a");

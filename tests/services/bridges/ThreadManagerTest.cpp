@@ -9,6 +9,7 @@
 
 #include "engine/App.h"
 #include "engine/Scene.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ TEST(ThreadManager, RunsOneActionPerFrameInOrder) {
 }
 
 TEST(ThreadManager, AFailingActionIsLoggedAndOnlyCostsItsFrame) {
+    support::ExpectWarnings(2);
     ThreadManager::ResetForTests();
     engine::App app;
     engine::Scene scene;

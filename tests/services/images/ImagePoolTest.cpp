@@ -4,8 +4,9 @@
 
 #include <fstream>
 
-#include "support/ImageTestSupport.h"
 #include "services/images/GM.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST_F(ImagePoolTest, OneImagePerPathText) {
 }
 
 TEST_F(ImagePoolTest, UnreadableAndUndecodableFilesGiveNothingAndAreTriedAgain) {
+    support::ExpectWarnings(4);
     const std::string path = (root_ / "late.png").string();
     EXPECT_EQ(GM::Texture(path), nullptr);
     EXPECT_EQ(GM::Texture(path), nullptr);

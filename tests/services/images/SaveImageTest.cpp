@@ -9,8 +9,9 @@
 #include <fstream>
 #include <regex>
 
-#include "support/ImageTestSupport.h"
 #include "engine/RenderTarget.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ TEST(SaveImageFlip, MirrorsColumnsOrRows) {
 }
 
 TEST_F(SaveImageTest, SavesPngsAndNamesFilesInAFolderByTheTime) {
+    support::ExpectWarnings(3);
     auto target = engine::RenderTarget::Create(4, 2);
     ASSERT_NE(target, nullptr);
     // Half transparent red everywhere.

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ImageTestSupport.h"
 #include "engine/Scene.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ImageTestSupport.h"
 #include "ui/DrawList.h"
 #include "ui/Loader.h"
 
@@ -44,6 +45,7 @@ TEST(SpriteExtendRects, TilesCellsHeadsAndIcons) {
 using SpriteExtendTest = ImageTest;
 
 TEST_F(SpriteExtendTest, SpritesShareTheImageAndTakeTheirScale) {
+    support::ExpectWarnings(1);
     auto tiles = GM::Texture(WritePng("tiles.png", 256, 64));
     ASSERT_NE(tiles, nullptr);
     auto tile = SpriteExtend::CreateMaptile(tiles, 9);
@@ -66,6 +68,7 @@ TEST_F(SpriteExtendTest, SpritesShareTheImageAndTakeTheirScale) {
 }
 
 TEST_F(SpriteExtendTest, HeadsAndRolesOnARenderer) {
+    support::ExpectWarnings(1);
     engine::Scene scene(nullptr);
     auto* r = engine::SceneObject::Create("r")->AddComponent<engine::SpriteRenderer>();
     const std::string path = WritePng("hero.png", 192, 128);
@@ -83,6 +86,7 @@ TEST_F(SpriteExtendTest, HeadsAndRolesOnARenderer) {
 }
 
 TEST_F(SpriteExtendTest, IconsShowTheirCellOfTheSharedIconSheet) {
+    support::ExpectWarnings(1);
     // 512 x 64: 16 icons of 32 pixels a row, two rows. Icon 17 (column 1 of the
     // second row from the top) is green, the rest red.
     constexpr std::uint32_t kRed = 0xff0000ffu, kGreen = 0xff00ff00u;

@@ -6,12 +6,13 @@
 #include <fstream>
 #include <thread>
 
-#include "support/ImageTestSupport.h"
 #include "data/Config.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/WebRequest.h"
 #include "services/web/DownloadManager.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ImageTestSupport.h"
 #include "support/LoopbackHttp.h"
 #include "ui/Package.h"
 
@@ -124,6 +125,7 @@ class TextureLoaderTest : public imagetest::ImageTest {
 };
 
 TEST_F(TextureLoaderTest, CharacterSheetCellOrTheNoGraphicItem) {
+    support::ExpectWarnings(2);
     const std::string folder = Config::CharacterLibFolder();
     WritePng(std::filesystem::relative(folder + "hero.png", root_).string(), 128, 192);
     auto shown = Make(Bracket("hero.png", 5));
@@ -137,7 +139,7 @@ TEST_F(TextureLoaderTest, CharacterSheetCellOrTheNoGraphicItem) {
     EXPECT_TRUE(shown->ShownItem().empty());
 
     for (const std::string& url : {Bracket("missing.png", 5), Bracket("", 5),
-                                  Bracket("hero.png", 16), Bracket("hero.png", -1)}) {
+                                   Bracket("hero.png", 16), Bracket("hero.png", -1)}) {
         auto fallback = Make(url);
         EXPECT_EQ(fallback->ShownItem(), TextureProtocolParse::cuturl) << url;
         EXPECT_FALSE(fallback->LoadFailed()) << url;
@@ -146,6 +148,7 @@ TEST_F(TextureLoaderTest, CharacterSheetCellOrTheNoGraphicItem) {
 }
 
 TEST_F(TextureLoaderTest, UrlForms) {
+    support::ExpectWarnings(2);
     const std::string plain = WritePng("pics/a.png", 10, 6);
     const std::string brackets = WritePng("pics/[a][b].png", 12, 6);
     struct Case {
@@ -179,6 +182,7 @@ TEST_F(TextureLoaderTest, NocacheReadsTheFileEveryTime) {
 }
 
 TEST_F(TextureLoaderTest, WebImagesComeThroughTheDownloadCache) {
+    support::ExpectWarnings(3);
     LoopbackHttp server;
     const std::string png = WritePng("served.png", 20, 10);
     std::ifstream in(png, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "engine/AppServices.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct ConfigSettingsTest : ::testing::Test {
 };
 
 TEST_F(ConfigSettingsTest, FileValuesReplaceTheDefaultsAndMissingKeysKeepThem) {
+    support::ExpectWarnings(5);
     const Config::Settings defaults;
     struct Case {
         const char* name;
@@ -79,6 +81,7 @@ TEST_F(ConfigSettingsTest, FileValuesReplaceTheDefaultsAndMissingKeysKeepThem) {
 }
 
 TEST_F(ConfigSettingsTest, RefusedValuesAreReportedWithoutTheirText) {
+    support::ExpectWarnings(2);
     engine::Settings settings(SettingsFile("logged", R"({"hard":"","head":"hunter2x"})"));
     ConfigSettings::Apply(settings);
     engine::Settings good(SettingsFile("logged-good", R"({"hard":"hunter2-pw"})"));

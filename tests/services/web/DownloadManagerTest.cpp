@@ -13,8 +13,9 @@
 #include "engine/App.h"
 #include "engine/AtomicFile.h"
 #include "engine/Scene.h"
-#include "services/web/AppUpdateDownload.h"
 #include "services/util/Encrypt.h"
+#include "services/web/AppUpdateDownload.h"
+#include "support/ExpectedWarnings.h"
 #include "support/LoopbackHttp.h"
 
 namespace {
@@ -145,6 +146,7 @@ TEST_F(DownloadService, PathsTheServiceDoesNotServeFailAtOnce) {
 }
 
 TEST_F(DownloadService, LocalFiles) {
+    support::ExpectWarnings(3);
     const std::string file = WriteFile("clip.txt", "local");
     struct Case {
         std::string url;
@@ -240,6 +242,7 @@ TEST_F(DownloadService, DownloadFileWritesTheCacheAndReportsProgressUpToOne) {
 }
 
 TEST_F(DownloadService, FailedDownloadsReportOneThenFailAndLeaveNoCacheFile) {
+    support::ExpectWarnings(7);
     LoopbackHttp server;
     server.Set("/missing", {404, "error page"});
     server.Set("/cut", {200, "half a file", true});
@@ -266,6 +269,7 @@ TEST_F(DownloadService, FailedDownloadsReportOneThenFailAndLeaveNoCacheFile) {
 }
 
 TEST_F(DownloadService, HandedOverPathsAlwaysNameAWrittenFile) {
+    support::ExpectWarnings(1);
     LoopbackHttp server;
     server.Set("/pkg", {200, "bytes"});
     // Without caching nothing is written, so there is no file to hand over.
@@ -284,6 +288,7 @@ TEST_F(DownloadService, HandedOverPathsAlwaysNameAWrittenFile) {
 }
 
 TEST_F(DownloadService, ThrowingCallbacksStayInside) {
+    support::ExpectWarnings(1);
     LoopbackHttp server;
     server.Set("/x", {200, "x"});
     bool threw = false, finished = false;
@@ -341,6 +346,7 @@ TEST_F(DownloadService, RequestUrlHandsOverFailedAnswersToo) {
 }
 
 TEST_F(DownloadService, AppUpdateUsesOnlyAMatchingPackage) {
+    support::ExpectWarnings(1);
     LoopbackHttp server;
     const std::string good = "the real package";
     server.Set("/good.pkg", {200, good});

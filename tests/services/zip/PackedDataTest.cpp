@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ZipTestSupport.h"
 #include "data/Config.h"
 #include "data/DataHooks.h"
 #include "data/DataManager.h"
@@ -12,6 +11,8 @@
 #include "engine/android/PluginBus.h"
 #include "services/bridges/FileOperate.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ TEST_F(PackedGameData, RoundTripIntoTheDataReads) {
 }
 
 TEST_F(PackedGameData, UnreadableOrDamagedDataEndsInTheFailureAction) {
+    support::ExpectWarnings(4);
     struct Case {
         std::string name;
         std::string bytes;  // what "data.byte" holds; "-" for no file
@@ -120,6 +122,7 @@ TEST_F(PackedGameData, UnreadableOrDamagedDataEndsInTheFailureAction) {
 }
 
 TEST_F(PackedGameData, WithoutAFailureActionTheGameShowsAMessageAndQuits) {
+    support::ExpectWarnings(1);
     std::vector<std::string> shown;
     PackedData::SetMessageSink([&](const std::string& m) { shown.push_back(m); });
     PackedData::LoadData("data.byte", [] {});  // no archive at all

@@ -7,8 +7,9 @@
 
 #include <ctime>
 
-#include "support/ZipTestSupport.h"
 #include "services/zip/ZipArchive.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ TEST(ZipManagerCompress, EntryTimeIsTheEarlierOfCreationAndLastWrite) {
 }
 
 TEST(ZipManagerDecompress, NothingLandsOutsideTheTarget) {
+    support::ExpectWarnings(1);
     auto dir = ScratchDir();
     auto outside = dir / "outside";
     fs::create_directories(outside);
@@ -183,6 +185,7 @@ TEST(ZipManagerDecompress, ExistingFileIsReplacedAndGbkNamesBecomeUtf8) {
 }
 
 TEST(ZipManagerDecompress, CapsRefuseOversizedEntries) {
+    support::ExpectWarnings(1);
     auto dir = ScratchDir();
     MakeZip(dir / "big.zip", {{"small.txt", "abc"}, {"big.txt", std::string(4096, 'z')}});
     ZipLimits saved = ZipLimits::Current();

@@ -4,11 +4,12 @@
 
 #include <stdexcept>
 
-#include "support/ZipTestSupport.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "services/zip/ZipArchive.h"
 #include "services/zip/ZipManager.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(ZipJobs, PrefixExtractionFollowsTheImportTable) {
 }
 
 TEST_F(ZipJobs, PrefixExtractionCountsRefusalsAndWriteFailuresAsMissingFiles) {
+    support::ExpectWarnings(3);
     const fs::path outside = dir / "outside";
     fs::create_directories(outside);
     fs::create_directories(dir / "project" / "data" / "blocked.json");  // a folder in the way
@@ -119,6 +121,7 @@ TEST_F(ZipJobs, PrefixExtractionOfUnrelatedFilesWritesNothing) {
 }
 
 TEST_F(ZipJobs, UnreadableArchiveReachesTheErrorCallback) {
+    support::ExpectWarnings(2);
     WriteText(dir / "bad.zip", "not a zip");
     Seen all, one, prefixes;
     ZipProxy::uncompless((dir / "bad.zip").string(), (dir / "t").string(), OnEnd(all),
@@ -208,6 +211,7 @@ TEST_F(ZipJobs, ACallbackMayStartAnotherJobWhichALaterPollDelivers) {
 }
 
 TEST_F(ZipJobs, AThrowingCallbackIsDroppedAndLaterJobsAreStillDelivered) {
+    support::ExpectWarnings(1);
     MakeZip(dir / "pkg.zip", {{"a.txt", "a"}});
     Seen after;
     ZipProxy::uncomplessFile((dir / "pkg.zip").string(), "a.txt",
@@ -220,6 +224,7 @@ TEST_F(ZipJobs, AThrowingCallbackIsDroppedAndLaterJobsAreStillDelivered) {
 }
 
 TEST_F(ZipJobs, ZipJobWritesTheFolderTreeAndRefusesAnExistingTarget) {
+    support::ExpectWarnings(1);
     WriteText(dir / "proj" / "data" / "system.json", "sys");
     WriteText(dir / "proj" / "audio" / "BGM" / "song.ogg", "ogg");
     WriteText(dir / "proj" / "icon.png", "png");

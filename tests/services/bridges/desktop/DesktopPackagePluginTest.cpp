@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/ZipTestSupport.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/desktop/DesktopPackagePlugin.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct PackageAnswers : engine::Component, engine::android::PluginReceiver {
 };
 
 TEST(DesktopPackagePlugin, EveryCallAnswersOnceInCallOrder) {
+    support::ExpectWarnings(3);
     PluginBus::Clear();
     engine::Scene scene;
     auto* answers = engine::SceneObject::Create("_ApkOperate")->AddComponent<PackageAnswers>();

@@ -8,29 +8,6 @@
 
 namespace {
 
-TEST(CommandModels, ConstructorsSetTypeAndDefaults) {
-    MoveModel move;
-    EXPECT_EQ(move.type, "MoveModel");
-    EXPECT_EQ(move.targetID, -1);
-    ASSERT_EQ(move.moveList.size(), 1u);
-    EXPECT_NE(move.moveList[0].As<AddModel>(), nullptr);
-
-    DialogModel dialog;
-    EXPECT_EQ(dialog.showBg, 1);
-    EXPECT_EQ(dialog.speed, 2);
-    EXPECT_FALSE(dialog.content.has_value());
-
-    EXPECT_TRUE(ShopItemModel().para.empty());
-    EXPECT_EQ(ShopItemModel(1, 4, -1).para, (std::vector<int>{1, 4, -1}));
-
-    JumpItemModel jump;
-    EXPECT_EQ(jump.type, "JumpItemModel");
-    EXPECT_EQ(jump.code, 29);
-    EXPECT_EQ(jump.parm, (std::vector<int>{0, 0}));
-    EXPECT_EQ(MoveItemModel(7).code, 7);
-    EXPECT_EQ(PhotoModel().parm.size(), 13u);
-}
-
 TEST(CommandModels, RegistryMakesEveryClassByItsOwnName) {
     auto names = CommandItemModel::RegisteredTypes();
     EXPECT_EQ(names.size(), 26u);

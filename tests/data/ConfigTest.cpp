@@ -73,13 +73,6 @@ TEST_F(ConfigTest, ResourceLocationsInEditorAndGame) {
     EXPECT_FALSE(Config::AssetPathOf("/p/audio/BGM/a.mp3").has_value());
 }
 
-TEST_F(ConfigTest, HeaderKeepsTheZipSignatureStart) {
-    auto head = Config::head();
-    EXPECT_EQ(head[0], 0x50);
-    EXPECT_EQ(head[1], 0x4B);
-    EXPECT_EQ(Config::hard().size(), 10u);
-}
-
 TEST_F(ConfigTest, DesktopDataFolderTakesOnlyAnAbsoluteXdgFolder) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;

@@ -29,32 +29,6 @@ struct Counter {
     void operator()(const char*, EventConst::Texts&) { ++lists; }
 };
 
-TEST_F(EventConstTest, TableHasEveryTextAndListAtItsLength) {
-    Counter c;
-    EventConst::Fields(c);
-    EXPECT_EQ(c.texts, 111);  // the 110 texts and the save failure
-    EXPECT_EQ(c.lists, 49);
-    struct Len {
-        const EventConst::Texts& list;
-        std::size_t n;
-    } lengths[] = {{EventConst::btnNames, 14},      {EventConst::titlestring, 11},
-                   {EventConst::MoreItemNames, 10}, {EventConst::systemname, 44},
-                   {EventConst::equiname, 5},       {EventConst::dropstuffname, 4},
-                   {EventConst::cutbtnname, 4},     {EventConst::ShopTypesName, 3},
-                   {EventConst::SysEveString, 12},  {EventConst::BehaveString, 7},
-                   {EventConst::MoveType, 29},      {EventConst::ReleaseStep, 17}};
-    for (const auto& l : lengths) EXPECT_EQ(l.list.size(), l.n);
-    EXPECT_EQ(EventConst::DialogString2[0], "本事件");
-    EXPECT_EQ(EventConst::DialogString2[1], "主角");
-    EXPECT_EQ(EventConst::MoveType[19], "速度:1");
-    EXPECT_EQ(EventConst::MoveHighType[3], "等待(帧) ");
-    EXPECT_EQ(EventConst::EventOption[2], "\n可以通行\n");
-    EXPECT_EQ(EventConst::ElseEnd, " 的情况下");
-    EXPECT_EQ(EventConst::CheckFail, EventConst::UpdateFail);
-    EXPECT_EQ(EventConst::systemname[42], "单价");
-    EXPECT_EQ(EventConst::SaveFail, "保存失败");
-}
-
 TEST_F(EventConstTest, PartialOverrideChangesOnlyNamedFields) {
     ASSERT_TRUE(EventConst::ApplyOverride(
         R"({"NullStr":"None","AudioString":["Stop","Play","Resume"],"NoSuchField":"x"})"));

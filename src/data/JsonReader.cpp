@@ -212,6 +212,8 @@ bool PolyFrameBase::TypeNamed(const std::string& name, Reader& r) {
     std::vector<Event> events = std::move(buffer_);
     buffer_.clear();
     open_.clear();
+    // Records that begin inside find their type ahead and keep nothing, so no
+    // replay runs inside this one.
     for (std::size_t at = 0; at < events.size(); ++at) {
         Event& e = events[at];
         r.SetReplay(&events, at);

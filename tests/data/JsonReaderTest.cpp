@@ -220,6 +220,44 @@ TEST(JsonReader, NestedRecordsWithTheirTypeLastCostWhatTheSameRecordsCostWithItF
     EXPECT_LT(cost[1], 3 * cost[0]) << "type first " << cost[0] << ", type last " << cost[1];
 }
 
+TEST(JsonReader, ARecordInsideALateTypedOneIsReadAsIfOnItsOwn) {
+    struct Case {
+        const char* what;
+        const char* step;       // the first element of a route whose own type comes last
+        const char* className;  // null: the whole read fails
+    };
+    const Case cases[] = {
+        {"its type last", R"({"code":3,"type":"MoveItemModel"})", "MoveItemModel"},
+        {"a type inside a member value is not its own",
+         R"({"skip":{"type":"AddModel","deep":[{"type":"X"}]},"code":3,"type":"MoveItemModel"})",
+         "MoveItemModel"},
+        {"the first of two types", R"({"code":3,"type":"MoveItemModel","type":"AddModel"})",
+         "MoveItemModel"},
+        {"an older record, converted", R"({"targetID":5,"operation":3,"type":"OperateModel"})",
+         "VariableModel"},
+        {"no type", R"({"code":3})", nullptr},
+        {"a type that is not a text", R"({"code":3,"type":7})", nullptr},
+        {"an unknown class", R"({"code":3,"type":"NoSuchModel"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"layer":2,"moveList":[)") + c.step +
+                                 R"(,{"type":"AddModel"}],"type":"MoveModel"})";
+        auto r = ReadJson<Poly<CommandItemModel>>(text, JsonReadMode::Lenient);
+        if (!c.className) {
+            EXPECT_FALSE(r.ok()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.error();
+        const auto* move = r->As<MoveModel>();
+        ASSERT_NE(move, nullptr) << c.what;
+        EXPECT_EQ(move->layer, 2) << c.what;
+        ASSERT_EQ(move->moveList.size(), 2u) << c.what;
+        EXPECT_EQ(move->moveList[0]->type, c.className) << c.what;
+        if (const auto* step = move->moveList[0].As<MoveItemModel>())
+            EXPECT_EQ(step->code, 3) << c.what;
+    }
+}
+
 TEST(JsonReader, UnknownMembersAreSkippedWholeAndTheLastOfTwiceNamedWins) {
     auto r = ReadJson<Sample>(R"({"x":{"a":[1,[2,{"b":3}]]},"count":1,"count":2,"y":[{}]})");
     ASSERT_TRUE(r.ok()) << r.error();

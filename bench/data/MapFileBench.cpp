@@ -187,4 +187,45 @@ void BM_TextTableParseOnlyNlohmann(benchmark::State& state) {
 }
 BENCHMARK(BM_TextTableParseOnlyNlohmann)->Unit(benchmark::kMicrosecond);
 
+// A common-event file whose routes nest `depth` deep (a route inside a
+// route's moveList), each record's "type" written first (arg 1 = 0) or last
+// (arg 1 = 1): reading the late-typed file should cost about what the other
+// does, not the depth times over.
+std::string NestedRoutesFile(int depth, bool typeLast) {
+    auto record = [&](const std::string& type, const std::string& members) {
+        const std::string t = R"("type":")" + type + "\"";
+        if (members.empty()) return "{" + t + "}";
+        return typeLast ? "{" + members + "," + t + "}" : "{" + t + "," + members + "}";
+    };
+    std::string route = record("AddModel", "");
+    for (int i = 0; i < depth; ++i) {
+        const std::string step =
+            record("DialogModel", R"("content":"The road north is closed, come back later.")");
+        route = record("MoveModel", R"("layer":1,"moveList":[)" + route + "," + step + "," +
+                                        record("AddModel", "") + R"(],"targetID":)" +
+                                        std::to_string(i));
+    }
+    return R"({"CommonevList":[{"id":0,"name":"deep","commandList":[)" + route + "]}]}";
+}
+
+void BM_CommonEventsNestedRoutes(benchmark::State& state) {
+    const std::string text =
+        NestedRoutesFile(static_cast<int>(state.range(0)), state.range(1) != 0);
+    long long before = g_allocations;
+    for (auto _ : state) {
+        auto events = JsonExtend::ToCommonEvListModel(text);
+        if (!events) state.SkipWithError(events.error().c_str());
+        benchmark::DoNotOptimize(events);
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_CommonEventsNestedRoutes)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -17,6 +17,9 @@ class CommandDisplay {
     static std::string ToString(const Poly<CommandItemModel>& command) {
         return command ? ToString(*command) : std::string();
     }
+    // Whether the record's exact class has a line maker (every registered
+    // class has); a record of any other class shows "".
+    static bool HasLine(const CommandItemModel& command);
 
     // The picture command's shown values: its number, position, scale and
     // rotation, each either the number itself or the name of the variable

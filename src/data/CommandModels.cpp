@@ -7,19 +7,13 @@ namespace {
 using Factory = std::unique_ptr<CommandItemModel> (*)();
 
 template <class... Ts>
-std::unordered_map<std::string_view, Factory> MakeRegistry() {
+std::unordered_map<std::string_view, Factory> MakeRegistry(CommandClassList<Ts...>) {
     return {{Ts::kTypeName,
              []() -> std::unique_ptr<CommandItemModel> { return std::make_unique<Ts>(); }}...};
 }
 
-// Every command class, current and older, once.
 const std::unordered_map<std::string_view, Factory>& Registry() {
-    static const auto registry =
-        MakeRegistry<DialogModel, OptionModel, VariableModel, DecideModel, PhotoModel, LoopModel,
-                     AudioModel, MoveModel, JumpModel, SysEveModel, PictureModel, AttrModel,
-                     ShopModel, MoreModel, AddModel, ElseModel, JudgeEndModel, MoveItemModel,
-                     JumpItemModel, ShopItemModel, OperateModel, GotoModel, WaitModel, JudgeModel,
-                     ImageModel, CameraModel>();
+    static const auto registry = MakeRegistry(CommandClasses{});
     return registry;
 }
 

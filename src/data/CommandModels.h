@@ -397,3 +397,16 @@ class CameraModel : public Command<CameraModel, "CameraModel"> {
         v("Y", Y);
     }
 };
+
+// Every command class, current and older, once. The registry that makes
+// records from their type names, and every dispatch over the command classes
+// (the display lines), are built from this one list, so a class added here is
+// known to all of them and one left out of a dispatch does not compile.
+template <class... Ts>
+struct CommandClassList {};
+using CommandClasses =
+    CommandClassList<DialogModel, OptionModel, VariableModel, DecideModel, PhotoModel, LoopModel,
+                     AudioModel, MoveModel, JumpModel, SysEveModel, PictureModel, AttrModel,
+                     ShopModel, MoreModel, AddModel, ElseModel, JudgeEndModel, MoveItemModel,
+                     JumpItemModel, ShopItemModel, OperateModel, GotoModel, WaitModel, JudgeModel,
+                     ImageModel, CameraModel>;

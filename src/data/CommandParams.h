@@ -43,7 +43,7 @@ constexpr int kState = 1, kSwitch = 2;
 constexpr int kTimerStart = 1, kTimerSeconds = 2, kTimerFromVariable = 4;
 // Goods, weapons, armors: 0 add / 1 remove, record id, amount, amount-from-variable flag.
 constexpr int kRemove = 1, kRecord = 2, kAmount = 3, kAmountFromVariable = 4;
-// Gold: 0 add / 1 subtract, amount, amount-from-variable flag at 4.
+// Gold: 0 add / 1 subtract at kRemove, amount, amount-from-variable flag at kAmountFromVariable.
 constexpr int kGoldAmount = 2;
 // Change hero: role id.
 constexpr int kRole = 1;
@@ -65,6 +65,17 @@ constexpr int kTarget = 1, kCell = 2, kMap = 3, kYVariable = 4;
 // Modes 2 and 3: template id at 1, cell (or x variable) at 2, y variable at 4.
 constexpr int kTemplate = 1;
 }  // namespace JumpParm
+
+// JumpItemModel::parm (2): x and y (numbers or variables), or a variable holding
+// a cell index; the frames of a wait.
+namespace JumpItemParm {
+constexpr int kX = 0, kY = 1, kCellVariable = 0, kFrames = 0;
+}  // namespace JumpItemParm
+
+// ShopItemModel::para (3): item kind, record id, price (-1 the record's own).
+namespace ShopItemPara {
+constexpr int kKind = 0, kRecord = 1, kPrice = 2;
+}  // namespace ShopItemPara
 
 // JumpItemModel: code = 29 + 3 x group + form; 38 (and 39, 40 as read) waits parm[0] frames.
 namespace MoveCode {
@@ -98,7 +109,17 @@ enum Operation { Show = 0, Animate, Hide };
 namespace PictureParm {
 constexpr int kEffect = 0, kFrames = 5, kWait = 4;
 enum Effect { Follow = 0, Zoom, Move, Tone, Flash, Shake, Weather };
+// Follow and move: the event target; move: a point's x and y instead.
+constexpr int kTarget = 1, kPointX = 2, kPointY = 3;
 constexpr int kPointTarget = -2;  // a move to a point instead of an event
+// Zoom: the level.
+constexpr int kZoom = 1;
+// Tone and flash: red, green, blue, and grey (tone) or strength (flash), in percent.
+constexpr int kRed = 1, kGreen = 2, kBlue = 3, kGreyOrStrength = 4;
+// Shake: speed, strength, smoothing.
+constexpr int kShakeSpeed = 2, kShakeStrength = 3, kShakeSmoothing = 4;
+// Weather: kind and strength.
+constexpr int kWeatherKind = 1, kWeatherStrength = 3;
 }  // namespace PictureParm
 
 // AttrModel::parm (5).
@@ -116,4 +137,11 @@ constexpr int kRole = 1, kSlot = 2, kEquipment = 3;
 namespace MoreParm {
 constexpr int kKind = 0;
 enum Kind { Wait = 0, CommonEvent, Animation, Stop, NumberInput, SetEventId, Tap, LeaveLoop };
+// Wait: frames. Common event: its id. Animation: target and animation id.
+constexpr int kFrames = 1, kCommonEvent = 1, kTarget = 1, kAnimation = 2;
+// Number input and tap: the variable that receives; tap: what it receives.
+constexpr int kVariable = 1, kTapPart = 2;
+// Set the event id: the id or its variable, and where it comes from.
+constexpr int kIdValue = 1, kIdSource = 2;
+enum IdSource { IdGiven = 0, IdFromVariable, IdOriginal };
 }  // namespace MoreParm

@@ -119,9 +119,11 @@ class DataManager {
     static Status SaveDataByGeneralJson(const std::string& path, const std::optional<T>& record) {
         return SaveDataByGeneralJson(path, record ? &*record : nullptr);
     }
+    // Writes the record as its actual class. The pointer is made const so the
+    // pointer form is chosen, not the reference form with a pointer for T.
     template <class T>
     static Status SaveDataByGeneralJson(const std::string& path, const Poly<T>& record) {
-        return SaveDataByGeneralJson(path, record.get());
+        return SaveDataByGeneralJson(path, static_cast<const T*>(record.get()));
     }
 
     // Replaces the file's whole content with the text, through a temporary file.

@@ -155,12 +155,68 @@ bool PolyFrameBase::End(Reader& r) {
     return true;
 }
 
+void PolyFrameBase::Record(Event e) {
+    if (e.kind == Event::StartObject || e.kind == Event::StartArray) {
+        open_.push_back(buffer_.size());
+    } else if ((e.kind == Event::EndObject || e.kind == Event::EndArray) && !open_.empty()) {
+        buffer_[open_.back()].end = buffer_.size();
+        open_.pop_back();
+    }
+    buffer_.push_back(std::move(e));
+}
+
+bool PolyFrameBase::StartFromReplay(Reader& r) {
+    std::string name;
+    switch (r.FindTypeAhead(TypeKey(), name)) {
+        case Reader::TypeAhead::NotReplaying:
+            return true;
+        case Reader::TypeAhead::Missing:
+            return r.Fail(std::string("a record without its \"") + TypeKey() + "\"");
+        case Reader::TypeAhead::NotText:
+            return TypeNotText(r);
+        case Reader::TypeAhead::Found:
+            break;
+    }
+    // The type member itself comes by in the replay and fills the record's field.
+    inner_ = Make(name, r);
+    return inner_ != nullptr;
+}
+
+Reader::TypeAhead Reader::FindTypeAhead(const char* key, std::string& name) const {
+    if (!replay_.events) return TypeAhead::NotReplaying;
+    const auto& events = *replay_.events;
+    const std::size_t start = replay_.at;
+    if (start >= events.size() || events[start].kind != ReplayEvent::StartObject)
+        return TypeAhead::NotReplaying;
+    const std::size_t end = events[start].end;
+    // Members stand as a key and a value; a value that is an object or a list
+    // is passed over whole.
+    for (std::size_t j = start + 1; j + 1 < end && j + 1 < events.size();) {
+        const ReplayEvent& k = events[j];
+        const ReplayEvent& v = events[j + 1];
+        if (k.kind != ReplayEvent::Key) return TypeAhead::Missing;
+        if (k.s == key) {
+            if (v.kind != ReplayEvent::String) return TypeAhead::NotText;
+            name = v.s;
+            return TypeAhead::Found;
+        }
+        const bool nested = v.kind == ReplayEvent::StartObject || v.kind == ReplayEvent::StartArray;
+        j = nested ? v.end + 1 : j + 2;
+    }
+    return TypeAhead::Missing;
+}
+
 bool PolyFrameBase::TypeNamed(const std::string& name, Reader& r) {
     inner_ = Make(name, r);
     if (!inner_) return false;
     std::vector<Event> events = std::move(buffer_);
     buffer_.clear();
-    for (auto& e : events) {
+    open_.clear();
+    // Records that begin inside find their type ahead and keep nothing, so no
+    // replay runs inside this one.
+    for (std::size_t at = 0; at < events.size(); ++at) {
+        Event& e = events[at];
+        r.SetReplay(&events, at);
         bool ok = true;
         switch (e.kind) {
             case Event::Null:
@@ -197,8 +253,12 @@ bool PolyFrameBase::TypeNamed(const std::string& name, Reader& r) {
                 ok = r.end_array();
                 break;
         }
-        if (!ok) return false;
+        if (!ok) {
+            r.SetReplay(nullptr, 0);
+            return false;
+        }
     }
+    r.SetReplay(nullptr, 0);
     // The type member itself, for the record's own field.
     if (!inner_->Key(TypeKey(), r)) return false;
     Slot s = inner_->Next(r);

@@ -37,6 +37,7 @@ namespace json_read {
 
 class Reader;
 class Frame;
+struct ReplayEvent;
 
 // Where a value lands: a field, a list element, or the whole document.
 enum class Place : unsigned char { Root, Field, Element };
@@ -142,6 +143,20 @@ class Reader {
     // Pushes a container frame; refuses records nested beyond any editor's reach.
     bool Push(std::unique_ptr<Frame> frame);
 
+    // While a polymorphic record replays the events it kept: the events and
+    // the one being delivered now, so a record that begins inside can find its
+    // type ahead instead of keeping its own events a second time.
+    struct Replay {
+        const std::vector<ReplayEvent>* events = nullptr;
+        std::size_t at = 0;
+    };
+    enum class TypeAhead { NotReplaying, Found, Missing, NotText };
+    // The type member of the object whose start is being replayed now.
+    TypeAhead FindTypeAhead(const char* key, std::string& name) const;
+    void SetReplay(const std::vector<ReplayEvent>* events, std::size_t at) {
+        replay_ = {events, at};
+    }
+
   private:
     Slot NextSlot();
     bool Close();
@@ -152,6 +167,7 @@ class Reader {
     bool rootTaken_ = false;
     std::vector<std::unique_ptr<Frame>> frames_;
     std::string error_;
+    Replay replay_;
 };
 
 // Fields of one record, matched by name as members arrive.
@@ -182,35 +198,47 @@ class RecordFrame : public Frame {
     Slot next_;
 };
 
-// A polymorphic record: events wait until the type key names the class.
+// One event of the parse kept for a later replay. The start of an object or
+// a list knows where its end stands (`end`), so a record can look ahead past
+// whole member values.
+struct ReplayEvent {
+    enum Kind : unsigned char {
+        Null,
+        Bool,
+        Int,
+        UInt,
+        Float,
+        String,
+        Key,
+        StartObject,
+        EndObject,
+        StartArray,
+        EndArray
+    } kind;
+    bool b = false;
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    double d = 0;
+    std::string s;
+    std::size_t end = 0;
+};
+
+// A polymorphic record: events wait until the type key names the class. Only
+// the outermost record whose type comes late keeps events: records inside it
+// find their type ahead in its events while they replay, so the events of a
+// file are kept at most once however deep its records nest.
 class PolyFrameBase : public Frame {
   public:
-    struct Event {
-        enum Kind : unsigned char {
-            Null,
-            Bool,
-            Int,
-            UInt,
-            Float,
-            String,
-            Key,
-            StartObject,
-            EndObject,
-            StartArray,
-            EndArray
-        } kind;
-        bool b = false;
-        std::int64_t i = 0;
-        std::uint64_t u = 0;
-        double d = 0;
-        std::string s;
-    };
+    using Event = ReplayEvent;
     bool Key(std::string_view key, Reader& r) override;
     Slot Next(Reader& r) override;
     bool End(Reader& r) override;
     // Recording of events while the class is not yet known.
-    void Record(Event e) { buffer_.push_back(std::move(e)); }
+    void Record(Event e);
     bool TypeNamed(const std::string& name, Reader& r);
+    // Names the class at once when the record begins inside a replay; false
+    // fails the read.
+    bool StartFromReplay(Reader& r);
 
   protected:
     virtual const char* TypeKey() const = 0;
@@ -221,7 +249,7 @@ class PolyFrameBase : public Frame {
   private:
     std::unique_ptr<Frame> inner_;
     std::vector<Event> buffer_;
-    int nesting_ = 0;  // depth inside a recorded member value
+    std::vector<std::size_t> open_;  // kept starts whose end has not come yet
     bool typeNext_ = false;
     friend class BufferFrame;
 };
@@ -447,7 +475,9 @@ struct OpsImpl {
             f.emplace();
             return OpsImpl<typename F::value_type>::OnObject(&*f, r);
         } else if constexpr (kIsPoly<F>) {
-            return std::make_unique<PolyFrame<typename F::element_type>>(f);
+            auto frame = std::make_unique<PolyFrame<typename F::element_type>>(f);
+            if (!frame->StartFromReplay(r)) return nullptr;
+            return frame;
         } else if constexpr (kIsStringMap<F>) {
             f.clear();
             return std::make_unique<MapFrame<F>>(f);

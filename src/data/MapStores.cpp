@@ -14,8 +14,6 @@
 #include "data/StoreFile.h"
 
 namespace {
-constexpr int kLayerCount = 3;
-
 std::size_t CellCount(const MapInfoModel& map) {
     return static_cast<std::size_t>(map.Width) * static_cast<std::size_t>(map.Height);
 }
@@ -65,20 +63,24 @@ bool EventDataServer::DecodeLayers(MapInfoModel& map) {
         map.Height > Config::MapMaxHeight) {
         return false;
     }
+    // Every layer becomes a whole Width x Height list, so a short file could
+    // ask for any number of them: only the drawn ones are decoded. A file with
+    // fewer keeps its count; whoever reads a missing layer sees empty cells.
     const std::size_t cells = CellCount(map);
     if (map.md && !map.md->empty()) {
+        const std::size_t count = std::min(map.md->size(), MapInfoModel::kDrawnLayers);
         std::vector<std::vector<int>> layers;
-        layers.reserve(map.md->size());
-        for (const auto& pairs : *map.md) layers.push_back(MapTileCodec::Decode(pairs, cells));
+        layers.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            layers.push_back(MapTileCodec::Decode((*map.md)[i], cells));
         map.MapTileList = std::move(layers);
     } else if (map.MapTileList) {
+        if (map.MapTileList->size() > MapInfoModel::kDrawnLayers)
+            map.MapTileList->resize(MapInfoModel::kDrawnLayers);
         for (auto& layer : *map.MapTileList) layer = MapTileCodec::Fit(std::move(layer), cells);
     } else {
         map.MapTileList.emplace();
     }
-    // The editor and the map engine draw three layers; a file with fewer gets
-    // empty ones rather than leaving them to index past the list.
-    while (map.MapTileList->size() < kLayerCount) map.MapTileList->emplace_back(cells, -1);
     return true;
 }
 

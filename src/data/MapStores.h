@@ -104,7 +104,7 @@ class EventDataServer : public IData {
     bool Cut(int pos);
 
     // Checks the size and makes the tile layers exactly Width x Height cells,
-    // decoding md when it holds layers. False (nothing changed) for a size
-    // outside 1..96.
+    // decoding md when it holds layers; at most the drawn layers, as many as
+    // the file holds. False (nothing changed) for a size outside 1..96.
     static bool DecodeLayers(MapInfoModel& map);
 };

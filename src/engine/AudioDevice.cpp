@@ -71,6 +71,10 @@ bool AudioDevice::Open() {
     }
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kReservedChannels);
+    // The mixer marks a paused channel with the tick count, and a count of 0
+    // means "not paused": a pause within the first millisecond of the timer
+    // would be no pause at all.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     s.open = true;
     s.failed = false;
     ++s.opening;

@@ -18,6 +18,7 @@ constexpr float kPanWidth = 10.0f;
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     AudioDevice::Halt(voice_);
     voice_ = {};
+    held_ = false;
     played_ = false;
     time_ = 0;
     clip_ = std::move(clip);
@@ -34,9 +35,24 @@ void AudioSource::SetPitch(float pitch) {
     bool held = pitch_ == 0;
     pitch_ = pitch;
     if (hold == held) return;
-    auto apply = [hold](Voice v) { hold ? AudioDevice::Pause(v) : AudioDevice::Resume(v); };
-    apply(voice_);
-    for (auto& shot : shots_) apply(shot.voice);
+    if (hold) {
+        AudioDevice::Pause(voice_);
+        for (auto& shot : shots_) AudioDevice::Pause(shot.voice);
+        return;
+    }
+    AudioDevice::Resume(voice_);
+    for (auto& shot : shots_) AudioDevice::Resume(shot.voice);
+    // What was started while held begins only now, from its start.
+    if (held_) {
+        held_ = false;
+        voice_ = AudioDevice::Play(*clip_, -1, loop_ ? -1 : 0, volume_);
+        played_ = voice_.channel >= 0;
+    }
+    for (auto& shot : shots_) {
+        if (!shot.held) continue;
+        shot.held = false;
+        shot.voice = AudioDevice::Play(*shot.clip, -1, 0, volume_ * shot.scale);
+    }
 }
 
 void AudioSource::Play() {
@@ -44,43 +60,55 @@ void AudioSource::Play() {
     voice_ = {};
     time_ = 0;
     played_ = false;
+    held_ = false;
     if (!clip_) return;
+    // A play started at pitch 0 waits unstarted rather than started and
+    // paused at once: the mixer could run a short clip out in between.
+    if (pitch_ == 0) {
+        held_ = AudioDevice::IsOpen();
+        played_ = held_;
+        return;
+    }
     voice_ = AudioDevice::Play(*clip_, -1, loop_ ? -1 : 0, volume_);
     if (voice_.channel < 0) return;
     played_ = true;
-    if (pitch_ == 0) AudioDevice::Pause(voice_);
 }
 
 void AudioSource::Stop() {
     AudioDevice::Halt(voice_);
     voice_ = {};
+    held_ = false;
     played_ = false;
     time_ = 0;
 }
 
 bool AudioSource::IsPlaying() const {
-    return AudioDevice::Active(voice_);
+    return held_ || AudioDevice::Active(voice_);
 }
 
 double AudioSource::Time() const {
     if (!clip_) return 0;
     // A play that ended by itself stands at its end.
-    if (played_ && !AudioDevice::Active(voice_)) return clip_->Length();
+    if (played_ && !IsPlaying()) return clip_->Length();
     return time_;
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!clip) return;
     PruneShots();
+    if (pitch_ == 0) {
+        if (AudioDevice::IsOpen()) shots_.push_back({{}, clip, volumeScale, true});
+        return;
+    }
     Voice voice = AudioDevice::Play(*clip, -1, 0, volume_ * volumeScale);
     if (voice.channel < 0) return;
-    if (pitch_ == 0) AudioDevice::Pause(voice);
-    shots_.push_back({voice, clip, volumeScale});
+    shots_.push_back({voice, clip, volumeScale, false});
 }
 
 int AudioSource::OneShotsPlaying() const {
-    return static_cast<int>(std::count_if(
-        shots_.begin(), shots_.end(), [](const Shot& s) { return AudioDevice::Active(s.voice); }));
+    return static_cast<int>(std::count_if(shots_.begin(), shots_.end(), [](const Shot& s) {
+        return s.held || AudioDevice::Active(s.voice);
+    }));
 }
 
 void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vec3 position,
@@ -98,7 +126,7 @@ void AudioSource::Awake() {
 
 void AudioSource::Update() {
     PruneShots();
-    if (!clip_ || pitch_ == 0 || !AudioDevice::Active(voice_)) return;
+    if (!clip_ || pitch_ == 0 || held_ || !AudioDevice::Active(voice_)) return;
     App* app = App::Current();
     time_ += app ? app->GetClock().DeltaTime() : 0;
     double length = clip_->Length();
@@ -117,7 +145,7 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::PruneShots() {
-    std::erase_if(shots_, [](const Shot& s) { return !AudioDevice::Active(s.voice); });
+    std::erase_if(shots_, [](const Shot& s) { return !s.held && !AudioDevice::Active(s.voice); });
 }
 
 }  // namespace engine

@@ -57,6 +57,7 @@ class AudioSource : public Component {
         Voice voice;
         std::shared_ptr<AudioClip> clip;  // kept while it sounds
         float scale = 1;
+        bool held = false;  // played at pitch 0: starts when the pitch lets it go
     };
     // Keeps one-shots that ended from piling up.
     void PruneShots();
@@ -70,6 +71,7 @@ class AudioSource : public Component {
     bool loop_ = false;
     bool playOnAwake_ = false;
     bool played_ = false;  // a play of the clip began and was not stopped
+    bool held_ = false;    // played at pitch 0: the clip starts when the pitch lets it go
 };
 
 }  // namespace engine

@@ -20,7 +20,11 @@ class Image {
     // Refuses (empty image) sizes that are negative or would not fit in memory sensibly.
     Image(int width, int height, std::uint32_t fill = 0);
 
-    // Decodes PNG or JPG through SDL2_image; error says why when it fails.
+    // Decodes a PNG or a JPEG, told by its first bytes whatever the file is
+    // called; any other format is refused. The size the header declares is
+    // checked first: a side past the graphics limit (kMaxDimension without
+    // graphics) or more than kMaxDecodedPixels is refused before decoding.
+    // error says why when it fails.
     static std::optional<Image> Load(const std::string& path, std::string* error = nullptr);
     static std::optional<Image> Decode(std::span<const std::uint8_t> bytes,
                                        std::string* error = nullptr);
@@ -48,6 +52,8 @@ class Image {
 
     // Picture sizes beyond this are refused before anything is allocated.
     static constexpr int kMaxDimension = 32768;
+    // The most pixels a decoded picture may have (256 MiB of RGBA).
+    static constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
 
   private:
     int width_ = 0, height_ = 0;

@@ -1,9 +1,13 @@
 #include "mapengine/RecordTileGrid.h"
 
+#include <algorithm>
+
 #include "data/CheckedAccess.h"
 
 int RecordTileGrid::LayerCount() const {
-    return map_.MapTileList ? static_cast<int>(map_.MapTileList->size()) : 0;
+    // A record built in code may hold more layers than a map draws.
+    if (!map_.MapTileList) return 0;
+    return static_cast<int>(std::min(map_.MapTileList->size(), MapInfoModel::kDrawnLayers));
 }
 
 int RecordTileGrid::TileAt(int layer, int cell) const {

@@ -14,7 +14,8 @@ class TileGrid {
     // Map size in cells.
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    // How many tile layers the map holds (three in every map file).
+    // How many tile layers the map holds: at most the three drawn, fewer when its
+    // file has fewer. A layer at or past the count reads as empty cells.
     virtual int LayerCount() const = 0;
     // Tile number of cell index x + y * Width on that layer, -1 for an empty cell or
     // anything outside the data.

@@ -242,6 +242,32 @@ TEST_F(CommandDisplayFixture, EveryCommandKindHasItsLine) {
     EXPECT_EQ(CommandDisplay::ToString(Poly<CommandItemModel>()), "");
 }
 
+// A command class of this test only: no registry knows it.
+class UnlistedModel : public Command<UnlistedModel, "UnlistedModel"> {
+  public:
+    template <class V>
+    void Fields(V& v) {
+        CommandItemModel::Fields(v);
+    }
+};
+
+TEST_F(CommandDisplayFixture, EveryRegisteredClassHasALineOfItsOwn) {
+    const auto names = CommandItemModel::RegisteredTypes();
+    ASSERT_FALSE(names.empty());
+    for (auto name : names) {
+        auto made = CommandItemModel::CreateByType(name);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_TRUE(CommandDisplay::HasLine(*made)) << name;
+    }
+    // The older classes are converted on reading and show nothing.
+    for (const char* older :
+         {"OperateModel", "GotoModel", "WaitModel", "JudgeModel", "ImageModel", "CameraModel"})
+        EXPECT_EQ(CommandDisplay::ToString(*CommandItemModel::CreateByType(older)), "") << older;
+    UnlistedModel unlisted;
+    EXPECT_FALSE(CommandDisplay::HasLine(unlisted));
+    EXPECT_EQ(CommandDisplay::ToString(unlisted), "");
+}
+
 TEST_F(CommandDisplayFixture, RandomCodesNeverBreakALine) {
     std::mt19937 random(20250203);
     std::uniform_int_distribution<int> small(-3, 45);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/CommandModels.h"
 #include "data/Config.h"
 #include "data/DataHooks.h"
 #include "data/EventConst.h"
@@ -206,6 +207,21 @@ TEST_F(DataManagerTest, GeneralWriterGivenNoRecordWritesNothingAndLogs) {
     EXPECT_EQ(Slurp(file), "keep");
     EXPECT_TRUE(DataManager::SaveData(file.string(), none).ok());
     EXPECT_EQ(Slurp(file), "keep");
+}
+
+TEST_F(DataManagerTest, AHeldRecordIsWrittenAsItsActualClass) {
+    auto file = dir_ / "held.json";
+    DialogModel dialog;
+    dialog.content = "hi";
+    const Poly<CommandItemModel> held(dialog);
+    ASSERT_TRUE(DataManager::SaveDataByGeneralJson(file.string(), held).ok());
+    const std::string text = Slurp(file);
+    EXPECT_NE(text.find(R"("type":"DialogModel")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("content":"hi")"), std::string::npos) << text;
+
+    EXPECT_FALSE(DataManager::SaveDataByGeneralJson(file.string(), Poly<CommandItemModel>()).ok());
+    EXPECT_EQ(Slurp(file), text);
+    EXPECT_EQ(logs_.size(), 1u);
 }
 
 TEST_F(DataManagerTest, ReadAllTextDropsEachByteOrderMark) {

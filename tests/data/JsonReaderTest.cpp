@@ -4,6 +4,7 @@
 
 #include "data/CommandModels.h"
 #include "data/IDModel.h"
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -169,6 +170,92 @@ TEST(JsonReader, TypeMayStandAnywhereInItsObject) {
         R"({"targetID":5,"operation":3,"data":10,"type":"OperateModel"})", JsonReadMode::Lenient);
     ASSERT_TRUE(old.ok()) << old.error();
     EXPECT_EQ(old->As<VariableModel>()->parm, (std::vector<int>{0, 1, 5, 0, 10, 0}));
+}
+
+// A route nested in a route, `depth` deep, every record's type written first
+// or last; each level carries a line of text long enough to live on the heap.
+std::string NestedRoutes(int depth, bool typeLast) {
+    const std::string line(64, 'x');
+    auto record = [&](const std::string& type, const std::string& members) {
+        const std::string t = R"("type":")" + type + "\"";
+        if (members.empty()) return "{" + t + "}";
+        return typeLast ? "{" + members + "," + t + "}" : "{" + t + "," + members + "}";
+    };
+    std::string inner = record("AddModel", "");
+    for (int i = 0; i < depth; ++i) {
+        const std::string step = record("DialogModel", R"("content":")" + line + "\"");
+        inner = record("MoveModel", R"("layer":1,"moveList":[)" + inner + "," + step + "," +
+                                        record("AddModel", "") + R"(],"targetID":)" +
+                                        std::to_string(i));
+    }
+    return inner;
+}
+
+TEST(JsonReader, NestedRecordsWithTheirTypeLastCostWhatTheSameRecordsCostWithItFirst) {
+    constexpr int kDepth = 150;
+    std::uint64_t cost[2] = {};
+    for (bool typeLast : {false, true}) {
+        const std::string text = NestedRoutes(kDepth, typeLast);
+        const std::uint64_t before = allocationcount::Count();
+        auto read = ReadJson<Poly<CommandItemModel>>(text, JsonReadMode::Lenient);
+        cost[typeLast] = allocationcount::Count() - before;
+        ASSERT_TRUE(read.ok()) << read.error();
+        // The whole depth came back, each level as its class.
+        int depth = 0;
+        const CommandItemModel* at = read->get();
+        while (const auto* move = dynamic_cast<const MoveModel*>(at)) {
+            ASSERT_EQ(move->moveList.size(), 3u);
+            EXPECT_EQ(move->targetID, kDepth - 1 - depth);
+            const auto* step = move->moveList[1].As<DialogModel>();
+            ASSERT_NE(step, nullptr);
+            EXPECT_EQ(step->content->size(), 64u);
+            at = move->moveList[0].get();
+            ++depth;
+        }
+        EXPECT_EQ(depth, kDepth) << (typeLast ? "type last" : "type first");
+        ASSERT_NE(dynamic_cast<const AddModel*>(at), nullptr);
+    }
+    // Keeping the events once costs a few allocations an event; keeping them
+    // again at every level would cost them depth times over.
+    EXPECT_LT(cost[1], 3 * cost[0]) << "type first " << cost[0] << ", type last " << cost[1];
+}
+
+TEST(JsonReader, ARecordInsideALateTypedOneIsReadAsIfOnItsOwn) {
+    struct Case {
+        const char* what;
+        const char* step;       // the first element of a route whose own type comes last
+        const char* className;  // null: the whole read fails
+    };
+    const Case cases[] = {
+        {"its type last", R"({"code":3,"type":"MoveItemModel"})", "MoveItemModel"},
+        {"a type inside a member value is not its own",
+         R"({"skip":{"type":"AddModel","deep":[{"type":"X"}]},"code":3,"type":"MoveItemModel"})",
+         "MoveItemModel"},
+        {"the first of two types", R"({"code":3,"type":"MoveItemModel","type":"AddModel"})",
+         "MoveItemModel"},
+        {"an older record, converted", R"({"targetID":5,"operation":3,"type":"OperateModel"})",
+         "VariableModel"},
+        {"no type", R"({"code":3})", nullptr},
+        {"a type that is not a text", R"({"code":3,"type":7})", nullptr},
+        {"an unknown class", R"({"code":3,"type":"NoSuchModel"})", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"layer":2,"moveList":[)") + c.step +
+                                 R"(,{"type":"AddModel"}],"type":"MoveModel"})";
+        auto r = ReadJson<Poly<CommandItemModel>>(text, JsonReadMode::Lenient);
+        if (!c.className) {
+            EXPECT_FALSE(r.ok()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.error();
+        const auto* move = r->As<MoveModel>();
+        ASSERT_NE(move, nullptr) << c.what;
+        EXPECT_EQ(move->layer, 2) << c.what;
+        ASSERT_EQ(move->moveList.size(), 2u) << c.what;
+        EXPECT_EQ(move->moveList[0]->type, c.className) << c.what;
+        if (const auto* step = move->moveList[0].As<MoveItemModel>())
+            EXPECT_EQ(step->code, 3) << c.what;
+    }
 }
 
 TEST(JsonReader, UnknownMembersAreSkippedWholeAndTheLastOfTwiceNamedWins) {

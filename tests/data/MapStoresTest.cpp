@@ -96,9 +96,6 @@ TEST_F(MapFiles, HostileFilesAreBoundedOrCountAsDamaged) {
     EXPECT_EQ(
         *huge->Data->MapTileList,
         (std::vector<Layer>{{5, 5, 5, 5, 5, 5}, {1, -1, -1, -1, -1, -1}, {2, 2, 2, -1, -1, -1}}));
-    auto fewLayers = Open(R"({"Width":2,"Height":1,"md":[[5,2]]})");
-    ASSERT_EQ(fewLayers->Data->MapTileList->size(), 3u);
-    EXPECT_EQ(fewLayers->Data->GetMapTile(1, 0, 2), -1);
     EXPECT_TRUE(toasts.empty());
 
     for (const char* size :
@@ -329,6 +326,48 @@ TEST_F(MapList, DamagedListIsKeptAsideAndReadsEmpty) {
     ASSERT_TRUE(DataManager::Save<MapInfoDataServer>());
     EXPECT_EQ(ReadFile(Config::MapListPath()),
               R"({"MapList":[{"Order":0,"MapID":2,"MapName":"map 2","MapPath":"map2.json"}]})");
+}
+
+TEST_F(MapFiles, AFileKeepsItsLayerCountUpToTheDrawnLayers) {
+    // A layer costs Width x Height cells whatever its text costs, so a few
+    // bytes a layer must not buy more layers than a map draws.
+    std::string manyMd = R"({"Width":96,"Height":96,"md":[)";
+    std::string manyFull = R"({"Width":96,"Height":96,"MapTileList":[)";
+    for (int i = 0; i < 5000; ++i) {
+        manyMd += (i ? "," : "") + std::string("[") + std::to_string(i) + ",9216]";
+        manyFull += (i ? ",[]" : "[]");
+    }
+    manyMd += "]}";
+    manyFull += "]}";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t layers;
+    };
+    const Case cases[] = {
+        {"one layer in md", R"({"Width":2,"Height":1,"md":[[5,2]]})", 1},
+        {"two layers in md", R"({"Width":2,"Height":1,"md":[[5,2],[6,2]]})", 2},
+        {"two full layers", R"({"Width":2,"Height":1,"MapTileList":[[5,5],[6,6]]})", 2},
+        {"thousands of layers in md", manyMd, MapInfoModel::kDrawnLayers},
+        {"thousands of full layers", manyFull, MapInfoModel::kDrawnLayers},
+    };
+    for (const Case& c : cases) {
+        auto map = Open(c.text)->Data;
+        ASSERT_TRUE(map->MapTileList) << c.what;
+        EXPECT_EQ(map->MapTileList->size(), c.layers) << c.what;
+        for (const auto& layer : *map->MapTileList)
+            EXPECT_EQ(layer.size(), static_cast<std::size_t>(map->Width * map->Height)) << c.what;
+        const int missing = static_cast<int>(c.layers);
+        EXPECT_EQ(map->GetMapTile(1, 0, missing), -2) << c.what;
+        EXPECT_NE(map->GetMapTile(1, 0, missing - 1), -2) << c.what;
+    }
+    EXPECT_TRUE(toasts.empty());
+
+    // Fewer layers stay fewer when the map is written again.
+    auto two = Open(R"({"Width":2,"Height":1,"md":[[5,2],[6,2]]})");
+    ASSERT_TRUE(two->SaveData());
+    auto again = DataManager::Init<EventDataServer>(DataPath("map0.json"));
+    EXPECT_EQ(*again->Data->MapTileList, (std::vector<Layer>{{5, 5}, {6, 6}}));
 }
 
 }  // namespace

@@ -150,6 +150,27 @@ TEST_F(AudioDeviceTest, PlayingWithPitchZeroStartsHeld) {
     EXPECT_TRUE(WaitFor([&] { return !source->IsPlaying(); }));
 }
 
+TEST_F(AudioDeviceTest, APauseAtOnceAfterTheDeviceOpensHolds) {
+    // Run as its own program, this pause comes within a millisecond of the
+    // device opening.
+    auto clip = ClipOf(0.05);
+    Voice voice = AudioDevice::Play(*clip, -1, 0, 1);
+    AudioDevice::Pause(voice);
+    EXPECT_TRUE(AudioDevice::Paused(voice));
+    WaitReal(0.2);
+    EXPECT_TRUE(AudioDevice::Active(voice));
+    AudioDevice::Halt(voice);
+}
+
+TEST_F(AudioDeviceTest, OneShotsPlayedWhileHeldWaitForThePitch) {
+    source->SetPitch(0);
+    source->PlayOneShot(ClipOf(0.03));
+    WaitReal(0.2);
+    EXPECT_EQ(source->OneShotsPlaying(), 1);
+    source->SetPitch(1);
+    EXPECT_TRUE(WaitFor([&] { return source->OneShotsPlaying() == 0; }));
+}
+
 TEST_F(AudioDeviceTest, OneShotsOverlapAndOutliveAStopOfTheClip) {
     auto shot = ClipOf(1.0);
     source->SetClip(ClipOf(1.0));

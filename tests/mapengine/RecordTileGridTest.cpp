@@ -80,4 +80,34 @@ TEST(RecordTileGrid, DamagedRecordsReadAsEmptyAndNeverCrashTheUsers) {
     }
 }
 
+TEST(RecordTileGrid, AMissingLayerIsEmptyAndOnlyTheDrawnLayersAreBuilt) {
+    TilesetsModel tiles = Tileset();
+    struct Case {
+        const char* what;
+        std::size_t layers;
+        int drawn;
+    };
+    const Case cases[] = {{"two layers", 2, 2}, {"one layer", 1, 1}, {"six layers", 6, 3}};
+    for (const Case& c : cases) {
+        MapInfoModel map(4, 4, 0, 1, "", "");
+        map.MapTileList->assign(c.layers, std::vector<int>(16, -1));
+        (*map.MapTileList)[0][5] = 0;  // open ground under (1, 1)
+        RecordTileGrid grid(map, tiles);
+        EXPECT_EQ(grid.LayerCount(), c.drawn) << c.what;
+        EXPECT_EQ(grid.TileAt(static_cast<int>(c.layers), 5), -1) << c.what;
+        // The ground decides: an absent upper layer neither opens nor closes the cell.
+        EXPECT_FALSE(Passability::IsCollider(grid, {1.5f, -1.5f, 0}, 0)) << c.what;
+
+        engine::Scene scene(nullptr);
+        auto* pool = engine::SceneObject::Create("TilemapData")->AddComponent<TileChunkPool>();
+        pool->Initialize(grid);
+        pool->LoadMap();
+        EXPECT_EQ(pool->TileChunkLayers.size(), static_cast<std::size_t>(c.drawn)) << c.what;
+        // Painting on a layer the file lacks builds its chunk from empty cells.
+        pool->MarkUpdatedTile(1, 1, 2);
+        pool->UpdateChunks();
+        EXPECT_NE(pool->ChunkAt(1, 1, 2), nullptr) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,106 @@
+#include "data/CommandParams.h"
+#include "runtime/RuntimeFixture.h"
+
+namespace rt {
+namespace {
+
+using ProgressTest = Game;
+
+TEST_F(ProgressTest, TheCountdownIsSavedInWholeSeconds) {
+    Start();
+    evm->StartTimer(40);
+    const int frames = static_cast<int>((40.0f - 37.6f) / kDt);
+    Frames(frames);
+    ASSERT_GT(evm->timer, 37.5f);
+    ASSERT_LT(evm->timer, 37.7f);
+    evm->SaveProgress();
+    EXPECT_EQ(save->timer, 37);
+    evm->LoadSaveSystem();
+    EXPECT_FLOAT_EQ(evm->timer, 37.0f);
+}
+
+TEST_F(ProgressTest, ACopyIsGoneAfterLoadingAndItsReusedIdStartsClean) {
+    VariableModel self;
+    self.parm = {VariableParm::SelfSwitch, 1, 0, 0, 0, 0};
+    EventPageModel page = Page(3, List({Poly<CommandItemModel>(self)}));
+    SingleData::stuffs->push_back(Event(1, 0, {page}));
+    map.MapEventList = {Event(1, 10, {Page(0, List({}))})};
+    Start();
+    evm->CreateEvent(1, 20);
+    Frame();
+    ASSERT_EQ(evm->SelfSwitches(10001), 1);
+    evm->SaveProgress();
+    Start();
+    EXPECT_EQ(evm->Actor(10001), nullptr);
+    EXPECT_EQ(evm->SelfSwitches(10001), 0);
+}
+
+TEST_F(ProgressTest, AnEventStandsWhereItWasSaved) {
+    map.MapEventList = {Event(1, 10, {Page(0, List({}))})};
+    Start();
+    ActorAt(0).pos = evm->mapdata->GetPos(30);
+    ActorAt(0).facing = eDir::UP;
+    ActorAt(0).speed = 4;
+    ActorAt(0).frequency = 3;
+    evm->SaveProgress();
+    Start();
+    FakeActor& again = ActorAt(1);
+    EXPECT_EQ(evm->mapdata->GetIndex(again.pos), 30);
+    EXPECT_EQ(again.facing, eDir::UP);
+    EXPECT_EQ(again.speed, 4);
+    EXPECT_EQ(again.frequency, 3);
+}
+
+TEST_F(ProgressTest, SavedValuesOutOfRangeAreNotRestored) {
+    map.MapEventList = {Event(1, 10, {Page(0, List({}))})};
+    auto& record = save->GetEvent(1, 1);
+    record.dir = 16 * 4;
+    record.frequ = 9;
+    record.pos = 9999;
+    record.speed = 1000;
+    Start();
+    EXPECT_EQ(evm->mapdata->GetIndex(ActorAt(0).pos), 10);
+    EXPECT_EQ(ActorAt(0).facing, 0);
+    EXPECT_EQ(ActorAt(0).frequency, 2);
+}
+
+TEST_F(ProgressTest, ParallelCommonEventsAreLiveAfterALoad) {
+    CommonEvModel common;
+    common.id = 2;
+    common.execute = 2;
+    common.triggerSwitch = 1;
+    common.commandList = List({SetVar(1, 1, 1)});
+    SingleData::comeves->push_back(common);
+    save->switches[1] = 1;
+    Start();
+    Frame();
+    EXPECT_EQ(Var(1), 1);
+}
+
+TEST_F(ProgressTest, RestoringGlobalStateFollowsTheSave) {
+    save->bp = 0;
+    save->Bgm = "a.ogg";
+    save->ep = 1;
+    save->Evn = "rain.ogg";
+    save->hphide = 1;
+    save->gt = 75;
+    ArchiveModel::ImgModel img;
+    img.ii = {2, 5, 6, 100, 100, 0, 4};
+    img.path = "p.png";
+    ArchiveModel::ImgModel shortImg;
+    shortImg.ii = {3, 1};
+    save->imgs = {img, shortImg};
+    Start();
+    EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "pause 0"), sound.calls.end());
+    EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "play 1 rain.ogg"),
+              sound.calls.end());
+    EXPECT_NE(std::find(hud.calls.begin(), hud.calls.end(), "hide info"), hud.calls.end());
+    EXPECT_NE(std::find(hud.calls.begin(), hud.calls.end(), "show image 2 p.png"), hud.calls.end());
+    EXPECT_EQ(std::count_if(hud.calls.begin(), hud.calls.end(),
+                            [](const std::string& c) { return c.rfind("show image", 0) == 0; }),
+              1);
+    EXPECT_FLOAT_EQ(evm->gametimer, 75);
+}
+
+}  // namespace
+}  // namespace rt

@@ -282,7 +282,7 @@ void EventManager::ChangeEventPos(int id, int pos) {
     MapActor* actor = Actor(id);
     if (!actor || !mapdata) return;
     // A cell outside the map would put the actor where nothing can reach it.
-    if (pos < 0 || pos >= mapdata->Width * mapdata->Height) return;
+    if (pos < 0 || pos >= CellCount(*mapdata)) return;
     actor->ClearMove();
     actor->SetPos(mapdata->GetPos(pos));
     if (ports_.camera && ports_.camera->Following() == actor)
@@ -316,7 +316,7 @@ MapActor* EventManager::CopyTemp(int id) {
 }
 
 void EventManager::CreateEvent(int id, int pos) {
-    if (!mapdata || pos < 0 || pos >= mapdata->Width * mapdata->Height) return;
+    if (!mapdata || pos < 0 || pos >= CellCount(*mapdata)) return;
     MapActor* actor = CopyTemp(id);
     if (!actor) return;
     actor->clone = true;

@@ -22,6 +22,11 @@ namespace engine {
 class Random;
 }
 
+// The number of cells of a map, computed wide: sizes come from files.
+inline long long CellCount(const MapInfoModel& map) {
+    return map.Width > 0 && map.Height > 0 ? static_cast<long long>(map.Width) * map.Height : 0;
+}
+
 struct RuntimePorts {
     RunHud* hud = nullptr;
     ActorFactory* actors = nullptr;

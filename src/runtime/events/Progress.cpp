@@ -51,7 +51,7 @@ void EventManager::LoadSaveEvent() {
         if (saved.dir >= 4 * eDir::kCount) saved.dir = -1;
         if (saved.frequ >= static_cast<int>(Config::MoveFrequency.size())) saved.frequ = -1;
         if (saved.speed > Config::MoveSpeed.back()) saved.speed = -1;
-        if (saved.pos >= mapdata->Width * mapdata->Height) saved.pos = -1;
+        if (saved.pos >= CellCount(*mapdata)) saved.pos = -1;
         actor->SetSave(saved);
     }
 }

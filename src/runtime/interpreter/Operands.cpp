@@ -104,12 +104,12 @@ int GetVarVar(const EventManager& evm, int value, int type) {
         if (!evm.mapdata || !evm.mapdata->MapTileList) return -1;
         const auto* layer = CheckedAt(*evm.mapdata->MapTileList, type - 1);
         if (!layer) return -1;
-        if (value < 0 || value >= evm.mapdata->Width * evm.mapdata->Height) return -1;
+        if (value < 0 || value >= CellCount(*evm.mapdata)) return -1;
         return CheckedGet(*layer, value, -1);
     }
     if (type == EventId) {
         if (!evm.mapdata) return -1;
-        if (value < 0 || value >= evm.mapdata->Width * evm.mapdata->Height) return -1;
+        if (value < 0 || value >= CellCount(*evm.mapdata)) return -1;
         for (const auto& actor : evm.eventlist) {
             if (evm.mapdata->GetIndex(actor->Position()) == value) return actor->mindex;
         }

@@ -228,3 +228,42 @@ TEST_F(EventManagerTest, SelfSwitchesAreBitsOfTheEventsRecord) {
 
 }  // namespace
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+using MapLoadTest = Game;
+
+TEST_F(MapLoadTest, AMapWithMusicRestartsItAndOneWithoutKeepsThePlayingOne) {
+    map.music = "town.ogg";
+    MapInfoModel quiet(4, 4, 0, 2, "", "");
+    maps.maps[2] = quiet;
+    MapInfoModel same(4, 4, 0, 3, "", "town.ogg");
+    maps.maps[3] = same;
+    Start();
+    EXPECT_EQ(save->Bgm.value_or(""), "town.ogg");
+    sound.calls.clear();
+    evm->LoadSceneByID(2);
+    EXPECT_TRUE(sound.calls.empty());
+    evm->LoadSceneByID(3);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"stop 0", "play 0 town.ogg"}));
+    EXPECT_EQ(save->bp, 1);
+}
+
+TEST_F(MapLoadTest, NumberInputStoresTheNumberAndChoosesPagesAgain) {
+    EventPageModel later = Page(0, List({}));
+    later.TriggerVarate = 5;
+    later.Value = 10;
+    map.MapEventList = {Event(1, 10, {Page(3, List({More(4, 5)}))}),
+                        Event(2, 11, {Page(0, List({})), later})};
+    Start();
+    Frame();
+    ASSERT_EQ(hud.boxes.size(), 1u);
+    hud.boxes.front().picked(11);
+    hud.boxes.pop_front();
+    EXPECT_EQ(Var(5), 11);
+    EXPECT_EQ(evm->ActivePageIndex(1), 1);
+}
+
+}  // namespace
+}  // namespace rt

@@ -104,3 +104,38 @@ TEST_F(ProgressTest, RestoringGlobalStateFollowsTheSave) {
 
 }  // namespace
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+using EquipmentTest = Game;
+
+TEST_F(EquipmentTest, EquippedTestsAndFrozenSlots) {
+    save->btnsc = {ButtonBind(1, 0, 0), ButtonBind(2, 7, 0)};
+    RoleModel role;
+    role.id = 1;
+    role.careerid = 0;
+    role.equips = {SEquiModel{0, -1}, SEquiModel{1, -1}, SEquiModel{0, -1}, SEquiModel{0, -1},
+                   SEquiModel{0, -1}};
+    CareerModel career;
+    career.id = 0;
+    career.param = std::vector<std::vector<int>>(5, std::vector<int>(10, 1));
+    SingleData::roles = std::make_shared<std::vector<RoleModel>>(1, role);
+    SingleData::careers = std::make_shared<std::vector<CareerModel>>(1, career);
+    Start();
+    SingleData::archve = save;
+    ASSERT_NE(SingleData::ChangeActor(1), nullptr);
+    EXPECT_TRUE(evm->CheckEqui(0, 7));
+    EXPECT_FALSE(evm->CheckEqui(0, 8));
+    EXPECT_TRUE(evm->WearEqui(1, 0, 12));
+    EXPECT_FALSE(evm->WearEqui(1, 1, 3)) << "slot 1 is frozen";
+    EXPECT_FALSE(evm->WearEqui(1, 9, 3)) << "no such slot";
+    EXPECT_TRUE(evm->WearEqui(1, 2, 5));
+    EXPECT_TRUE(evm->CheckEqui(1, 12));
+    EXPECT_TRUE(evm->CheckEqui(2, 5));
+    EXPECT_FALSE(evm->CheckEqui(2, 12));
+    EXPECT_FALSE(evm->CheckEqui(3, 12));
+}
+
+}  // namespace
+}  // namespace rt

@@ -236,3 +236,85 @@ TEST_F(RunTest, SettingTheOwnEventRedirectsThisEventCommands) {
 
 }  // namespace
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+using PendingBoxTest = Game;
+
+TEST_F(PendingBoxTest, AnAnswerArrivingAfterTheRunWasRetiredIsHarmless) {
+    OptionModel choice;
+    choice.optionlist = {"a", "b"};
+    map.MapEventList = {
+        Event(1, 10,
+              {Page(3, List({Poly<CommandItemModel>(choice), Else(0), SetVar(1, 1, 0, 1), Add(1),
+                             Else(0), SetVar(2, 1, 0, 1), Add(1), End(0)}))})};
+    MapInfoModel other(4, 4, 0, 2, "", "");
+    maps.maps[2] = other;
+    Start();
+    Frame();
+    ASSERT_EQ(hud.boxes.size(), 1u);
+    evm->LoadSceneByID(2);  // the run leaves every list and is released
+    Confirm(1);
+    Frames(3);
+    EXPECT_EQ(Var(2), 0);
+}
+
+class FakeFighter : public FighterValues {
+  public:
+    int hp = 50;
+    int Hp() const override { return hp; }
+    int MaxHp() const override { return 80; }
+    int Attack() const override { return 7; }
+    int Defence() const override { return 6; }
+    int Agility() const override { return 5; }
+    int Luck() const override { return 4; }
+    int Camp() const override { return 1; }
+    void AddSubHp(int amount) override { hp += amount; }
+    void FullHp() override { hp = 80; }
+};
+
+class FightingActor : public FakeActor {
+  public:
+    FakeFighter values;
+    FighterValues* Fighter() override { return &values; }
+};
+
+class FightingFactory : public ActorFactory {
+  public:
+    std::shared_ptr<FightingActor> last;
+    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, const EnemyModel*) override {
+        last = std::make_shared<FightingActor>();
+        return last;
+    }
+};
+
+TEST_F(PendingBoxTest, AttributesOfAFighterAreReadAndChanged) {
+    using namespace VariableParm;
+    AttrModel hurt;
+    hurt.parm = {AttrParm::HP, 1, 0, 30, -1};
+    AttrModel heal;
+    heal.parm = {AttrParm::FullRecovery, 0, 0, 0, 9};  // no actor 9: nothing
+    FightingFactory fighters;
+    map.MapEventList = {Event(
+        1, 10,
+        {Page(
+            3,
+            List({VarCmd({Variable, Set, 1, FighterAttribute, -1, 3}),
+                  VarCmd({Variable, Set, 2, FighterAttribute, -1, 8}), Poly<CommandItemModel>(hurt),
+                  VarCmd({Variable, Set, 3, FighterAttribute, -1, 2}), Poly<CommandItemModel>(heal),
+                  VarCmd({Variable, Set, 4, FighterAttribute, 9, 2})}))})};
+    RuntimePorts ports = Ports();
+    ports.actors = &fighters;
+    evm = std::make_unique<EventManager>(ports, hero);
+    evm->Init();
+    evm->LoadScene(std::make_shared<MapInfoModel>(map), save);
+    Frame();
+    EXPECT_EQ(Var(1), 80);
+    EXPECT_EQ(Var(2), 1);
+    EXPECT_EQ(Var(3), 20);
+    EXPECT_EQ(Var(4), 0);
+}
+
+}  // namespace
+}  // namespace rt

@@ -13,7 +13,6 @@ void GameLaunch::SetHost(Host* host) {
 void GameLaunch::Load() {
     role = true;
     quitLatch_ = false;
-    ++loadGeneration_;
     if (!host_) return;
     host_->SetCameraBackground(true);
     if (Config::isLand) host_->TurnLandscape(true);

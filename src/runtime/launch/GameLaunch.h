@@ -50,5 +50,4 @@ class GameLaunch {
   private:
     static inline Host* host_ = nullptr;
     static inline bool quitLatch_ = false;
-    static inline int loadGeneration_ = 0;
 };

@@ -16,8 +16,8 @@
 #include "engine/Settings.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
-#include "services/util/ConfigSettings.h"
 #include "services/images/TextureLoader.h"
+#include "services/util/ConfigSettings.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ struct Options {
     std::optional<double> fixedDt;
     std::string screenshot;
     bool dump = false;
+    long long dumpEvery = 0;  // also dump after every N-th frame
     bool log = false;
     bool landscape = false;
     std::optional<engine::Language> language;
@@ -34,7 +35,7 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: vellomar [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] "
-                 "[--dump] [--log] [--land] [--lang zh|en]\n");
+                 "[--dump] [--dump-every N] [--log] [--land] [--lang zh|en]\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -63,6 +64,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.screenshot = v;
         } else if (a == "--dump") {
             o.dump = true;
+        } else if (a == "--dump-every") {
+            const char* v = next();
+            char* end = nullptr;
+            o.dumpEvery = v ? std::strtoll(v, &end, 10) : 0;
+            if (!v || end == v || *end || o.dumpEvery <= 0) return std::nullopt;
         } else if (a == "--log") {
             o.log = true;
         } else if (a == "--land") {
@@ -109,6 +115,15 @@ int main(int argc, char** argv) {
     sceneRenderer.AttachTo(app);
     window->AttachTo(app);
     engine::BuildDemoScene();
+    if (options->dumpEvery > 0) {
+        // Late in the frame, so a dump shows what the frame did.
+        app.AddHook(
+            engine::Phase::EndOfFrame,
+            [&app, every = options->dumpEvery, count = 0LL]() mutable {
+                if (++count % every == 0) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
+            },
+            1000, "dump-every");
+    }
 
     if (options->screenshot.empty()) {
         app.Run(options->frames);

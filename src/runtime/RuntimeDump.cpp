@@ -1,0 +1,100 @@
+#include "runtime/RuntimeDump.h"
+
+#include <cstdio>
+
+#include "data/Config.h"
+#include "runtime/events/EventManager.h"
+#include "runtime/launch/GameLaunch.h"
+
+namespace {
+
+void Ints(std::string& out, const char* name, const std::vector<int>& values) {
+    out += name;
+    for (int v : values) out += " " + std::to_string(v);
+    out += "\n";
+}
+
+void Queue(std::string& out, const char* name, const EventManager::RunList& list) {
+    out += name;
+    out += list.empty() ? " empty\n" : "\n";
+    for (const RunPtr& run : list) {
+        if (!run) {
+            out += "  null\n";
+            continue;
+        }
+        out += "  run " + std::to_string(run->oldid()) + " page " + std::to_string(run->eventpage) +
+               " own " + std::to_string(run->eventid) + " wait " + WaitKindName(run->Wait().kind);
+        const auto& fragments = run->Fragments();
+        out += " depth " + std::to_string(fragments.size());
+        if (!fragments.empty())
+            out += " line " + std::to_string(fragments.back().index) + "/" +
+                   std::to_string(fragments.back().end);
+        out += "\n";
+    }
+}
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
+    return buf;
+}
+
+void Items(std::string& out, const char* name, const std::vector<GoodsSaveInfo>& list) {
+    out += name;
+    for (const auto& item : list)
+        out += " " + std::to_string(item.id) + "x" + std::to_string(item.count);
+    out += "\n";
+}
+
+}  // namespace
+
+void DumpRuntime(const EventManager& evm, std::string& out) {
+    const RunHud* hud = evm.Ports().hud;
+    out += "isRun " + std::to_string(hud ? hud->RunState() : 0) + "\n";
+    Queue(out, "main", evm.MainThreadList);
+    Queue(out, "parallel", evm.MultiThreadList);
+    Queue(out, "common", evm.ComThreadList);
+    const RunPtr head = evm.MainThreadList.empty() ? nullptr : evm.MainThreadList.front();
+    out += std::string("wait ") + (head ? WaitKindName(head->Wait().kind) : "none") + "\n";
+    if (const auto& save = evm.savedata) {
+        Ints(out, "variables", save->variables);
+        Ints(out, "switches", save->switches);
+        out += "selfswitches";
+        for (const auto& event : save->eventlist)
+            if (event.indepenes != 0)
+                out += " " + std::to_string(event.id) + ":" + std::to_string(event.indepenes);
+        out += "\n";
+        Items(out, "items", save->items);
+        Items(out, "weapons", save->weapons);
+        Items(out, "armors", save->armors);
+        out += "gold " + std::to_string(save->gold) + "\n";
+        out += "countdown " + (evm.lastt <= -1 ? std::string("stopped") : Num(evm.timer)) +
+               " text " + std::to_string(save->timer) + " 秒\n";
+        out += "pictures";
+        for (const auto& img : save->imgs) {
+            out += " [";
+            for (std::size_t i = 0; i < img.ii.size(); ++i)
+                out += (i ? " " : "") + std::to_string(img.ii[i]);
+            out += " " + img.path.value_or("") + "]";
+        }
+        out += "\n";
+    }
+    for (const auto& [id, actor] : evm.eventDic) {
+        const Vec3 p = actor->Position();
+        out += "actor " + std::to_string(id) + " pos " + Num(p.x) + "," + Num(p.y) + " cell " +
+               std::to_string(evm.mapdata ? evm.mapdata->GetIndex(p) : -1) + " facing " +
+               std::to_string(actor->Facing()) + " state " + actor->StateName() + " route " +
+               (actor->RouteRunning() ? "1" : "0") + " speed " + Num(actor->MoveSpeed()) +
+               " frequency " + std::to_string(actor->MoveFrequency()) + " page " +
+               std::to_string(actor->mindex < 0 ? -1 : evm.ActivePageIndex(actor->mindex)) + "\n";
+    }
+    out += "box " + (hud ? hud->FrontBox() : std::string()) + "\n";
+    if (const GameCamera* camera = evm.Ports().camera)
+        out += "camera size " + Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + "\n";
+    out += std::string("isDebug ") + (Config::isDebug ? "1" : "0") + " quit " +
+           (GameLaunch::QuitRequested() ? "1" : "0") + "\n";
+}
+
+engine::StateDump::Id AddRuntimeSection(engine::StateDump& dump, const EventManager& evm) {
+    return dump.Add("runtime", [&evm](std::string& out) { DumpRuntime(evm, out); });
+}

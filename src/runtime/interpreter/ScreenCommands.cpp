@@ -1,0 +1,138 @@
+// The camera and the screen effects, the system operations and shops.
+#include <cmath>
+
+#include "data/CheckedAccess.h"
+#include "data/CommandParams.h"
+#include "runtime/events/EventManager.h"
+#include "runtime/interpreter/CommandTable.h"
+#include "runtime/interpreter/Params.h"
+
+namespace Commands {
+
+void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
+    using namespace PictureParm;
+    const Params<6> parm(static_cast<const PictureModel&>(item).parm);
+    EventManager& evm = *run.evmanager;
+    GameCamera* camera = evm.Ports().camera;
+    ScreenEffects* effects = evm.Ports().effects;
+    auto actorOf = [&](int id) -> MapActor* {
+        return evm.Actor(id == EventTarget::kThisEvent ? run.eventid : id);
+    };
+    auto percent = [&](int i) { return static_cast<float>(parm[i]) * 0.01f; };
+    switch (parm[kEffect]) {
+        case Follow:
+            if (MapActor* actor = actorOf(parm[1]); actor && camera)
+                camera->SetFollow(actor, parm[kFrames]);
+            return;
+        case Zoom: {
+            const auto levels = Config::CameraScaleLevel();
+            const int* level = CheckedAt(levels, parm[1]);
+            if (!level || !evm.savedata) return;
+            evm.savedata->scale = parm[1];
+            if (camera) camera->SetScale(static_cast<float>(*level), parm[kFrames]);
+            if (parm[kWait] == 1) {
+                RunWait wait;
+                wait.kind = WaitKind::CameraZoom;
+                run.SetWait(wait);
+            }
+            return;
+        }
+        case Move: {
+            Vec3 point;
+            if (parm[1] == kPointTarget) {
+                point = Vec3{static_cast<float>(parm[2]), static_cast<float>(parm[3]), 0};
+            } else if (MapActor* actor = actorOf(parm[1])) {
+                point = actor->Position();
+            } else {
+                return;
+            }
+            if (camera) {
+                camera->SetFollow(nullptr, 0);
+                camera->SetPos(point, parm[kFrames]);
+            }
+            if (parm[kWait] == 1) {
+                RunWait wait;
+                wait.kind = WaitKind::CameraMove;
+                run.SetWait(wait);
+            }
+            return;
+        }
+        case Tone:
+            if (evm.savedata) evm.savedata->color = {parm[1], parm[2], parm[3], parm[4]};
+            if (effects)
+                effects->SetColor(percent(1), percent(2), percent(3), percent(4), parm[kFrames]);
+            return;
+        case Flash:
+            if (effects)
+                effects->SetFlash(percent(1), percent(2), percent(3), percent(4), parm[kFrames]);
+            return;
+        case Shake: {
+            const float speed = static_cast<float>(10 - parm[2]) * 0.1f;
+            if (speed <= 0 || !camera) return;
+            const int cycles = static_cast<int>(
+                std::ceil(evm.FrameTime() * static_cast<float>(parm[kFrames]) / speed - 1e-4f));
+            camera->StartShake(Vec3{static_cast<float>(parm[3]) * 0.5f, 0, 0}, speed, cycles,
+                               parm[4]);
+            return;
+        }
+        case Weather:
+            if (evm.savedata) {
+                evm.savedata->weather = parm[1];
+                evm.savedata->power = parm[3];
+            }
+            if (effects) effects->Weather(parm[1], parm[3], parm[kFrames]);
+            return;
+        default:
+            return;
+    }
+}
+
+void SystemExe(EventExecuteUpdate& run, const CommandItemModel& item) {
+    const int operate = static_cast<const SysEveModel&>(item).operate;
+    EventManager& evm = *run.evmanager;
+    RunHud& hud = evm.Hud();
+    switch (operate) {
+        case 0:
+            hud.OpenFinsh();
+            return;
+        case 1:
+            hud.OpenTitle();
+            return;
+        case 2:
+            hud.OpenMenu();
+            return;
+        case 3:
+            hud.OpenSeve();
+            return;
+        case 4:
+        case 5:
+            if (evm.savedata) evm.savedata->inputhide = operate == 4 ? 1 : 0;
+            hud.ShowInput(operate == 5);
+            return;
+        case 6:
+        case 7:
+            if (evm.savedata) evm.savedata->hphide = operate == 6 ? 1 : 0;
+            hud.ShowInfo(operate == 7);
+            return;
+        case 8:
+            if (evm.Ports().quit) evm.Ports().quit();
+            return;
+        case 9:
+            hud.OpenRead();
+            return;
+        case 10:
+            hud.OpenGood();
+            return;
+        case 11:
+            hud.OpenEqu();
+            return;
+        default:
+            return;
+    }
+}
+
+void Shop(EventExecuteUpdate& run, const CommandItemModel& item) {
+    run.evmanager->Hud().OpenShop(static_cast<const ShopModel&>(item));
+}
+
+}  // namespace Commands

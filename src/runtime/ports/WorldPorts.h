@@ -1,0 +1,68 @@
+#pragma once
+// The narrow views a running map has of the game camera, the screen effects, the
+// sound channels, frame animations and the map files. The map engine and the
+// services implement them; tests record the calls.
+#include <memory>
+#include <string>
+
+#include "data/Config.h"
+#include "data/MapModels.h"
+
+class MapActor;
+
+class GameCamera {
+  public:
+    virtual ~GameCamera() = default;
+    virtual void SetMapSize(int width, int height) = 0;
+    // Follows an actor (null: nobody); smooth is a length in frames, 0 at once.
+    virtual void SetFollow(const MapActor* actor, int smooth) = 0;
+    virtual const MapActor* Following() const = 0;
+    virtual void SetScale(float size, int smooth) = 0;
+    virtual void SetPos(Vec3 world, int smooth) = 0;
+    virtual void StartShake(Vec3 power, float secondsPerCycle, int cycles, int smooth) = 0;
+    virtual bool Zooming() const = 0;
+    virtual bool Moving() const = 0;
+    virtual float Size() const = 0;
+    virtual float Zoom() const = 0;
+};
+
+class ScreenEffects {
+  public:
+    virtual ~ScreenEffects() = default;
+    virtual void SetColor(float r, float g, float b, float grey, int frames) = 0;
+    virtual void SetFlash(float r, float g, float b, float strength, int frames) = 0;
+    virtual void Weather(int kind, int power, int frames) = 0;
+};
+
+// Sound channels: 0 background music, 1 environment sound. Names are bare file
+// names inside the channel's folder.
+class SoundChannels {
+  public:
+    virtual ~SoundChannels() = default;
+    virtual void Play(int channel, const std::string& file) = 0;
+    virtual void Stop(int channel) = 0;
+    virtual void Pause(int channel) = 0;
+    virtual void PlayEffect(const std::string& file) = 0;
+};
+
+class AnimationPlayer {
+  public:
+    virtual ~AnimationPlayer() = default;
+    virtual void PlayAnimation(int animationId, Vec3 world, int facing) = 0;
+    // Stops every bullet of the map (a map load).
+    virtual void StopBullets() = 0;
+};
+
+// Map files and the tile rules the event manager asks about.
+class MapSource {
+  public:
+    virtual ~MapSource() = default;
+    // The map of an id, read anew; null when there is none.
+    virtual std::shared_ptr<MapInfoModel> MapById(int id) = 0;
+    // Builds the view of a map (drawing, passability) and makes it current.
+    virtual void Show(const std::shared_ptr<MapInfoModel>& map) = 0;
+    // Is the next cell closed to a unit step from pos (a counter tile).
+    virtual bool NextClosed(Vec3 pos, Vec3 step) const = 0;
+    // Is a unit step from pos blocked by tiles (leaving or entering).
+    virtual bool StepBlocked(Vec3 pos, Vec3 step) const = 0;
+};

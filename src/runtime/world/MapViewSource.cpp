@@ -1,0 +1,39 @@
+#include "runtime/world/MapViewSource.h"
+
+#include "data/SingleData.h"
+#include "mapengine/Passability.h"
+#include "mapengine/SceneMapDraw.h"
+
+namespace {
+engine::Vec3 E(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+}  // namespace
+
+MapViewSource::~MapViewSource() {
+    if (SceneMapDraw* view = view_.Get()) engine::SceneObject::Destroy(view->Object());
+}
+
+std::shared_ptr<MapInfoModel> MapViewSource::MapById(int id) {
+    return SceneMapDraw::GetMapInfoByID(id);
+}
+
+void MapViewSource::Show(const std::shared_ptr<MapInfoModel>& map) {
+    grid_.reset();
+    map_ = map;
+    if (!map_) return;
+    tileset_ = SingleData::GetTile(map_->TileID);
+    if (!tileset_) tileset_ = std::make_shared<TilesetsModel>();
+    grid_ = std::make_unique<RecordTileGrid>(*map_, *tileset_);
+    if (!draw_) return;
+    if (SceneMapDraw* old = view_.Get()) engine::SceneObject::Destroy(old->Object());
+    view_ = SceneMapDraw::GenerateMap(map_);
+}
+
+bool MapViewSource::NextClosed(Vec3 pos, Vec3 step) const {
+    return grid_ && Passability::GetNextCollisionAt(*grid_, E(pos), E(step));
+}
+
+bool MapViewSource::StepBlocked(Vec3 pos, Vec3 step) const {
+    return !grid_ || Passability::GetCollisionAt(*grid_, E(pos), E(step));
+}

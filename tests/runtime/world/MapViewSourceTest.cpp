@@ -1,0 +1,55 @@
+#include "runtime/world/MapViewSource.h"
+
+#include "runtime/RuntimeFixture.h"
+
+namespace rt {
+namespace {
+
+class MapViewSourceTest : public Game {
+  protected:
+    MapViewSource source{false};
+
+    // An 8 x 8 floor of open tiles with a counter at cell 10 whose left side is closed.
+    void StartOnCounterMap(EventPageModel page) {
+        auto tileset = TilesetsModel{};
+        tileset.id = 0;
+        tileset.width = 2;
+        tileset.height = 1;
+        tileset.collider = {0, 4};
+        tileset.cengji = {0, 0};
+        SingleData::tilesets = std::make_shared<std::vector<TilesetsModel>>(1, tileset);
+        for (int& tile : (*map.MapTileList)[0]) tile = 0;
+        (*map.MapTileList)[0][10] = 1;
+        map.MapEventList = {Event(1, 10, {page})};
+        RuntimePorts ports = Ports();
+        ports.maps = &source;
+        evm = std::make_unique<EventManager>(ports, hero);
+        evm->Init();
+        evm->LoadScene(std::make_shared<MapInfoModel>(map), save);
+        evm->ChangeEventPos(0, 9);
+        evm->LoadSaveSystem();
+    }
+};
+
+TEST_F(MapViewSourceTest, TheActionKeyReachesAnEventOnACounterTile) {
+    StartOnCounterMap(Page(0, List({SetVar(1, 1)})));
+    hero->facing = eDir::RIGHT;
+    evm->CheckKayboardTriggerExecute();
+    ASSERT_EQ(evm->MainThreadList.size(), 1u);
+    EXPECT_EQ(ActorAt(0).facing, eDir::LEFT) << "it turns to the hero";
+    Frame();
+    EXPECT_EQ(Var(1), 1);
+    EXPECT_EQ(ActorAt(0).facing, eDir::DOWN) << "and back when its run ends";
+}
+
+TEST_F(MapViewSourceTest, PassabilityComesFromTheMapsTiles) {
+    StartOnCounterMap(Page(0, List({})));
+    const Vec3 at9 = evm->mapdata->GetPos(9);
+    EXPECT_TRUE(source.NextClosed(at9, Vec3{1, 0, 0}));
+    EXPECT_TRUE(source.StepBlocked(at9, Vec3{1, 0, 0}));
+    EXPECT_FALSE(source.StepBlocked(at9, Vec3{0, -1, 0}));
+    EXPECT_TRUE(source.StepBlocked(evm->mapdata->GetPos(0), Vec3{-1, 0, 0})) << "off the map";
+}
+
+}  // namespace
+}  // namespace rt

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <thread>
 
-#include "support/ImageTestSupport.h"
 #include "data/Config.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
 #include "engine/WebRequest.h"
 #include "services/web/DownloadManager.h"
+#include "support/ImageTestSupport.h"
 #include "support/LoopbackHttp.h"
 #include "ui/Package.h"
 
@@ -48,6 +48,28 @@ TEST(TextureProtocolParse, BracketForm) {
     const std::string two = TextureProtocolParse::Structure("file:///a.png", "ui://x");
     EXPECT_EQ(two, "[file:///a.png][ui://x]");
     EXPECT_FALSE(TextureProtocolParse::Parse(two).IsProtocol);
+}
+
+// Loader URLs come from project records and web answers: a hostile length
+// must be read in one pass, never by a matcher that recurses per character.
+TEST(TextureProtocolParse, HostileLengthsParseWithoutCrashing) {
+    const std::string run(50000, 'a');
+    struct Case {
+        std::string input;
+        bool isProtocol;
+        std::size_t titleSize;
+    } cases[] = {
+        {"[" + run, false, 0},
+        {"[" + run + "]", false, 0},
+        {"[" + run + "][b][c][d]", true, run.size()},
+        {std::string(50000, '['), false, 0},
+        {"[" + std::string(50000, '[') + "][b][c][d]", true, 50000},
+    };
+    for (const auto& c : cases) {
+        const auto m = TextureProtocolParse::Parse(c.input);
+        EXPECT_EQ(m.IsProtocol, c.isProtocol) << c.input.size();
+        EXPECT_EQ(m.ProtocolTitle.size(), c.titleSize) << c.input.size();
+    }
 }
 
 TEST(TextureLoaderCells, CellOfAFourByFourSheet) {
@@ -137,7 +159,7 @@ TEST_F(TextureLoaderTest, CharacterSheetCellOrTheNoGraphicItem) {
     EXPECT_TRUE(shown->ShownItem().empty());
 
     for (const std::string& url : {Bracket("missing.png", 5), Bracket("", 5),
-                                  Bracket("hero.png", 16), Bracket("hero.png", -1)}) {
+                                   Bracket("hero.png", 16), Bracket("hero.png", -1)}) {
         auto fallback = Make(url);
         EXPECT_EQ(fallback->ShownItem(), TextureProtocolParse::cuturl) << url;
         EXPECT_FALSE(fallback->LoadFailed()) << url;

@@ -131,29 +131,101 @@ bool CopyContents(int srcFd, int dstFd, const std::string& shown, std::string* e
     return true;
 }
 
-bool DeleteContents(int dirFd, const std::string& shown, std::string* error) {
-    std::vector<std::string> names;
-    if (!ListNames(dirFd, names)) return Fail(error, "cannot list", shown);
-    for (const auto& name : names) {
-        const std::string path = shown + "/" + name;
-        struct stat st {};
-        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) continue;
-            return Fail(error, "cannot read", path);
+// Empties the folder open as rootFd, depth first, holding one folder open at
+// a time and no stack but the names on the way down: a tree of any depth is
+// deleted without running out of handles or stack. A folder is entered with
+// O_NOFOLLOW, and on the way up ".." is checked to be the folder we came from,
+// so a symlink or a folder moved meanwhile is never walked through.
+bool DeleteContents(int rootFd, const std::string& shown, std::string* error) {
+    struct Level {
+        std::string name;  // the folder's name in its parent
+        dev_t dev;
+        ino_t ino;
+    };
+    std::vector<Level> down;  // the folders entered below the root
+    struct stat rootSt {};
+    if (fstat(rootFd, &rootSt) != 0) return Fail(error, "cannot read", shown);
+    auto shownPath = [&] {
+        std::string path = shown;
+        for (const auto& level : down) path += "/" + level.name;
+        return path;
+    };
+    int cur = dup(rootFd);
+    if (cur < 0) return Fail(error, "cannot open", shown);
+    for (;;) {
+        // Delete what is not a folder; stop at the first folder and go into it.
+        int listFd = dup(cur);
+        DIR* d = listFd < 0 ? nullptr : fdopendir(listFd);
+        if (!d) {
+            if (listFd >= 0) close(listFd);
+            close(cur);
+            return Fail(error, "cannot list", shownPath());
         }
-        if (S_ISDIR(st.st_mode)) {
-            int sub = openat(dirFd, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
-            if (sub < 0) return Fail(error, "cannot open", path);
-            bool ok = DeleteContents(sub, path, error);
-            close(sub);
-            if (!ok) return false;
-            if (unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0)
-                return Fail(error, "cannot delete", path);
-        } else if (unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            return Fail(error, "cannot delete", path);
+        std::string sub;
+        bool ok = true;
+        errno = 0;
+        while (dirent* e = readdir(d)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (fstatat(cur, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;
+                ok = Fail(error, "cannot read", shownPath() + "/" + std::string(name));
+                break;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                sub = name;
+                break;
+            }
+            if (unlinkat(cur, e->d_name, 0) != 0 && errno != ENOENT) {
+                ok = Fail(error, "cannot delete", shownPath() + "/" + std::string(name));
+                break;
+            }
+            errno = 0;
+        }
+        if (ok && sub.empty() && errno != 0) ok = Fail(error, "cannot list", shownPath());
+        closedir(d);
+        if (!ok) {
+            close(cur);
+            return false;
+        }
+        if (!sub.empty()) {
+            int next = openat(cur, sub.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (next < 0 || fstat(next, &st) != 0) {
+                if (next >= 0) close(next);
+                close(cur);
+                return Fail(error, "cannot open", shownPath() + "/" + sub);
+            }
+            close(cur);
+            cur = next;
+            down.push_back({std::move(sub), st.st_dev, st.st_ino});
+            continue;
+        }
+        // This folder is empty: go back up and remove it, or stop at the root.
+        if (down.empty()) {
+            close(cur);
+            return true;
+        }
+        int up = openat(cur, "..", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        struct stat upSt {};
+        const dev_t wantDev = down.size() > 1 ? down[down.size() - 2].dev : rootSt.st_dev;
+        const ino_t wantIno = down.size() > 1 ? down[down.size() - 2].ino : rootSt.st_ino;
+        if (up < 0 || fstat(up, &upSt) != 0 || upSt.st_dev != wantDev || upSt.st_ino != wantIno) {
+            if (up >= 0) close(up);
+            close(cur);
+            errno = EXDEV;
+            return Fail(error, "folder moved while deleting", shownPath());
+        }
+        close(cur);
+        cur = up;
+        const Level gone = std::move(down.back());
+        down.pop_back();
+        if (unlinkat(cur, gone.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+            close(cur);
+            return Fail(error, "cannot delete", shownPath() + "/" + gone.name);
         }
     }
-    return true;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // extracting an archive into a fresh folder against Info-ZIP's unzip, and the
 // background extraction jobs over an archive of many small entries.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -228,11 +229,11 @@ void RunJob(benchmark::State& state, bool prefixes) {
 void BM_ExtractAllJobManySmallEntries(benchmark::State& state) {
     RunJob(state, false);
 }
-BENCHMARK(BM_ExtractAllJobManySmallEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractAllJobManySmallEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PrefixJobManySmallEntries(benchmark::State& state) {
     RunJob(state, true);
 }
-BENCHMARK(BM_PrefixJobManySmallEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefixJobManySmallEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

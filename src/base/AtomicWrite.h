@@ -39,8 +39,13 @@ class AtomicWrite {
         int fd = -1;
         fs::path temp;
         for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+            std::string suffix(1, '.');
+            suffix += std::to_string(::getpid());
+            suffix += '.';
+            suffix += std::to_string(Counter()++);
+            suffix += ".tmp";
             temp = path;
-            temp += "." + std::to_string(::getpid()) + "." + std::to_string(Counter()++) + ".tmp";
+            temp += suffix;
             // Listed before it exists, so a sweep in another thread never takes it.
             Hold(temp.filename().string());
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -73,8 +78,8 @@ class AtomicWrite {
 
     // Sweeps the folder of `path` the first time this run touches it.
     static void SweepFolderOf(const std::filesystem::path& path) {
-        std::string folder = path.parent_path().lexically_normal().string();
-        if (folder.empty()) folder = ".";
+        const std::string parent = path.parent_path().lexically_normal().string();
+        const std::string folder = parent.empty() ? std::string(1, '.') : parent;
         {
             std::lock_guard lock(Mutex());
             if (!Swept().insert(folder).second) return;

@@ -143,6 +143,34 @@ inline void MakeBomb(const fs::path& path, const std::vector<FixtureEntry>& entr
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 
+// Makes the archive understate an entry's size: its local and central
+// headers then claim `size` uncompressed bytes, whatever the data holds.
+inline void UnderstateSize(const fs::path& path, const std::string& name, std::uint32_t size) {
+    auto bytes = ReadText(path);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                        static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    auto put32 = [&](std::size_t at) {
+        for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>(size >> (8 * k));
+    };
+    int patched = 0;
+    for (std::size_t i = 0; i + 46 < bytes.size(); ++i) {
+        if (bytes.compare(i, 4, "PK\x03\x04") == 0 &&
+            bytes.compare(i + 30, u16(i + 26), name) == 0 && u16(i + 26) == name.size()) {
+            put32(i + 22);
+            ++patched;
+        }
+        if (bytes.compare(i, 4, "PK\x01\x02") == 0 && u16(i + 28) == name.size() &&
+            bytes.compare(i + 46, name.size(), name) == 0) {
+            put32(i + 24);
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2) << name;
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Every file below root as "relative/path" -> content, symlinks as "-> target".
 inline std::vector<std::string> Listing(const fs::path& root) {
     std::vector<std::string> out;

@@ -311,6 +311,10 @@ TEST_F(ZipJobs, EveryExtractionRefusesAnEntryPastASizeRatioOrDiskBound) {
     auto big = small;
     big.push_back({"assets/data/big.bin", Random(3 << 20)});  // does not deflate
     MakeZip(dir / "big.zip", big);
+    auto lie = small;
+    lie.push_back({"assets/data/lie.bin", Random(64 << 10)});
+    MakeZip(dir / "lie.zip", lie);
+    UnderstateSize(dir / "lie.zip", "assets/data/lie.bin", 1000);
     struct Case {
         const char* what;
         fs::path archive;
@@ -323,6 +327,7 @@ TEST_F(ZipJobs, EveryExtractionRefusesAnEntryPastASizeRatioOrDiskBound) {
          [](ZipLimits& l) { l.maxEntrySize = 2 << 20; }, true},
         {"more than the disk may spare", dir / "big.zip",
          [](ZipLimits& l) { l.minFreeSpace = UINT64_MAX; }, false},
+        {"more than it claims", dir / "lie.zip", [](ZipLimits&) {}, true},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -336,6 +341,7 @@ TEST_F(ZipJobs, EveryExtractionRefusesAnEntryPastASizeRatioOrDiskBound) {
             EXPECT_EQ(fs::exists(data / "system.json"), c.smallWritten);
             EXPECT_FALSE(fs::exists(data / "bomb.bin"));
             EXPECT_FALSE(fs::exists(data / "big.bin"));
+            EXPECT_FALSE(fs::exists(data / "lie.bin"));
             // Nothing is left of a refused entry, not even its temporary.
             for (const auto& e : fs::recursive_directory_iterator(target))
                 EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos);

@@ -294,7 +294,10 @@ std::unique_ptr<ZipTargetFolder> ZipTargetFolder::Open(const std::string& root,
         SetError(error, ErrnoText("cannot open folder", root));
         return nullptr;
     }
-    return std::unique_ptr<ZipTargetFolder>(new ZipTargetFolder(fd, root));
+    // The whole path is what later users of the files pass to the system.
+    std::string absolute = std::filesystem::absolute(root, ec).string();
+    if (ec) absolute = root;
+    return std::unique_ptr<ZipTargetFolder>(new ZipTargetFolder(fd, std::move(absolute)));
 }
 
 std::optional<std::uint64_t> ZipTargetFolder::FreeSpace() const {

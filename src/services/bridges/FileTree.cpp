@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -95,39 +96,125 @@ bool WriteInto(int in, int dirFd, const std::string& name, const std::string& sh
     return true;
 }
 
-bool CopyContents(int srcFd, int dstFd, const std::string& shown, std::string* error) {
-    std::vector<std::string> names;
-    if (!ListNames(srcFd, names)) return Fail(error, "cannot list", shown);
-    for (const auto& name : names) {
-        const std::string path = shown + "/" + name;
+// Copies the folder open as srcRoot into the one open as dstRoot, depth
+// first, with one folder of each side open at a time and no recursion, as the
+// deletion below walks: a tree of any depth copies without running out of
+// handles or stack. Both sides are entered with O_NOFOLLOW and checked on the
+// way back up.
+bool CopyContents(int srcRoot, int dstRoot, const std::string& shown, std::string* error) {
+    struct Side {
+        dev_t dev;
+        ino_t ino;
+    };
+    struct Level {
+        std::string name;                  // the folder's name in its parent
+        Side src, dst;                     // the folder itself on each side
+        std::vector<std::string> pending;  // its subfolders still to copy
+    };
+    auto idOf = [](int fd, Side* side) {
         struct stat st {};
-        if (fstatat(srcFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return Fail(error, "cannot read", path);
-        if (S_ISDIR(st.st_mode)) {
-            if (mkdirat(dstFd, name.c_str(), 0755) != 0 && errno != EEXIST)
-                return Fail(error, "cannot make folder", path);
-            int sub = openat(srcFd, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
-            if (sub < 0) return Fail(error, "cannot open", path);
-            // A symlink where the target folder should be is not walked through.
-            int dsub = openat(dstFd, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
-            if (dsub < 0) {
-                close(sub);
-                return Fail(error, "cannot open target folder", path);
-            }
-            bool ok = CopyContents(sub, dsub, path, error);
-            close(sub);
-            close(dsub);
-            if (!ok) return false;
-        } else if (S_ISREG(st.st_mode)) {
-            if (EndsWith(name, ".meta")) continue;
-            int in = openat(srcFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (in < 0) return Fail(error, "cannot read", path);
-            bool ok = WriteInto(in, dstFd, name, path, error);
-            close(in);
-            if (!ok) return false;
-        }
-        // Symlinks, devices and pipes are no part of a project tree.
+        if (fstat(fd, &st) != 0) return false;
+        *side = {st.st_dev, st.st_ino};
+        return true;
+    };
+    std::vector<Level> path(1);
+    if (!idOf(srcRoot, &path[0].src) || !idOf(dstRoot, &path[0].dst))
+        return Fail(error, "cannot read", shown);
+    // The shown path of the folder open now, kept as the walk goes, so that
+    // naming a file costs its own name only.
+    std::string here = shown;
+    int src = dup(srcRoot);
+    int dst = dup(dstRoot);
+    auto closeBoth = [&] {
+        if (src >= 0) close(src);
+        if (dst >= 0) close(dst);
+        src = dst = -1;
+    };
+    if (src < 0 || dst < 0) {
+        closeBoth();
+        return Fail(error, "cannot open", shown);
     }
+    // Files of the folder just entered are copied at once; its subfolders wait.
+    auto copyFiles = [&](Level& level) {
+        std::vector<std::string> names;
+        if (!ListNames(src, names)) return Fail(error, "cannot list", here);
+        for (const auto& name : names) {
+            const std::string shownName = here + "/" + name;
+            struct stat st {};
+            if (fstatat(src, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return Fail(error, "cannot read", shownName);
+            if (S_ISDIR(st.st_mode)) {
+                level.pending.push_back(name);
+            } else if (S_ISREG(st.st_mode)) {
+                if (EndsWith(name, ".meta")) continue;
+                int in = openat(src, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (in < 0) return Fail(error, "cannot read", shownName);
+                bool ok = WriteInto(in, dst, name, shownName, error);
+                close(in);
+                if (!ok) return false;
+            }
+            // Symlinks, devices and pipes are no part of a project tree.
+        }
+        // Popped from the back: in listing order.
+        std::reverse(level.pending.begin(), level.pending.end());
+        return true;
+    };
+    if (!copyFiles(path[0])) {
+        closeBoth();
+        return false;
+    }
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (!level.pending.empty()) {
+            std::string name = std::move(level.pending.back());
+            level.pending.pop_back();
+            const std::string shownName = here + "/" + name;
+            if (mkdirat(dst, name.c_str(), 0755) != 0 && errno != EEXIST) {
+                closeBoth();
+                return Fail(error, "cannot make folder", shownName);
+            }
+            int sub = openat(src, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+            // A symlink where the target folder should be is not walked through.
+            int dsub = openat(dst, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+            Level next{std::move(name), {}, {}, {}};
+            if (sub < 0 || dsub < 0 || !idOf(sub, &next.src) || !idOf(dsub, &next.dst)) {
+                if (sub >= 0) close(sub);
+                if (dsub >= 0) close(dsub);
+                closeBoth();
+                return Fail(error, "cannot open", shownName);
+            }
+            closeBoth();
+            src = sub;
+            dst = dsub;
+            path.push_back(std::move(next));
+            here = shownName;
+            if (!copyFiles(path.back())) {
+                closeBoth();
+                return false;
+            }
+            continue;
+        }
+        if (path.size() == 1) break;  // the root's own folder is done
+        here.resize(here.size() - path.back().name.size() - 1);
+        path.pop_back();
+        // Back up both sides, each to the very folder it came from.
+        int upSrcFd = openat(src, "..", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        int upDstFd = openat(dst, "..", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        Side upSrc{}, upDst{};
+        const bool same = upSrcFd >= 0 && upDstFd >= 0 && idOf(upSrcFd, &upSrc) &&
+                          idOf(upDstFd, &upDst) && upSrc.dev == path.back().src.dev &&
+                          upSrc.ino == path.back().src.ino && upDst.dev == path.back().dst.dev &&
+                          upDst.ino == path.back().dst.ino;
+        closeBoth();
+        src = upSrcFd;
+        dst = upDstFd;
+        if (!same) {
+            closeBoth();
+            errno = EXDEV;
+            return Fail(error, "folder moved while copying", here);
+        }
+    }
+    closeBoth();
     return true;
 }
 

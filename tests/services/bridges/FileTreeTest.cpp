@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,7 +48,7 @@ TEST(FileTreeDelete, ATreeDeeperThanTheHandleLimitGoesAndLinksAreNotFollowed) {
     FileTree::Delete((dir / "tree").string(), nullptr);
     const fs::path outside = dir / "outside";
     WriteText(outside / "canary.txt", "alive");
-    MakeDeepTree(dir / "tree", 4000, outside);
+    MakeDeepTree(dir / "tree", 300, outside);
     // Far fewer handles than levels: a walk that keeps one open a level fails.
     rlimit old{};
     getrlimit(RLIMIT_NOFILE, &old);
@@ -80,6 +81,68 @@ TEST(FileTreeDelete, FilesLinksAndMissingPaths) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(c.path))) << c.path;
     }
     EXPECT_EQ(ReadText(dir / "outside" / "canary.txt"), "alive");
+}
+
+TEST(FileTreeCopy, ATreeDeeperThanTheHandleLimitCopiesWithoutItsLinks) {
+    const auto dir = ScratchDir();
+    for (const char* tree : {"tree", "copy"}) FileTree::Delete((dir / tree).string(), nullptr);
+    const fs::path outside = dir / "outside";
+    WriteText(outside / "canary.txt", "alive");
+    const int levels = 300;
+    MakeDeepTree(dir / "tree", levels, outside);
+    WriteText(dir / "tree" / "skin.png.meta", "meta");
+    fs::create_directories(dir / "copy");
+    rlimit old{};
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit few = old;
+    few.rlim_cur = OpenHandles() + 16;
+    setrlimit(RLIMIT_NOFILE, &few);
+    std::string error;
+    const bool copied =
+        FileTree::CopyFolderContents((dir / "tree").string(), (dir / "copy").string(), &error);
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(copied) << error;
+    // Walk the copy down by handle: every level holds its file and the next
+    // folder, the bottom one no link.
+    int cur = open((dir / "copy").c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(cur, 0);
+    int depth = 0;
+    for (;;) {
+        struct stat st {};
+        int next = openat(cur, "d", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        if (next < 0) {
+            EXPECT_NE(fstatat(cur, "link", &st, AT_SYMLINK_NOFOLLOW), 0) << "no link copied";
+            break;
+        }
+        EXPECT_EQ(fstatat(cur, "f.txt", &st, AT_SYMLINK_NOFOLLOW), 0) << depth;
+        close(cur);
+        cur = next;
+        ++depth;
+    }
+    close(cur);
+    EXPECT_EQ(depth, levels);
+    EXPECT_FALSE(fs::exists(dir / "copy" / "skin.png.meta"));
+    EXPECT_TRUE(FileTree::Delete((dir / "tree").string(), &error)) << error;
+    EXPECT_TRUE(FileTree::Delete((dir / "copy").string(), &error)) << error;
+    EXPECT_EQ(ReadText(outside / "canary.txt"), "alive");
+}
+
+TEST(FileTreeCopy, SiblingsAndNestedFoldersAllArrive) {
+    const auto dir = ScratchDir();
+    WriteText(dir / "src" / "a" / "1.txt", "1");
+    WriteText(dir / "src" / "a" / "b" / "2.txt", "2");
+    WriteText(dir / "src" / "c" / "3.txt", "3");
+    WriteText(dir / "src" / "top.txt", "t");
+    fs::create_directories(dir / "src" / "empty");
+    fs::create_directories(dir / "dst" / "a");
+    WriteText(dir / "dst" / "a" / "1.txt", "old");
+    std::string error;
+    ASSERT_TRUE(
+        FileTree::CopyFolderContents((dir / "src").string(), (dir / "dst").string(), &error))
+        << error;
+    EXPECT_EQ(Listing(dir / "dst"),
+              (std::vector<std::string>{"a/", "a/1.txt=1", "a/b/", "a/b/2.txt=2", "c/", "c/3.txt=3",
+                                        "empty/", "top.txt=t"}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Packing a project's data folder into "data.byte" and reading it back,
 // against Info-ZIP's zip on the same files with the same level and password,
-// and extracting an archive into a fresh folder against Info-ZIP's unzip.
+// extracting an archive into a fresh folder against Info-ZIP's unzip, and the
+// background extraction jobs over an archive of many small entries.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "data/Config.h"
 #include "services/zip/PackedData.h"
 #include "services/zip/ZipManager.h"
+#include "services/zip/ZipProxy.h"
 
 namespace fs = std::filesystem;
 
@@ -165,4 +168,72 @@ void BM_PackWithoutPassword(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 BENCHMARK(BM_PackWithoutPassword)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+
+// An archive of many small files, as a project with thousands of small
+// images and data files makes: every extraction path pays per entry, and a
+// path that set up its read buffer per entry would pay that many times.
+struct SmallEntries {
+    fs::path dir;
+    std::string archive;
+    static constexpr int kEntries = 5000;
+
+    SmallEntries() {
+        dir = fs::temp_directory_path() / ("vellomar-zipbench-small-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        archive = (dir / "many.zip").string();
+        int code = 0;
+        zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        static const std::string body(64, 'x');
+        for (int i = 0; i < kEntries; ++i) {
+            const std::string name =
+                "assets/image/f" + std::to_string(i % 50) + "/e" + std::to_string(i) + ".png";
+            zip_file_add(za, name.c_str(), zip_source_buffer(za, body.data(), body.size(), 0),
+                         ZIP_FL_ENC_UTF_8);
+        }
+        zip_close(za);
+    }
+    ~SmallEntries() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+SmallEntries& Small() {
+    static SmallEntries entries;
+    return entries;
+}
+
+void RunJob(benchmark::State& state, bool prefixes) {
+    auto& s = Small();
+    const std::string out = (s.dir / "out").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        state.ResumeTiming();
+        bool ended = false;
+        auto onEnd = [&ended](const ZipValue&) { ended = true; };
+        if (prefixes)
+            ZipProxy::uncomplessDir(s.archive, out, {"assets/image"}, onEnd, {});
+        else
+            ZipProxy::uncompless(s.archive, out, onEnd, {});
+        ZipProxy::WaitIdle();
+        ZipProxy::checkoutZipProxy();
+        if (!ended) state.SkipWithError("the job failed");
+    }
+    state.SetItemsProcessed(state.iterations() * SmallEntries::kEntries);
+}
+
+void BM_ExtractAllJobManySmallEntries(benchmark::State& state) {
+    RunJob(state, false);
+}
+BENCHMARK(BM_ExtractAllJobManySmallEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PrefixJobManySmallEntries(benchmark::State& state) {
+    RunJob(state, true);
+}
+BENCHMARK(BM_PrefixJobManySmallEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

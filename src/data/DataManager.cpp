@@ -1,17 +1,12 @@
 #include "data/DataManager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/AtomicWrite.h"
 #include "data/Config.h"
 #include "data/DataHooks.h"
 #include "data/EventConst.h"
@@ -108,6 +103,7 @@ std::optional<std::string> DataManager::ReadAllBytes(const std::string& path) {
 }
 
 std::optional<std::string> DataManager::ReadDiskBytes(const std::string& path) {
+    AtomicWrite::SweepFolderOf(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
@@ -137,43 +133,10 @@ Status DataManager::NoRecord(const std::string& path) {
 }
 
 Status DataManager::WriteFile(const std::string& path, const std::string& text) {
-    namespace fs = std::filesystem;
     if (path.empty()) return Fail(path, "no file name");
-    fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return Fail(path, "the folder cannot be made: " + ec.message());
-    }
-    static std::atomic<unsigned> counter{0};
-    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(path, std::strerror(errno));
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return Fail(path, std::strerror(err));
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    int syncErr = ::fsync(fd) != 0 ? errno : 0;
-    int closeErr = ::close(fd) != 0 ? errno : 0;
-    if (syncErr || closeErr) {
-        ::unlink(temp.c_str());
-        return Fail(path, std::strerror(syncErr ? syncErr : closeErr));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return Fail(path, std::strerror(err));
-    }
+    // The engine's writer, shared: flushed, renamed and the folder flushed.
+    const std::string error = AtomicWrite::Write(path, text);
+    if (!error.empty()) return Fail(path, error);
     return {};
 }
 

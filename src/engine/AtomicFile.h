@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and writes. A write goes to a temporary file in the same
 // folder, is flushed to the disk and renamed over the target, so the target is
-// either the old file or the new one, never a part of either.
+// either the old file or the new one, never a part of either (AtomicWrite, the
+// writer the data layer shares). The first write or read of a folder in a run
+// removes the temporaries that interrupted writers left there.
 #include <filesystem>
 #include <optional>
 #include <string>

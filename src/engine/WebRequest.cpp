@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -64,13 +65,14 @@ bool WebRequest::IsWebUrl(std::string_view url) {
 }
 
 bool WebRequest::IsFileUrl(std::string_view url) {
-    return url.find("file://") != std::string_view::npos;
+    // Only the scheme at the start makes a URL local: "ftp://host/file:///etc/x"
+    // names a remote file, whatever its path holds.
+    return StartsWith(url, "file://");
 }
 
 std::string WebRequest::FilePathOf(std::string_view url) {
-    const auto at = url.rfind("file://");
-    if (at == std::string_view::npos) return {};
-    return std::string(url.substr(at + 7));
+    if (!IsFileUrl(url)) return {};
+    return std::string(url.substr(7));
 }
 
 WebRequest::WebRequest(std::string url, WebRequestOptions options)
@@ -195,7 +197,11 @@ struct Transfer {
     std::atomic<std::uint64_t>* received;
     std::atomic<std::uint64_t>* expected;
     std::atomic<bool>* cancel;
+    std::uint64_t minAverageBytesPerSecond;
+    long rateGraceMs;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool tooLarge = false;
+    bool tooSlow = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -214,7 +220,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     if (dltotal > 0) t->expected->store(std::uint64_t(dltotal));
-    return t->cancel->load() ? 1 : 0;
+    if (t->cancel->load()) return 1;
+    // Called at least once a second, also while nothing arrives.
+    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - t->start)
+                               .count();
+    if (t->minAverageBytesPerSecond > 0 && elapsedMs >= t->rateGraceMs &&
+        t->body->size() * 1000 < t->minAverageBytesPerSecond * std::uint64_t(elapsedMs)) {
+        t->tooSlow = true;
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -226,7 +242,14 @@ void WebRequest::RunWeb() {
         response_.error = "cannot start a web request";
         return;
     }
-    Transfer t{this, &response_.body, options_.maxBodyBytes, &received_, &expected_, &cancel_};
+    Transfer t{this,
+               &response_.body,
+               options_.maxBodyBytes,
+               &received_,
+               &expected_,
+               &cancel_,
+               options_.minAverageBytesPerSecond,
+               options_.rateGraceMs};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -237,8 +260,8 @@ void WebRequest::RunWeb() {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options_.stallTimeoutSeconds);
-    if (options_.totalTimeoutSeconds > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options_.totalTimeoutSeconds);
+    if (options_.totalTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options_.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -255,6 +278,9 @@ void WebRequest::RunWeb() {
     if (code != CURLE_OK) {
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
             response_.error = "response too large";
+        else if (t.tooSlow)
+            response_.error = "too slow: less than " +
+                              std::to_string(options_.minAverageBytesPerSecond) + " bytes a second";
         else if (code == CURLE_ABORTED_BY_CALLBACK)
             response_.error = "cancelled";
         else

@@ -7,7 +7,8 @@
 //
 // Only "http://", "https://" and file URLs are fetched: redirects stay on
 // http and https, TLS peers are verified, and every request has a connect
-// timeout, a stall timeout and a cap on the body size.
+// timeout, a stall timeout, a total timeout, a minimum average rate and a cap
+// on the body size.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -24,8 +25,13 @@ struct WebRequestOptions {
     long connectTimeoutSeconds = 15;
     // A transfer slower than 1 byte a second for this long is given up.
     long stallTimeoutSeconds = 30;
-    // 0: no limit on the whole transfer's duration.
-    long totalTimeoutSeconds = 0;
+    // The whole request, connection included, is given up after this long.
+    long totalTimeoutMs = 300000;
+    // Once rateGraceMs have passed, a transfer whose average since its start
+    // is below this is given up: a server trickling a byte a second keeps the
+    // stall rule at bay, but not this one. 0: no minimum.
+    std::uint64_t minAverageBytesPerSecond = 1024;
+    long rateGraceMs = 30000;
     // Bodies beyond this are refused, never truncated silently.
     std::uint64_t maxBodyBytes = 512ull * 1024 * 1024;
     long maxRedirects = 5;
@@ -72,10 +78,11 @@ class WebRequest {
     void Wait() const;
 
     // "file:///a/b" and "file://a/b" give "/a/b" and "a/b": the text after the
-    // last "file://", taken as it is (the program builds these URLs from plain
-    // paths, never percent-encoded).
+    // leading "file://", taken as it is (the program builds these URLs from
+    // plain paths, never percent-encoded); "" for any other URL.
     static std::string FilePathOf(std::string_view url);
     static bool IsWebUrl(std::string_view url);
+    // A URL that begins with "file://".
     static bool IsFileUrl(std::string_view url);
     // Waits for every request's thread (at exit, and between tests).
     static void JoinAll();

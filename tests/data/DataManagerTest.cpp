@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -185,6 +187,37 @@ TEST_F(DataManagerTest, FailureBeforeTheRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(Slurp(file), "old content");
     EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::SaveFail});
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+}
+
+// The data writer is the engine's: nothing of it is left beside the file, and
+// the first write or read of a data folder in a run removes what a killed
+// writer left there (a 32 MB map temporary would otherwise go into backups).
+TEST_F(DataManagerTest, AbandonedTemporariesGoOnTheFoldersFirstWriteOrRead) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string dead = std::to_string(child);
+    for (bool byRead : {false, true}) {
+        SCOPED_TRACE(byRead ? "read" : "write");
+        const fs::path folder = dir_ / (byRead ? "read" : "write");
+        Spit(folder / "map1.json", "{}");
+        Spit(folder / ("map0.json.tmp" + dead + "-3"), std::string(4096, 'm'));
+        Spit(folder / ("map0.json." + dead + ".3.tmp"), std::string(4096, 'm'));
+        if (byRead) {
+            EXPECT_EQ(DataManager::ReadAllText((folder / "map1.json").string()), "{}");
+        } else {
+            IDModel record;
+            EXPECT_TRUE(DataManager::SaveData((folder / "map2.json").string(), record).ok());
+        }
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            byRead ? std::vector<std::string>{"map1.json"}
+                   : std::vector<std::string>{"map1.json", "map2.json"};
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(DataManagerTest, WriteOverAFolderFailsAsAValue) {

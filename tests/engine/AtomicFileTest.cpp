@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +49,61 @@ TEST(AtomicFile, FailuresAreReportedAndTouchNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     EXPECT_FALSE(engine::AtomicFile::Read(folder / "missing").has_value());
     EXPECT_FALSE(engine::AtomicFile::Read(folder / "dir").has_value());
+}
+
+// The number of a process that has ended.
+long EndedPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A writer killed half-way leaves its temporary; the next run's first write or
+// read of that folder removes it, and only what is surely ours and abandoned.
+TEST(AtomicFile, AFoldersFirstWriteOrReadRemovesAbandonedTemporariesOnly) {
+    const std::string dead = std::to_string(EndedPid());
+    const std::string self = std::to_string(getpid());
+    const std::string parent = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"map0.json." + dead + ".7.tmp", true},         // this writer's naming
+        {"map0.json.tmp" + dead + "-0", true},          // the data layer's earlier naming
+        {"system.json." + self + ".999999.tmp", true},  // our number, but no write of ours
+        {"items.json." + parent + ".1.tmp", false},     // a live process may still write it
+        {"map0.json.tmp", false},
+        {"notes." + dead + ".tmp", false},
+        {"notes." + dead + ".1.tmpx", false},
+        {"version.1.5", false},
+    };
+    for (bool byRead : {false, true}) {
+        SCOPED_TRACE(byRead ? "read" : "write");
+        const fs::path folder = FreshFolder(byRead ? "sweep-read" : "sweep-write");
+        std::vector<std::string> kept = {"data.json"};
+        std::ofstream(folder / "data.json") << "{}";
+        for (const auto& c : cases) {
+            std::ofstream(folder / c.name) << "part";
+            if (!c.removed) kept.push_back(c.name);
+        }
+        fs::create_directory(folder / ("d.json." + dead + ".1.tmp"));  // a folder is no temporary
+        kept.push_back("d.json." + dead + ".1.tmp");
+        if (byRead)
+            EXPECT_TRUE(engine::AtomicFile::Read(folder / "data.json"));
+        else
+            EXPECT_TRUE(engine::AtomicFile::Write(folder / "data.json", "{}").ok());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(Names(folder), kept);
+    }
 }
 
 }  // namespace

@@ -78,10 +78,45 @@ TEST(WebRequest, StalledTransferTimesOut) {
     LoopbackHttp server;
     server.Set("/slow", {200, "late", false, 1600});
     WebRequestOptions options;
-    options.totalTimeoutSeconds = 1;
+    options.totalTimeoutMs = 1000;
     auto request = WebRequest::Start(server.Url("/slow"), options);
     request->Wait();
     EXPECT_FALSE(request->Response().Ok());
+}
+
+// A server that sends a byte now and then keeps the stall rule at bay; the
+// total time-out and the minimum average rate still end the request.
+TEST(WebRequest, TricklingTransfersEndByTheTotalTimeOutOrTheMinimumRate) {
+    LoopbackHttp server;
+    LoopbackHttp::Answer trickle{200, std::string(5000, 't')};
+    trickle.trickleMs = 20;  // 50 bytes a second: the whole body would take 100 s
+    server.Set("/trickle", trickle);
+    struct Case {
+        const char* what;
+        long totalTimeoutMs;
+        std::uint64_t minAverage;
+    } cases[] = {
+        {"total time-out", 600, 0},
+        {"minimum rate", 60000, 1000},
+    };
+    for (const auto& c : cases) {
+        WebRequestOptions options;
+        options.totalTimeoutMs = c.totalTimeoutMs;
+        options.minAverageBytesPerSecond = c.minAverage;
+        options.rateGraceMs = 300;
+        auto request = WebRequest::Start(server.Url("/trickle"), options);
+        request->Wait();
+        EXPECT_FALSE(request->Response().Ok()) << c.what;
+        EXPECT_TRUE(request->Response().body.empty()) << c.what;
+    }
+    // A quick transfer is well above any minimum.
+    server.Set("/quick", {200, std::string(100000, 'q')});
+    WebRequestOptions options;
+    options.minAverageBytesPerSecond = 1000;
+    options.rateGraceMs = 0;
+    auto quick = WebRequest::Start(server.Url("/quick"), options);
+    quick->Wait();
+    EXPECT_TRUE(quick->Response().Ok()) << quick->Response().error;
 }
 
 TEST(WebRequest, CancelledTransfersEndWithoutABody) {
@@ -106,7 +141,10 @@ TEST(WebRequest, FileUrls) {
     } cases[] = {
         {"file://" + file, true},
         {"file:///" + file, true},  // "file:///" + an absolute path: a doubled slash
-        {"jar:file://" + file, true},
+        // Only a URL that begins with the file scheme is local.
+        {"jar:file://" + file, false},
+        {"ftp://127.0.0.1/file://" + file, false},
+        {"http://127.0.0.1:1/file://" + file, false},
         {"file://" + (dir / "none.txt").string(), false},
         {"file://" + dir.string(), false},  // a folder is no file
     };
@@ -120,6 +158,7 @@ TEST(WebRequest, FileUrls) {
     }
     EXPECT_EQ(WebRequest::FilePathOf("file:///a/b"), "/a/b");
     EXPECT_EQ(WebRequest::FilePathOf("nothing"), "");
+    EXPECT_EQ(WebRequest::FilePathOf("ftp://127.0.0.1/file:///etc/hostname"), "");
 }
 
 TEST(WebRequest, FetchTellsItsEndOnTheMainThreadAtTheEndOfAFrame) {

@@ -26,6 +26,8 @@ class LoopbackHttp {
         bool cutShort = false;
         // Waits before answering (to watch progress and time-outs).
         int delayMs = 0;
+        // Sends the body a byte at a time, this many ms apart (a trickle).
+        int trickleMs = 0;
     };
 
     explicit LoopbackHttp(std::chrono::seconds lifetime = std::chrono::seconds(60)) {
@@ -102,7 +104,14 @@ class LoopbackHttp {
                            " X\r\nContent-Length: " + std::to_string(announced) +
                            "\r\nConnection: close\r\n\r\n";
         SendAll(client, head);
-        SendAll(client, answer.body);
+        if (answer.trickleMs <= 0) {
+            SendAll(client, answer.body);
+            return;
+        }
+        for (char c : answer.body) {
+            if (stop_ || ::send(client, &c, 1, MSG_NOSIGNAL) != 1) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer.trickleMs));
+        }
     }
     static void SendAll(int client, const std::string& data) {
         std::size_t sent = 0;

@@ -111,7 +111,7 @@ void MusicManager::LoadAudioClip(const std::string& path, ClipAction mcallbackAc
             if (action) action(clip);
             if (!service->m_AudioClipPool.contains(path)) service->m_AudioClipPool[path] = clip;
         },
-        {}, {}, true);
+        {}, {}, true, DownloadUse::Sound);
 }
 
 void MusicManager::LoadPlayClip(const std::string& path) {

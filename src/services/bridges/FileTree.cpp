@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -95,65 +96,223 @@ bool WriteInto(int in, int dirFd, const std::string& name, const std::string& sh
     return true;
 }
 
-bool CopyContents(int srcFd, int dstFd, const std::string& shown, std::string* error) {
-    std::vector<std::string> names;
-    if (!ListNames(srcFd, names)) return Fail(error, "cannot list", shown);
-    for (const auto& name : names) {
-        const std::string path = shown + "/" + name;
+// Copies the folder open as srcRoot into the one open as dstRoot, depth
+// first, with one folder of each side open at a time and no recursion, as the
+// deletion below walks: a tree of any depth copies without running out of
+// handles or stack. Both sides are entered with O_NOFOLLOW and checked on the
+// way back up.
+bool CopyContents(int srcRoot, int dstRoot, const std::string& shown, std::string* error) {
+    struct Side {
+        dev_t dev;
+        ino_t ino;
+    };
+    struct Level {
+        std::string name;                  // the folder's name in its parent
+        Side src, dst;                     // the folder itself on each side
+        std::vector<std::string> pending;  // its subfolders still to copy
+    };
+    auto idOf = [](int fd, Side* side) {
         struct stat st {};
-        if (fstatat(srcFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return Fail(error, "cannot read", path);
-        if (S_ISDIR(st.st_mode)) {
-            if (mkdirat(dstFd, name.c_str(), 0755) != 0 && errno != EEXIST)
-                return Fail(error, "cannot make folder", path);
-            int sub = openat(srcFd, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
-            if (sub < 0) return Fail(error, "cannot open", path);
-            // A symlink where the target folder should be is not walked through.
-            int dsub = openat(dstFd, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
-            if (dsub < 0) {
-                close(sub);
-                return Fail(error, "cannot open target folder", path);
-            }
-            bool ok = CopyContents(sub, dsub, path, error);
-            close(sub);
-            close(dsub);
-            if (!ok) return false;
-        } else if (S_ISREG(st.st_mode)) {
-            if (EndsWith(name, ".meta")) continue;
-            int in = openat(srcFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (in < 0) return Fail(error, "cannot read", path);
-            bool ok = WriteInto(in, dstFd, name, path, error);
-            close(in);
-            if (!ok) return false;
-        }
-        // Symlinks, devices and pipes are no part of a project tree.
+        if (fstat(fd, &st) != 0) return false;
+        *side = {st.st_dev, st.st_ino};
+        return true;
+    };
+    std::vector<Level> path(1);
+    if (!idOf(srcRoot, &path[0].src) || !idOf(dstRoot, &path[0].dst))
+        return Fail(error, "cannot read", shown);
+    // The shown path of the folder open now, kept as the walk goes, so that
+    // naming a file costs its own name only.
+    std::string here = shown;
+    int src = dup(srcRoot);
+    int dst = dup(dstRoot);
+    auto closeBoth = [&] {
+        if (src >= 0) close(src);
+        if (dst >= 0) close(dst);
+        src = dst = -1;
+    };
+    if (src < 0 || dst < 0) {
+        closeBoth();
+        return Fail(error, "cannot open", shown);
     }
+    // Files of the folder just entered are copied at once; its subfolders wait.
+    auto copyFiles = [&](Level& level) {
+        std::vector<std::string> names;
+        if (!ListNames(src, names)) return Fail(error, "cannot list", here);
+        for (const auto& name : names) {
+            const std::string shownName = here + "/" + name;
+            struct stat st {};
+            if (fstatat(src, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return Fail(error, "cannot read", shownName);
+            if (S_ISDIR(st.st_mode)) {
+                level.pending.push_back(name);
+            } else if (S_ISREG(st.st_mode)) {
+                if (EndsWith(name, ".meta")) continue;
+                int in = openat(src, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (in < 0) return Fail(error, "cannot read", shownName);
+                bool ok = WriteInto(in, dst, name, shownName, error);
+                close(in);
+                if (!ok) return false;
+            }
+            // Symlinks, devices and pipes are no part of a project tree.
+        }
+        // Popped from the back: in listing order.
+        std::reverse(level.pending.begin(), level.pending.end());
+        return true;
+    };
+    if (!copyFiles(path[0])) {
+        closeBoth();
+        return false;
+    }
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (!level.pending.empty()) {
+            std::string name = std::move(level.pending.back());
+            level.pending.pop_back();
+            const std::string shownName = here + "/" + name;
+            if (mkdirat(dst, name.c_str(), 0755) != 0 && errno != EEXIST) {
+                closeBoth();
+                return Fail(error, "cannot make folder", shownName);
+            }
+            int sub = openat(src, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+            // A symlink where the target folder should be is not walked through.
+            int dsub = openat(dst, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+            Level next{std::move(name), {}, {}, {}};
+            if (sub < 0 || dsub < 0 || !idOf(sub, &next.src) || !idOf(dsub, &next.dst)) {
+                if (sub >= 0) close(sub);
+                if (dsub >= 0) close(dsub);
+                closeBoth();
+                return Fail(error, "cannot open", shownName);
+            }
+            closeBoth();
+            src = sub;
+            dst = dsub;
+            path.push_back(std::move(next));
+            here = shownName;
+            if (!copyFiles(path.back())) {
+                closeBoth();
+                return false;
+            }
+            continue;
+        }
+        if (path.size() == 1) break;  // the root's own folder is done
+        here.resize(here.size() - path.back().name.size() - 1);
+        path.pop_back();
+        // Back up both sides, each to the very folder it came from.
+        int upSrcFd = openat(src, "..", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        int upDstFd = openat(dst, "..", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        Side upSrc{}, upDst{};
+        const bool same = upSrcFd >= 0 && upDstFd >= 0 && idOf(upSrcFd, &upSrc) &&
+                          idOf(upDstFd, &upDst) && upSrc.dev == path.back().src.dev &&
+                          upSrc.ino == path.back().src.ino && upDst.dev == path.back().dst.dev &&
+                          upDst.ino == path.back().dst.ino;
+        closeBoth();
+        src = upSrcFd;
+        dst = upDstFd;
+        if (!same) {
+            closeBoth();
+            errno = EXDEV;
+            return Fail(error, "folder moved while copying", here);
+        }
+    }
+    closeBoth();
     return true;
 }
 
-bool DeleteContents(int dirFd, const std::string& shown, std::string* error) {
-    std::vector<std::string> names;
-    if (!ListNames(dirFd, names)) return Fail(error, "cannot list", shown);
-    for (const auto& name : names) {
-        const std::string path = shown + "/" + name;
-        struct stat st {};
-        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) continue;
-            return Fail(error, "cannot read", path);
+// Empties the folder open as rootFd, depth first, holding one folder open at
+// a time and no stack but the names on the way down: a tree of any depth is
+// deleted without running out of handles or stack. A folder is entered with
+// O_NOFOLLOW, and on the way up ".." is checked to be the folder we came from,
+// so a symlink or a folder moved meanwhile is never walked through.
+bool DeleteContents(int rootFd, const std::string& shown, std::string* error) {
+    struct Level {
+        std::string name;  // the folder's name in its parent
+        dev_t dev;
+        ino_t ino;
+    };
+    std::vector<Level> down;  // the folders entered below the root
+    struct stat rootSt {};
+    if (fstat(rootFd, &rootSt) != 0) return Fail(error, "cannot read", shown);
+    auto shownPath = [&] {
+        std::string path = shown;
+        for (const auto& level : down) path += "/" + level.name;
+        return path;
+    };
+    int cur = dup(rootFd);
+    if (cur < 0) return Fail(error, "cannot open", shown);
+    for (;;) {
+        // Delete what is not a folder; stop at the first folder and go into it.
+        int listFd = dup(cur);
+        DIR* d = listFd < 0 ? nullptr : fdopendir(listFd);
+        if (!d) {
+            if (listFd >= 0) close(listFd);
+            close(cur);
+            return Fail(error, "cannot list", shownPath());
         }
-        if (S_ISDIR(st.st_mode)) {
-            int sub = openat(dirFd, name.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
-            if (sub < 0) return Fail(error, "cannot open", path);
-            bool ok = DeleteContents(sub, path, error);
-            close(sub);
-            if (!ok) return false;
-            if (unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0)
-                return Fail(error, "cannot delete", path);
-        } else if (unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            return Fail(error, "cannot delete", path);
+        std::string sub;
+        bool ok = true;
+        errno = 0;
+        while (dirent* e = readdir(d)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (fstatat(cur, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;
+                ok = Fail(error, "cannot read", shownPath() + "/" + std::string(name));
+                break;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                sub = name;
+                break;
+            }
+            if (unlinkat(cur, e->d_name, 0) != 0 && errno != ENOENT) {
+                ok = Fail(error, "cannot delete", shownPath() + "/" + std::string(name));
+                break;
+            }
+            errno = 0;
+        }
+        if (ok && sub.empty() && errno != 0) ok = Fail(error, "cannot list", shownPath());
+        closedir(d);
+        if (!ok) {
+            close(cur);
+            return false;
+        }
+        if (!sub.empty()) {
+            int next = openat(cur, sub.c_str(), O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (next < 0 || fstat(next, &st) != 0) {
+                if (next >= 0) close(next);
+                close(cur);
+                return Fail(error, "cannot open", shownPath() + "/" + sub);
+            }
+            close(cur);
+            cur = next;
+            down.push_back({std::move(sub), st.st_dev, st.st_ino});
+            continue;
+        }
+        // This folder is empty: go back up and remove it, or stop at the root.
+        if (down.empty()) {
+            close(cur);
+            return true;
+        }
+        int up = openat(cur, "..", O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        struct stat upSt {};
+        const dev_t wantDev = down.size() > 1 ? down[down.size() - 2].dev : rootSt.st_dev;
+        const ino_t wantIno = down.size() > 1 ? down[down.size() - 2].ino : rootSt.st_ino;
+        if (up < 0 || fstat(up, &upSt) != 0 || upSt.st_dev != wantDev || upSt.st_ino != wantIno) {
+            if (up >= 0) close(up);
+            close(cur);
+            errno = EXDEV;
+            return Fail(error, "folder moved while deleting", shownPath());
+        }
+        close(cur);
+        cur = up;
+        const Level gone = std::move(down.back());
+        down.pop_back();
+        if (unlinkat(cur, gone.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+            close(cur);
+            return Fail(error, "cannot delete", shownPath() + "/" + gone.name);
         }
     }
-    return true;
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "services/images/TextureLoader.h"
 
 #include <charconv>
-#include <regex>
 
 #include "data/DataManager.h"
 #include "engine/Log.h"
-#include "services/web/DownloadManager.h"
 #include "services/images/GM.h"
+#include "services/web/DownloadManager.h"
 
 namespace {
 
@@ -31,11 +30,20 @@ std::shared_ptr<engine::Texture> DecodeBody(const DownloadResponse& response) {
 }  // namespace
 
 TextureLoaderProtocolModel TextureProtocolParse::Parse(const std::string& input) {
-    static const std::regex pattern(Pattern);
+    // One pass, left to right: a part is a "[" and the shortest run of at least
+    // one character (any, "[" and newlines too) followed by "]". Loader URLs come
+    // from project records and web answers, so no length may cost more than a scan.
     std::vector<std::string> parts;
-    for (auto it = std::sregex_iterator(input.begin(), input.end(), pattern);
-         it != std::sregex_iterator() && parts.size() < 4; ++it)
-        parts.push_back((*it)[2].str());
+    std::size_t at = 0;
+    while (parts.size() < 4) {
+        const std::size_t open = input.find('[', at);
+        if (open == std::string::npos || input.size() - open < 3) break;
+        const std::size_t close = input.find(']', open + 2);
+        // No "]" after this "[" means none after any later "[" either.
+        if (close == std::string::npos) break;
+        parts.push_back(input.substr(open + 1, close - open - 1));
+        at = close + 1;
+    }
     TextureLoaderProtocolModel model;
     if (parts.size() < 4) return model;
     model.IsProtocol = true;

@@ -27,6 +27,7 @@ class TextureProtocolParse {
     static constexpr const char* IMG_CUT_QTR = "cutqtr://";
     // The package item that stands for "no graphic".
     static constexpr const char* cuturl = "ui://glvlvwg8sixe2u";
+    // The bracket form as a pattern, for reference; Parse reads it in one scan.
     static constexpr const char* Pattern = "(\\[([\\S\\s]+?)\\])";
 
     // Four or more bracketed parts are the bracket form: title, real URL,

@@ -1,13 +1,17 @@
 #include "services/util/ConfigSettings.h"
 
-#include <optional>
-
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "data/Config.h"
 #include "engine/AppServices.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "services/web/DownloadManager.h"
+#include "services/zip/ZipArchive.h"
 
 namespace {
 
@@ -31,7 +35,54 @@ std::optional<std::array<unsigned char, 4>> ParseHead(const std::string& text) {
     return bytes;
 }
 
+// A whole number from the settings within [least, most], or nothing (with a
+// warning naming the key, never the value) when the key is set to anything else.
+std::optional<std::int64_t> Whole(const engine::Settings& settings, const std::string& key,
+                                  std::int64_t least, std::int64_t most) {
+    if (!settings.Has(key)) return std::nullopt;
+    constexpr int kNone = INT_MIN;
+    const int value = settings.GetInt(key, kNone);
+    if (value == kNone || value < least || value > most) {
+        engine::Log::Warn("the setting \"" + key + "\" is not a whole number from " +
+                          std::to_string(least) + " to " + std::to_string(most) +
+                          "; the default is used");
+        return std::nullopt;
+    }
+    return value;
+}
+
+void SetMiB(const engine::Settings& settings, const std::string& key, std::uint64_t& slot,
+            std::int64_t least) {
+    if (auto v = Whole(settings, key, least, 1 << 20)) slot = static_cast<std::uint64_t>(*v) << 20;
+}
+
 }  // namespace
+
+void ConfigSettings::ApplyLimits(const engine::Settings& settings) {
+    ZipLimits zip;
+    SetMiB(settings, "zipEntryMaxMiB", zip.maxEntrySize, 1);
+    SetMiB(settings, "zipRatioFromMiB", zip.ratioFloor, 1);
+    SetMiB(settings, "zipKeepFreeMiB", zip.minFreeSpace, 0);
+    SetMiB(settings, "packedDataMaxMiB", zip.maxPackedTotal, 1);
+    if (auto v = Whole(settings, "zipRatioMax", 2, 100000)) zip.maxRatio = std::uint64_t(*v);
+    if (auto v = Whole(settings, "zipDepthMax", 1, 1000)) zip.maxDepth = std::uint64_t(*v);
+    ZipLimits::Current() = zip;
+
+    DownloadManager::ResetRequestOptions();
+    const std::pair<const char*, DownloadUse> uses[] = {{"image", DownloadUse::Image},
+                                                        {"sound", DownloadUse::Sound},
+                                                        {"update", DownloadUse::Update},
+                                                        {"toolPackage", DownloadUse::ToolPackage},
+                                                        {"answer", DownloadUse::Answer}};
+    for (const auto& [name, use] : uses) {
+        auto& options = DownloadManager::RequestOptions(use);
+        const std::string prefix = name;
+        if (auto v = Whole(settings, prefix + "DownloadSeconds", 1, 86400))
+            options.totalTimeoutMs = static_cast<long>(*v * 1000);
+        if (auto v = Whole(settings, prefix + "DownloadMinBytesPerSecond", 0, 1 << 30))
+            options.minAverageBytesPerSecond = static_cast<std::uint64_t>(*v);
+    }
+}
 
 void ConfigSettings::Apply(const engine::Settings& settings) {
     Config::Settings values = Config::Settings{};
@@ -54,6 +105,7 @@ void ConfigSettings::Apply(const engine::Settings& settings) {
         }
     }
     Config::SetSettings(std::move(values));
+    ApplyLimits(settings);
 }
 
 void EnginePreferences::SetString(const std::string& key, const std::string& value) {

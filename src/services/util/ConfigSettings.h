@@ -6,6 +6,15 @@
 // Keys: "RootURL"; "hard" (the archive password, any non-empty text); "head"
 // (the four header bytes as 8 hexadecimal digits, beginning with the zip
 // signature's "504B").
+//
+// Limits against hostile archives and downloads, whole numbers (a value that
+// is not one, or out of range, keeps the default with a warning):
+//   "zipEntryMaxMiB"   one extracted file           "zipRatioMax"      expansion bound
+//   "zipRatioFromMiB"  where the ratio bound starts "zipKeepFreeMiB"   disk left free
+//   "zipDepthMax"      folder levels of a name      "packedDataMaxMiB" packed data in memory
+//   "<use>DownloadSeconds", "<use>DownloadMinBytesPerSecond" with <use> one of
+//   image, sound, update, toolPackage, answer: a request's total time-out and
+//   minimum average rate.
 #include <string>
 
 #include "data/Config.h"
@@ -38,8 +47,11 @@ class ConfigSettings {
     static constexpr const char* kHard = "hard";
     static constexpr const char* kHead = "head";
 
-    // Main thread, before any data is read or packed.
+    // Main thread, before any data is read or packed, and before any zip job
+    // or download starts.
     static void Apply(const engine::Settings& settings);
+    // The archive and download limits alone (Apply includes them).
+    static void ApplyLimits(const engine::Settings& settings);
 
     // The platform values from the engine: its application data folder, its
     // root folder (the setting, $VELLOMAR_ROOT or $HOME/Vellomar/), the

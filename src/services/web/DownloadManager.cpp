@@ -1,15 +1,17 @@
 #include "services/web/DownloadManager.h"
 
+#include <array>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "data/Config.h"
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "services/util/Encrypt.h"
 #include "services/bridges/FileOperate.h"
+#include "services/util/Encrypt.h"
 
 namespace {
 
@@ -41,6 +43,16 @@ bool Guarded(F&& f) {
     }
 }
 
+// The installed package's own locations: the platform's asset base (a plain
+// path on the desktop), or on a device the package's "jar:file://" URL with
+// "!/assets/" inside. They are read through the file service.
+bool IsPackageAsset(const std::string& path) {
+    const std::string& base = Config::GetPlatform().assetBase;
+    if (!base.empty() && StartsWith(path, base + "/")) return true;
+    return StartsWith(path, "jar:file://") &&
+           path.find(FileOperate::kAssetMarker) != std::string::npos;
+}
+
 }  // namespace
 
 FileInfoModel::FileInfoModel(const std::string& path,
@@ -55,9 +67,69 @@ FileInfoModel::FileInfoModel(const std::string& path,
       FailAction(std::move(fail)),
       cache(save) {}
 
-engine::WebRequestOptions& DownloadManager::RequestOptions() {
-    static engine::WebRequestOptions options;
-    return options;
+engine::WebRequestOptions DownloadManager::DefaultRequestOptions(DownloadUse use) {
+    constexpr std::uint64_t kKiB = 1024, kMiB = 1024 * 1024;
+    engine::WebRequestOptions o;
+    // Sized so that a slow but honest line finishes and a trickle does not
+    // hold a request, its thread and its loader for ever.
+    switch (use) {
+        case DownloadUse::Image:
+            o.totalTimeoutMs = 120000;
+            o.minAverageBytesPerSecond = 2 * kKiB;
+            o.rateGraceMs = 15000;
+            o.maxBodyBytes = 64 * kMiB;
+            break;
+        case DownloadUse::Sound:
+            o.totalTimeoutMs = 300000;
+            o.minAverageBytesPerSecond = 4 * kKiB;
+            o.rateGraceMs = 20000;
+            o.maxBodyBytes = 128 * kMiB;
+            break;
+        case DownloadUse::Update:
+            o.totalTimeoutMs = 3600000;
+            o.minAverageBytesPerSecond = 8 * kKiB;
+            o.rateGraceMs = 30000;
+            o.maxBodyBytes = 512 * kMiB;
+            break;
+        case DownloadUse::ToolPackage:
+            o.totalTimeoutMs = 600000;
+            o.minAverageBytesPerSecond = 4 * kKiB;
+            o.rateGraceMs = 20000;
+            o.maxBodyBytes = 256 * kMiB;
+            break;
+        case DownloadUse::Answer:
+            o.totalTimeoutMs = 30000;
+            o.minAverageBytesPerSecond = 256;
+            o.rateGraceMs = 10000;
+            o.maxBodyBytes = 8 * kMiB;
+            break;
+    }
+    return o;
+}
+
+namespace {
+
+constexpr DownloadUse kUses[] = {DownloadUse::Image, DownloadUse::Sound, DownloadUse::Update,
+                                 DownloadUse::ToolPackage, DownloadUse::Answer};
+
+std::array<engine::WebRequestOptions, std::size(kUses)>& OptionsSlots() {
+    static std::array<engine::WebRequestOptions, std::size(kUses)> slots = [] {
+        std::array<engine::WebRequestOptions, std::size(kUses)> all;
+        for (auto use : kUses)
+            all[static_cast<std::size_t>(use)] = DownloadManager::DefaultRequestOptions(use);
+        return all;
+    }();
+    return slots;
+}
+
+}  // namespace
+
+engine::WebRequestOptions& DownloadManager::RequestOptions(DownloadUse use) {
+    return OptionsSlots()[static_cast<std::size_t>(use)];
+}
+
+void DownloadManager::ResetRequestOptions() {
+    for (auto use : kUses) RequestOptions(use) = DefaultRequestOptions(use);
 }
 
 DownloadManager* DownloadManager::Inst() {
@@ -87,9 +159,10 @@ std::string DownloadManager::GetCachePath(const std::string& url) {
 void DownloadManager::LoadFile(const std::string& path,
                                std::function<void(const DownloadResponse&)> success,
                                std::function<void()> fail, std::function<void(float)> progress,
-                               bool save) {
+                               bool save, DownloadUse use) {
     if (DownloadManager* service = Inst())
-        service->Load(path, std::move(success), std::move(fail), {}, std::move(progress), save);
+        service->Load(path, std::move(success), std::move(fail), {}, std::move(progress), save,
+                      use);
     else if (fail)
         Guarded(fail);
 }
@@ -97,9 +170,9 @@ void DownloadManager::LoadFile(const std::string& path,
 void DownloadManager::DownloadFile(const std::string& path,
                                    std::function<void(const std::string&)> finish,
                                    std::function<void()> fail, std::function<void(float)> progress,
-                                   bool save) {
+                                   bool save, DownloadUse use) {
     if (DownloadManager* service = Inst())
-        service->Load(path, {}, std::move(fail), std::move(finish), std::move(progress), save);
+        service->Load(path, {}, std::move(fail), std::move(finish), std::move(progress), save, use);
     else if (fail)
         Guarded(fail);
 }
@@ -118,9 +191,10 @@ void DownloadManager::Load(const std::string& path,
                            std::function<void(const DownloadResponse&)> success,
                            std::function<void()> fail,
                            std::function<void(const std::string&)> finish,
-                           std::function<void(float)> progress, bool cache) {
+                           std::function<void(float)> progress, bool cache, DownloadUse use) {
     auto info = std::make_shared<FileInfoModel>(path, std::move(success), std::move(finish),
                                                 std::move(fail), std::move(progress), cache);
+    info->use = use;
     if (StartsWith(path, "http://") || StartsWith(path, "https://")) {
         std::error_code ec;
         if (info->cache && std::filesystem::is_regular_file(info->CachePath, ec)) {
@@ -134,10 +208,10 @@ void DownloadManager::Load(const std::string& path,
         StartDownload(path, info);
         return;
     }
-    // A location inside the installed package is local too: on the desktop the
-    // package-asset base is a plain path, without the "jar:file://" of a device.
-    if (path.find("file://") != std::string::npos ||
-        path.find(FileOperate::kAssetMarker) != std::string::npos) {
+    // Local means a URL that begins with the file scheme, or a location inside
+    // the installed package: a remote URL whose path merely holds "file://"
+    // must never read a file of this machine.
+    if (engine::WebRequest::IsFileUrl(path) || IsPackageAsset(path)) {
         engine::Log::Info("加载本地");
         StartLocalLoad(path, info, true);
         return;
@@ -146,7 +220,7 @@ void DownloadManager::Load(const std::string& path,
 }
 
 void DownloadManager::StartDownload(const std::string& url, std::shared_ptr<FileInfoModel> info) {
-    auto request = engine::WebRequest::Start(url, RequestOptions());
+    auto request = engine::WebRequest::Start(url, RequestOptions(info->use));
     StartRoutine([request, info]() mutable -> engine::Yield {
         if (!request) return engine::Yield::Stop();
         if (!request->IsDone()) {
@@ -190,10 +264,10 @@ void DownloadManager::StartDownload(const std::string& url, std::shared_ptr<File
 
 // A URL into the installed package ("...!/assets/" + asset path) is read
 // through the file service, which knows where the package's assets are.
-static std::shared_ptr<engine::WebRequest> StartLocal(const std::string& url) {
+static std::shared_ptr<engine::WebRequest> StartLocal(const std::string& url, DownloadUse use) {
+    if (!IsPackageAsset(url))
+        return engine::WebRequest::Start(url, DownloadManager::RequestOptions(use));
     const auto marker = url.find(FileOperate::kAssetMarker);
-    if (marker == std::string::npos)
-        return engine::WebRequest::Start(url, DownloadManager::RequestOptions());
     const std::string asset = url.substr(marker + FileOperate::kAssetMarker.size());
     DownloadResponse response;
     if (auto bytes = FileOperate::ReadAssetsFileByte(asset))
@@ -205,7 +279,7 @@ static std::shared_ptr<engine::WebRequest> StartLocal(const std::string& url) {
 
 void DownloadManager::StartLocalLoad(const std::string& url, std::shared_ptr<FileInfoModel> info,
                                      bool handOverPath) {
-    auto request = StartLocal(url);
+    auto request = StartLocal(url, info->use);
     bool first = true;
     StartRoutine([request, info, handOverPath, first]() mutable -> engine::Yield {
         if (!request) return engine::Yield::Stop();
@@ -224,7 +298,7 @@ void DownloadManager::StartLocalLoad(const std::string& url, std::shared_ptr<Fil
             if (info->SuccessAction) ok = Guarded([&] { info->SuccessAction(response); });
             // A file URL is a file already: its path is what a finish wants.
             if (ok && handOverPath && info->CallbackStringAction) {
-                if (request->Url().find(FileOperate::kAssetMarker) == std::string::npos) {
+                if (!IsPackageAsset(request->Url())) {
                     const std::string path = engine::WebRequest::FilePathOf(request->Url());
                     Guarded([&] { info->CallbackStringAction(path); });
                 } else if (info->FailAction) {
@@ -243,7 +317,7 @@ void DownloadManager::StartLocalLoad(const std::string& url, std::shared_ptr<Fil
 
 void DownloadManager::StartRequest(const std::string& url,
                                    std::function<void(const DownloadResponse&)> callback) {
-    auto request = engine::WebRequest::Start(url, RequestOptions());
+    auto request = engine::WebRequest::Start(url, RequestOptions(DownloadUse::Answer));
     StartRoutine([request, callback = std::move(callback)]() mutable -> engine::Yield {
         if (!request->IsDone()) return engine::Yield::Next();
         if (callback) Guarded([&] { callback(request->Response()); });

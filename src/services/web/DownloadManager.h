@@ -14,10 +14,16 @@
 
 using DownloadResponse = engine::WebResponse;
 
+// What a request is for, which sets its time limits: a picture shown in a
+// loader, a sound clip, the app update, a tool package, or a web endpoint's
+// small answer.
+enum class DownloadUse { Image, Sound, Update, ToolPackage, Answer };
+
 // The record of one request.
 class FileInfoModel {
   public:
     std::string CachePath;
+    DownloadUse use = DownloadUse::Image;
     std::function<void(float)> progressAction;
     std::function<void(const DownloadResponse&)> SuccessAction;
     std::function<void(const std::string&)> CallbackStringAction;
@@ -45,12 +51,14 @@ class DownloadManager : public engine::Component {
     static void LoadFile(const std::string& path,
                          std::function<void(const DownloadResponse&)> success,
                          std::function<void()> fail = {}, std::function<void(float)> progress = {},
-                         bool save = false);
+                         bool save = false, DownloadUse use = DownloadUse::Image);
     static void DownloadFile(const std::string& path,
                              std::function<void(const std::string&)> finish,
                              std::function<void()> fail = {},
-                             std::function<void(float)> progress = {}, bool save = false);
-    // The callback gets the response whether the request failed or not.
+                             std::function<void(float)> progress = {}, bool save = false,
+                             DownloadUse use = DownloadUse::Update);
+    // The callback gets the response whether the request failed or not. An
+    // endpoint's answer: DownloadUse::Answer limits.
     static void RequestUrl(const std::string& url,
                            std::function<void(const DownloadResponse&)> callback);
     void Request(const std::string& url, std::function<void(const DownloadResponse&)> callback);
@@ -58,10 +66,15 @@ class DownloadManager : public engine::Component {
     // The common entry; every callback may be absent.
     void Load(const std::string& path, std::function<void(const DownloadResponse&)> success,
               std::function<void()> fail, std::function<void(const std::string&)> finish,
-              std::function<void(float)> progress, bool cache);
+              std::function<void(float)> progress, bool cache,
+              DownloadUse use = DownloadUse::Image);
 
-    // Limits of every request this service starts (tests shorten them).
-    static engine::WebRequestOptions& RequestOptions();
+    // The limits of the requests of one use: every request has a total
+    // time-out and a minimum average rate. The settings file may change them
+    // (see ConfigSettings); tests shorten them.
+    static engine::WebRequestOptions& RequestOptions(DownloadUse use);
+    static engine::WebRequestOptions DefaultRequestOptions(DownloadUse use);
+    static void ResetRequestOptions();
 
   protected:
     void Awake() override;

@@ -79,11 +79,14 @@ Result<std::map<std::string, std::string>> PackedData::Load(std::string bytes,
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string name = archive->Name(i);
         if (name.empty() || name.back() == '/') continue;
+        // A game's data files are small: a few hundred MiB in all is damage or
+        // a bomb, never a game, and it is refused before it is held.
         const std::uint64_t size = archive->Size(i);
-        if (size > limits.maxMemoryEntry || size > limits.maxTotalSize - total)
-            return Failure{"entry too large: " + name};
+        const std::uint64_t room = limits.maxPackedTotal - total;
+        if (size > limits.maxMemoryEntry || size > room) return Failure{"entry too large: " + name};
         auto data = archive->ReadAll(i, 65536, size, &error);
         if (!data) return Failure{error};
+        // A later entry of a name replaces the earlier one, but both were read.
         total += data->size();
         content[dataFolder + name] =
             DataManager::DecodeText(std::string(data->begin(), data->end()));

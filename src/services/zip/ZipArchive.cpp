@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -186,44 +189,80 @@ bool ZipArchive::IsSymlink(std::uint64_t index) const {
     return opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & S_IFMT) == S_IFLNK;
 }
 
-bool ZipArchive::Read(std::uint64_t index, std::size_t bufferSize, std::uint64_t limit,
-                      const std::function<bool(const std::uint8_t*, std::size_t)>& sink,
-                      std::string* error) const {
-    std::uint64_t declared = Size(index);
-    if (declared > limit) {
+std::uint64_t ZipArchive::CompressedSize(std::uint64_t index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE)) return 0;
+    return st.comp_size;
+}
+
+namespace {
+
+bool PastRatio(std::uint64_t bytes, std::uint64_t compressed, const ZipReadBounds& bounds) {
+    if (bytes <= bounds.ratioFloor) return false;
+    // bytes / max(compressed, 1) > maxRatio, without overflowing.
+    const std::uint64_t base = std::max<std::uint64_t>(compressed, 1);
+    return bytes / base > bounds.maxRatio || (bytes / base == bounds.maxRatio && bytes % base != 0);
+}
+
+}  // namespace
+
+ZipReadStatus ZipArchive::ReadInto(
+    std::uint64_t index, std::span<std::uint8_t> buffer, const ZipReadBounds& bounds,
+    const std::function<bool(const std::uint8_t*, std::size_t)>& sink, std::string* error) const {
+    const std::uint64_t declared = Size(index);
+    const std::uint64_t compressed = CompressedSize(index);
+    if (declared > bounds.limit) {
         SetError(error, "entry too large: " + Name(index));
-        return false;
+        return ZipReadStatus::Refused;
+    }
+    if (PastRatio(declared, compressed, bounds)) {
+        SetError(error, "entry expands too far: " + Name(index));
+        return ZipReadStatus::Refused;
     }
     zip_file_t* zf = zip_fopen_index(za_, index, 0);
     if (!zf) {
         SetError(error, "cannot read entry " + Name(index) + ": " + zip_strerror(za_));
-        return false;
+        return ZipReadStatus::Failed;
     }
-    std::vector<std::uint8_t> buffer(bufferSize);
     std::uint64_t total = 0;
-    bool ok = true;
+    ZipReadStatus status = ZipReadStatus::Ok;
     for (;;) {
         zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
         if (n < 0) {
             SetError(error, "cannot read entry " + Name(index) + ": " + zip_file_strerror(zf));
-            ok = false;
+            status = ZipReadStatus::Failed;
             break;
         }
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
-        if (total > declared || total > limit) {
+        // The sizes in the directory are the archive's word only: the bytes
+        // themselves are held to the same bounds.
+        if (total > declared || total > bounds.limit) {
             SetError(error, "entry larger than it claims: " + Name(index));
-            ok = false;
+            status = ZipReadStatus::Refused;
+            break;
+        }
+        if (PastRatio(total, compressed, bounds)) {
+            SetError(error, "entry expands too far: " + Name(index));
+            status = ZipReadStatus::Refused;
             break;
         }
         if (!sink(buffer.data(), static_cast<std::size_t>(n))) {
             SetError(error, "cannot write entry " + Name(index));
-            ok = false;
+            status = ZipReadStatus::Failed;
             break;
         }
     }
     zip_fclose(zf);
-    return ok;
+    return status;
+}
+
+bool ZipArchive::Read(std::uint64_t index, std::size_t bufferSize, std::uint64_t limit,
+                      const std::function<bool(const std::uint8_t*, std::size_t)>& sink,
+                      std::string* error) const {
+    std::vector<std::uint8_t> buffer(bufferSize);
+    return ReadInto(index, buffer, ZipReadBounds{limit}, sink, error) == ZipReadStatus::Ok;
 }
 
 std::optional<std::vector<std::uint8_t>> ZipArchive::ReadAll(std::uint64_t index,
@@ -255,7 +294,16 @@ std::unique_ptr<ZipTargetFolder> ZipTargetFolder::Open(const std::string& root,
         SetError(error, ErrnoText("cannot open folder", root));
         return nullptr;
     }
-    return std::unique_ptr<ZipTargetFolder>(new ZipTargetFolder(fd));
+    // The whole path is what later users of the files pass to the system.
+    std::string absolute = std::filesystem::absolute(root, ec).string();
+    if (ec) absolute = root;
+    return std::unique_ptr<ZipTargetFolder>(new ZipTargetFolder(fd, std::move(absolute)));
+}
+
+std::optional<std::uint64_t> ZipTargetFolder::FreeSpace() const {
+    struct statvfs st {};
+    if (fstatvfs(rootFd_, &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 ZipTargetFolder::~ZipTargetFolder() {
@@ -301,9 +349,7 @@ ZipTargetFolder::Result ZipTargetFolder::MakeFolder(std::string_view relFolder,
 
 ZipTargetFolder::Result ZipTargetFolder::WriteFile(
     std::string_view relPath,
-    const std::function<bool(const std::function<bool(const std::uint8_t*, std::size_t)>&,
-                             std::string*)>& produce,
-    std::string* error) {
+    const std::function<ZipReadStatus(const Sink&, std::string*)>& produce, std::string* error) {
     std::size_t slash = relPath.rfind('/');
     std::string_view folder =
         slash == std::string_view::npos ? std::string_view{} : relPath.substr(0, slash);
@@ -342,14 +388,15 @@ ZipTargetFolder::Result ZipTargetFolder::WriteFile(
         return true;
     };
     std::string produceError;
-    bool ok = produce(sink, &produceError);
+    const ZipReadStatus produced = produce(sink, &produceError);
+    bool ok = produced == ZipReadStatus::Ok;
     if (close(out) != 0) ok = false;
     if (!ok) {
         SetError(error, writeFailed || produceError.empty() ? ErrnoText("cannot write", relPath)
                                                             : produceError);
         unlinkat(dfd, temp.c_str(), 0);
         close(dfd);
-        return Result::Failed;
+        return produced == ZipReadStatus::Refused ? Result::Refused : Result::Failed;
     }
     // rename replaces a symlink of that name itself, never the file it points to.
     if (renameat(dfd, temp.c_str(), dfd, name.c_str()) != 0) {
@@ -362,17 +409,76 @@ ZipTargetFolder::Result ZipTargetFolder::WriteFile(
     return Result::Ok;
 }
 
+namespace {
+
+// Names the system could not hold, or trees deeper than any game's: a
+// 32,000-level folder chain from a small archive would be a tree nothing can
+// walk or delete.
+bool NameFitsTheSystem(const std::string& root, const std::string& rel, std::uint64_t maxDepth) {
+    if (root.size() + 1 + rel.size() >= PATH_MAX) return false;
+    std::uint64_t depth = 0;
+    for (auto part : SplitSegments(rel)) {
+        if (part.size() > NAME_MAX) return false;
+        ++depth;
+    }
+    // A file's own name is not a folder level.
+    if (!rel.empty() && rel.back() != '/' && depth > 0) --depth;
+    return depth <= maxDepth;
+}
+
+std::uint64_t Budget(const ZipLimits& limits, const ZipTargetFolder& target) {
+    std::uint64_t budget = limits.maxTotalSize;
+    if (auto free = target.FreeSpace())
+        budget = std::min(budget, *free > limits.minFreeSpace ? *free - limits.minFreeSpace : 0);
+    return budget;
+}
+
+}  // namespace
+
+ZipExtraction::ZipExtraction(const ZipArchive& archive, ZipTargetFolder& target,
+                             std::size_t bufferSize)
+    : archive_(archive),
+      target_(target),
+      limits_(ZipLimits::Current()),
+      buffer_(bufferSize),
+      budget_(Budget(limits_, target)) {}
+
+ZipTargetFolder::Result ZipExtraction::Extract(std::uint64_t index, const std::string& rel,
+                                               std::string* error) {
+    if (!NameFitsTheSystem(target_.Root(), rel, limits_.maxDepth)) {
+        SetError(error, "name too deep or too long: " + archive_.Name(index));
+        return ZipTargetFolder::Result::Refused;
+    }
+    if (rel.back() == '/') return target_.MakeFolder(rel, error);
+    const ZipReadBounds bounds{std::min(limits_.maxEntrySize, budget_ - written_),
+                               limits_.ratioFloor, limits_.maxRatio};
+    std::uint64_t written = 0;
+    auto result = target_.WriteFile(
+        rel,
+        [&](const ZipTargetFolder::Sink& sink, std::string* err) {
+            return archive_.ReadInto(
+                index, buffer_, bounds,
+                [&](const std::uint8_t* p, std::size_t n) {
+                    written += n;
+                    return sink(p, n);
+                },
+                err);
+        },
+        error);
+    if (result == ZipTargetFolder::Result::Ok) written_ += written;
+    return result;
+}
+
 ZipExtractOutcome ZipExtractAll(const ZipArchive& archive, ZipTargetFolder& target,
                                 std::size_t bufferSize, std::atomic<int>* progress) {
     ZipExtractOutcome outcome;
-    const ZipLimits limits = ZipLimits::Current();
     const std::uint64_t count = archive.Count();
-    if (count > limits.maxEntries) {
+    if (count > ZipLimits::Current().maxEntries) {
         outcome.failed = true;
         outcome.error = "archive holds too many entries";
         return outcome;
     }
-    std::uint64_t total = 0;
+    ZipExtraction extraction(archive, target, bufferSize);
     for (std::uint64_t i = 0; i < count; ++i) {
         if (progress) progress->store(static_cast<int>(i));
         const std::string name = archive.Name(i);
@@ -382,31 +488,7 @@ ZipExtractOutcome ZipExtractAll(const ZipArchive& archive, ZipTargetFolder& targ
             continue;
         }
         std::string error;
-        ZipTargetFolder::Result result;
-        if (rel->back() == '/') {
-            result = target.MakeFolder(*rel, &error);
-        } else {
-            const std::uint64_t size = archive.Size(i);
-            if (size > limits.maxEntrySize || size > limits.maxTotalSize - total) {
-                outcome.refused.push_back(name);
-                continue;
-            }
-            const std::uint64_t cap = std::min(limits.maxEntrySize, limits.maxTotalSize - total);
-            std::uint64_t written = 0;
-            result = target.WriteFile(
-                *rel,
-                [&](const auto& sink, std::string* err) {
-                    return archive.Read(
-                        i, bufferSize, cap,
-                        [&](const std::uint8_t* p, std::size_t n) {
-                            written += n;
-                            return sink(p, n);
-                        },
-                        err);
-                },
-                &error);
-            total += written;
-        }
+        const auto result = extraction.Extract(i, *rel, &error);
         if (result == ZipTargetFolder::Result::Refused) {
             outcome.refused.push_back(name);
         } else if (result == ZipTargetFolder::Result::Failed) {

@@ -295,15 +295,14 @@ void ZipProxy::DecompressDir() {
         Finish(true, ZipFailure{error});
         return;
     }
-    const ZipLimits limits = ZipLimits::Current();
     const std::uint64_t count = archive->Count();
-    if (count > limits.maxEntries) {
+    if (count > ZipLimits::Current().maxEntries) {
         Finish(true, ZipFailure{"archive holds too many entries"});
         return;
     }
     m_totalCount = static_cast<int>(count);
     int failures = 0;
-    std::uint64_t total = 0;
+    ZipExtraction extraction(*archive, *target, 20480);
     for (std::uint64_t i = 0; i < count; ++i) {
         m_decompressCount = static_cast<int>(i);
         std::string name = archive->Name(i);
@@ -326,34 +325,8 @@ void ZipProxy::DecompressDir() {
             ++failures;
             continue;
         }
-        ZipTargetFolder::Result result;
         std::string entryError;
-        if (safe->back() == '/') {
-            result = target->MakeFolder(*safe, &entryError);
-        } else {
-            const std::uint64_t size = archive->Size(i);
-            if (size > limits.maxEntrySize || size > limits.maxTotalSize - total) {
-                engine::Log::Warn("refused entry \"" + name + "\": too large");
-                ++failures;
-                continue;
-            }
-            const std::uint64_t cap = std::min(limits.maxEntrySize, limits.maxTotalSize - total);
-            std::uint64_t written = 0;
-            result = target->WriteFile(
-                *safe,
-                [&](const auto& sink, std::string* err) {
-                    return archive->Read(
-                        i, 20480, cap,
-                        [&](const std::uint8_t* p, std::size_t n) {
-                            written += n;
-                            return sink(p, n);
-                        },
-                        err);
-                },
-                &entryError);
-            total += written;
-        }
-        if (result != ZipTargetFolder::Result::Ok) {
+        if (extraction.Extract(i, *safe, &entryError) != ZipTargetFolder::Result::Ok) {
             engine::Log::Warn(entryError);
             ++failures;
         }

@@ -51,6 +51,28 @@ TEST(TextureProtocolParse, BracketForm) {
     EXPECT_FALSE(TextureProtocolParse::Parse(two).IsProtocol);
 }
 
+// Loader URLs come from project records and web answers: a hostile length
+// must be read in one pass, never by a matcher that recurses per character.
+TEST(TextureProtocolParse, HostileLengthsParseWithoutCrashing) {
+    const std::string run(50000, 'a');
+    struct Case {
+        std::string input;
+        bool isProtocol;
+        std::size_t titleSize;
+    } cases[] = {
+        {"[" + run, false, 0},
+        {"[" + run + "]", false, 0},
+        {"[" + run + "][b][c][d]", true, run.size()},
+        {std::string(50000, '['), false, 0},
+        {"[" + std::string(50000, '[') + "][b][c][d]", true, 50000},
+    };
+    for (const auto& c : cases) {
+        const auto m = TextureProtocolParse::Parse(c.input);
+        EXPECT_EQ(m.IsProtocol, c.isProtocol) << c.input.size();
+        EXPECT_EQ(m.ProtocolTitle.size(), c.titleSize) << c.input.size();
+    }
+}
+
 TEST(TextureLoaderCells, CellOfAFourByFourSheet) {
     struct Case {
         int w, h, n;

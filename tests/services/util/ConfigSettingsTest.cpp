@@ -10,6 +10,8 @@
 #include "engine/AppServices.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "services/web/DownloadManager.h"
+#include "services/zip/ZipArchive.h"
 #include "support/ExpectedWarnings.h"
 
 namespace {
@@ -90,6 +92,51 @@ TEST_F(ConfigSettingsTest, RefusedValuesAreReportedWithoutTheirText) {
     EXPECT_NE(logged.find("\"head\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("\"hard\""), std::string::npos) << logged;
     EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
+}
+
+TEST_F(ConfigSettingsTest, ArchiveAndDownloadLimitsComeFromTheFile) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::uint64_t entryMax, ratioMax, keepFree;
+        long imageMs;
+        std::uint64_t updateRate;
+        bool warned;
+    };
+    const ZipLimits zip;
+    const auto image = DownloadManager::DefaultRequestOptions(DownloadUse::Image);
+    const auto update = DownloadManager::DefaultRequestOptions(DownloadUse::Update);
+    const Case cases[] = {
+        {"limits-none", "", zip.maxEntrySize, zip.maxRatio, zip.minFreeSpace, image.totalTimeoutMs,
+         update.minAverageBytesPerSecond, false},
+        {"limits-set",
+         R"({"zipEntryMaxMiB":32,"zipRatioMax":50,"zipKeepFreeMiB":0,)"
+         R"("imageDownloadSeconds":9,"updateDownloadMinBytesPerSecond":100})",
+         32u << 20, 50, 0, 9000, 100, false},
+        // Out of range or not whole numbers: the default stays and the key is named.
+        {"limits-bad",
+         R"({"zipEntryMaxMiB":0,"zipRatioMax":"many","imageDownloadSeconds":-1,)"
+         R"("updateDownloadMinBytesPerSecond":1.5})",
+         zip.maxEntrySize, zip.maxRatio, zip.minFreeSpace, image.totalTimeoutMs,
+         update.minAverageBytesPerSecond, true},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        engine::Settings settings(SettingsFile(c.name, c.content));
+        ConfigSettings::Apply(settings);
+        EXPECT_EQ(ZipLimits::Current().maxEntrySize, c.entryMax) << c.name;
+        EXPECT_EQ(ZipLimits::Current().maxRatio, c.ratioMax) << c.name;
+        EXPECT_EQ(ZipLimits::Current().minFreeSpace, c.keepFree) << c.name;
+        EXPECT_EQ(DownloadManager::RequestOptions(DownloadUse::Image).totalTimeoutMs, c.imageMs)
+            << c.name;
+        EXPECT_EQ(DownloadManager::RequestOptions(DownloadUse::Update).minAverageBytesPerSecond,
+                  c.updateRate)
+            << c.name;
+        EXPECT_EQ(logged.find("\"zipEntryMaxMiB\"") != std::string::npos, c.warned) << logged;
+        EXPECT_EQ(logged.find("\"imageDownloadSeconds\"") != std::string::npos, c.warned) << logged;
+    }
+    ZipLimits::Current() = ZipLimits{};
+    DownloadManager::ResetRequestOptions();
 }
 
 TEST_F(ConfigSettingsTest, InstallTakesTheEnginesFoldersProductAndStoredPreferences) {

@@ -50,13 +50,13 @@ class DownloadService : public ::testing::Test {
         app_ = std::make_unique<engine::App>();
         app_->GetClock().SetFixedFrameTime(1.0 / 60);
         scene_ = std::make_unique<engine::Scene>();
-        DownloadManager::RequestOptions() = {};
-        DownloadManager::RequestOptions().totalTimeoutSeconds = 10;
+        DownloadManager::ResetRequestOptions();
     }
     void TearDown() override {
         scene_.reset();
         app_.reset();
         engine::WebRequest::JoinAll();
+        DownloadManager::ResetRequestOptions();
         Config::Reset();
     }
 
@@ -134,8 +134,19 @@ TEST_F(DownloadService, CachePathIsTheDigestOfTheUrlInTheCacheFolder) {
 }
 
 TEST_F(DownloadService, PathsTheServiceDoesNotServeFailAtOnce) {
-    for (const std::string path : {"ftp://127.0.0.1/a.png", "/home/user/a.png", "relative/a.png",
-                                   "", "HTTP://127.0.0.1/a.png"}) {
+    const std::string file = WriteFile("clip.txt", "local");
+    // Only a URL that begins with the file scheme is a local file, whatever
+    // another URL's path holds.
+    const std::vector<std::string> paths = {"ftp://127.0.0.1/a.png",
+                                            "/home/user/a.png",
+                                            "relative/a.png",
+                                            "",
+                                            "HTTP://127.0.0.1/a.png",
+                                            "ftp://127.0.0.1/file://" + file,
+                                            "jar:file://" + file,
+                                            "x file://" + file,
+                                            "ftp://127.0.0.1/program.apk!/assets/English.json"};
+    for (const std::string& path : paths) {
         Record r;
         Load(path, r, true);
         EXPECT_EQ(r.events, std::vector<std::string>{"fail"}) << path;  // before the call returns
@@ -155,7 +166,6 @@ TEST_F(DownloadService, LocalFiles) {
     } cases[] = {
         {"file://" + file, {"success"}, "local"},
         {"file:///" + file, {"success"}, "local"},
-        {"jar:file://" + file, {"success"}, "local"},  // the marker anywhere in the text
         {"file://" + (root_ / "none.txt").string(), {"fail"}, ""},
         // The installed package's assets, as a published game addresses them.
         {"jar:file:///program.apk!/assets/English.json", {"success"}, English()},
@@ -343,6 +353,64 @@ TEST_F(DownloadService, RequestUrlHandsOverFailedAnswersToo) {
         }
     }
     EXPECT_FALSE(fs::exists(DownloadManager::GetCachePath(server.Url("/version.json"))));
+}
+
+// A server that sends a byte now and then never trips the stall rule; every
+// use still ends its requests, by its own minimum rate or total time-out.
+TEST_F(DownloadService, TricklingDownloadsOfEveryUseEnd) {
+    LoopbackHttp server;
+    LoopbackHttp::Answer trickle{200, std::string(4000, 't')};
+    trickle.trickleMs = 25;  // 40 bytes a second: 100 s for the whole body
+    server.Set("/trickle", trickle);
+    enum class Call { Load, Download, Request };
+    struct Case {
+        DownloadUse use;
+        Call call;
+        bool byRate;  // false: by the total time-out
+    } cases[] = {
+        {DownloadUse::Image, Call::Load, true},       {DownloadUse::Sound, Call::Load, false},
+        {DownloadUse::ToolPackage, Call::Load, true}, {DownloadUse::Update, Call::Download, false},
+        {DownloadUse::Answer, Call::Request, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.use));
+        DownloadManager::ResetRequestOptions();
+        auto& options = DownloadManager::RequestOptions(c.use);
+        if (c.byRate) {
+            options.minAverageBytesPerSecond = 1000;
+            options.rateGraceMs = 300;
+        } else {
+            options.totalTimeoutMs = 700;
+        }
+        Record r;
+        const std::string url = server.Url("/trickle");
+        if (c.call == Call::Load) {
+            DownloadManager::LoadFile(
+                url, [&r](const DownloadResponse&) { r.events.push_back("success"); },
+                [&r] { r.events.push_back("fail"); }, {}, false, c.use);
+        } else if (c.call == Call::Download) {
+            DownloadManager::DownloadFile(
+                url, [&r](const std::string&) { r.events.push_back("finish"); },
+                [&r] { r.events.push_back("fail"); }, {}, false);
+        } else {
+            DownloadManager::RequestUrl(url, [&r](const DownloadResponse& response) {
+                r.events.push_back(response.Ok() ? "success" : "fail");
+            });
+        }
+        Pump(r);
+        EXPECT_EQ(r.events, std::vector<std::string>{"fail"});
+    }
+}
+
+TEST_F(DownloadService, EveryUseHasATotalTimeOutAndAMinimumRate) {
+    for (auto use : {DownloadUse::Image, DownloadUse::Sound, DownloadUse::Update,
+                     DownloadUse::ToolPackage, DownloadUse::Answer}) {
+        const auto options = DownloadManager::DefaultRequestOptions(use);
+        EXPECT_GT(options.totalTimeoutMs, 0) << static_cast<int>(use);
+        EXPECT_GT(options.minAverageBytesPerSecond, 0u) << static_cast<int>(use);
+        // The rate rule starts before the time-out, or it would never act.
+        EXPECT_LT(options.rateGraceMs, options.totalTimeoutMs) << static_cast<int>(use);
+    }
 }
 
 TEST_F(DownloadService, AppUpdateUsesOnlyAMatchingPackage) {

@@ -11,6 +11,7 @@
 #include "engine/android/PluginBus.h"
 #include "services/bridges/FileOperate.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "services/zip/ZipArchive.h"
 #include "support/ExpectedWarnings.h"
 #include "support/ZipTestSupport.h"
 
@@ -133,6 +134,35 @@ TEST_F(PackedGameData, WithoutAFailureActionTheGameShowsAMessageAndQuits) {
     EXPECT_FALSE(app->QuitRequested());
     app->Step(2);
     EXPECT_TRUE(app->QuitRequested());
+}
+
+// A game's data files are small: an archive that unpacks past the memory cap
+// in all, each entry within its own cap, is damaged data, never held.
+TEST_F(PackedGameData, DataPastTheMemoryCapInAllIsDamaged) {
+    const ZipLimits saved = ZipLimits::Current();
+    ZipLimits::Current().maxPackedTotal = 1 << 20;
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries.push_back({"map" + std::to_string(i) + ".json", std::string(300 << 10, 'm')});
+    MakeZip(dir / "big.zip", entries, Config::hard());
+    const std::string big = ReadText(dir / "big.zip");
+    entries.resize(3);  // 900 KiB: within the cap
+    MakeZip(dir / "fits.zip", entries, Config::hard());
+    EXPECT_TRUE(PackedData::Load(ReadText(dir / "fits.zip"), "/data/", Config::hard()));
+    EXPECT_FALSE(PackedData::Load(big, "/data/", Config::hard()));
+
+    WriteText(assets / "data.byte", big);
+    bool finished = false;
+    std::vector<std::string> failures;
+    PackedData::LoadData(
+        "data.byte", [&] { finished = true; },
+        [&](const std::string& m) { failures.push_back(m); });
+    PackedData::WaitForWorkers();
+    app->Step(2);
+    ZipLimits::Current() = saved;
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(failures, std::vector<std::string>{"数据文件损坏"});
+    EXPECT_FALSE(DataManager::HasContent());
 }
 
 TEST(PackedDataLoad, HeaderFolderAndDuplicateRules) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/App.h"
@@ -267,6 +268,128 @@ TEST_F(ZipJobs, ServicePollsEveryThirdOfASecond) {
     app.Step(1);
     EXPECT_EQ(seen.ends, 1);
     EXPECT_DOUBLE_EQ(service.Progress(), 0.0) << "reading one entry keeps no count";
+}
+
+// ---- hostile archives, through every extraction that writes files ----
+
+// Runs one extraction path over the archive into target and tells whether it
+// reported a partial result (some files missing) without failing.
+enum class Path { ExtractAll, Prefixes, SyncFile, SyncBytes };
+
+bool ExtractsPartially(Path path, const fs::path& archive, const fs::path& target) {
+    if (path == Path::SyncFile)
+        return ZipManager::Decompress(archive.string(), target.string() + "/").has_value();
+    if (path == Path::SyncBytes) {
+        const auto bytes = ReadBytes(archive);
+        return ZipManager::Decompress(bytes, target.string() + "/").has_value();
+    }
+    Seen seen;
+    if (path == Path::ExtractAll)
+        ZipProxy::uncompless(archive.string(), target.string(), OnEnd(seen), OnError(seen));
+    else
+        ZipProxy::uncomplessDir(archive.string(), target.string(), {"assets/data"}, OnEnd(seen),
+                                OnError(seen));
+    Deliver();
+    EXPECT_EQ(seen.errors, 0);
+    return seen.ends == 1 && std::holds_alternative<ZipFailure>(seen.value);
+}
+
+// Restores the process-wide caps however a test ends.
+struct LimitsScope {
+    ZipLimits saved = ZipLimits::Current();
+    ~LimitsScope() { ZipLimits::Current() = saved; }
+};
+
+std::string Random(std::size_t n) {
+    std::string s(n, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+TEST_F(ZipJobs, EveryExtractionRefusesAnEntryPastASizeRatioOrDiskBound) {
+    const std::vector<FixtureEntry> small = {{"assets/data/system.json", "sys"}};
+    MakeBomb(dir / "ratio.zip", small, "assets/data/bomb.bin", std::uint64_t{12} << 20);
+    auto big = small;
+    big.push_back({"assets/data/big.bin", Random(3 << 20)});  // does not deflate
+    MakeZip(dir / "big.zip", big);
+    auto lie = small;
+    lie.push_back({"assets/data/lie.bin", Random(64 << 10)});
+    MakeZip(dir / "lie.zip", lie);
+    UnderstateSize(dir / "lie.zip", "assets/data/lie.bin", 1000);
+    struct Case {
+        const char* what;
+        fs::path archive;
+        std::function<void(ZipLimits&)> lower;
+        bool smallWritten;
+    } cases[] = {
+        {"expands past the ratio", dir / "ratio.zip", [](ZipLimits& l) { l.ratioFloor = 1 << 20; },
+         true},
+        {"larger than an asset may be", dir / "big.zip",
+         [](ZipLimits& l) { l.maxEntrySize = 2 << 20; }, true},
+        {"more than the disk may spare", dir / "big.zip",
+         [](ZipLimits& l) { l.minFreeSpace = UINT64_MAX; }, false},
+        {"more than it claims", dir / "lie.zip", [](ZipLimits&) {}, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        for (Path path : {Path::ExtractAll, Path::Prefixes, Path::SyncFile, Path::SyncBytes}) {
+            SCOPED_TRACE(std::string(c.what) + ", path " + std::to_string(int(path)));
+            LimitsScope scope;
+            c.lower(ZipLimits::Current());
+            const fs::path target = dir / ("t" + std::to_string(run++));
+            EXPECT_TRUE(ExtractsPartially(path, c.archive, target));
+            const fs::path data = path == Path::Prefixes ? target / "data" : target / "assets/data";
+            EXPECT_EQ(fs::exists(data / "system.json"), c.smallWritten);
+            EXPECT_FALSE(fs::exists(data / "bomb.bin"));
+            EXPECT_FALSE(fs::exists(data / "big.bin"));
+            EXPECT_FALSE(fs::exists(data / "lie.bin"));
+            // Nothing is left of a refused entry, not even its temporary.
+            for (const auto& e : fs::recursive_directory_iterator(target))
+                EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ZipJobs, HalfAMebibyteDeclaringHalfAGibibyteIsRefusedByTheDefaultCaps) {
+    MakeBomb(dir / "bomb.zip", {{"assets/data/system.json", "sys"}}, "assets/data/bomb.bin",
+             std::uint64_t{512} << 20);
+    ASSERT_LT(fs::file_size(dir / "bomb.zip"), std::uintmax_t{1} << 20);
+    EXPECT_TRUE(ExtractsPartially(Path::ExtractAll, dir / "bomb.zip", dir / "t"));
+    EXPECT_EQ(ReadText(dir / "t/assets/data/system.json"), "sys");
+    EXPECT_FALSE(fs::exists(dir / "t/assets/data/bomb.bin"));
+}
+
+TEST_F(ZipJobs, NamesTooDeepOrTooLongForTheSystemAreMissingFiles) {
+    std::string deep = "assets/data";
+    for (int i = 0; i < 40; ++i) deep += "/d";
+    std::string longPath = "assets/data";
+    for (int i = 0; i < 20; ++i) longPath += "/" + std::string(250, 'p');
+    MakeZip(dir / "deep.zip", {
+                                  {"assets/data/system.json", "sys"},
+                                  {"assets/data/a/b/c/fine.json", "fine"},
+                                  {deep + "/x.json", "deep"},
+                                  {deep + "/", ""},
+                                  {"assets/data/" + std::string(300, 'n') + ".json", "long"},
+                                  {longPath + "/y.json", "long"},
+                              });
+    int run = 0;
+    for (Path path : {Path::ExtractAll, Path::Prefixes, Path::SyncFile, Path::SyncBytes}) {
+        SCOPED_TRACE("path " + std::to_string(int(path)));
+        const fs::path target = dir / ("t" + std::to_string(run++));
+        EXPECT_TRUE(ExtractsPartially(path, dir / "deep.zip", target));
+        const fs::path data = path == Path::Prefixes ? target / "data" : target / "assets/data";
+        EXPECT_EQ(ReadText(data / "system.json"), "sys");
+        EXPECT_EQ(ReadText(data / "a/b/c/fine.json"), "fine");
+        std::size_t deepest = 0;
+        for (auto it = fs::recursive_directory_iterator(target);
+             it != fs::recursive_directory_iterator(); ++it)
+            deepest = std::max<std::size_t>(deepest, it.depth());
+        EXPECT_LE(deepest, 6u);
+    }
 }
 
 }  // namespace

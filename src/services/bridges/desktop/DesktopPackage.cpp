@@ -90,6 +90,18 @@ bool HasControl(const std::string& text) {
     return false;
 }
 
+// Also the C1 controls (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F" in
+// UTF-8), among them the next-line character some readers break lines at.
+bool HasAnyControl(const std::string& text) {
+    if (HasControl(text)) return true;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xC2 &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    return false;
+}
+
 Status CheckManifest(const json& manifest) {
     if (!IsElement(manifest) || manifest["tag"] != "manifest")
         return Status::Fail("not a package manifest");
@@ -188,6 +200,9 @@ Status Digests(const std::string& packagePath, std::map<std::string, std::string
     const std::uint64_t limit = ZipLimits::Current().maxEntrySize;
     for (std::uint64_t i = 0; i < archive->Count(); ++i) {
         const std::string name = archive->Name(i);
+        // The list is one line an entry: a name that breaks a line could
+        // forge the line of another entry.
+        if (HasAnyControl(name)) return Status::Fail("control characters in an entry name");
         if (name.empty() || name.back() == '/' || IsSignatureEntry(name)) continue;
         if (archive->IsSymlink(i)) return Status::Fail("symlink entry " + name);
         if (out->count(name)) return Status::Fail("entry twice: " + name);

@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
-#include "support/ZipTestSupport.h"
 #include "services/bridges/ApkOperate.h"
 #include "services/zip/ZipArchive.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -294,6 +295,82 @@ TEST_P(DesktopPackageSigning, AMismatchedOrMissingKeyWritesNoPackage) {
     // A package signed by another key does not verify with ours.
     ASSERT_TRUE(DesktopPackage::Sign(pub, priv, packed, signedPath));
     EXPECT_FALSE(DesktopPackage::Verify(otherPub, signedPath));
+}
+
+// Adds the digest list and its signature the way a signer that took every
+// entry name as it is would: one "<digest>  <name>" line an entry.
+void SignWithoutChecks(const std::string& priv, const std::string& package) {
+    std::map<std::string, std::string> digests;
+    {
+        std::string error;
+        auto archive = ZipArchive::Open(package, &error);
+        ASSERT_NE(archive, nullptr) << error;
+        for (std::uint64_t i = 0; i < archive->Count(); ++i) {
+            const std::string name = archive->Name(i);
+            if (name.empty() || name.back() == '/') continue;
+            auto bytes = archive->ReadAll(i, 4096, 1 << 20, &error);
+            ASSERT_TRUE(bytes) << error;
+            unsigned char md[EVP_MAX_MD_SIZE];
+            unsigned int len = 0;
+            EVP_Digest(bytes->data(), bytes->size(), md, &len, EVP_sha256(), nullptr);
+            static const char* hex = "0123456789abcdef";
+            std::string text;
+            for (unsigned int k = 0; k < len; ++k) text += {hex[md[k] >> 4], hex[md[k] & 15]};
+            digests[name] = text;
+        }
+    }
+    std::string sums;
+    for (const auto& [name, digest] : digests) sums += digest + "  " + name + "\n";
+    BIO* in = BIO_new_file(priv.c_str(), "rb");
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    ASSERT_NE(key, nullptr);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const EVP_MD* md = EVP_PKEY_get_base_id(key) == EVP_PKEY_ED25519 ? nullptr : EVP_sha256();
+    ASSERT_EQ(EVP_DigestSignInit(ctx, nullptr, md, nullptr, key), 1);
+    std::size_t len = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(sums.data());
+    ASSERT_EQ(EVP_DigestSign(ctx, nullptr, &len, data, sums.size()), 1);
+    std::string sig(len, '\0');
+    ASSERT_EQ(
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len, data, sums.size()),
+        1);
+    sig.resize(len);
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    int code = 0;
+    zip_t* za = zip_open(package.c_str(), 0, &code);
+    ASSERT_NE(za, nullptr);
+    zip_file_add(za, DesktopPackage::kSumsName, zip_source_buffer(za, sums.data(), sums.size(), 0),
+                 ZIP_FL_OVERWRITE);
+    zip_file_add(za, DesktopPackage::kSignatureName,
+                 zip_source_buffer(za, sig.data(), sig.size(), 0), ZIP_FL_OVERWRITE);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+TEST_P(DesktopPackageSigning, EntryNamesThatCouldForgeALineAreRefusedOnBothSides) {
+    // A name that carries a line of its own: the digest of an empty file
+    // for "assets/gone", which the package does not hold.
+    const std::string forged =
+        "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  assets/gone";
+    const std::string names[] = {"assets/a\n" + forged, "assets/a\r" + forged,
+                                 "assets/a\xC2\x85" + forged, "assets/tab\there"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path hostile = dir / "hostile.zip";
+        fs::copy_file(packed, hostile, fs::copy_options::overwrite_existing);
+        int code = 0;
+        zip_t* za = zip_open(hostile.c_str(), 0, &code);
+        ASSERT_NE(za, nullptr);
+        ASSERT_GE(
+            zip_file_add(za, name.c_str(), zip_source_buffer(za, "x", 1, 0), ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(za), 0);
+        fs::remove(signedPath);
+        EXPECT_FALSE(DesktopPackage::Sign(pub, priv, hostile.string(), signedPath));
+        EXPECT_FALSE(fs::exists(signedPath));
+        SignWithoutChecks(priv, hostile.string());
+        EXPECT_FALSE(DesktopPackage::Verify(pub, hostile.string()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DesktopPackageSigning, ::testing::Values("ED25519", "RSA"));

@@ -2,90 +2,74 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
-#include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/Resources.h"
 #include "frame/views/EventEditorViews.h"
+#include "support/ViewBindingCheck.h"
 #include "ui/Root.h"
 
 namespace {
 
 using namespace EventEditor;
+namespace fs = std::filesystem;
 
 class EventEditorBinderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ui::Root::Reset();
-        ui::Package::RemoveAllPackages();
-        ui::Package::ClearPackageItemExtensions();
-        auto r = ui::Package::AddPackage((engine::Resources::Folder() / "UI/EventEditor").string());
+        Reset();
+        auto r = ui::Package::AddPackage(PackageFolder().string());
         ASSERT_TRUE(r) << r.error;
     }
-    void TearDown() override {
+    void TearDown() override { Reset(); }
+    static void Reset() {
         ui::Package::RemoveAllPackages();
         ui::Package::ClearPackageItemExtensions();
         ui::Root::Reset();
+    }
+    static fs::path PackageFolder() { return engine::Resources::Folder() / "UI/EventEditor"; }
+
+    // A copy of the editor package whose layout `file` the edit changes, added
+    // in place of the real one.
+    void AddEditedCopy(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
+        fs::path dir = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "edited-packages" /
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir.parent_path());
+        fs::copy(PackageFolder(), dir, fs::copy_options::recursive);
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(dir / file));
+        edit(j);
+        std::ofstream(dir / file, std::ios::trunc) << j.dump(1);
+        auto r = ui::Package::AddPackage(dir.string());
+        ASSERT_TRUE(r) << r.error;
     }
 };
 
-// Builds T by its own CreateInstance and checks every field bound.
-template <class T>
-std::function<std::string()> Check(std::function<bool(T&)> fieldsBound) {
-    return [fieldsBound] {
-        auto v = T::CreateInstance();
-        if (!v) return std::string("not built as its class: ") + ui::Package::LastError();
-        bool ok = fieldsBound(*v);
-        v->Dispose();
-        return ok ? std::string() : std::string("a field is unbound");
-    };
+TEST_F(EventEditorBinderTest, EveryComponentBuildsAsItsViewClassWithEveryElementBound) {
+    EventEditorBinder::BindAll();
+    ASSERT_TRUE(ui::Bind::CheckingNames());
+    const ui::Package* package = ui::Package::GetByName(kPackageName);
+    ASSERT_NE(package, nullptr);
+    for (const std::string& fault : viewcheck::CheckPackageViews(*package)) ADD_FAILURE() << fault;
 }
 
-TEST_F(EventEditorBinderTest, EveryComponentBuildsAsItsViewClassWithEveryFieldBound) {
+TEST_F(EventEditorBinderTest, ANestedViewIsBoundWhenItsPanelsCreateInstanceReturns) {
     EventEditorBinder::BindAll();
-    const std::map<std::string, std::function<std::string()>> checks = {
-        {"textBtn", Check<UI_textBtn>([](auto& v) { return v.m_button && v.m_title; })},
-        {"BackButton",
-         Check<UI_BackButton>([](auto& v) { return v.m_button && v.m_n0 && v.m_n1; })},
-        {"CompleteButton",
-         Check<UI_CompleteButton>([](auto& v) { return v.m_button && v.m_n0 && v.m_n1; })},
-        {"TopBar", Check<UI_TopBar>([](auto& v) {
-             // Nested components arrive as their own classes, already bound.
-             return v.m_back_btn && v.m_back_btn->m_n1 && v.m_com_btn && v.m_com_btn->m_n0 &&
-                    v.m_title && v.m_n58;
-         })},
-        {"DialogPopup", Check<UI_DialogPopup>([](auto& v) {
-             return v.m_n21 && v.m_title && v.m_confirmBtn && v.m_confirmBtn->m_title &&
-                    v.m_cancelBtn && v.m_cancelBtn->m_title;
-         })},
-        {"InputDialog", Check<UI_InputDialog>([](auto& v) {
-             return v.m_n3 && v.m_confirmBtn && v.m_title && v.m_nameInput && v.m_n7;
-         })},
-        {"Popup", Check<UI_Popup>([](auto& v) { return v.m_n1 && v.m_title; })},
-        {"BBSPopup", Check<UI_BBSPopup>([](auto& v) {
-             return v.m_n21 && v.m_title && v.m_confirmBtn && v.m_top;
-         })},
-        {"WaitSlider", Check<UI_WaitSlider>([](auto& v) { return v.m_n1 && v.m_n2 && v.m_t1; })},
-        {"WaitPopup", Check<UI_WaitPopup>(
-                          [](auto& v) { return v.m_n0 && v.m_n1 && v.m_n1->m_t1 && v.m_title; })},
-        {"ProgressBar",
-         Check<UI_ProgressBar>([](auto& v) { return v.m_n0 && v.m_bar && v.m_text; })},
-        {"ProgressPopup", Check<UI_ProgressPopup>([](auto& v) {
-             return v.m_n0 && v.m_progress && v.m_progress->m_bar && v.m_title;
-         })},
-    };
-    // Every component the package holds has a view class, and each binds.
-    int components = 0;
-    for (auto& item : ui::Package::GetByName(kPackageName)->Items()) {
-        if (item->type != ui::PackageItemType::Component) continue;
-        ++components;
-        auto it = checks.find(item->name);
-        ASSERT_NE(it, checks.end()) << item->name << " has no view class";
-        EXPECT_EQ(it->second(), "") << item->name;
-        // The registered address is the item's own.
-        EXPECT_EQ(ui::Package::GetItemUrl(kPackageName, item->name).substr(0, 13), "ui://glvlvwg8");
-    }
-    EXPECT_EQ(components, static_cast<int>(checks.size()));
+    auto bar = UI_TopBar::CreateInstance();
+    ASSERT_NE(bar, nullptr) << ui::Package::LastError();
+    ASSERT_NE(bar->m_back_btn, nullptr);
+    EXPECT_NE(bar->m_back_btn->m_n1, nullptr);
+    EXPECT_EQ(bar->m_back_btn->m_button, bar->m_back_btn->GetController("button"));
+    auto dialog = UI_DialogPopup::CreateInstance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_cancelBtn, nullptr);
+    EXPECT_EQ(dialog->m_cancelBtn->m_title->Text(), "取消");
+    auto wait = UI_WaitPopup::CreateInstance();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_NE(wait->m_n1->m_t1, nullptr);
 }
 
 TEST_F(EventEditorBinderTest, ViewClassAddressesAreThePackageItems) {
@@ -102,8 +86,56 @@ TEST_F(EventEditorBinderTest, WithoutTheBinderAViewIsAPlainObjectAndCreateInstan
 
 TEST_F(EventEditorBinderTest, AComponentThePackageLacksGivesNull) {
     EventEditorBinder::BindAll();
+    AddEditedCopy("package.json", [](nlohmann::json& p) {
+        auto& items = p["items"];
+        for (auto it = items.begin(); it != items.end(); ++it)
+            if ((*it)["name"] == "Popup") {
+                items.erase(it);
+                break;
+            }
+    });
+    EXPECT_EQ(UI_Popup::CreateInstance(), nullptr);
+    EXPECT_NE(UI_DialogPopup::CreateInstance(), nullptr);
     ui::Package::RemoveAllPackages();
     EXPECT_EQ(UI_DialogPopup::CreateInstance(), nullptr);
+}
+
+TEST_F(EventEditorBinderTest, AMissingTrailingElementLeavesItsFieldNull) {
+    EventEditorBinder::BindAll();
+    AddEditedCopy("TopBar.json", [](nlohmann::json& l) { l["children"].erase(3); });
+    auto bar = UI_TopBar::CreateInstance();
+    ASSERT_NE(bar, nullptr) << ui::Package::LastError();
+    EXPECT_EQ(bar->m_n58, nullptr);
+    EXPECT_NE(bar->m_title, nullptr);
+    EXPECT_NE(bar->m_com_btn, nullptr);
+}
+
+TEST_F(EventEditorBinderTest, AnElementOfAnotherClassAtABoundPositionFails) {
+    EventEditorBinder::BindAll();
+    AddEditedCopy("TopBar.json", [](nlohmann::json& l) {
+        l["children"][2] = {{"image", "title"}, {"src", "bar_shadow"}};
+    });
+    EXPECT_EQ(UI_TopBar::CreateInstance(), nullptr);
+    EXPECT_NE(ui::Package::LastError().find("title"), std::string::npos)
+        << ui::Package::LastError();
+    // The dialogs holding no bar still build.
+    EXPECT_NE(UI_DialogPopup::CreateInstance(), nullptr);
+}
+
+TEST_F(EventEditorBinderTest, TwoElementsOfOneKindThatChangedPlacesAreCaughtByName) {
+    EventEditorBinder::BindAll();
+    AddEditedCopy("DialogPopup.json", [](nlohmann::json& l) {
+        std::swap(l["children"][2], l["children"][3]);  // confirmBtn and cancelBtn
+    });
+    EXPECT_EQ(UI_DialogPopup::CreateInstance(), nullptr);
+    EXPECT_NE(ui::Package::LastError().find("cancelBtn"), std::string::npos)
+        << ui::Package::LastError();
+    // The running program binds by position alone.
+    ui::Bind::CheckNames(false);
+    auto dialog = UI_DialogPopup::CreateInstance();
+    ui::Bind::CheckNames(true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_confirmBtn->name, "cancelBtn");
 }
 
 }  // namespace

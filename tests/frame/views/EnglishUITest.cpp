@@ -56,7 +56,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 TEST(EnglishUITest, EveryLayoutTextHasItsEnglishAndEveryEntryATextToTranslate) {
     ui::Package::SetStringsSource(std::nullopt);
-    auto package = ui::Package::ReadPackage((engine::Resources::Folder() / "UI/EventEditor").string());
+    auto package =
+        ui::Package::ReadPackage((engine::Resources::Folder() / "UI/EventEditor").string());
     ASSERT_TRUE(package) << package.error;
     auto english = StringsXml::Parse(ReadAll(engine::Resources::Folder() / "EnglishUI.xml"));
     ASSERT_TRUE(english) << english.error();

@@ -94,12 +94,11 @@ chevron_right = [(20, 14, 28, 24), (28, 24, 20, 34)]
 for name, segs in (("trash", trash), ("run", play)):
     png(name + "_up.png", 48, 48, strokes(segs, WHITE))
     png(name + "_down.png", 48, 48, strokes(segs, PRESSED))
-png("set_up.png", 48, 48, over(ring(24, 24, 12, WHITE, 5), disc(24, 24, 4, WHITE),
-                                *[strokes([s], WHITE, 6) for s in
-                                  [(24, 6, 24, 11), (24, 37, 24, 42), (6, 24, 11, 24), (37, 24, 42, 24)]]))
-png("set_down.png", 48, 48, over(ring(24, 24, 12, PRESSED, 5), disc(24, 24, 4, PRESSED),
-                                  *[strokes([s], PRESSED, 6) for s in
-                                    [(24, 6, 24, 11), (24, 37, 24, 42), (6, 24, 11, 24), (37, 24, 42, 24)]]))
+import math as _m
+_teeth = [(24 + 13 * _m.sin(a), 24 - 13 * _m.cos(a), 24 + 19 * _m.sin(a), 24 - 19 * _m.cos(a))
+          for a in [i * _m.pi / 4 for i in range(8)]]
+png("set_up.png", 48, 48, over(ring(24, 24, 11, WHITE, 5), strokes(_teeth, WHITE, 6)))
+png("set_down.png", 48, 48, over(ring(24, 24, 11, PRESSED, 5), strokes(_teeth, PRESSED, 6)))
 png("plus_up.png", 48, 48, over(disc(24, 24, 22, BLUE), strokes(plus, WHITE)))
 png("plus_down.png", 48, 48, over(disc(24, 24, 22, DARK_BLUE), strokes(plus, PRESSED)))
 png("drop_up.png", 48, 48, strokes(chevron_down, WHITE))

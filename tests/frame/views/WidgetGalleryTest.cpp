@@ -1,6 +1,7 @@
-// Shows the editor package's shared widgets on two phone-shaped pages, drawn
+// Shows the editor package's shared widgets on three phone-shaped pages, drawn
 // headless, and saves them into the build's test-output folder for a person
-// to look at: inputs and rows on one, buttons, check boxes and bars on the other.
+// to look at: inputs and rows; buttons, check boxes and bars; the bar's page
+// list and a drop-down, open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -161,7 +162,27 @@ void BuildButtonsPage(Page& p) {
     p.Put<UI_PlusBtn>(600, 1138);
 }
 
-TEST(WidgetGalleryTest, SharedWidgetsOnTwoPages) {
+// The bar's page list and a drop-down, open.
+std::shared_ptr<UI_DropdownList> BuildOpenPage(Page& p) {
+    auto drop = p.Put<UI_DropdownList>(32, 1000);
+    ComboItems items;
+    for (const char* n : {"01:勇者", "02:法师", "03:弓手", "04:盗贼", "05:牧师"}) {
+        items.Add(n, std::to_string(items.items.size()));
+    }
+    drop->Fill(items);
+    drop->SelectId(2);
+    auto bar = p.Put<UI_MoreBar>(0, 0);
+    bar->m_title->SetText("职业");
+    bar->m_moreList->SetNumItems(0);
+    for (const char* n : {"角色", "职业", "物品", "武器", "防具", "敌人", "动画", "子弹"}) {
+        auto* row = dynamic_cast<ui::Button*>(bar->m_moreList->AddItemFromPool());
+        if (row) row->SetText(n);
+    }
+    bar->m_c1->SetSelectedIndex(1);
+    return drop;
+}
+
+TEST(WidgetGalleryTest, SharedWidgetsOnThreePages) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;  // the GL driver's own, freed at unload
 #endif
@@ -221,6 +242,17 @@ TEST(WidgetGalleryTest, SharedWidgetsOnTwoPages) {
         EXPECT_GT(green.g, green.r + 0.2f) << "the green button";
         engine::Color red = At(*second, 290, 190);
         EXPECT_GT(red.r, red.g + 0.3f) << "the red button";
+        buttons.Root()->RemoveFromParent();
+
+        Page open;
+        auto drop = BuildOpenPage(open);
+        ui::Root::Inst().NormalLayer()->AddChild(open.Root());
+        drop->ShowDropdown();
+        app.Step(5);
+        auto third = shoot("editor-widgets-open.png");
+        ASSERT_TRUE(third);
+        EXPECT_LT(At(*third, 40, 600).r, 0.6f) << "the mask behind the page list";
+        EXPECT_GT(At(*third, 360, 150).r, 0.9f) << "the page list's white rows";
     }
     window.reset();
 }

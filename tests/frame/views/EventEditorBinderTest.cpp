@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/Resources.h"
@@ -54,6 +55,78 @@ TEST_F(EventEditorBinderTest, EveryComponentBuildsAsItsViewClassWithEveryElement
     const ui::Package* package = ui::Package::GetByName(kPackageName);
     ASSERT_NE(package, nullptr);
     for (const std::string& fault : viewcheck::CheckPackageViews(*package)) ADD_FAILURE() << fault;
+}
+
+// The elements screens reach the shared widgets, bars and buttons by: names,
+// classes and order, controllers first. A layout that drifts from them would
+// still generate a class, so this is where the drift shows.
+TEST_F(EventEditorBinderTest, SharedComponentsHoldTheElementsTheScreensRelyOn) {
+    const std::map<std::string, std::string> expected = {
+        {"SliderInput", "button: n3 graph, title input, n4 image, n5 image"},
+        {"AddSubInput", "button: n3 graph, subBtn IconButton, addBtn IconButton, title input"},
+        {"textBGLBtn", "button: n3 graph, title text"},
+        {"Input", "button: title input, n4 graph"},
+        {"MultiLineInput", "button: n3 graph, title input"},
+        {"NumInput", "button: title input, n4 graph"},
+        {"selectBtn", "button: button ctrl, n3 graph, title text, n5 text, n6 graph, n8 graph"},
+        {"DropdownList",
+         "comboBox: button ctrl, n1 graph, n3 graph, title text, n6 image, n7 image"},
+        {"TopBar", "component: back_btn BackButton, com_btn CompleteButton, title text, n58 image"},
+        {"SimpleBar", "component: back_btn BackButton, title text, n56 image"},
+        {"MoreBar",
+         "component: c1 ctrl, n59 MaskBtn, moreList list, n61 graph, n44 image, com_btn "
+         "BackButton, title text, n58 DropButton"},
+        {"BackButton", "button: button ctrl, n0 image, n1 image"},
+        {"CompleteButton", "button: button ctrl, n0 image, n1 image"},
+        {"DropButton", "button: button ctrl, n1 image, n2 image"},
+        {"MaskBtn", "button: maskBtn graph"},
+        {"TrashButton", "button: button ctrl, n0 image, n1 image"},
+        {"SetButton", "button: button ctrl, n0 image, n1 image"},
+        {"RunButton", "button: button ctrl, n0 image, n1 image"},
+        {"PlusBtn", "button: button ctrl, n17 image, n18 image"},
+        {"IconButton", "button: icon loader"},
+        {"RingtextBtn", "button: button ctrl, title text, icon loader"},
+        {"textBtn", "button: button ctrl, title text"},
+        {"textBGBtn", "button: n3 graph, title text"},
+        {"GreenBtn", "button: button ctrl, n3 graph, title text"},
+        {"RedBtn", "button: button ctrl, n3 graph, title text"},
+        {"OrangeBtn", "button: button ctrl, n3 graph, title text"},
+        {"OrangeTextBtn", "button: button ctrl, title text"},
+        {"WhiteBGBtn", "button: button ctrl, n5 graph, title text, n3 image"},
+        {"CheckBtn", "button: button ctrl, n1 graph, n4 image, title text"},
+        {"TextCheckBtn", "button: button ctrl, title text, n6 graph"},
+        {"BGCheckBtn", "button: button ctrl, n8 graph, n6 graph, title text"},
+        {"RadioBtn", "button: button ctrl, n1 image, n5 image, title text"},
+        {"NormalSwitch", "button: button ctrl, n1 graph, n2 graph, n3 text, n4 text"},
+        {"PopupSetting_item", "button: button ctrl, n2 graph, title text, n4 graph"},
+        {"BGList_popup", "component: n1 graph, list list"},
+        {"BGList_item", "button: button ctrl, n2 graph, n1 graph, title text"},
+        {"CanEquiIten",
+         "button: button ctrl, weapondrop DropdownList, n33 image, title text, n35 image"},
+    };
+    const ui::Package* p = ui::Package::GetByName(kPackageName);
+    ASSERT_NE(p, nullptr);
+    static const char* kinds[] = {"component", "button", "comboBox", "progressBar", "label"};
+    static const char* types[] = {"graph",  "image", "text",      "richtext", "input",
+                                  "loader", "list",  "component", "group"};
+    for (auto& [component, elements] : expected) {
+        const ui::PackageItem* item = p->ItemByName(component);
+        ASSERT_NE(item, nullptr) << component;
+        const ui::ComponentLayout& l = *item->layout;
+        std::string got = std::string(kinds[int(l.kind)]) + ":";
+        const char* sep = " ";
+        for (auto& c : l.controllers) got += sep + c.name + " ctrl", sep = ", ";
+        for (auto& e : l.children) {
+            std::string cls = types[int(e.type)];
+            if (e.type == ui::ElementType::Component) {
+                const ui::PackageItem* nested = p->ItemBySrc(e.src, ui::PackageItemType::Component);
+                cls = nested ? nested->name : "?";
+            }
+            got += sep + e.name + " " + cls, sep = ", ";
+        }
+        for (auto& t : l.transitions) got += sep + t.name + " transition", sep = ", ";
+        EXPECT_EQ(got, elements) << component;
+    }
 }
 
 TEST_F(EventEditorBinderTest, ANestedViewIsBoundWhenItsPanelsCreateInstanceReturns) {

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/LayoutStyles.h"
 #include "ui/List.h"
 #include "ui/Loader.h"
 #include "ui/TextField.h"
@@ -810,7 +811,7 @@ struct PackageReader {
         auto p = std::make_shared<Package>();
         p->folder_ = folder;
         std::string file = folder + "/package.json";
-        std::string text;
+        std::string text, stylesFile;
         json j;
         if (!ReadFile(file, text, r.error) || !ParseJson(file, text, j, r.error)) return r;
         try {
@@ -819,6 +820,9 @@ struct PackageReader {
             if (p->id_.size() != 8 || !ValidId(p->id_))
                 Fail("package", "the id must be 8 letters or digits");
             if (p->name_.empty()) Fail("package", "has no name");
+            stylesFile = Str(j, "styles", "package", {}, 255);
+            if (!stylesFile.empty() && !BareName(stylesFile))
+                Fail("package", "\"styles\" must be a plain file name inside the package folder");
             const json* items = Arr(j, "items", "package");
             if (!items) Fail("package", "has no items");
             std::set<std::string> ids, names;
@@ -841,7 +845,12 @@ struct PackageReader {
                 if (!Field(ij, "type")) Fail(w, "has no \"type\"");
                 if (item->type == PackageItemType::Component && !names.insert(item->name).second)
                     Fail(w, "the component name \"" + item->name + "\" is used twice");
-                item->file = Str(ij, "file", w, {}, 255);
+                // A component's layout and an image's picture are named after the item
+                // unless the item says otherwise.
+                std::string defaultFile;
+                if (item->type == PackageItemType::Component) defaultFile = item->name + ".json";
+                if (item->type == PackageItemType::Image) defaultFile = item->name + ".png";
+                item->file = Str(ij, "file", w, defaultFile, 255);
                 if (!BareName(item->file))
                     Fail(w, "\"file\" must be a plain file name inside the package folder");
                 item->path = folder + "/" + item->file;
@@ -853,6 +862,18 @@ struct PackageReader {
             r.error = file + ": " + e.message;
             return r;
         }
+        // The shared styles the layouts may name.
+        json styles;
+        if (!stylesFile.empty()) {
+            std::string path = folder + "/" + stylesFile;
+            std::string err;
+            if (!ReadFile(path, text, r.error) || !ParseJson(path, text, styles, r.error)) return r;
+            if (!LayoutStyles::Check(styles, err)) {
+                r.error = path + ": " + err;
+                return r;
+            }
+        }
+        const json* styleTable = stylesFile.empty() ? nullptr : &styles["styles"];
         // Each item's own file.
         for (auto& item : p->items_) {
             switch (item->type) {
@@ -861,6 +882,11 @@ struct PackageReader {
                     if (!ReadFile(item->path, text, r.error) ||
                         !ParseJson(item->path, text, cj, r.error))
                         return r;
+                    std::string err;
+                    if (!LayoutStyles::Expand(cj, styleTable, err)) {
+                        r.error = item->path + ": " + err;
+                        return r;
+                    }
                     try {
                         item->layout = ReadComponent(cj);
                     } catch (const LayoutError& e) {
@@ -909,7 +935,9 @@ struct PackageReader {
                 std::string where =
                     item->path + ": " + e.path + (e.name.empty() ? "" : " (" + e.name + ")");
                 if (e.src.empty() || e.src.rfind("ui://", 0) == 0) return {};
-                const PackageItem* ref = p->ItemById(e.src);
+                const PackageItem* ref =
+                    p->ItemBySrc(e.src, e.type == ElementType::Image ? PackageItemType::Image
+                                                                     : PackageItemType::Component);
                 if (!ref) return where + ": refers to no item \"" + e.src + "\"";
                 if (e.type == ElementType::Image && ref->type != PackageItemType::Image)
                     return where + ": \"" + e.src + "\" is not an image";
@@ -930,7 +958,9 @@ struct PackageReader {
             state[it] = 1;
             for (auto& e : it->layout->children) {
                 if (e.type != ElementType::Component || e.src.rfind("ui://", 0) == 0) continue;
-                if (const PackageItem* ref = p->ItemById(e.src); ref && cyclic(ref)) return true;
+                if (const PackageItem* ref = p->ItemBySrc(e.src, PackageItemType::Component);
+                    ref && cyclic(ref))
+                    return true;
             }
             state[it] = 2;
             return false;
@@ -950,7 +980,7 @@ struct PackageReader {
                 for (auto& e : it->layout->children) {
                     const PackageItem* ref =
                         e.type == ElementType::Component && e.src.rfind("ui://", 0) != 0
-                            ? p->ItemById(e.src)
+                            ? p->ItemBySrc(e.src, PackageItemType::Component)
                             : nullptr;
                     n += ref ? expanded(ref) : 1;
                 }
@@ -1025,6 +1055,13 @@ const PackageItem* Package::ItemById(const std::string& id) const {
     return nullptr;
 }
 
+const PackageItem* Package::ItemBySrc(const std::string& src, PackageItemType type) const {
+    if (const PackageItem* it = ItemById(src)) return it;
+    for (auto& i : items_)
+        if (i->type == type && i->name == src) return i.get();
+    return nullptr;
+}
+
 const PackageItem* Package::ItemByName(const std::string& name) const {
     for (auto& i : items_)
         if (i->name == name) return i.get();
@@ -1051,7 +1088,8 @@ const PackageItem* Package::ItemByUrl(const std::string& url) {
 
 TextureRegion Package::ImageByUrl(const std::string& url) {
     const PackageItem* it = ItemByUrl(url);
-    if (!it && buildPackage && url.rfind("ui://", 0) != 0) it = buildPackage->ItemById(url);
+    if (!it && buildPackage && url.rfind("ui://", 0) != 0)
+        it = buildPackage->ItemBySrc(url, PackageItemType::Image);
     return it && it->type == PackageItemType::Image ? it->image : TextureRegion{};
 }
 
@@ -1219,7 +1257,8 @@ ObjectPtr CreateElement(Component& owner, const ObjectLayout& e) {
                 else
                     err = "no component at \"" + e.src + "\"";
             } else if (const PackageItem* it =
-                           buildPackage ? buildPackage->ItemById(e.src) : nullptr) {
+                           buildPackage ? buildPackage->ItemBySrc(e.src, PackageItemType::Component)
+                                        : nullptr) {
                 o = buildPackage->CreateFromItem(*it, buildDepth + 1, &err);
             } else {
                 err = "refers to no item \"" + e.src + "\"";
@@ -1308,8 +1347,8 @@ void Object::SetupFromLayout(const ObjectLayout& e) {
 void Image::SetupFromLayout(const ObjectLayout& e) {
     TextureRegion r = Package::ImageByUrl(e.src);
     const PackageItem* it = e.src.rfind("ui://", 0) == 0 ? Package::ItemByUrl(e.src)
-                            : buildPackage               ? buildPackage->ItemById(e.src)
-                                                         : nullptr;
+                            : buildPackage ? buildPackage->ItemBySrc(e.src, PackageItemType::Image)
+                                           : nullptr;
     SetTexture(r);
     if (it) SetScale9Grid(it->scale9);
     if (!e.hasSize && r) SetSize(r.rect.w, r.rect.h);
@@ -1409,6 +1448,13 @@ std::string Bind::Demangle(const char* name) {
 void Bind::Mismatch(int index, Object* o, const std::string& expected) {
     c_.AddBuildError("element " + std::to_string(index) + " (" + o->name + ") is a " +
                      o->KindName() + ", not a " + expected);
+}
+
+void Bind::Misnamed(const char* what, int index, std::string_view found,
+                    std::string_view expected) {
+    c_.AddBuildError(std::string(what) + " " + std::to_string(index) + " is \"" +
+                     std::string(found) + "\", where the view expects \"" + std::string(expected) +
+                     "\"");
 }
 
 }  // namespace ui

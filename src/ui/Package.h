@@ -237,6 +237,8 @@ class Package : public std::enable_shared_from_this<Package> {
     const std::string& Folder() const { return folder_; }
     const PackageItem* ItemById(const std::string& id) const;
     const PackageItem* ItemByName(const std::string& name) const;
+    // What a layout's "src" names: an item id, else the item of that type by name.
+    const PackageItem* ItemBySrc(const std::string& src, PackageItemType type) const;
     const std::vector<std::unique_ptr<PackageItem>>& Items() const { return items_; }
 
     // Builds a component item (used by the loader and nested elements).
@@ -276,6 +278,31 @@ class Bind {
         field = c_.GetTransitionAt(index);
         return *this;
     }
+    // The same, naming the element the field stands for. With names checked, an
+    // element of another name is refused as well, so two elements of one kind
+    // that changed places are caught; the tests switch it on. Without, the
+    // position alone binds, as in the running program.
+    Bind& Ctrl(Controller*& field, int index, std::string_view name) {
+        Ctrl(field, index);
+        if (checkNames_ && field && field->name != name)
+            Misnamed("controller", index, field->name, name);
+        return *this;
+    }
+    template <class T>
+    Bind& Child(T*& field, int index, std::string_view name) {
+        Child(field, index);
+        if (checkNames_ && field && field->name != name)
+            Misnamed("element", index, field->name, name);
+        return *this;
+    }
+    Bind& Trans(Transition*& field, int index, std::string_view name) {
+        Trans(field, index);
+        if (checkNames_ && field && field->Name() != name)
+            Misnamed("transition", index, field->Name(), name);
+        return *this;
+    }
+    static void CheckNames(bool on) { checkNames_ = on; }
+    static bool CheckingNames() { return checkNames_; }
     template <class T>
     T* ChildByName(std::string_view name) {
         return dynamic_cast<T*>(c_.GetChild(name));
@@ -288,7 +315,9 @@ class Bind {
     }
     static std::string Demangle(const char* name);
     void Mismatch(int index, Object* o, const std::string& expected);
+    void Misnamed(const char* what, int index, std::string_view found, std::string_view expected);
     Component& c_;
+    static inline bool checkNames_ = false;
 };
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "engine/Resources.h"
 #include "ui/Package.h"
 
 namespace fs = std::filesystem;
@@ -116,9 +117,23 @@ std::string MutateBytes(std::string s, std::mt19937& rng) {
 
 class PackageFuzzTest : public uitest::UiTest {};
 
+// Damages the package's JSON files one at a time, `rounds` times.
+void FuzzPackage(ui::Root& root, const fs::path& src, const std::string& workName, int kRounds,
+                 unsigned seed);
+
 TEST_F(PackageFuzzTest, DamagedGalleryFilesNeverCrashTheReader) {
-    fs::path src = uitest::FixturePath("ui/Gallery");
-    fs::path work = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "ui-fuzz";
+    FuzzPackage(root(), uitest::FixturePath("ui/Gallery"), "ui-fuzz", 700, 20261226);
+}
+
+// The editor package is written in the compact form with shared styles.
+TEST_F(PackageFuzzTest, DamagedEditorPackageFilesNeverCrashTheReader) {
+    FuzzPackage(root(), engine::Resources::Folder() / "UI/EventEditor", "ui-fuzz-editor", 400,
+                20261227);
+}
+
+void FuzzPackage(ui::Root& root, const fs::path& src, const std::string& workName, int kRounds,
+                 unsigned seed) {
+    fs::path work = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / workName;
     fs::remove_all(work);
     fs::create_directories(work);
     for (auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), work / e.path().filename());
@@ -127,9 +142,8 @@ TEST_F(PackageFuzzTest, DamagedGalleryFilesNeverCrashTheReader) {
         if (e.path().extension() == ".json") jsonFiles.push_back(e.path().filename());
     std::sort(jsonFiles.begin(), jsonFiles.end());
 
-    std::mt19937 rng(20261226);
+    std::mt19937 rng(seed);
     int refused = 0, read = 0;
-    const int kRounds = 700;
     for (int round = 0; round < kRounds; ++round) {
         const fs::path& name = jsonFiles[rng() % jsonFiles.size()];
         std::string original = ReadAll(src / name);
@@ -157,8 +171,8 @@ TEST_F(PackageFuzzTest, DamagedGalleryFilesNeverCrashTheReader) {
                     auto o = ui::Package::CreateObject(r.package->Name(), item->name);
                     if (o) {
                         ui::DrawList list;
-                        root().NormalLayer()->AddChild(o);
-                        root().Render(list);
+                        root.NormalLayer()->AddChild(o);
+                        root.Render(list);
                         o->Dispose();
                     }
                 }

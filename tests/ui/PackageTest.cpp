@@ -287,6 +287,61 @@ TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
     }
 }
 
+TEST_F(PackageTest, CompactLayoutsUseSharedStylesAndNameItemsByName) {
+    Write("package.json", R"({"id":"cmpct001","name":"Compact","styles":"styles.json","items":[
+        {"id":"b1","name":"Btn","type":"component"},
+        {"id":"p1","name":"Panel","type":"component"},
+        {"id":"i1","name":"star","type":"image","file":"star.png"}]})");
+    fs::copy_file(uitest::FixturePath("ui/Gallery/star.png"), dir_ / "star.png");
+    Write("styles.json", R"({"styles":{
+        "pages":{"pages":["up","down"]},
+        "caption":{"fontSize":30,"textColor":"#ff0000"}}})");
+    Write("Btn.json", R"({"kind":"button","controllers":[{"name":"button","style":"pages"}],
+        "children":[{"graph":"n0","rect":[0,0,80,40],"shape":"rect"}]})");
+    Write("Panel.json", R"({"size":[720,200],"children":[
+        {"component":"ok","src":"Btn","rect":[10,20,80,40]},
+        {"image":"pic","src":"star"},
+        {"label":"caption","style":"caption","text":"Hi","fontSize":32}]})");
+    LoadResult r = Package::AddPackage(dir_.string());
+    ASSERT_TRUE(r) << r.error;
+    auto panel = Package::Create<Component>("Compact", "Panel");
+    ASSERT_NE(panel, nullptr) << Package::LastError();
+    auto* ok = panel->GetChildAs<Button>("ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->Y(), 20);
+    EXPECT_EQ(ok->GetController("button")->PageCount(), 2);
+    EXPECT_TRUE(panel->GetChildAs<Image>("pic")->GetTexture());
+    auto* caption = panel->GetChildAs<TextField>("caption");
+    EXPECT_EQ(caption->Format().size, 32);  // its own size wins over the style's
+    EXPECT_EQ(caption->Format().color.r, 255);
+
+    struct Case {
+        const char* what;
+        std::string package, styles, expect;
+    } cases[] = {
+        {"a styles file that is missing",
+         R"({"id":"cmpct001","name":"Compact","styles":"nope.json","items":[]})", "",
+         "nope.json: cannot be read"},
+        {"a styles file outside the folder",
+         R"({"id":"cmpct001","name":"Compact","styles":"../styles.json","items":[]})", "",
+         "plain file name"},
+        {"styles that are no objects",
+         R"({"id":"cmpct001","name":"Compact","styles":"styles.json","items":[]})",
+         R"({"styles":{"a":[]}})", "styles.json: style \"a\" is not an object"},
+        {"a layout naming a style the file lacks",
+         R"({"id":"cmpct001","name":"Compact","styles":"styles.json","items":[
+             {"id":"b1","name":"Btn","type":"component"}]})",
+         R"({"styles":{}})", "Btn.json: controllers[0] (button): no style \"pages\""},
+    };
+    for (const Case& c : cases) {
+        Write("package.json", c.package);
+        Write("styles.json", c.styles);
+        LoadResult bad = Package::ReadPackage(dir_.string());
+        EXPECT_FALSE(bad) << c.what;
+        EXPECT_NE(bad.error.find(c.expect), std::string::npos) << c.what << ": " << bad.error;
+    }
+}
+
 TEST_F(PackageTest, NestingThatMultipliesBeyondTheBudgetIsRefused) {
     support::ExpectWarnings(1);
     // Four levels of 100 children each would build 100 million objects.

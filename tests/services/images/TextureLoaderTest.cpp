@@ -8,6 +8,7 @@
 
 #include "data/Config.h"
 #include "engine/App.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/WebRequest.h"
 #include "services/web/DownloadManager.h"
@@ -248,6 +249,25 @@ TEST_F(TextureLoaderTest, ALateDownloadForAnEarlierUrlIsDropped) {
     });
     app_->Step(3);
     EXPECT_EQ(W(loader), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor package itself holds the two pictures the loader shows in place
+// of a graphic: none, and a download under way.
+TEST(TextureLoaderPackage, TheEditorPackageHoldsTheNoGraphicAndLoadingPictures) {
+    ui::Package::RemoveAllPackages();
+    auto r = ui::Package::AddPackage((engine::Resources::Folder() / "UI/EventEditor").string());
+    ASSERT_TRUE(r) << r.error;
+    for (const char* url : {TextureProtocolParse::cuturl, TextureLoader::kLoadingItem}) {
+        const ui::PackageItem* item = ui::Package::ItemByUrl(url);
+        ASSERT_NE(item, nullptr) << url;
+        EXPECT_EQ(item->type, ui::PackageItemType::Image) << url;
+        EXPECT_TRUE(ui::Package::ImageByUrl(url)) << url;
+    }
+    ui::Package::RemoveAllPackages();
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The base of the generated view classes: a view class is the component's
+// toolkit class (button, plain component, combo box, progress bar) with its
+// elements as m_ fields, created by package and resource name and registered
+// by item URL. The generated class supplies kPackage, kPackageId, kResource and
+// kItemId, binds its fields in ConstructFromLayout and lists them for checks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/Package.h"
+
+namespace ui {
+
+// Receives each field of a view: the element's name and the bound object (null
+// when the layout lacks the element).
+using FieldVisitor = std::function<void(std::string_view name, const void* field)>;
+
+// What every view class answers, whatever its class: for tests and tools that
+// walk all the views of a package.
+class BoundView {
+  public:
+    virtual ~BoundView() = default;
+    virtual std::string_view ViewResource() const = 0;
+    virtual void VisitFields(const FieldVisitor& visit) const = 0;
+};
+
+template <class Self, class Base>
+class View : public Base, public BoundView {
+  public:
+    // A new instance of the component; null when the package lacks it, and
+    // null (the object disposed) when it was not built as this class, as
+    // happens before the package's binder ran.
+    static std::shared_ptr<Self> CreateInstance() {
+        ObjectPtr o = Package::CreateObject(Self::kPackage, Self::kResource);
+        if (!o) return nullptr;
+        auto view = std::dynamic_pointer_cast<Self>(o);
+        if (!view) o->Dispose();
+        return view;
+    }
+    static std::string URL() { return std::string("ui://") + Self::kPackageId + Self::kItemId; }
+    std::string_view ViewResource() const override { return Self::kResource; }
+};
+
+// Registers a view class with the item-extension registry.
+template <class T>
+void RegisterView() {
+    Package::SetPackageItemExtension(T::URL(), [] { return std::make_shared<T>(); });
+}
+
+}  // namespace ui

@@ -35,6 +35,10 @@ constexpr std::uint32_t kGrass = 0xff40a040u;
 constexpr std::uint32_t kStone = 0xff909090u;
 constexpr std::uint32_t kWater = 0xffd08030u;
 constexpr std::uint32_t kSand = 0xff60c0e0u;
+constexpr std::uint32_t kPath = 0xff3060a0u;
+constexpr std::uint32_t kSnow = 0xfff0f0f0u;
+constexpr std::uint32_t kLava = 0xff2040f0u;
+constexpr std::uint32_t kMoss = 0xff207050u;
 
 class EditorFixture : public testsupport::HiddenWindowTest<kWindowW, kWindowH> {
   protected:
@@ -69,9 +73,9 @@ class EditorFixture : public testsupport::HiddenWindowTest<kWindowW, kWindowH> {
         t.id = 1;
         t.path = "ground.png";
         t.width = 4;
-        t.height = 1;
-        t.collider = {0, 0, 0, 0};
-        t.cengji = {0, 0, 0, 0};
+        t.height = 2;
+        t.collider = std::vector<std::uint8_t>(8, 0);
+        t.cengji = std::vector<std::uint8_t>(8, 0);
         SingleData::tilesets->push_back(t);
         ResCreator::Load();
     }
@@ -88,13 +92,16 @@ class EditorFixture : public testsupport::HiddenWindowTest<kWindowW, kWindowH> {
         engine::Resources::SetFolder(std::nullopt);
     }
 
-    // Four 32 x 32 tiles in one row: grass, stone, water, sand.
+    // Eight 32 x 32 tiles, four a row: grass, stone, water, sand, then path, snow,
+    // lava, moss. Tile t is column t % 4 and row t / 4 from the top.
+    static constexpr std::uint32_t kTileColours[8] = {kGrass, kStone, kWater, kSand,
+                                                      kPath,  kSnow,  kLava,  kMoss};
     static void WriteTileset() {
-        engine::Image img(128, 32, 0);
-        const std::uint32_t colours[4] = {kGrass, kStone, kWater, kSand};
-        for (int t = 0; t < 4; ++t)
+        engine::Image img(128, 64, 0);
+        for (int t = 0; t < 8; ++t)
             for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x) img.SetPixel(t * 32 + x, y, colours[t]);
+                for (int x = 0; x < 32; ++x)
+                    img.SetPixel((t % 4) * 32 + x, (1 - t / 4) * 32 + y, kTileColours[t]);
         ASSERT_TRUE(img.SavePNG(Config::TilesetLibFolder() + "ground.png"));
     }
 

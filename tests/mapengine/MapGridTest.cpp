@@ -69,9 +69,9 @@ TEST_F(MapGridTest, IconNamesChooseTheirSprites) {
         EXPECT_EQ(SheetCell(*icon), c.cell) << c.icon;
         EXPECT_NE(icon->sprite.texture, nullptr) << c.icon;
     }
-    // Tile 1 of the tileset: the second 32-pixel square.
+    // Tile 1 of the tileset: the second square of its top row.
     grid_->SetTileIcon(3, "[", 1);
-    EXPECT_EQ(grid_->IconAt(3)->sprite.rect, (engine::Rect{32, 0, 32, 32}));
+    EXPECT_EQ(grid_->IconAt(3)->sprite.rect, (engine::Rect{32, 32, 32, 32}));
 }
 
 TEST_F(MapGridTest, SettingAnIconTwiceReusesItsObject) {

@@ -138,9 +138,16 @@ class EditorFixture : public testsupport::HiddenWindowTest<kWindowW, kWindowH> {
             for (int x = 0; x < 16; ++x)
                 if (x < 3 || y < 3 || x >= 13 || y >= 13) box.SetPixel(x, y, 0xffffffffu);
         save(box, "selectbox.png");
-        engine::Image rain(4, 32, 0xffffffffu);
+        // A thin streak down the middle, and a round flake.
+        engine::Image rain(16, 16, 0);
+        for (int y = 0; y < 16; ++y)
+            rain.SetPixel(7, y, 0xffffffffu), rain.SetPixel(8, y, 0xffffffffu);
         save(rain, "rain.png");
-        engine::Image snow(8, 8, 0xffffffffu);
+        engine::Image snow(8, 8, 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if ((x - 3.5f) * (x - 3.5f) + (y - 3.5f) * (y - 3.5f) < 12)
+                    snow.SetPixel(x, y, 0xffffffffu);
         save(snow, "snow.png");
         engine::Resources::SetFolder(fake);
     }

@@ -58,7 +58,9 @@ void CameraBehaviour::SetZoom(float size) {
     const engine::Vec3 a = m_camera->ViewportToWorldPoint({0, 0, 0});
     const engine::Vec3 b = m_camera->ViewportToWorldPoint({1, 1, 0});
     const float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
-    engine::Log::Info("camera view " + std::to_string(w) + " x " + std::to_string(h));
+    // Built only when logging is on: a smoothed zoom measures every frame.
+    if (engine::Log::Enabled())
+        engine::Log::Info("camera view " + std::to_string(w) + " x " + std::to_string(h));
     const int below = sceneoffsetH + Height;
     if (w > static_cast<float>(Width)) {
         moveRect.x = static_cast<float>(Width / 2);

@@ -140,7 +140,7 @@ void CameraController::Step(const engine::Input& input, double now) {
         const float newDistance = Distance(p1, p2);
         if (newDistance >= kPinchMinSpread * static_cast<float>(engine::Screen::Width())) {
             const float change = newDistance - oldDistance;
-            engine::Log::Info("pinch " + std::to_string(change));
+            if (engine::Log::Enabled()) engine::Log::Info("pinch " + std::to_string(change));
             const float size = camera->orthographicSize + change * kPinchFactor;
             camera->orthographicSize =
                 std::clamp(size, std::min(minScale, maxScale), std::max(minScale, maxScale));

@@ -44,7 +44,7 @@ engine::SpriteRenderer* MapGrid::IconAt(int index) const {
 void MapGrid::SetTileIcon(int pos, const std::string& icon, int headindex) {
     auto* slot = CheckedAt(objlist, pos);
     if (!slot) return;
-    engine::Log::Info("icon cell " + std::to_string(pos));
+    if (engine::Log::Enabled()) engine::Log::Info("icon cell " + std::to_string(pos));
     engine::SpriteRenderer* renderer = slot->Get();
     if (!renderer) {
         engine::Log::Info("Chuangjian");

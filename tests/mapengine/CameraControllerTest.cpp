@@ -80,6 +80,19 @@ TEST_F(CameraControllerTest, PressesEndAsClicksLongPressesOrDrags) {
     }
 }
 
+TEST_F(CameraControllerTest, AFingerTapsAndLongPressesAsTheMouseDoes) {
+    inject_->TouchDown(3, 120, 200);
+    app_->Step(2);
+    inject_->TouchUp(3, 120, 200);
+    app_->Step(2);
+    EXPECT_EQ(clicks_, (std::vector<int>{1}));
+    inject_->TouchDown(3, 120, 200);
+    app_->Step(35);
+    inject_->TouchUp(3, 120, 200);
+    app_->Step(2);
+    EXPECT_EQ(clicks_, (std::vector<int>{1, 2, 1}));
+}
+
 TEST_F(CameraControllerTest, TheLongPressFiresAtHalfASecond) {
     inject_->MouseDown(engine::MouseButton::Left, 100, 300);
     app_->Step(29);

@@ -8,6 +8,7 @@
 #include "data/JsonWriter.h"
 #include "engine/AtomicFile.h"
 #include "mapengine/CameraController.h"
+#include "mapengine/MapPointer.h"
 
 namespace {
 
@@ -161,6 +162,31 @@ TEST_F(TileMapManagerTest, APenStrokeIsOneActionAndAPressOffTheMapPaintsNothing)
     Release(5, 3);
     EXPECT_EQ(Tile(*view, 5, 3), kGrassTile);
     EXPECT_EQ(view->Brush()->History().size(), 1u);
+}
+
+TEST_F(TileMapManagerTest, NothingIsPaintedOverTheUiWithTwoFingersOrWhenNotOperable) {
+    TileMapManager* view = MakeView(GrassMap());
+    view->SetBrush(1, 0, 1, 0);
+    bool overUi = true;
+    MapPointer::SetOverUiTest([&](Vec2) { return overUi; });
+    Tap(2, 2);
+    overUi = false;
+    MapPointer::SetOverUiTest(nullptr);
+    EXPECT_EQ(Tile(*view, 2, 2), kGrassTile);
+    const Vec2 a = CellPoint(3, 3), b = CellPoint(6, 6);
+    inject_->TouchDown(1, a.x, a.y);
+    inject_->TouchDown(2, b.x, b.y);
+    app_->Step(2);
+    inject_->TouchUp(1, a.x, a.y);
+    inject_->TouchUp(2, b.x, b.y);
+    app_->Step(2);
+    EXPECT_EQ(Tile(*view, 3, 3), kGrassTile);
+    view->SetIsOperateMap(false);
+    Tap(4, 4);
+    EXPECT_EQ(Tile(*view, 4, 4), kGrassTile);
+    view->SetIsOperateMap(true);
+    Tap(4, 4);
+    EXPECT_EQ(Tile(*view, 4, 4), kStoneTile);
 }
 
 TEST_F(TileMapManagerTest, EventLayerClicksCarryTheCellOrMinusOne) {

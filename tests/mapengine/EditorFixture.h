@@ -25,6 +25,15 @@
 #include "services/images/GM.h"
 #include "support/HiddenWindowTest.h"
 
+// Test programs that count the log's warnings fail a test whose count differs from
+// what it declared; where that counter is not part of the build, declaring is a no-op.
+#if __has_include("support/ExpectedWarnings.h")
+#include "support/ExpectedWarnings.h"
+#define MAPTEST_EXPECT_WARNINGS(n) support::ExpectWarnings(n)
+#else
+#define MAPTEST_EXPECT_WARNINGS(n) ((void)(n))
+#endif
+
 namespace maptest {
 
 constexpr int kWindowW = 360;

@@ -62,6 +62,7 @@ TEST_F(MapGridTest, IconNamesChooseTheirSprites) {
         {"[tile]", -1}, {"walker.png", -1}, {"nobody.png", 0}, {"../escape.png", 0},
     };
     grid_->SetTileSetImage(GM::Texture(Config::TilesetLibFolder() + "ground.png"));
+    MAPTEST_EXPECT_WARNINGS(1);  // the sheet that is not there
     for (const Case& c : cases) {
         grid_->SetTileIcon(3, c.icon, 1);
         engine::SpriteRenderer* icon = grid_->IconAt(3);

@@ -293,6 +293,7 @@ TEST_F(TileMapManagerTest, GenerateMapMakesAReadOnlyViewOnTheEventLayer) {
     Tap(2, 1);
     EXPECT_EQ(clicked, 9);
     EXPECT_EQ(Tile(*view, 2, 1), kGrassTile);
+    MAPTEST_EXPECT_WARNINGS(1);
     EXPECT_EQ(TileMapManager::GenerateMap(Config::DataLibFolder() + "missing.json"), nullptr);
 }
 

@@ -1,0 +1,226 @@
+#include "mapengine/TileBrush.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct CellBounds {
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    int layer = -1;
+    bool Empty() const { return minX > maxX; }
+    void Add(int x, int y) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+};
+
+bool OnMap(const TilePaintTarget& map, int x, int y) {
+    return x >= 0 && y >= 0 && x < map.MapTilesWidth() && y < map.MapTilesHeight();
+}
+
+}  // namespace
+
+void TileBrush::TileAction::Push(int tile_x, int tile_y, int tileId, bool over) {
+    const long long key = Key(tile_x, tile_y);
+    if (over) {
+        auto found = index_.find(key);
+        if (found != index_.end()) {
+            aTileData[static_cast<std::size_t>(found->second)].Tile_type = tileId;
+            return;
+        }
+    }
+    index_.emplace(key, static_cast<int>(aTileData.size()));
+    aTileData.push_back({tile_x, tile_y, tileId, 0, -2});
+}
+
+void TileBrush::TileAction::CopyRelative(const TileAction& action, int tile_x, int tile_y) {
+    for (const TileData& d : action.aTileData)
+        Push(tile_x + d.Tile_x, tile_y + d.Tile_y, d.Tile_type, true);
+}
+
+void TileBrush::TileAction::CopyRelative(const TileBrush& brush, int sx, int sy, int x, int y) {
+    if (!brush.BrushAction) return;
+    if (const TileData* cell = brush.BrushAction->Find(sx, sy)) Push(x, y, cell->Tile_type, false);
+}
+
+const TileBrush::TileAction::TileData* TileBrush::TileAction::Find(int x, int y) const {
+    auto found = index_.find(Key(x, y));
+    return found == index_.end() ? nullptr : &aTileData[static_cast<std::size_t>(found->second)];
+}
+
+void TileBrush::TileAction::DoAction(TilePaintTarget& map) {
+    for (TileData& d : aTileData) {
+        if (!OnMap(map, d.Tile_x, d.Tile_y)) continue;
+        if (d.Tile_type_prev == -2) {
+            d.Tile_layer = map.CurrentLayer();
+            d.Tile_type_prev = map.GetTile(d.Tile_x, d.Tile_y, d.Tile_layer);
+        }
+        map.SetTile(d.Tile_x, d.Tile_y, d.Tile_layer, d.Tile_type);
+    }
+}
+
+void TileBrush::TileAction::UndoAction(TilePaintTarget& map) {
+    // Entries are undone last first, so a cell listed twice ends with the tile it had
+    // before the action.
+    CellBounds bounds;
+    for (auto it = aTileData.rbegin(); it != aTileData.rend(); ++it) {
+        if (it->Tile_type_prev == -2) continue;
+        map.SetTile(it->Tile_x, it->Tile_y, it->Tile_layer, it->Tile_type_prev);
+        bounds.Add(it->Tile_x, it->Tile_y);
+        bounds.layer = it->Tile_layer;
+    }
+    // Only the chunks under the changed cells can have changed.
+    if (!bounds.Empty())
+        map.RefreshTile(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, bounds.layer);
+}
+
+void TileBrush::TileAction::RefreshTile(TilePaintTarget& map, int x, int y) const {
+    CellBounds bounds;
+    for (const TileData& d : aTileData) bounds.Add(d.Tile_x + x, d.Tile_y + y);
+    if (!bounds.Empty())
+        map.RefreshTile(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, map.CurrentLayer());
+}
+
+void TileBrush::PerformAction(const ActionPtr& action) {
+    if (!action || !MyAutoTileMap) return;
+    if (m_actionIdx >= 0 && m_actionIdx < static_cast<int>(m_actionsHistoric.size()) &&
+        m_actionsHistoric[static_cast<std::size_t>(m_actionIdx)] == action) {
+        action->DoAction(*MyAutoTileMap);
+        return;
+    }
+    m_actionsHistoric.resize(static_cast<std::size_t>(m_actionIdx + 1));
+    m_actionsHistoric.push_back(action);
+    ++m_actionIdx;
+    action->DoAction(*MyAutoTileMap);
+}
+
+void TileBrush::UndoAction(bool refresh) {
+    if (m_actionIdx < 0 || !MyAutoTileMap) return;
+    m_actionsHistoric[static_cast<std::size_t>(m_actionIdx)]->UndoAction(*MyAutoTileMap);
+    if (refresh) MyAutoTileMap->UpdateChunks();
+    --m_actionIdx;
+}
+
+void TileBrush::RedoAction() {
+    if (!MyAutoTileMap || m_actionIdx + 1 >= static_cast<int>(m_actionsHistoric.size())) return;
+    ++m_actionIdx;
+    TileAction& action = *m_actionsHistoric[static_cast<std::size_t>(m_actionIdx)];
+    action.DoAction(*MyAutoTileMap);
+    CellBounds bounds;
+    for (const auto& d : action.aTileData)
+        if (d.Tile_type_prev != -2 && OnMap(*MyAutoTileMap, d.Tile_x, d.Tile_y)) {
+            bounds.Add(d.Tile_x, d.Tile_y);
+            bounds.layer = d.Tile_layer;
+        }
+    if (!bounds.Empty())
+        MyAutoTileMap->RefreshTile(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY,
+                                   bounds.layer);
+    MyAutoTileMap->UpdateChunks();
+}
+
+std::vector<engine::SpriteRenderer*> TileBrush::PreviewSprites() const {
+    std::vector<engine::SpriteRenderer*> out;
+    for (const auto& r : preview_)
+        if (auto* s = r.Get()) out.push_back(s);
+    return out;
+}
+
+void TileBrush::ClearPreview(std::size_t keep) {
+    for (std::size_t i = keep; i < preview_.size(); ++i)
+        if (auto* s = preview_[i].Get()) engine::SceneObject::DestroyImmediate(s->Object());
+    if (preview_.size() > keep) preview_.resize(keep);
+}
+
+engine::SpriteRenderer* TileBrush::PreviewAt(std::size_t k) {
+    // Drop sprites destroyed from outside, then reuse in order.
+    while (k < preview_.size() && !preview_[k].Get())
+        preview_.erase(preview_.begin() + static_cast<long>(k));
+    if (k < preview_.size()) return preview_[k].Get();
+    auto* o = engine::SceneObject::Create("BrushGizmoPart", Object());
+    o->SetLayer(Object()->Layer());
+    auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+    preview_.push_back(sprite);
+    return sprite;
+}
+
+void TileBrush::RefreshBrushGizmoFromTileset(int start_x, int start_y, int end_x, int end_y) {
+    const int tsW = MyAutoTileMap ? MyAutoTileMap->TilesetColumns() : 0;
+    const int tsH = MyAutoTileMap ? MyAutoTileMap->TilesetRows() : 0;
+    BrushAction = std::make_shared<TileAction>();
+    width = std::abs(end_x - start_x) + 1;
+    height = std::abs(end_y - start_y) + 1;
+    // A tileset narrower than one tile has no cells to pick: an empty pattern paints
+    // nothing and shows nothing.
+    if (tsW <= 0 || tsH <= 0) {
+        BrushAction = nullptr;
+        width = height = 0;
+        ClearPreview(0);
+        return;
+    }
+    const int first = std::min(start_x, end_x) + std::min(start_y, end_y) * tsW;
+    const auto texture = MyAutoTileMap->TilesetTexture();
+    std::size_t k = 0;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c, ++k) {
+            const int tile = first + r * tsW + c;
+            engine::SpriteRenderer* s = PreviewAt(k);
+            s->Object()->SetName("BrushGizmoPart" + std::to_string(k));
+            s->sprite.texture = texture;
+            s->sprite.rect = {static_cast<float>((tile % tsW) * 32),
+                              static_cast<float>((tsH - tile / tsW) * 32 - 32), 32, 32};
+            s->sprite.pivot = {0, 1};
+            s->sprite.pixelsPerUnit = 100;
+            s->sortingOrder = 50;
+            s->color = {1, 1, 1, 160 / 255.0f};
+            s->Object()->SetLocalPosition(
+                {static_cast<float>(c) * spritewidth, -static_cast<float>(r) * spritewidth, 0});
+            BrushAction->Push(c, r, tile, false);
+        }
+    ClearPreview(k);
+}
+
+void TileBrush::RefreshBrushGizmo(int tile_start_x, int tile_start_y, int tile_end_x,
+                                  int tile_end_y) {
+    const int sx = std::min(tile_start_x, tile_end_x), ex = std::max(tile_start_x, tile_end_x);
+    const int sy = std::min(tile_start_y, tile_end_y), ey = std::max(tile_start_y, tile_end_y);
+    BrushAction = std::make_shared<TileAction>();
+    width = ex - sx + 1;
+    height = ey - sy + 1;
+    if (!MyAutoTileMap) return;
+    const int tsW = MyAutoTileMap->TilesetColumns(), tsH = MyAutoTileMap->TilesetRows();
+    const auto texture = MyAutoTileMap->TilesetTexture();
+    const int layer = MyAutoTileMap->CurrentLayer();
+    std::size_t k = 0;
+    for (int x = sx; x <= ex; ++x)
+        for (int y = sy; y <= ey; ++y) {
+            const int tile = MyAutoTileMap->GetTile(x, y, layer);
+            if (tile < 0) continue;
+            BrushAction->Push(x - sx, y - sy, tile, false);
+            if (tsW <= 0 || tsH <= 0) continue;
+            engine::SpriteRenderer* s = PreviewAt(k);
+            s->Object()->SetName("BrushGizmoPart" + std::to_string(k));
+            ++k;
+            s->sprite.texture = texture;
+            s->sprite.rect = {static_cast<float>((tile % tsW) * 32),
+                              static_cast<float>((tsH - tile / tsW) * 32 - 32), 32, 32};
+            s->sprite.pivot = {0, 1};
+            s->sprite.pixelsPerUnit = 100;
+            s->sortingOrder = 50;
+            s->color = {192 / 255.0f, 192 / 255.0f, 192 / 255.0f, 192 / 255.0f};
+            s->Object()->SetLocalPosition({static_cast<float>(x - sx) * spritewidth,
+                                           -static_cast<float>(y - sy) * spritewidth, 0});
+        }
+    ClearPreview(k);
+}
+
+void TileBrush::RefreshBrushToClear() {
+    ClearPreview(0);
+    BrushAction = std::make_shared<TileAction>();
+    BrushAction->Push(0, 0, -1, false);
+    width = height = 1;
+}

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Log.h"
+#include "engine/SceneSingleton.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Package.h"
@@ -24,7 +26,15 @@ class View : public Base {
         ui::ObjectPtr o = ui::Package::CreateObject(kPackageName, Self::kResource);
         if (!o) return nullptr;
         auto view = std::dynamic_pointer_cast<Self>(o);
-        if (!view) o->Dispose();
+        if (!view) {
+            // The package and the binder disagree: a layout of another kind, or
+            // the view class was not registered for the item.
+            engine::Log::Warn(std::string("view ") + engine::FullTypeName<Self>() + ": \"" +
+                              Self::kResource + "\" of the package " + kPackageName +
+                              " was built as " + engine::FullTypeName(typeid(*o)) +
+                              ", not as its view class");
+            o->Dispose();
+        }
         return view;
     }
     static std::string URL() { return std::string("ui://") + kPackageId + Self::kItemId; }

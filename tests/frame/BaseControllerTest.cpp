@@ -318,6 +318,7 @@ TEST_F(BaseControllerTest, DataOfAnotherTypeThanExpectedIsLoggedAndReadsAsNone) 
         {7, 7, 0},   {std::make_shared<int>(8), 8, 0},  // a shared value reads as the value
         {{}, -1, 0}, {std::string("7"), -1, 1},        {std::make_shared<long>(7), -1, 1},
     };
+    support::ExpectWarnings(2);
     for (const Case& c : cases) {
         logged.clear();
         auto* r = BaseController::CreateK<Reader>(c.given);

@@ -98,7 +98,8 @@ void ImageCacheManager::Lookup(const std::string& url, const Loaded& loaded, con
     std::string why;
     auto texture = bytes.empty() ? nullptr : engine::Texture::Decode(std::span(bytes), &why);
     if (!texture) {
-        engine::Log::Warn("image cache: " + path + " is no picture: " + why);
+        // The decoder has warned already; this says which cache file it was.
+        engine::Log::Info("image cache: " + path + " is no picture: " + why);
         fail("Load Net Work Texture Error! Net Work Not Link!");
         return;
     }

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "frame/views/EventEditorViews.h"
+#include "support/ExpectedWarnings.h"
 #include "ui/Root.h"
 
 namespace {
@@ -100,6 +101,7 @@ TEST_F(EventEditorBinderTest, WithoutTheBinderAViewIsAPlainObjectAndCreateInstan
     logged.clear();
     engine::Log::SetSink([](std::string_view line) { logged.emplace_back(line); });
     engine::Log::SetEnabled(true);
+    support::ExpectWarnings(1);
     EXPECT_EQ(UI_TopBar::CreateInstance(), nullptr);
     ASSERT_EQ(logged.size(), 1u) << "the refusal says why";
     EXPECT_NE(logged[0].find("TopBar"), std::string::npos) << logged[0];

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/Config.h"
+#include "support/ExpectedWarnings.h"
 #include "support/ImageTestSupport.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST_F(ImageCacheManagerTest, LooksUpTheDiskCacheAndNeverDownloads) {
          {" Load path Error http://example.org/pic/"},
          true},
     };
+    support::ExpectWarnings(2);  // the damaged file, asked for twice
     for (const Case& c : cases) {
         const Calls got = Ask(c.url);
         EXPECT_EQ(got.loadedWidth, c.loadedWidth) << c.url;
@@ -105,6 +107,7 @@ TEST_F(ImageCacheManagerTest, ClearDeletesTheCacheFolderOnly) {
     // A relative folder is never cleared: it depends on where the program runs.
     fs::create_directories("imgcache-relative");
     ImageCacheManager::rootpath = "imgcache-relative/";
+    support::ExpectWarnings(1);
     ImageCacheManager::ClearImageCache();
     EXPECT_TRUE(fs::is_directory("imgcache-relative"));
     fs::remove("imgcache-relative");

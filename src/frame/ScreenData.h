@@ -56,8 +56,8 @@ class ScreenData {
     bool Holds() const {
         return value_ && type_ == typeid(T);
     }
-    // The carried T, or none when nothing is carried. Anything else is logged
-    // as an error naming `reader` and both types, and reads as none.
+    // The carried T, or none when nothing is carried. Anything else is a
+    // warning naming `reader` and both types, and reads as none.
     template <class T>
     T* Get(std::string_view reader = {}) const {
         if (!value_) return nullptr;
@@ -66,12 +66,6 @@ class ScreenData {
                           " expects " + engine::FullTypeName(typeid(T)) + " but was given " +
                           engine::FullTypeName(type_));
         return nullptr;
-    }
-    // The shared object itself, to keep it beyond the hand-over.
-    template <class T>
-    std::shared_ptr<T> Share(std::string_view reader = {}) const {
-        T* p = Get<T>(reader);
-        return p ? std::shared_ptr<T>(value_, p) : nullptr;
     }
 
   private:

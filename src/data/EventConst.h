@@ -133,6 +133,8 @@ class EventConst {
     static inline std::string ImportSuccess = "导入成功";
     static inline std::string SomeFileMiss = "部分文件已损坏";
     static inline std::string SaveFail = "保存失败";
+    // Followed by the path of a package handed to the system installer.
+    static inline std::string PackageAt = "安装包位于：";
 
     // Lists of labels.
     static inline Texts btnNames = {"文字", "选项", "变量", "分歧", "图片", "循环", "声音",
@@ -332,6 +334,7 @@ class EventConst {
         v("ImportSuccess", ImportSuccess);
         v("SomeFileMiss", SomeFileMiss);
         v("SaveFail", SaveFail);
+        v("PackageAt", PackageAt);
         v("btnNames", btnNames);
         v("titlestring", titlestring);
         v("EventOption", EventOption);

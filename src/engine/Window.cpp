@@ -123,6 +123,33 @@ void Window::SetOrientation(Orientation o) {
     UpdateLayout();
 }
 
+RectInt Window::DisplayResolution() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return {};
+    return {0, 0, mode.w, mode.h};
+}
+
+bool Window::SetResolution(int w, int h, bool fullScreen) {
+    if (w < 1 || h < 1) return false;
+    if (fullScreen) {
+        SDL_DisplayMode want{};
+        want.w = w;
+        want.h = h;
+        if (SDL_SetWindowDisplayMode(window_, &want) != 0 ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+            Log::Warn(std::string("window: no full-screen mode near ") + std::to_string(w) + " x " +
+                      std::to_string(h) + ": " + SDL_GetError());
+            return false;
+        }
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, w, h);
+    }
+    UpdateLayout();
+    return true;
+}
+
 void Window::UpdateLayout() {
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
     // The largest area of the orientation's 9:16 or 16:9 shape, centred.

@@ -65,6 +65,14 @@ class Window {
     // Switches the content shape; the desktop window is resized to match.
     void SetOrientation(Orientation o);
 
+    // The resolution of the display the window is on (what a phone calls its
+    // screen's resolution): width and height in pixels, 0 x 0 when unknown.
+    RectInt DisplayResolution() const;
+    // Renders at w x h pixels: full screen, with the display switched to its
+    // mode nearest that size, or in a window of that size. False, with the
+    // reason logged, when the display refuses.
+    bool SetResolution(int w, int h, bool fullScreen);
+
     int DrawableWidth() const { return drawableW_; }
     int DrawableHeight() const { return drawableH_; }
     // The letterboxed screen area in GL pixels of the window (origin bottom-left).

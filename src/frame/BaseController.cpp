@@ -1,6 +1,7 @@
 #include "frame/BaseController.h"
 
 #include "engine/Log.h"
+#include "frame/UIManager.h"
 #include "frame/UIRoot.h"
 #include "frame/UiTween.h"
 #include "ui/Button.h"
@@ -8,7 +9,7 @@
 #include "ui/Image.h"
 #include "ui/Root.h"
 
-BaseController* BaseController::CreateK(std::type_index t, std::any data, Callback call,
+BaseController* BaseController::CreateK(std::type_index t, ScreenData data, Callback call,
                                         std::string name) {
     UState* s = UState::CreateType(t, std::move(name));
     auto* c = dynamic_cast<BaseController*>(s);
@@ -19,6 +20,12 @@ BaseController* BaseController::CreateK(std::type_index t, std::any data, Callba
     c->data = std::move(data);
     c->CallBack = std::move(call);
     return c;
+}
+
+// A page that keeps a cached panel may replace OnDispose; the panel must still
+// never call it once it is gone.
+BaseController::~BaseController() {
+    Unwire();
 }
 
 std::optional<std::string> BaseController::title() const {
@@ -37,12 +44,16 @@ void BaseController::OnInit() {
         case UIType::Normal: {
             auto* top = dynamic_cast<ui::Component*>(mview->GetChild("top"));
             if (!top) break;
-            if (auto* back = dynamic_cast<ui::Button*>(top->GetChild("back_btn")))
+            if (auto* back = dynamic_cast<ui::Button*>(top->GetChild("back_btn"))) {
                 back->AddListener(ui::Events::kClick,
                                   ui::EventCallback::Method(this, &BaseController::ClickReturn));
-            if (auto* com = dynamic_cast<ui::Button*>(top->GetChild("com_btn")))
+                backButton_ = back->weak_from_this();
+            }
+            if (auto* com = dynamic_cast<ui::Button*>(top->GetChild("com_btn"))) {
                 com->AddListener(ui::Events::kClick,
                                  ui::EventCallback::Method(this, &BaseController::ClickConfirm));
+                confirmButton_ = com->weak_from_this();
+            }
             toptitle = dynamic_cast<ui::TextField*>(top->GetChild("title"));
             break;
         }
@@ -97,17 +108,24 @@ void BaseController::OnEnter() {
 void BaseController::EnterAnimation() {
     if (!mview) return;
     ui::Root& root = ui::Root::Inst();
+    // A slide still running from an earlier entry ends here, and its hold on
+    // touches with it.
+    ui::UiTweens().Kill(tween);
+    if (slide_) {
+        slide_->owner = nullptr;
+        slide_->touchBlock.reset();
+    }
+    slide_.reset();
+    auto slide = std::make_shared<Slide>();
+    slide->owner = this;
     if (uiType == UIType::Normal) {
-        root.SetTouchEnabled(false);
-        ui::UiTweens().Kill(tween);
-        if (slide_) slide_->owner = nullptr;
-        slide_ = std::make_shared<Slide>();
-        slide_->owner = this;
+        slide->touchBlock = root.BlockTouches();
+        slide_ = slide;
         mview->SetXY(720, UIRoot::lefttop.y);
         tween = frametween::Move(mview.get(), 0, UIRoot::lefttop.y, kSlideTime)
                     .SetEase(engine::Ease::Linear)
-                    .OnComplete([slide = slide_] {
-                        ui::Root::Inst().SetTouchEnabled(true);
+                    .OnComplete([slide] {
+                        slide->touchBlock.reset();
                         if (slide->owner) {
                             slide->owner->tween = {};
                             slide->owner->slide_.reset();
@@ -120,15 +138,21 @@ void BaseController::EnterAnimation() {
     } else if (uiType == UIType::Pop) {
         ui::Object* dlg = DialogView();
         if (!dlg) return;
-        root.SetTouchEnabled(false);
+        slide->touchBlock = root.BlockTouches();
+        slide_ = slide;
         const float h = root.Height();
         dlg->SetXY(0, h);
         // Centred horizontally as well: the dialog is narrower than the screen.
         const float x = (root.Width() - dlg->Width()) * 0.5f;
         dlg->SetX(x);
-        frametween::Move(dlg, x, (h - dlg->Height()) * 0.5f, kSlideTime).OnComplete([] {
-            ui::Root::Inst().SetTouchEnabled(true);
-        });
+        tween =
+            frametween::Move(dlg, x, (h - dlg->Height()) * 0.5f, kSlideTime).OnComplete([slide] {
+                slide->touchBlock.reset();
+                if (slide->owner) {
+                    slide->owner->tween = {};
+                    slide->owner->slide_.reset();
+                }
+            });
     }
 }
 
@@ -158,8 +182,41 @@ void BaseController::ClickConfirm() {
     RemoveFromParent(true);
 }
 
+void BaseController::Unwire() {
+    if (auto back = backButton_.lock())
+        back->RemoveListener(ui::Events::kClick,
+                             ui::EventCallback::Method(this, &BaseController::ClickReturn));
+    if (auto com = confirmButton_.lock())
+        com->RemoveListener(ui::Events::kClick,
+                            ui::EventCallback::Method(this, &BaseController::ClickConfirm));
+    backButton_.reset();
+    confirmButton_.reset();
+    toptitle = nullptr;
+}
+
 void BaseController::OnDispose() {
-    if (!mview) return;
+    Unwire();
+    if (!mview) {
+        if (slide_) slide_->touchBlock.reset();
+        return;
+    }
+    ui::Object* own = uiType == UIType::Pop ? DialogView() : mview.get();
+    if (own && UIManager::Holds(own)) {
+        // A cached panel outlives its page: its slide stops (touches come back
+        // with it), it leaves its layer and the page's container, and lives on.
+        ui::UiTweens().Kill(tween);
+        tween = {};
+        if (slide_) {
+            slide_->owner = nullptr;
+            slide_->touchBlock.reset();
+            slide_.reset();
+        }
+        ui::ObjectPtr keep = own->shared_from_this();
+        own->RemoveFromParent();
+        if (mview.get() != own) mview->Dispose();
+        mview.reset();
+        return;
+    }
     if (uiType == UIType::Normal && slide_ && ui::UiTweens().IsActive(tween)) {
         // The slide holds the view until it arrives; the view goes then, and
         // touches come back as at the end of every slide.
@@ -167,6 +224,12 @@ void BaseController::OnDispose() {
         slide_->owner = nullptr;
         slide_.reset();
         return;
+    }
+    // A dialog's rise ends with its view; so does its hold on touches.
+    if (slide_) {
+        slide_->owner = nullptr;
+        slide_->touchBlock.reset();
+        slide_.reset();
     }
     mview->Dispose();
     mview.reset();

@@ -7,7 +7,6 @@
 // A subclass: in OnInit sets uiType, builds mview, calls the base, wires its
 // handlers; in OnEnter reads data, then calls the base (which clears it); closes
 // with a result by setting data and calling the base ClickConfirm.
-#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,21 +14,23 @@
 #include <typeindex>
 
 #include "engine/Tweens.h"
+#include "frame/ScreenData.h"
 #include "frame/StateManager.h"
 #include "frame/UState.h"
 #include "ui/Object.h"
+#include "ui/Root.h"
 #include "ui/TextField.h"
 
 class BaseController : public UState {
   public:
     enum class UIType { Normal = 0, Pop = 1, Fix = 2 };
-    using Callback = std::function<void(const std::any&)>;
+    using Callback = std::function<void(const ScreenData&)>;
     static constexpr float kSlideTime = 0.15f;
 
     // A new controller T on a new object named `name` (T's class name when
     // empty), outside the tree, for the caller to push or add as a child.
     template <class T>
-    static T* CreateK(std::any data = {}, Callback call = {}, std::string name = {}) {
+    static T* CreateK(ScreenData data = {}, Callback call = {}, std::string name = {}) {
         static_assert(std::is_base_of_v<BaseController, T>);
         T* t = UState::Create<T>(std::move(name));
         t->data = std::move(data);
@@ -38,7 +39,7 @@ class BaseController : public UState {
     }
     // The same for a type known at run time; none unless it is a registered
     // controller type.
-    static BaseController* CreateK(std::type_index t, std::any data = {}, Callback call = {},
+    static BaseController* CreateK(std::type_index t, ScreenData data = {}, Callback call = {},
                                    std::string name = {});
     template <class T>
     static void RegisterType() {
@@ -46,9 +47,11 @@ class BaseController : public UState {
         UState::RegisterType<T>();
     }
 
+    ~BaseController() override;
+
     static StateManager* statemanager() { return StateManager::Instance(); }
 
-    void SetData(std::any model) { data = std::move(model); }
+    void SetData(ScreenData model) { data = std::move(model); }
     // The title bar's text; none without a title bar.
     std::optional<std::string> title() const;
     void setTitle(const std::string& text);
@@ -56,7 +59,7 @@ class BaseController : public UState {
     UIType uiType = UIType::Normal;
     std::shared_ptr<ui::Component> mview;
     ui::TextField* toptitle = nullptr;
-    std::any data;
+    ScreenData data;
     Callback CallBack;
     engine::TweenHandle tween;
 
@@ -77,11 +80,18 @@ class BaseController : public UState {
   private:
     // The Pop container's dialog view (its second child).
     ui::Object* DialogView() const;
+    // Takes the base's handlers off the title bar: a cached panel outlives
+    // the page that wired it.
+    void Unwire();
     // What the running slide must do when it arrives; shared with it, as the
-    // controller may be gone by then.
+    // controller may be gone by then. Its touch block goes with the last of
+    // the two to let go: the slide arriving, killed or dropped with its target,
+    // or the controller ending it.
     struct Slide {
         BaseController* owner = nullptr;
         std::shared_ptr<ui::Component> disposeView;
+        ui::Root::TouchBlock touchBlock;
     };
     std::shared_ptr<Slide> slide_;
+    std::weak_ptr<ui::Object> backButton_, confirmButton_;
 };

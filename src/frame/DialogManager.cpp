@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "data/Utf.h"
 #include "engine/AppServices.h"
@@ -163,8 +164,12 @@ void NormalDialogUIController::OnInit() {
     BaseController::OnInit();
 }
 
+// A dialog that re-enters with its screen (after a screen above it closed)
+// finds no data: it keeps the question and the actions it was opened with, so
+// its buttons still do what they say. The actions go when it closes.
+
 void NormalDialogUIController::OnEnter() {
-    if (auto* info = std::any_cast<DialogManager::NormalInfo>(&data)) {
+    if (auto* info = data.Get<DialogManager::NormalInfo>("NormalDialogUIController")) {
         model = *info;
         if (view && view->m_title) {
             // A long question gets a taller text field.
@@ -173,19 +178,19 @@ void NormalDialogUIController::OnEnter() {
             view->m_title->SetSize(view->m_title->Width(), h);
             view->m_title->SetText(info->tittle);
         }
-    } else {
-        model.reset();
     }
     BaseController::OnEnter();
 }
 
 void NormalDialogUIController::ClickConfirm() {
-    if (model && model->confirm) model->confirm();
+    const auto closing = std::exchange(model, std::nullopt);
+    if (closing && closing->confirm) closing->confirm();
     RemoveFromParent(false);
 }
 
 void NormalDialogUIController::ClickReturn() {
-    if (model && model->cancel) model->cancel();
+    const auto closing = std::exchange(model, std::nullopt);
+    if (closing && closing->cancel) closing->cancel();
     RemoveFromParent(false);
 }
 
@@ -203,12 +208,10 @@ void InputDialogUIController::OnInit() {
 }
 
 void InputDialogUIController::OnEnter() {
-    if (auto* info = std::any_cast<DialogManager::InputInfo>(&data)) {
+    if (auto* info = data.Get<DialogManager::InputInfo>("InputDialogUIController")) {
         model = *info;
         if (view && view->m_title) view->m_title->SetText(info->tittle);
         if (view && view->m_nameInput) view->m_nameInput->SetText(info->content);
-    } else {
-        model.reset();  // re-entered with its screen: the text stays, the actions are gone
     }
     BaseController::OnEnter();
     if (view && view->m_nameInput) view->m_nameInput->RequestFocus();
@@ -219,11 +222,13 @@ void InputDialogUIController::ClickConfirm() {
         const std::string text = view && view->m_nameInput ? view->m_nameInput->Text() : "";
         if (!model->confirm(text)) return;
     }
+    model.reset();
     RemoveFromParent(false);
 }
 
 void InputDialogUIController::ClickReturn() {
-    if (model && model->cancel) model->cancel();
+    const auto closing = std::exchange(model, std::nullopt);
+    if (closing && closing->cancel) closing->cancel();
     RemoveFromParent(false);
 }
 
@@ -244,12 +249,10 @@ void BBSDialogUIController::OnInit() {
 }
 
 void BBSDialogUIController::OnEnter() {
-    if (auto* info = std::any_cast<DialogManager::NormalInfo>(&data)) {
+    if (auto* info = data.Get<DialogManager::NormalInfo>("BBSDialogUIController")) {
         model = *info;
         if (view && view->m_title) view->m_title->SetText(info->tittle);
         if (view && view->m_top) view->m_top->SetText(info->top);
-    } else {
-        model.reset();
     }
     BaseController::OnEnter();
 }
@@ -263,12 +266,14 @@ void BBSDialogUIController::ClickLink(ui::EventContext& ctx) {
 }
 
 void BBSDialogUIController::ClickConfirm() {
-    if (model && model->confirm) model->confirm();
+    const auto closing = std::exchange(model, std::nullopt);
+    if (closing && closing->confirm) closing->confirm();
     RemoveFromParent(false);
 }
 
 void BBSDialogUIController::ClickReturn() {
-    if (model && model->cancel) model->cancel();
+    const auto closing = std::exchange(model, std::nullopt);
+    if (closing && closing->cancel) closing->cancel();
     RemoveFromParent(false);
 }
 
@@ -283,7 +288,7 @@ void ProgressDiaUIController::OnInit() {
 
 void ProgressDiaUIController::OnEnter() {
     if (view && view->m_title) {
-        if (auto* t = std::any_cast<std::string>(&data)) view->m_title->SetText(*t);
+        if (auto* t = data.Get<std::string>("ProgressDiaUIController")) view->m_title->SetText(*t);
     }
     BaseController::OnEnter();
 }

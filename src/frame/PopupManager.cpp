@@ -34,6 +34,8 @@ PopupManager* PopupManager::Inst() {
     if (instance) return instance;
     engine::SceneObject* o = engine::SceneObject::Find("UIManager");
     if (!o) o = engine::SceneObject::Create("UIManager");
+    // The toast factory installed at start must outlive every scene load.
+    engine::SceneObject::DontDestroyOnLoad(o);
     instance = o->GetComponent<PopupManager>();
     if (!instance) instance = o->AddComponent<PopupManager>();
     return instance;

@@ -3,7 +3,8 @@
 // screen for 2 s, then floats up while fading; a new toast either dismisses
 // the older ones or, for rewards that stack, pushes them up. The look of a toast
 // comes from a factory installed at start. A scene component on the object
-// "UIManager". Main thread only.
+// "UIManager", which is kept across scene loads with the factory on it. Main
+// thread only.
 #include <functional>
 #include <memory>
 #include <string>

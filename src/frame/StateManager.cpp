@@ -50,6 +50,17 @@ void StateManager::DestroyOnQuit() {
     if (StateManager* m = Registered().Get()) engine::SceneObject::DestroyImmediate(m->Object());
 }
 
+engine::HookId StateManager::HookQuit(engine::App& app) {
+    // Before the scene's deferred destroys of the same frame.
+    constexpr int kBeforeDeferredDestroys = 800;
+    return app.AddHook(
+        engine::Phase::EndOfFrame,
+        [&app] {
+            if (app.QuitRequested()) DestroyOnQuit();
+        },
+        kBeforeDeferredDestroys, "screens-quit");
+}
+
 void StateManager::Awake() {
     UStateNav::Awake();
     StateManager* registered = Registered().Get();

@@ -4,6 +4,7 @@
 // loads and lives for the whole run. Main thread only.
 #include <string>
 
+#include "engine/App.h"
 #include "engine/StateDump.h"
 #include "frame/UStateNav.h"
 
@@ -22,6 +23,12 @@ class StateManager : public UStateNav {
     // tree (the navigator's own children, then the stacked screens from the top
     // down, each exiting first when it is running).
     static void DestroyOnQuit();
+    // The hook point start-up wires once: at the end of the frame in which the
+    // app is told to quit (the window closed, Quit called), DestroyOnQuit runs,
+    // so the screens exit and dispose in order while the scene still stands. A
+    // run that ends by its frame count calls DestroyOnQuit itself. Returns the
+    // app hook, for RemoveHook.
+    static engine::HookId HookQuit(engine::App& app);
 
     // The screen stack as text, one screen a line from the bottom up, dialogs
     // indented under their screen (the "screens" section of the state dump).

@@ -10,14 +10,38 @@ UIRoot* instance = nullptr;
 // What was last asked for, for runs without a window.
 engine::Orientation requested = engine::Orientation::Portrait;
 
-engine::Orientation Reported() {
-    if (engine::Window* w = engine::Window::Current()) return w->GetOrientation();
-    return requested;
+// The UI lays itself out for the screen the window shows now, not the one it
+// showed at the last frame drawn.
+void SyncScreen() {
+    engine::Window* w = engine::Window::Current();
+    if (!w) return;
+    const engine::RectInt c = w->ContentRect();
+    ui::Root& root = ui::Root::Inst();
+    if (c.width > 0 && c.height > 0 &&
+        (c.width != root.ScreenWidth() || c.height != root.ScreenHeight()))
+        root.SetScreenSize(c.width, c.height);
 }
 
+// The desktop window takes the new shape at once. Without a window the screen
+// is a phone's, which turns a quarter when the other orientation is asked for.
 void Request(engine::Orientation o) {
+    if (engine::Window* w = engine::Window::Current()) {
+        w->SetOrientation(o);
+        SyncScreen();
+        return;
+    }
+    if (requested == o) return;
     requested = o;
-    if (engine::Window* w = engine::Window::Current()) w->SetOrientation(o);
+    ui::Root& root = ui::Root::Inst();
+    root.SetScreenSize(root.ScreenHeight(), root.ScreenWidth());
+}
+
+// Lays the content out for a design size and puts the letterbox corner where
+// the design area now stands.
+void Layout(int designW, int designH) {
+    ui::Root& root = ui::Root::Inst();
+    root.SetContentScale(designW, designH);
+    UIRoot::lefttop = root.Margin();
 }
 
 }  // namespace
@@ -28,6 +52,7 @@ UIRoot* UIRoot::Instance() {
         engine::SceneObject::DestroyImmediate(stale);
     engine::SceneObject* o = engine::SceneObject::Create("UIRoot");
     instance = o->AddComponent<UIRoot>();
+    SyncScreen();
     ui::Root& root = ui::Root::Inst();
     root.SetContentScale(width, height);
     // The margins follow from the root view's shape: above and below on a taller
@@ -71,16 +96,20 @@ ui::Component* UIRoot::PopupRoot() {
 }
 
 bool UIRoot::IsLand() {
-    return Reported() == engine::Orientation::Landscape;
+    const ui::Vec2 design = ui::Root::Inst().DesignSize();
+    return design.x > design.y;
 }
 
+// Whether to switch is the UI's own layout to say, not the platform's report:
+// the desktop window reports an orientation as soon as it is asked for one (and
+// opens in landscape for a landscape start), while the content may still be laid
+// out for the other.
 void UIRoot::ChangeToLand() {
     Instance();
     if (IsLand()) return;
     engine::Log::Info("change to landscape");
     Request(engine::Orientation::Landscape);
-    if (lefttop.x < lefttop.y) lefttop = {lefttop.y, lefttop.x};
-    ui::Root::Inst().SetContentScale(height, width);
+    Layout(height, width);
 }
 
 void UIRoot::ChangeToPro() {
@@ -88,8 +117,7 @@ void UIRoot::ChangeToPro() {
     if (!IsLand()) return;
     engine::Log::Info("change to portrait");
     Request(engine::Orientation::Portrait);
-    ui::Root::Inst().SetContentScale(width, height);
-    if (lefttop.x > lefttop.y) lefttop = {lefttop.y, lefttop.x};
+    Layout(width, height);
 }
 
 void UIRoot::NormalRootAddChild(ui::ObjectPtr gc) {

@@ -24,8 +24,12 @@ class UIRoot : public engine::Component {
     static ui::Component* FixedRoot();
     static ui::Component* PopupRoot();
 
+    // Lay the content out for landscape (1280 x 720) or portrait (720 x 1280)
+    // and ask the platform for that orientation; nothing when the content is
+    // laid out so already.
     static void ChangeToLand();
     static void ChangeToPro();
+    // Whether the content is laid out for landscape.
     static bool IsLand();
 
     static void NormalRootAddChild(ui::ObjectPtr gc);

@@ -104,6 +104,9 @@ void UState::ForgetChild(UState* child) {
 }
 
 void UState::AddChild(UState* child) {
+    // Already a child (a notice opened again while it shows): listed once,
+    // entered once.
+    if (child && std::find(children_.begin(), children_.end(), child) != children_.end()) return;
     if (!Adopt(Object(), child)) return;
     children_.push_back(child);
     if (isRunning()) child->Enter();

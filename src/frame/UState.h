@@ -60,7 +60,8 @@ class UState : public engine::Component {
     // Initialises the state ahead of its first entry.
     virtual void Preload();
     // Takes `child` into this state (its object moves under this one's and is
-    // made active); a running state enters it at once.
+    // made active); a running state enters it at once. A state that is
+    // already a child stays as it is.
     virtual void AddChild(UState* child);
     // Exits `child`, takes it out and releases it (dispose) or detaches its
     // object inactive, for reuse. False, and nothing changes, when it is not a child.

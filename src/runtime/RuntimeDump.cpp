@@ -80,7 +80,7 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
         out += "\n";
     }
     for (const auto& [id, actor] : evm.eventDic) {
-        const Vec3 p = actor->Position();
+        const core::Vec3 p = actor->Position();
         out += "actor " + std::to_string(id) + " pos " + Num(p.x) + "," + Num(p.y) + " cell " +
                std::to_string(evm.mapdata ? evm.mapdata->GetIndex(p) : -1) + " facing " +
                std::to_string(actor->Facing()) + " state " + actor->StateName() + " route " +

@@ -57,6 +57,22 @@ UiRenderer* Root::GetRenderer() const {
     return renderer_.get();
 }
 
+Root::TouchBlock Root::BlockTouches() {
+    class Hold {
+      public:
+        explicit Hold(const std::shared_ptr<int>& count) : count_(count) { ++*count; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() {
+            if (auto c = count_.lock()) --*c;
+        }
+
+      private:
+        std::weak_ptr<int> count_;
+    };
+    return std::make_shared<const Hold>(touchBlocks_);
+}
+
 void Root::SetScreenSize(int w, int h) {
     screenW_ = std::max(1, w), screenH_ = std::max(1, h);
     Relayout();
@@ -157,7 +173,7 @@ void Root::TouchBegin(const InputEvent& e) {
     t->captured.clear();
     t->target.reset();
     t->dragChecked = false;
-    if (!touchEnabled_) return;
+    if (!TouchEnabled()) return;
     Object* hit = HitTest(p);
     if (!hit) hit = this;
     // Closing pop-ups and moving the focus run listeners that may release what was hit.
@@ -263,7 +279,7 @@ void Root::TouchEnd(const InputEvent& e, bool cancelled) {
             send(o.get(), Events::kTouchEnd);
         }
     if (!rootCaptured) send(this, Events::kTouchEnd);
-    if (cancelled || !touchEnabled_) return;
+    if (cancelled || !TouchEnabled()) return;
 
     // A click goes to the begin target when the release lands on it (or inside it).
     auto target = copy.target.lock();
@@ -287,7 +303,7 @@ void Root::CancelTouch(int touchId) {
 
 void Root::Hover(const InputEvent& e) {
     lastInputTouch_ = false;
-    Object* hit = touchEnabled_ ? HitTest(ScreenToRoot(e.screen)) : nullptr;
+    Object* hit = TouchEnabled() ? HitTest(ScreenToRoot(e.screen)) : nullptr;
     std::vector<Object*> now;
     for (Object* o = hit; o; o = o->Parent()) now.push_back(o);
     auto in = [](const std::vector<Object*>& v, Object* o) {
@@ -307,7 +323,7 @@ void Root::Hover(const InputEvent& e) {
 }
 
 void Root::Wheel(const InputEvent& e) {
-    if (!touchEnabled_) return;
+    if (!TouchEnabled()) return;
     Vec2 p = ScreenToRoot(e.screen);
     Object* hit = HitTest(p);
     if (!hit) return;
@@ -559,7 +575,7 @@ void Root::Render(DrawList& list) {
 void Root::DumpState(std::string& out) const {
     char line[160];
     std::snprintf(line, sizeof line, "scale %.3f root %.0fx%.0f margin %.0f,%.0f touch %s\n",
-                  scale_, Width(), Height(), Margin().x, Margin().y, touchEnabled_ ? "on" : "off");
+                  scale_, Width(), Height(), Margin().x, Margin().y, TouchEnabled() ? "on" : "off");
     out += line;
     Object* f = Focus();
     Object* d = DraggingObject();

@@ -50,7 +50,15 @@ class Root : public Component {
 
     // The global touch switch: while off, no touch reaches any object.
     void SetTouchEnabled(bool on) { touchEnabled_ = on; }
-    bool TouchEnabled() const { return touchEnabled_; }
+    // Off while the switch is off or any touch block is held.
+    bool TouchEnabled() const { return touchEnabled_ && *touchBlocks_ == 0; }
+    // A hold on touches for as long as something runs that a tap must not cut
+    // into (a screen sliding in). Each hold counts on its own, so ending one
+    // never ends another's; it ends when its last copy goes, so whoever drops
+    // it (a finished, killed or dropped animation, a disposed screen) ends it.
+    using TouchBlock = std::shared_ptr<const void>;
+    [[nodiscard]] TouchBlock BlockTouches();
+    int TouchBlocks() const { return *touchBlocks_; }
 
     // Input. Queue from platform events; delivered by ProcessInput in the UI-input phase.
     void QueueInput(const InputEvent& e) { queue_.push_back(e); }
@@ -162,6 +170,8 @@ class Root : public Component {
     float designW_ = 720, designH_ = 1280, scale_ = 1;
     Component* layers_[3] = {};
     bool touchEnabled_ = true;
+    // Shared with the blocks, which may outlive the root.
+    std::shared_ptr<int> touchBlocks_ = std::make_shared<int>(0);
     bool lastInputTouch_ = false;
     std::deque<InputEvent> queue_;
     std::vector<Touch> touches_;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Log.h"
+#include "engine/SceneSingleton.h"
 #include "ui/Package.h"
 
 namespace ui {
@@ -36,7 +38,15 @@ class View : public Base, public BoundView {
         ObjectPtr o = Package::CreateObject(Self::kPackage, Self::kResource);
         if (!o) return nullptr;
         auto view = std::dynamic_pointer_cast<Self>(o);
-        if (!view) o->Dispose();
+        if (!view) {
+            // The package and the binder disagree: a layout of another kind, or
+            // the view class was not registered for the item.
+            engine::Log::Warn(std::string("view ") + engine::FullTypeName<Self>() + ": \"" +
+                              Self::kResource + "\" of the package " + Self::kPackage +
+                              " was built as " + engine::FullTypeName(typeid(*o)) +
+                              ", not as its view class");
+            o->Dispose();
+        }
         return view;
     }
     static std::string URL() { return std::string("ui://") + Self::kPackageId + Self::kItemId; }

@@ -4,6 +4,7 @@
 
 #include "FrameUiSupport.h"
 #include "engine/InputInjector.h"
+#include "engine/Log.h"
 #include "frame/views/EventEditorViews.h"
 #include "support/ExpectedWarnings.h"
 
@@ -14,7 +15,7 @@ using EventEditor::UI_TopBar;
 
 // A full screen with the standard title bar, as the editor's screens are built.
 struct TestScreen : BaseController {
-    std::any seen;  // what OnEnter found in data
+    ScreenData seen;  // what OnEnter found in data
     void OnInit() override {
         mview = std::make_shared<ui::Component>();
         mview->name = Object()->Name();
@@ -28,7 +29,7 @@ struct TestScreen : BaseController {
         seen = data;
         BaseController::OnEnter();
     }
-    void CloseWith(std::any result) {
+    void CloseWith(ScreenData result) {
         data = std::move(result);
         ClickConfirm();
     }
@@ -45,7 +46,7 @@ struct TestDialog : BaseController {
 
 class BaseControllerTest : public FrameUiTest {
   protected:
-    StateManager* nav() { return StateManager::Instance(); }
+    static StateManager* nav() { return StateManager::Instance(); }
 };
 
 TEST_F(BaseControllerTest, NormalScreenWiresItsTitleBarAndSlidesInWithTouchesOff) {
@@ -54,7 +55,8 @@ TEST_F(BaseControllerTest, NormalScreenWiresItsTitleBarAndSlidesInWithTouchesOff
     nav()->Push(s);
     app_.Frame();
     ASSERT_TRUE(s->isRunning());
-    EXPECT_EQ(std::any_cast<std::string>(s->seen), "input");
+    ASSERT_NE(s->seen.Get<std::string>(), nullptr);
+    EXPECT_EQ(*s->seen.Get<std::string>(), "input");
     EXPECT_FALSE(s->data.has_value()) << "entry clears data";
     ASSERT_TRUE(s->title().has_value());
     s->setTitle("地图");
@@ -91,8 +93,8 @@ TEST_F(BaseControllerTest, ScreenWithoutTitleBarReadsNoTitleAndIgnoresWrites) {
 
 TEST_F(BaseControllerTest, CallbackGetsNoneWhenCoveredAndTheResultWhenClosed) {
     std::vector<std::string> got;
-    auto cb = [&](const std::any& d) {
-        got.push_back(d.has_value() ? std::any_cast<std::string>(d) : "none");
+    auto cb = [&](const ScreenData& d) {
+        got.push_back(d.Holds<std::string>() ? *d.Get<std::string>() : "none");
     };
     auto* a = BaseController::CreateK<TestScreen>({}, cb, "A");
     nav()->Push(a);
@@ -118,7 +120,7 @@ TEST_F(BaseControllerTest, PopDialogRisesOnTheFixedLayerAndItsBackdropClosesItSi
     nav()->Push(screen);
     app_.Step(4);
     int closed = 0;
-    auto* d = BaseController::CreateK<TestDialog>({}, [&](const std::any&) { ++closed; });
+    auto* d = BaseController::CreateK<TestDialog>({}, [&](const ScreenData&) { ++closed; });
     screen->AddChild(d);
     ASSERT_TRUE(d->isRunning()) << "a dialog is entered at once";
     EXPECT_EQ(d->mview->Parent(), UIRoot::FixedRoot());
@@ -149,7 +151,7 @@ TEST_F(BaseControllerTest, BackKeyPlaysTheButtonSoundThenReturns) {
     nav()->Push(screen);
     app_.Step(4);
     int closed = 0;
-    auto* d = BaseController::CreateK<TestDialog>({}, [&](const std::any&) { ++closed; });
+    auto* d = BaseController::CreateK<TestDialog>({}, [&](const ScreenData&) { ++closed; });
     engine::Ref<TestDialog> alive = d;
     screen->AddChild(d);
     app_.Step(4);
@@ -176,6 +178,159 @@ TEST_F(BaseControllerTest, ScreenReleasedMidSlideKeepsItsViewUntilTheSlideEnds) 
     app_.Step(4);
     EXPECT_TRUE(view.expired() || view.lock()->Disposed());
     EXPECT_TRUE(root().TouchEnabled());
+}
+
+TEST_F(BaseControllerTest, DialogClosedDuringItsRiseLeavesTouchesWorking) {
+    // Released before it has risen: by the back key, and by code.
+    engine::InputInjector inject(app_);
+    auto* screen = BaseController::CreateK<TestScreen>();
+    nav()->Push(screen);
+    app_.Step(4);
+    for (bool byBackKey : {true, false}) {
+        engine::Ref<TestDialog> d = BaseController::CreateK<TestDialog>();
+        screen->AddChild(d.Get());
+        ASSERT_FALSE(root().TouchEnabled()) << "no taps while the dialog rises";
+        app_.Frame();
+        if (byBackKey) {
+            inject.Back();
+            app_.Frame();
+        } else {
+            d->RemoveFromParent(true);
+        }
+        EXPECT_TRUE(!d || d->isDispose()) << byBackKey;
+        app_.Step(6);
+        EXPECT_TRUE(root().TouchEnabled())
+            << "the program must not stay deaf; closed by the back key: " << byBackKey;
+        EXPECT_EQ(root().TouchBlocks(), 0);
+    }
+}
+
+TEST_F(BaseControllerTest, OverlappingSlidesHoldTouchesUntilTheLastArrives) {
+    auto* screen = BaseController::CreateK<TestScreen>();
+    nav()->Push(screen);
+    app_.Step(2);  // 0.10 s into the screen's 0.15 s slide
+    auto* d = BaseController::CreateK<TestDialog>();
+    screen->AddChild(d);
+    app_.Frame();  // the screen has arrived; the dialog is still rising
+    ASSERT_FLOAT_EQ(screen->mview->X(), 0);
+    EXPECT_FALSE(root().TouchEnabled()) << "the screen's arrival must not end the dialog's hold";
+    app_.Step(3);
+    EXPECT_TRUE(root().TouchEnabled());
+
+    // A screen entered again while its slide runs restarts it without leaving a hold behind.
+    auto* b = BaseController::CreateK<TestScreen>({}, {}, "B");
+    nav()->Push(b);
+    app_.Frame();
+    b->Exit();
+    b->Enter();
+    app_.Step(4);
+    EXPECT_TRUE(root().TouchEnabled());
+    EXPECT_EQ(root().TouchBlocks(), 0);
+}
+
+// A panel the view cache keeps for the whole run, with the standard title bar.
+struct CachedPanel : ui::Component {
+    static std::shared_ptr<CachedPanel> CreateInstance() {
+        auto panel = std::make_shared<CachedPanel>();
+        panel->SetSize(720, 1280);
+        auto bar = UI_TopBar::CreateInstance();
+        bar->name = "top";
+        panel->AddChild(bar);
+        return panel;
+    }
+    UI_TopBar* Bar() { return dynamic_cast<UI_TopBar*>(GetChild("top")); }
+};
+
+struct PanelPage : BaseController {
+    int* returns = nullptr;
+    void OnInit() override {
+        mview = UIManager::Get<CachedPanel>();
+        BaseController::OnInit();
+    }
+    void ClickReturn() override {
+        ++*returns;
+        BaseController::ClickReturn();
+    }
+};
+
+// A page that, as the pages of the cached panels may, replaces the base's
+// disposal and only takes the view off the screen.
+struct KeepingPanelPage : PanelPage {
+    void OnDispose() override {
+        if (mview) mview->RemoveFromParent();
+    }
+};
+
+template <class Page>
+class CachedPanelTest : public BaseControllerTest {};
+using PageKinds = ::testing::Types<PanelPage, KeepingPanelPage>;
+TYPED_TEST_SUITE(CachedPanelTest, PageKinds);
+
+TYPED_TEST(CachedPanelTest, PanelOutlivesItsPageAndAnswersOnlyThePageShowingIt) {
+    int firstReturns = 0, secondReturns = 0;
+    auto* first = BaseController::CreateK<TypeParam>({}, {}, "First");
+    first->returns = &firstReturns;
+    this->nav()->Push(first);
+    this->app_.Step(4);
+    std::shared_ptr<CachedPanel> panel = UIManager::Get<CachedPanel>();
+    ASSERT_EQ(first->mview, panel);
+    panel->Bar()->m_back_btn->DispatchEvent(ui::Events::kClick);
+    this->app_.Step(2);  // the first page is released and freed
+    EXPECT_EQ(firstReturns, 1);
+    EXPECT_FALSE(panel->Disposed()) << "a cached panel is kept for the next visit";
+    EXPECT_EQ(panel->Parent(), nullptr) << "and taken off the screen";
+
+    auto* second = BaseController::CreateK<TypeParam>({}, {}, "Second");
+    second->returns = &secondReturns;
+    this->nav()->Push(second);
+    this->app_.Step(4);
+    ASSERT_EQ(second->mview, panel) << "the same panel, shown again";
+    EXPECT_TRUE(second->title().has_value()) << "the second page has the bar's title";
+    panel->Bar()->m_back_btn->DispatchEvent(ui::Events::kClick);
+    EXPECT_EQ(firstReturns, 1) << "the released page is not called";
+    EXPECT_EQ(secondReturns, 1);
+    this->app_.Step(2);
+    EXPECT_EQ(this->nav()->CurState(), nullptr);
+}
+
+TEST_F(BaseControllerTest, DataOfAnotherTypeThanExpectedIsLoggedAndReadsAsNone) {
+    static std::vector<std::string> logged;
+    logged.clear();
+    engine::Log::SetSink([](std::string_view line) { logged.emplace_back(line); });
+    engine::Log::SetEnabled(true);
+    struct Reader : BaseController {
+        int read = -1;
+        void OnInit() override {
+            mview = std::make_shared<ui::Component>();
+            BaseController::OnInit();
+        }
+        void OnEnter() override {
+            if (int* n = data.Get<int>("Reader")) read = *n;
+            BaseController::OnEnter();
+        }
+    };
+    struct Case {
+        ScreenData given;
+        int read;
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {7, 7, 0},   {std::make_shared<int>(8), 8, 0},  // a shared value reads as the value
+        {{}, -1, 0}, {std::string("7"), -1, 1},        {std::make_shared<long>(7), -1, 1},
+    };
+    support::ExpectWarnings(2);
+    for (const Case& c : cases) {
+        logged.clear();
+        auto* r = BaseController::CreateK<Reader>(c.given);
+        nav()->Push(r);
+        app_.Frame();
+        EXPECT_EQ(r->read, c.read);
+        EXPECT_EQ(logged.size(), c.errors);
+        for (const std::string& line : logged)
+            EXPECT_NE(line.find("Reader expects int"), std::string::npos) << line;
+    }
+    engine::Log::SetSink(nullptr);
+    engine::Log::SetEnabled(false);
 }
 
 TEST_F(BaseControllerTest, CreateKByTypeRefusesWhatIsNotAController) {

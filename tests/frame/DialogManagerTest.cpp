@@ -165,20 +165,52 @@ TEST_F(DialogManagerTest, WaitAndProgressOverlaysAttachUpdateAndDetach) {
     EXPECT_FALSE(progress->Disposed()) << "kept for the next time";
 }
 
-TEST_F(DialogManagerTest, DialogCoveredWithItsScreenKeepsItsTextAndLosesItsActions) {
-    int confirmed = 0;
-    DialogManager::ShowNormal("保存？", [&] { ++confirmed; });
-    NormalDialogUIController* d = LastNormal();
+TEST_F(DialogManagerTest, DialogCoveredWithItsScreenKeepsItsTextAndItsActions) {
+    // Confirmed, cancelled and typed into after a full screen covered the
+    // dialog's screen and closed again: every button still does what it says.
+    std::vector<std::string> done;
+    DialogManager::ShowNormal(
+        "删除？", [&] { done.push_back("delete"); }, [&] { done.push_back("keep"); });
+    DialogManager::ShowNormal(
+        "保存？", [&] { done.push_back("save"); }, [&] { done.push_back("discard"); });
+    DialogManager::ShowInput("名称", "Hero", [&](const std::string& t) {
+        done.push_back("name " + t);
+        return true;
+    });
+    auto& pool = DialogManager::Inst().normalPool;
+    auto* deletion = static_cast<NormalDialogUIController*>(pool[0].Get());
+    auto* saving = static_cast<NormalDialogUIController*>(pool[1].Get());
+    InputDialogUIController* naming = LastInput();
     StateManager::Instance()->Push(BaseController::CreateK<Screen>({}, {}, "Cover"));
     app_.Step(4);
-    EXPECT_FALSE(d->isRunning());
+    EXPECT_FALSE(deletion->isRunning());
     StateManager::Instance()->Pop();
     app_.Step(4);
-    ASSERT_TRUE(d->isRunning());
-    EXPECT_EQ(d->view->m_title->Text(), "保存？");
-    Click(d->view->m_confirmBtn);
-    EXPECT_EQ(confirmed, 0);
-    EXPECT_EQ(d->state(), UState::STATE_PAUSED);
+    ASSERT_TRUE(deletion->isRunning());
+    EXPECT_EQ(deletion->view->m_title->Text(), "删除？");
+    EXPECT_EQ(naming->view->m_nameInput->Text(), "Hero");
+    naming->view->m_nameInput->SetText("Knight");
+    Click(naming->view->m_confirmBtn);
+    Click(saving->view->m_cancelBtn);
+    Click(deletion->view->m_confirmBtn);
+    EXPECT_EQ(done, (std::vector<std::string>{"name Knight", "discard", "delete"}));
+    EXPECT_EQ(deletion->state(), UState::STATE_PAUSED);
+
+    // Closed, the dialog keeps no actions: reopened, it runs only the new ones.
+    DialogManager::ShowNormal("again");
+    ASSERT_TRUE(deletion->isRunning()) << "the first closed dialog is reused";
+    Click(deletion->view->m_confirmBtn);
+    EXPECT_EQ(done.size(), 3u);
+}
+
+TEST_F(DialogManagerTest, NoticeOpenedTwiceIsOneChildOfItsScreen) {
+    DialogManager::ShowBbs("公告", "one");
+    DialogManager::ShowBbs("公告", "two");
+    EXPECT_EQ(screen_->children().size(), 1u);
+    auto* bbs = dynamic_cast<BBSDialogUIController*>(screen_->children().back());
+    ASSERT_NE(bbs, nullptr);
+    Click(bbs->view->m_confirmBtn);
+    EXPECT_TRUE(screen_->children().empty()) << "one press closes it";
 }
 
 TEST_F(DialogManagerTest, ProgressStateShowsItsDataAndIgnoresTheBackKey) {

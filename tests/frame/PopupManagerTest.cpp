@@ -127,6 +127,16 @@ TEST_F(PopupManagerTest, NoFactoryOrAFailingOneShowsNothingAndLogsWhy) {
               (std::vector<std::string>{"warning: 没有设置弹窗显示", "warning: 设置弹窗显示错误"}));
 }
 
+TEST_F(PopupManagerTest, ToastFactoryOutlivesSceneLoads) {
+    PopupManager* before = PopupManager::Inst();
+    scene_.Load();
+    EXPECT_EQ(PopupManager::Inst(), before);
+    EXPECT_TRUE(PopupManager::Inst()->ShowPop) << "the factory installed at start stays";
+    PopupManager::ShowMessage("已保存");
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(logged.empty());
+}
+
 TEST_F(PopupManagerTest, DataLayerNoticesBecomeToasts) {
     PopupManager::HookDataToasts();
     DataHooks::Toast("数据文件损坏");

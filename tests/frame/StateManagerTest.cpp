@@ -190,6 +190,23 @@ TEST_F(StateManagerTest, QuitDisposesTheWholeTree) {
     EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(StateManagerTest, QuitHookDisposesTheTreeAtTheEndOfTheQuittingFrame) {
+    StateManager* nav = StateManager::Instance();
+    const engine::HookId hook = StateManager::HookQuit(app_);
+    nav->Push(Make("A"));
+    app_.Frame();
+    nav->CurState()->AddChild(Make("dialog"));
+    app_.Step(3);
+    EXPECT_EQ(log_, (StateLog{"A:init", "A:enter", "dialog:init", "dialog:enter"}))
+        << "nothing happens before the quit";
+    log_.clear();
+    app_.Quit();
+    app_.Frame();
+    EXPECT_EQ(log_, (StateLog{"dialog:exit", "A:exit", "dialog:dispose", "A:dispose"}));
+    EXPECT_EQ(SceneObject::Find("StateManager"), nullptr);
+    app_.RemoveHook(hook);
+}
+
 TEST_F(StateManagerTest, InstanceIsMadeAgainInTheNextScene) {
     const engine::Scene* madeIn = nullptr;
     {

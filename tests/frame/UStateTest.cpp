@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "StateTestSupport.h"
 #include "engine/App.h"
 #include "engine/Scene.h"
@@ -128,6 +130,22 @@ TEST_F(UStateTest, ChildAddedToRunningStateEntersInTheSameCall) {
     EXPECT_EQ(dialog->GetParent(), screen);
     EXPECT_EQ(dialog->Object()->Parent(), screen->Object());
     EXPECT_TRUE(dialog->Object()->ActiveInHierarchy());
+}
+
+TEST_F(UStateTest, ChildAddedTwiceIsListedAndEnteredOnce) {
+    for (bool running : {true, false}) {
+        Probe* screen = Make("S");
+        if (running) screen->Enter();
+        log_.clear();
+        Probe* dialog = Make("d");
+        screen->AddChild(dialog);
+        screen->AddChild(dialog);
+        EXPECT_EQ(screen->children().size(), 1u) << running;
+        if (!running) screen->Enter();
+        EXPECT_EQ(std::count(log_.begin(), log_.end(), "d:enter"), 1) << running;
+        EXPECT_TRUE(screen->RemoveChild(dialog, true));
+        EXPECT_TRUE(screen->children().empty()) << "one removal takes it out";
+    }
 }
 
 TEST_F(UStateTest, ChildAddedWhileEnteringIsEnteredToo) {

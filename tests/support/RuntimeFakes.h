@@ -19,7 +19,7 @@ namespace rt {
 
 class FakeActor : public MapActor {
   public:
-    Vec3 pos{};
+    core::Vec3 pos{};
     int facing = 0;
     int savedFacing = -1;
     int frame = 0;
@@ -31,8 +31,8 @@ class FakeActor : public MapActor {
     int setDataCalls = 0;
     std::optional<FighterValues*> fighter;
 
-    Vec3 Position() const override { return pos; }
-    void SetPos(const Vec3& world) override { pos = world; }
+    core::Vec3 Position() const override { return pos; }
+    void SetPos(const core::Vec3& world) override { pos = world; }
     int Facing() const override { return facing; }
     int Frame() const override { return frame; }
     void BeFaceTo(int f) override {
@@ -84,10 +84,10 @@ class FakeHud : public RunHud {
     int runState = 2;
     std::deque<Box> boxes;
     std::vector<std::string> calls;
-    std::optional<Vec3> tap;
+    std::optional<core::Vec3> tap;
 
     int RunState() const override { return runState; }
-    void ShowMini(Vec3, const std::string& content, int, bool) override {
+    void ShowMini(core::Vec3, const std::string& content, int, bool) override {
         boxes.push_back({"bubble", content, nullptr, nullptr});
         runState = 1;
     }
@@ -106,7 +106,7 @@ class FakeHud : public RunHud {
     }
     void ShowTimer(const std::string& text) override { calls.push_back("timer " + text); }
     void HideTimer() override { calls.push_back("hide timer"); }
-    void ShowImage(int number, const std::string& file, float, float, float, float, Vec2,
+    void ShowImage(int number, const std::string& file, float, float, float, float, core::Vec2,
                    float) override {
         calls.push_back("show image " + std::to_string(number) + " " + file);
     }
@@ -132,8 +132,8 @@ class FakeHud : public RunHud {
     void OpenShop(const ShopModel&) override { Open("shop"); }
     void ShowInput(bool shown) override { calls.push_back(shown ? "show input" : "hide input"); }
     void ShowInfo(bool shown) override { calls.push_back(shown ? "show info" : "hide info"); }
-    Vec2 GetScreenPos(Vec3 world) const override { return {world.x * 10, world.y * 10}; }
-    std::optional<Vec3> TapThisFrame() const override { return tap; }
+    core::Vec2 GetScreenPos(core::Vec3 world) const override { return {world.x * 10, world.y * 10}; }
+    std::optional<core::Vec3> TapThisFrame() const override { return tap; }
     void Toast(const std::string& text) override { calls.push_back("toast " + text); }
     std::string FrontBox() const override {
         return boxes.empty() ? std::string() : boxes.front().kind + " " + boxes.front().text;
@@ -153,13 +153,13 @@ class FakeCamera : public GameCamera {
         size = s;
         zooming = smooth > 0;
     }
-    void SetPos(Vec3 world, int) override {
+    void SetPos(core::Vec3 world, int) override {
         char buf[64];
         std::snprintf(buf, sizeof buf, "pos %.1f %.1f", static_cast<double>(world.x),
                       static_cast<double>(world.y));
         calls.push_back(buf);
     }
-    void StartShake(Vec3 power, float speed, int cycles, int) override {
+    void StartShake(core::Vec3 power, float speed, int cycles, int) override {
         char buf[96];
         std::snprintf(buf, sizeof buf, "shake %.2f %.2f %d", static_cast<double>(power.x),
                       static_cast<double>(speed), cycles);
@@ -203,14 +203,14 @@ class FakeMaps : public MapSource {
         return std::make_shared<MapInfoModel>(it->second);
     }
     void Show(const std::shared_ptr<MapInfoModel>& map) override { shown = map; }
-    bool NextClosed(Vec3 pos, Vec3 step) const override {
+    bool NextClosed(core::Vec3 pos, core::Vec3 step) const override {
         if (!shown) return false;
-        const int cell = shown->GetIndex(Vec3{pos.x + step.x, pos.y + step.y, 0});
+        const int cell = shown->GetIndex(core::Vec3{pos.x + step.x, pos.y + step.y, 0});
         for (int c : counterCells)
             if (c == cell) return true;
         return false;
     }
-    bool StepBlocked(Vec3, Vec3) const override { return false; }
+    bool StepBlocked(core::Vec3, core::Vec3) const override { return false; }
 };
 
 // Command lines.

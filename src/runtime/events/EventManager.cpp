@@ -12,8 +12,8 @@
 // event list must move the events, never copy them, so those lists stay put.
 static_assert(std::is_nothrow_move_constructible_v<MapElementModel>);
 
-const std::array<Vec3, 4> EventManager::movetemp = {Vec3{0, -1, 0}, Vec3{-1, 0, 0}, Vec3{1, 0, 0},
-                                                    Vec3{0, 1, 0}};
+const std::array<core::Vec3, 4> EventManager::movetemp = {
+    core::Vec3{0, -1, 0}, core::Vec3{-1, 0, 0}, core::Vec3{1, 0, 0}, core::Vec3{0, 1, 0}};
 
 EventManager::EventManager(RuntimePorts ports, std::shared_ptr<MapActor> hero)
     : ports_(ports), hero_(std::move(hero)) {}
@@ -294,7 +294,7 @@ void EventManager::ChangeEventPos(int id, int x, int y) {
     if (!actor || !mapdata) return;
     if (!mapdata->IsValidTilePos(x, y)) return;
     actor->ClearMove();
-    actor->SetPos(Vec3{static_cast<float>(x), static_cast<float>(-y), 0});
+    actor->SetPos(core::Vec3{static_cast<float>(x), static_cast<float>(-y), 0});
 }
 
 MapActor* EventManager::CopyTemp(int id) {
@@ -330,7 +330,7 @@ void EventManager::CreateEvent(int id, int x, int y) {
     MapActor* actor = CopyTemp(id);
     if (!actor) return;
     actor->clone = true;
-    actor->SetPos(Vec3{static_cast<float>(x), static_cast<float>(-y), 0});
+    actor->SetPos(core::Vec3{static_cast<float>(x), static_cast<float>(-y), 0});
     CheckEventPage(actor, mapdata->MapEventList.back(),
                    static_cast<int>(mapdata->MapEventList.size()) - 1);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Geometry.h"
 #include "data/MapModels.h"
 #include "data/SaveModels.h"
 #include "runtime/interpreter/EventExecuteUpdate.h"
@@ -50,7 +51,7 @@ class EventManager {
     static constexpr int kCommonIdBase = 100000;
     static constexpr int kCloneIdBase = 10000;
     static constexpr int kMaxClones = 100;  // a copy is refused once more were made
-    static const std::array<Vec3, 4> movetemp;
+    static const std::array<core::Vec3, 4> movetemp;
 
     EventManager(RuntimePorts ports, std::shared_ptr<MapActor> hero);
     ~EventManager();
@@ -95,11 +96,11 @@ class EventManager {
     // Triggers and collision tests.
     std::vector<int> GetEventByPos(int pos) const;
     void CheckKayboardTriggerExecute();
-    bool CheckKeyBoard(Vec3 pos, int face);
-    int CheckEventCollider(Vec3 vPos, int evidex);
-    bool CheckEventTriggerExecute(Vec3 vPos, int evindex);
-    bool CheckEventCollider(Vec3 vPos) const;
-    bool CheckEventColliderNoTrigger(Vec3 vPos) const { return CheckEventCollider(vPos); }
+    bool CheckKeyBoard(core::Vec3 pos, int face);
+    int CheckEventCollider(core::Vec3 vPos, int evidex);
+    bool CheckEventTriggerExecute(core::Vec3 vPos, int evindex);
+    bool CheckEventCollider(core::Vec3 vPos) const;
+    bool CheckEventColliderNoTrigger(core::Vec3 vPos) const { return CheckEventCollider(vPos); }
     bool AddCommomEvent(int id);
     bool isAnimation() const;
 

@@ -96,7 +96,7 @@ void EventManager::LoadSaveSystem() {
             if (img.ii.size() < 7) continue;
             const std::string path = img.path.value_or("");
             if (!PathHelper::IsBareName(path)) continue;
-            const Vec2* pivot = CheckedAt(Config::pivot, img.ii[6]);
+            const core::Vec2* pivot = CheckedAt(Config::pivot, img.ii[6]);
             ports_.hud->ShowImage(img.ii[0], path, static_cast<float>(img.ii[1]),
                                   static_cast<float>(img.ii[2]), static_cast<float>(img.ii[3]),
                                   static_cast<float>(img.ii[4]), pivot ? *pivot : Config::pivot[0],

@@ -33,19 +33,19 @@ void EventManager::QueueOnMain(const MapElementModel& event, int page) {
 
 void EventManager::CheckKayboardTriggerExecute() {
     if (!hero_ || !mapdata) return;
-    const Vec3 p = hero_->Position();
+    const core::Vec3 p = hero_->Position();
     const int d = hero_->Facing();
     CheckKeyBoard(p, -1);
     if (d < 0 || d >= eDir::kCount) return;
-    const Vec3 step = movetemp[static_cast<std::size_t>(d)];
-    const Vec3 ahead{p.x + step.x, p.y + step.y, p.z + step.z};
+    const core::Vec3 step = movetemp[static_cast<std::size_t>(d)];
+    const core::Vec3 ahead{p.x + step.x, p.y + step.y, p.z + step.z};
     // Only a tile the hero cannot walk onto is started by the key (a counter, a
     // solid event): events on free tiles start by being touched.
     const bool closed = ports_.maps && ports_.maps->NextClosed(p, step);
     if (closed || CheckEventCollider(ahead)) CheckKeyBoard(ahead, 3 - d);
 }
 
-bool EventManager::CheckKeyBoard(Vec3 pos, int face) {
+bool EventManager::CheckKeyBoard(core::Vec3 pos, int face) {
     if (!mapdata || !mapdata->IsValidTilePos(pos)) return true;
     const int cell = mapdata->GetIndex(pos);
     for (const auto& actor : eventlist) {
@@ -62,7 +62,7 @@ bool EventManager::CheckKeyBoard(Vec3 pos, int face) {
     return false;
 }
 
-int EventManager::CheckEventCollider(Vec3 vPos, int evidex) {
+int EventManager::CheckEventCollider(core::Vec3 vPos, int evidex) {
     if (!mapdata || !mapdata->IsValidTilePos(vPos)) return 1;
     const int cell = mapdata->GetIndex(vPos);
     bool anybody = false;
@@ -97,7 +97,7 @@ int EventManager::CheckEventCollider(Vec3 vPos, int evidex) {
     return anybody ? 2 : 0;
 }
 
-bool EventManager::CheckEventTriggerExecute(Vec3 vPos, int evindex) {
+bool EventManager::CheckEventTriggerExecute(core::Vec3 vPos, int evindex) {
     if (!mapdata || !mapdata->IsValidTilePos(vPos)) return true;
     const int cell = mapdata->GetIndex(vPos);
     const int wanted = evindex < 0 ? 1 : 2;
@@ -117,7 +117,7 @@ bool EventManager::CheckEventTriggerExecute(Vec3 vPos, int evindex) {
     return queued;
 }
 
-bool EventManager::CheckEventCollider(Vec3 vPos) const {
+bool EventManager::CheckEventCollider(core::Vec3 vPos) const {
     if (!mapdata || !mapdata->IsValidTilePos(vPos)) return true;
     const int cell = mapdata->GetIndex(vPos);
     for (const auto& actor : eventlist) {

@@ -89,7 +89,7 @@ void Dialog(EventExecuteUpdate& run, const CommandItemModel& item) {
     const std::string content = text.content.value_or("");
     if (a <= 0) {
         const int id = text.targetID < 0 ? run.eventid : text.targetID;
-        Vec3 anchor{};
+        core::Vec3 anchor{};
         if (const MapActor* actor = evm.Actor(id)) {
             anchor = actor->Position();
             anchor.y += 0.8f * actor->SpriteHeight();

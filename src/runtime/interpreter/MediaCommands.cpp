@@ -37,7 +37,7 @@ void Image(EventExecuteUpdate& run, const CommandItemModel& item) {
         sy = variable(parm[kScaleY]);
     }
     if (parm[kRotationFromVariable] == 1) r = variable(parm[kRotation]);
-    const Vec2* pivot = CheckedAt(Config::pivot, parm[kAnchor]);
+    const core::Vec2* pivot = CheckedAt(Config::pivot, parm[kAnchor]);
     if (!pivot) return;
     if (op == Show) {
         const std::string file = photo.path.value_or("");

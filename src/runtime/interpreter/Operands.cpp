@@ -177,7 +177,7 @@ int GetVariableValue(EventManager& evm, const Params<6>& parm, int ownEvent) {
             }
             const MapActor* actor = evm.Actor(id);
             if (!actor) return 0;
-            const Vec3 p = actor->Position();
+            const core::Vec3 p = actor->Position();
             switch (b) {
                 case 0:
                     return Truncate(p.x);

@@ -38,9 +38,9 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
             return;
         }
         case Move: {
-            Vec3 point;
+            core::Vec3 point;
             if (parm[1] == kPointTarget) {
-                point = Vec3{static_cast<float>(parm[2]), static_cast<float>(parm[3]), 0};
+                point = core::Vec3{static_cast<float>(parm[2]), static_cast<float>(parm[3]), 0};
             } else if (MapActor* actor = actorOf(parm[1])) {
                 point = actor->Position();
             } else {
@@ -71,7 +71,7 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
             if (speed <= 0 || !camera) return;
             const int cycles = static_cast<int>(
                 std::ceil(evm.FrameTime() * static_cast<float>(parm[kFrames]) / speed - 1e-4f));
-            camera->StartShake(Vec3{static_cast<float>(parm[3]) * 0.5f, 0, 0}, speed, cycles,
+            camera->StartShake(core::Vec3{static_cast<float>(parm[3]) * 0.5f, 0, 0}, speed, cycles,
                                parm[4]);
             return;
         }

@@ -5,6 +5,7 @@
 // this interface; the event manager creates them through an ActorFactory.
 #include <memory>
 
+#include "core/Geometry.h"
 #include "data/Config.h"
 #include "data/DatabaseModels.h"
 #include "data/EventModels.h"
@@ -37,8 +38,8 @@ class MapActor {
     virtual ~MapActor() = default;
 
     // World position; a cell's actor stands at MapInfoModel::GetPos(cell).
-    virtual Vec3 Position() const = 0;
-    virtual void SetPos(const Vec3& world) = 0;
+    virtual core::Vec3 Position() const = 0;
+    virtual void SetPos(const core::Vec3& world) = 0;
     virtual int Facing() const = 0;
     virtual int Frame() const = 0;
     // Turns toward a facing, remembering the former one for RecoveryFace.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Geometry.h"
 #include "data/CommandModels.h"
 #include "data/Config.h"
 
@@ -20,7 +21,7 @@ class RunHud {
     virtual int RunState() const = 0;
 
     // A speech bubble at a world point; closes by itself or by the player.
-    virtual void ShowMini(Vec3 world, const std::string& content, int speed, bool wait) = 0;
+    virtual void ShowMini(core::Vec3 world, const std::string& content, int speed, bool wait) = 0;
     // A dialogue box at position 0 top, 1 middle, 2 bottom; confirmed calls back.
     virtual void ShowDialog(int position, bool background, const std::string& content, int speed,
                             std::function<void()> confirmed, bool wait) = 0;
@@ -33,7 +34,7 @@ class RunHud {
 
     // Pictures by number; a file that cannot be read shows the HUD's own toast.
     virtual void ShowImage(int number, const std::string& file, float x, float y, float scaleX,
-                           float scaleY, Vec2 pivot, float rotation) = 0;
+                           float scaleY, core::Vec2 pivot, float rotation) = 0;
     virtual void AniImage(int number, float x, float y, float scaleX, float scaleY, float rotation,
                           float seconds) = 0;
     virtual void HideImage(int number) = 0;
@@ -52,10 +53,10 @@ class RunHud {
     virtual void ShowInput(bool shown) = 0;
     virtual void ShowInfo(bool shown) = 0;
     // An actor's world point on the screen, in screen pixels.
-    virtual Vec2 GetScreenPos(Vec3 world) const = 0;
+    virtual core::Vec2 GetScreenPos(core::Vec3 world) const = 0;
     // The world point of a first-button press this frame that is not over a UI
     // element; none otherwise.
-    virtual std::optional<Vec3> TapThisFrame() const = 0;
+    virtual std::optional<core::Vec3> TapThisFrame() const = 0;
     virtual void Toast(const std::string& text) = 0;
     // The front text box for the state dump: "kind text number", or empty.
     virtual std::string FrontBox() const { return {}; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Geometry.h"
 #include "data/Config.h"
 #include "data/MapModels.h"
 
@@ -18,8 +19,8 @@ class GameCamera {
     virtual void SetFollow(const MapActor* actor, int smooth) = 0;
     virtual const MapActor* Following() const = 0;
     virtual void SetScale(float size, int smooth) = 0;
-    virtual void SetPos(Vec3 world, int smooth) = 0;
-    virtual void StartShake(Vec3 power, float secondsPerCycle, int cycles, int smooth) = 0;
+    virtual void SetPos(core::Vec3 world, int smooth) = 0;
+    virtual void StartShake(core::Vec3 power, float secondsPerCycle, int cycles, int smooth) = 0;
     virtual bool Zooming() const = 0;
     virtual bool Moving() const = 0;
     virtual float Size() const = 0;
@@ -48,7 +49,7 @@ class SoundChannels {
 class AnimationPlayer {
   public:
     virtual ~AnimationPlayer() = default;
-    virtual void PlayAnimation(int animationId, Vec3 world, int facing) = 0;
+    virtual void PlayAnimation(int animationId, core::Vec3 world, int facing) = 0;
     // Stops every bullet of the map (a map load).
     virtual void StopBullets() = 0;
 };
@@ -62,7 +63,7 @@ class MapSource {
     // Builds the view of a map (drawing, passability) and makes it current.
     virtual void Show(const std::shared_ptr<MapInfoModel>& map) = 0;
     // Is the next cell closed to a unit step from pos (a counter tile).
-    virtual bool NextClosed(Vec3 pos, Vec3 step) const = 0;
+    virtual bool NextClosed(core::Vec3 pos, core::Vec3 step) const = 0;
     // Is a unit step from pos blocked by tiles (leaving or entering).
-    virtual bool StepBlocked(Vec3 pos, Vec3 step) const = 0;
+    virtual bool StepBlocked(core::Vec3 pos, core::Vec3 step) const = 0;
 };

@@ -5,7 +5,7 @@
 #include "mapengine/SceneMapDraw.h"
 
 namespace {
-engine::Vec3 E(Vec3 v) {
+engine::Vec3 E(core::Vec3 v) {
     return {v.x, v.y, v.z};
 }
 }  // namespace
@@ -30,10 +30,10 @@ void MapViewSource::Show(const std::shared_ptr<MapInfoModel>& map) {
     view_ = SceneMapDraw::GenerateMap(map_);
 }
 
-bool MapViewSource::NextClosed(Vec3 pos, Vec3 step) const {
+bool MapViewSource::NextClosed(core::Vec3 pos, core::Vec3 step) const {
     return grid_ && Passability::GetNextCollisionAt(*grid_, E(pos), E(step));
 }
 
-bool MapViewSource::StepBlocked(Vec3 pos, Vec3 step) const {
+bool MapViewSource::StepBlocked(core::Vec3 pos, core::Vec3 step) const {
     return !grid_ || Passability::GetCollisionAt(*grid_, E(pos), E(step));
 }

@@ -5,6 +5,7 @@
 // previous one is destroyed).
 #include <memory>
 
+#include "core/Geometry.h"
 #include "engine/SceneObject.h"
 #include "mapengine/RecordTileGrid.h"
 #include "runtime/ports/WorldPorts.h"
@@ -19,8 +20,8 @@ class MapViewSource : public MapSource {
 
     std::shared_ptr<MapInfoModel> MapById(int id) override;
     void Show(const std::shared_ptr<MapInfoModel>& map) override;
-    bool NextClosed(Vec3 pos, Vec3 step) const override;
-    bool StepBlocked(Vec3 pos, Vec3 step) const override;
+    bool NextClosed(core::Vec3 pos, core::Vec3 step) const override;
+    bool StepBlocked(core::Vec3 pos, core::Vec3 step) const override;
     SceneMapDraw* View() const { return view_.Get(); }
 
   private:

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/EventConst.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ int AppOption::installNormal(const std::string& apkPath) {
 }
 
 std::string AppOption::NoticeText(const std::string& path) {
-    return "The package is at " + path;
+    return EventConst::PackageAt + path;
 }
 
 void AppOption::SetNotice(std::function<void(const std::string&)> notice) {

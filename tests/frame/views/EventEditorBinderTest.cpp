@@ -8,8 +8,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "frame/views/EventEditorViews.h"
+#include "support/ExpectedWarnings.h"
 #include "support/ViewBindingCheck.h"
 #include "ui/Root.h"
 
@@ -152,9 +154,20 @@ TEST_F(EventEditorBinderTest, ViewClassAddressesAreThePackageItems) {
 }
 
 TEST_F(EventEditorBinderTest, WithoutTheBinderAViewIsAPlainObjectAndCreateInstanceRefusesIt) {
+    static std::vector<std::string> logged;
+    logged.clear();
+    engine::Log::SetSink([](std::string_view line) { logged.emplace_back(line); });
+    engine::Log::SetEnabled(true);
+    support::ExpectWarnings(1);
     EXPECT_EQ(UI_TopBar::CreateInstance(), nullptr);
+    ASSERT_EQ(logged.size(), 1u) << "the refusal says why";
+    EXPECT_NE(logged[0].find("TopBar"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("UI_TopBar"), std::string::npos) << logged[0];
     EventEditorBinder::BindAll();
     EXPECT_NE(UI_TopBar::CreateInstance(), nullptr);
+    EXPECT_EQ(logged.size(), 1u);
+    engine::Log::SetSink(nullptr);
+    engine::Log::SetEnabled(false);
 }
 
 TEST_F(EventEditorBinderTest, AComponentThePackageLacksGivesNull) {

@@ -142,7 +142,7 @@ TEST_F(EventManagerTest, CopiesAndTransfersOutsideTheMapDoNothing) {
     SingleData::stuffs->push_back(Event(1, 0, {Page(0, List({}))}));
     map.MapEventList = {Event(1, 10, {Page(0, List({}))})};
     Start();
-    const Vec3 before = ActorAt(0).pos;
+    const core::Vec3 before = ActorAt(0).pos;
     evm->ChangeEventPos(1, 64);
     evm->ChangeEventPos(1, -1);
     evm->ChangeEventPos(1, 8, 0);

@@ -70,8 +70,8 @@ TEST_F(TriggersTest, BumpAndArrivalTests) {
                         Event(2, 11, {Page(1, List({SetVar(2, 1)}))}),
                         Event(3, 12, {Solid(0, List({}))})};
     Start(9);
-    const Vec3 c10 = evm->mapdata->GetPos(10), c11 = evm->mapdata->GetPos(11),
-               c12 = evm->mapdata->GetPos(12), c20 = evm->mapdata->GetPos(20);
+    const core::Vec3 c10 = evm->mapdata->GetPos(10), c11 = evm->mapdata->GetPos(11),
+                     c12 = evm->mapdata->GetPos(12), c20 = evm->mapdata->GetPos(20);
     EXPECT_EQ(evm->CheckEventCollider(c10, -1), 1);
     EXPECT_EQ(evm->MainThreadList.size(), 1u) << "a hero-touch page starts on a bump";
     EXPECT_EQ(evm->CheckEventCollider(c10, -1), 1);
@@ -79,10 +79,10 @@ TEST_F(TriggersTest, BumpAndArrivalTests) {
     EXPECT_EQ(evm->CheckEventCollider(c11, -1), 2) << "a passable event does not block";
     EXPECT_EQ(evm->CheckEventCollider(c12, -1), 1) << "a page with only its end line blocks";
     EXPECT_EQ(evm->CheckEventCollider(c20, -1), 0);
-    EXPECT_EQ(evm->CheckEventCollider(Vec3{-1, 0, 0}, -1), 1);
+    EXPECT_EQ(evm->CheckEventCollider(core::Vec3{-1, 0, 0}, -1), 1);
     EXPECT_TRUE(evm->CheckEventTriggerExecute(c11, -1));
     EXPECT_FALSE(evm->CheckEventTriggerExecute(c12, -1));
-    EXPECT_TRUE(evm->CheckEventTriggerExecute(Vec3{100, 0, 0}, -1));
+    EXPECT_TRUE(evm->CheckEventTriggerExecute(core::Vec3{100, 0, 0}, -1));
     EXPECT_TRUE(evm->CheckEventCollider(c12));
     EXPECT_FALSE(evm->CheckEventCollider(c11));
 }

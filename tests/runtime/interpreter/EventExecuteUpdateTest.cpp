@@ -191,12 +191,12 @@ TEST_F(RunTest, TwoTextsShowOneAfterTheOther) {
 TEST_F(RunTest, ATapOutsideTheMapIsIgnored) {
     Run(List({More(MoreParm::Tap, 7, 0), SetVar(1, 1)}));
     Frame();
-    hud.tap = Vec3{-1, 0, 0};
+    hud.tap = core::Vec3{-1, 0, 0};
     Frame();
-    hud.tap = Vec3{9, -1, 0};
+    hud.tap = core::Vec3{9, -1, 0};
     Frame();
     EXPECT_EQ(Var(7), 0);
-    hud.tap = Vec3{2.5f, -3.5f, 0};
+    hud.tap = core::Vec3{2.5f, -3.5f, 0};
     Frame();
     hud.tap.reset();
     EXPECT_EQ(Var(7), 2 + 3 * 8);

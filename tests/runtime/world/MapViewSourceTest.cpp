@@ -44,11 +44,11 @@ TEST_F(MapViewSourceTest, TheActionKeyReachesAnEventOnACounterTile) {
 
 TEST_F(MapViewSourceTest, PassabilityComesFromTheMapsTiles) {
     StartOnCounterMap(Page(0, List({})));
-    const Vec3 at9 = evm->mapdata->GetPos(9);
-    EXPECT_TRUE(source.NextClosed(at9, Vec3{1, 0, 0}));
-    EXPECT_TRUE(source.StepBlocked(at9, Vec3{1, 0, 0}));
-    EXPECT_FALSE(source.StepBlocked(at9, Vec3{0, -1, 0}));
-    EXPECT_TRUE(source.StepBlocked(evm->mapdata->GetPos(0), Vec3{-1, 0, 0})) << "off the map";
+    const core::Vec3 at9 = evm->mapdata->GetPos(9);
+    EXPECT_TRUE(source.NextClosed(at9, core::Vec3{1, 0, 0}));
+    EXPECT_TRUE(source.StepBlocked(at9, core::Vec3{1, 0, 0}));
+    EXPECT_FALSE(source.StepBlocked(at9, core::Vec3{0, -1, 0}));
+    EXPECT_TRUE(source.StepBlocked(evm->mapdata->GetPos(0), core::Vec3{-1, 0, 0})) << "off the map";
 }
 
 }  // namespace

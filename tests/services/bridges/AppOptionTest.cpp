@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "data/EventConst.h"
+#include "engine/Resources.h"
 #include "support/ExpectedWarnings.h"
 #include "support/ZipTestSupport.h"
 
@@ -19,12 +24,21 @@ TEST(AppOptionHandOver, TellsWhereThePackageIsAndNeverRunsIt) {
     std::vector<std::string> notices;
     AppOption::SetNotice([&](const std::string& text) { notices.push_back(text); });
     EXPECT_EQ(AppOption::InstallAPK((dir / "1.apk").string()), 1);
-    EXPECT_EQ(notices, std::vector<std::string>{"The package is at " + (dir / "1.apk").string()});
+    EXPECT_EQ(notices, std::vector<std::string>{"安装包位于：" + (dir / "1.apk").string()});
     EXPECT_EQ(AppOption::InstallAPK((dir / "missing.apk").string()), -1);
     EXPECT_EQ(AppOption::InstallAPK(dir.string()), -1);  // a folder is no package
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_FALSE(fs::exists(dir / "ran"));
     AppOption::SetNotice(nullptr);
+}
+
+TEST(AppOptionHandOver, NoticeSpeaksTheLanguageOfTheTextTable) {
+    std::ifstream in(engine::Resources::Folder() / "English.json", std::ios::binary);
+    const std::string english((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(EventConst::ApplyOverride(english));
+    EXPECT_EQ(AppOption::NoticeText("/tmp/Game.apk"), "The package is at /tmp/Game.apk");
+    EventConst::Reset();
+    EXPECT_EQ(AppOption::NoticeText("/tmp/Game.apk"), "安装包位于：/tmp/Game.apk");
 }
 
 TEST(AppOptionHandOver, DeleteApkRemovesPackagesBelowTheFolderOnly) {

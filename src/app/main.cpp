@@ -1,99 +1,101 @@
 // The program: the editor by default, or one published game, as the run
 // configuration says. The command-line options drive it headless for tests.
-#include <cmath>
+#include <SDL2/SDL_video.h>
+
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/InputScript.h"
+#include "app/Launch.h"
+#include "app/ProgramOptions.h"
+#include "data/DataClock.h"
+#include "data/SaveModels.h"
 #include "engine/App.h"
 #include "engine/AppServices.h"
-#include "engine/DemoScene.h"
+#include "engine/AtomicFile.h"
+#include "engine/Camera.h"
+#include "engine/Clock.h"
+#include "engine/InputInjector.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Preferences.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Settings.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
+#include "frame/PopupManager.h"
+#include "frame/StateManager.h"
+#include "services/audio/MusicManager.h"
+#include "services/bridges/AppOption.h"
+#include "services/bridges/FileOperate.h"
+#include "services/images/TilesetImages.h"
 #include "services/util/ConfigSettings.h"
-#include "services/images/TextureLoader.h"
+#include "ui/Root.h"
 
 namespace {
 
-struct Options {
-    long long frames = -1;
-    std::optional<double> fixedDt;
-    std::string screenshot;
-    bool dump = false;
-    bool log = false;
-    bool landscape = false;
-    std::optional<engine::Language> language;
-};
-
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: vellomar [--frames N] [--fixed-dt SECONDS] [--screenshot FILE.png] "
-                 "[--dump] [--log] [--land] [--lang zh|en]\n");
-}
-
-std::optional<Options> Parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--frames") {
-            const char* v = next();
-            char* end = nullptr;
-            o.frames = v ? std::strtoll(v, &end, 10) : -1;
-            if (!v || end == v || *end || o.frames < 0) return std::nullopt;
-        } else if (a == "--fixed-dt") {
-            const char* v = next();
-            char* end = nullptr;
-            double dt = v ? std::strtod(v, &end) : 0;
-            if (!v || end == v || *end || !std::isfinite(dt) || dt <= 0) return std::nullopt;
-            o.fixedDt = dt;
-        } else if (a == "--lang") {
-            const char* v = next();
-            o.language = v ? engine::ParseLanguage(v) : std::nullopt;
-            if (!o.language) return std::nullopt;
-        } else if (a == "--screenshot") {
-            const char* v = next();
-            if (!v) return std::nullopt;
-            o.screenshot = v;
-        } else if (a == "--dump") {
-            o.dump = true;
-        } else if (a == "--log") {
-            o.log = true;
-        } else if (a == "--land") {
-            o.landscape = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    // The screenshot is of the last frame: there must be one.
-    if (!o.screenshot.empty() && o.frames == 0) return std::nullopt;
-    return o;
+// A design point (720 x 1280, or 1280 x 720 in landscape) to window
+// coordinates, through the letterboxed screen area.
+engine::Vec2 DesignToWindow(const engine::Window& window, engine::Vec2 design) {
+    const ui::Vec2 size = ui::Root::Inst().DesignSize();
+    const engine::RectInt c = window.ContentRect();
+    const float glX = c.x + design.x / size.x * c.width;
+    const float glY = c.y + c.height - design.y / size.y * c.height;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window.Handle(), &w, &h);
+    const float dw = static_cast<float>(std::max(window.DrawableWidth(), 1));
+    const float dh = static_cast<float>(std::max(window.DrawableHeight(), 1));
+    return {glX * w / dw, (dh - glY) * h / dh};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto options = Parse(argc, argv);
+    auto options = ProgramOptions::Parse(argc, argv);
     if (!options) {
-        Usage();
+        std::fputs(ProgramOptions::Usage(), stderr);
         return 2;
+    }
+    std::optional<InputScript> script;
+    if (!options->input.empty()) {
+        auto text = engine::AtomicFile::Read(options->input);
+        if (!text) {
+            std::fprintf(stderr, "vellomar: cannot read the input script %s\n",
+                         options->input.c_str());
+            return 2;
+        }
+        InputScript::ParseError error;
+        script = InputScript::Parse(*text, &error);
+        if (!script) {
+            std::fprintf(stderr, "vellomar: %s:%d: %s\n", options->input.c_str(), error.line,
+                         error.message.c_str());
+            return 2;
+        }
+    }
+    if (!options->assets.empty()) {
+        std::error_code ec;
+        const auto folder = std::filesystem::absolute(options->assets, ec);
+        if (ec || !std::filesystem::is_directory(folder, ec)) {
+            std::fprintf(stderr, "vellomar: no assets folder %s\n", options->assets.c_str());
+            return 2;
+        }
+        engine::Resources::SetFolder(folder);
     }
     engine::Log::SetEnabled(options->log);
     if (options->language) engine::SetLanguageOverride(options->language);
+
     engine::App app;
     app.GetClock().SetFixedFrameTime(options->fixedDt);
     engine::Paths::UseRootFolderSetting(
         app.GetSettings().GetString(engine::Paths::kRootFolderSetting, ""));
     // The data layer's folders, preferences and secrets come from the engine.
     ConfigSettings::Install(app.GetPreferences(), app.GetSettings());
-    // Every loader of every package shows project, device and web pictures.
-    TextureLoader::Register();
+    ArchiveModel::SetDeviceId(engine::DeviceId(app.GetPreferences()));
+    DataClock::SetSource([] { return engine::WallClock::Now(); });
 
     engine::WindowOptions wo;
     wo.orientation =
@@ -104,25 +106,53 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellomar: %s\n", error.c_str());
         return 1;
     }
-    engine::Scene scene;
-    engine::SceneRenderer sceneRenderer;
-    sceneRenderer.AttachTo(app);
-    window->AttachTo(app);
-    engine::BuildDemoScene();
+    int status = 0;
+    {
+        engine::Scene scene;
+        engine::SceneRenderer sceneRenderer;
+        sceneRenderer.AttachTo(app);
+        window->AttachTo(app);
+        ui::Root::Inst().Attach(app);
+        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        camera->isMain = true;
+        camera->backgroundColor = {0.08f, 0.09f, 0.12f, 1};
 
-    if (options->screenshot.empty()) {
-        app.Run(options->frames);
-    } else {
-        // The screenshot is of the last frame: run all but one, then take it in the last.
-        app.Run(options->frames > 0 ? options->frames - 1 : -1);
-        window->RequestScreenshot(options->screenshot);
-        app.Frame();
-        if (!window->ScreenshotTaken()) {
-            std::fprintf(stderr, "vellomar: screenshot not saved: %s\n",
-                         window->ScreenshotError().c_str());
-            return 1;
+        // What the services hand to the layers below them.
+        FileOperate::ServeDataAssets();
+        PopupManager::HookDataToasts();
+        MusicManager::ServeUiSounds(ui::Root::Inst());
+        AppOption::SetNotice([](const std::string& text) { PopupManager::ShowMessage(text); });
+        TilesetImages::Install();
+
+        if (options->language)
+            Launch::Seams().languageOverride =
+                *options->language == engine::Language::Chinese ? "ChineseSimplified" : "English";
+        auto* launch = engine::SceneObject::Create("Launch")->AddComponent<Launch>();
+        launch->showlog = options->log;
+
+        engine::InputInjector injector(app);
+        if (script)
+            script->Play(app, injector,
+                         [&window](engine::Vec2 p) { return DesignToWindow(*window, p); });
+
+        if (options->screenshot.empty()) {
+            app.Run(options->frames);
+        } else {
+            // The screenshot is of the last frame: run all but one, then take it in the last.
+            app.Run(options->frames > 0 ? options->frames - 1 : -1);
+            if (!app.QuitRequested()) {
+                window->RequestScreenshot(options->screenshot);
+                app.Frame();
+                if (!window->ScreenshotTaken()) {
+                    std::fprintf(stderr, "vellomar: screenshot not saved: %s\n",
+                                 window->ScreenshotError().c_str());
+                    status = 1;
+                }
+            }
         }
+        if (options->dump) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
+        StateManager::DestroyOnQuit();
+        if (status == 0) status = Launch::ExitStatus();
     }
-    if (options->dump) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
-    return 0;
+    return status;
 }

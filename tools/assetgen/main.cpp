@@ -50,7 +50,7 @@ void EmojiPackage(const fs::path& folder) {
                          {"type", "image"},
                          {"file", std::string(name) + ".png"}});
     }
-    nlohmann::ordered_json package = {{"id", "emj0res"}, {"name", "EmojiRes"}, {"items", items}};
+    nlohmann::ordered_json package = {{"id", "emojires"}, {"name", "EmojiRes"}, {"items", items}};
     File(folder / "package.json", package.dump(1) + "\n");
 }
 

@@ -4,6 +4,8 @@
 #include <deque>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/PendingScreens.h"
 #include "data/Config.h"
 #include "data/DataManager.h"
@@ -193,7 +195,11 @@ void Launch::SeleectModel() {
     std::optional<AppRunStateModel> record;
     std::string why = "the run configuration \"config.txt\" is missing";
     if (text) {
-        auto read = ReadJson<AppRunStateModel>(*text);
+        // An empty file, a list or a bare value is no configuration, even
+        // where the reader would make a record of defaults from it.
+        const auto tree = nlohmann::json::parse(*text, nullptr, false);
+        auto read = tree.is_object() ? ReadJson<AppRunStateModel>(*text)
+                                     : Result<AppRunStateModel>(Failure{"not a JSON object"});
         if (read) {
             record = std::move(*read);
         } else {

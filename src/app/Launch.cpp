@@ -31,6 +31,7 @@
 #include "ui/Image.h"
 #include "ui/Loader.h"
 #include "ui/Package.h"
+#include "ui/Root.h"
 #include "ui/TextField.h"
 #include "ui/Texture.h"
 #include "ui/Timers.h"
@@ -238,6 +239,9 @@ void Launch::EditorInit() {
         engine::Log::Warn("the editor package cannot be added: " + added.error);
     EventEditorBinder::BindAll();
     PopupManager::SetCompoment(Recording(&EditorToastLogged));
+    // The editor's buttons click; test play mutes this and the game's
+    // screens bring their own sounds.
+    ui::Root::Inst().SetButtonSound("click");
     Seams().requestPermissions({AndroidPermission::WRITE_EXTERNAL_STORAGE, "存储",
                                 AndroidPermission::REQUEST_INSTALL_PACKAGES, "安装未知应用"},
                                [ref = engine::Ref<Launch>(this)](bool granted) {

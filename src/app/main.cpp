@@ -9,31 +9,16 @@
 
 #include "app/InputScript.h"
 #include "app/Launch.h"
+#include "app/Program.h"
 #include "app/ProgramOptions.h"
-#include "data/DataClock.h"
-#include "data/SaveModels.h"
 #include "engine/App.h"
 #include "engine/AppServices.h"
 #include "engine/AtomicFile.h"
-#include "engine/Camera.h"
-#include "engine/Clock.h"
 #include "engine/InputInjector.h"
 #include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Preferences.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Settings.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
-#include "frame/PopupManager.h"
-#include "frame/StateManager.h"
-#include "services/audio/MusicManager.h"
-#include "services/bridges/AppOption.h"
-#include "services/bridges/FileOperate.h"
-#include "services/images/TilesetImages.h"
-#include "services/util/ConfigSettings.h"
 #include "ui/Root.h"
 
 namespace {
@@ -88,15 +73,6 @@ int main(int argc, char** argv) {
     engine::Log::SetEnabled(options->log);
     if (options->language) engine::SetLanguageOverride(options->language);
 
-    engine::App app;
-    app.GetClock().SetFixedFrameTime(options->fixedDt);
-    engine::Paths::UseRootFolderSetting(
-        app.GetSettings().GetString(engine::Paths::kRootFolderSetting, ""));
-    // The data layer's folders, preferences and secrets come from the engine.
-    ConfigSettings::Install(app.GetPreferences(), app.GetSettings());
-    ArchiveModel::SetDeviceId(engine::DeviceId(app.GetPreferences()));
-    DataClock::SetSource([] { return engine::WallClock::Now(); });
-
     engine::WindowOptions wo;
     wo.orientation =
         options->landscape ? engine::Orientation::Landscape : engine::Orientation::Portrait;
@@ -108,28 +84,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     {
-        engine::Scene scene;
-        engine::SceneRenderer sceneRenderer;
-        sceneRenderer.AttachTo(app);
-        window->AttachTo(app);
-        ui::Root::Inst().Attach(app);
-        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        camera->isMain = true;
-        camera->backgroundColor = {0.08f, 0.09f, 0.12f, 1};
-
-        // What the services hand to the layers below them.
-        FileOperate::ServeDataAssets();
-        PopupManager::HookDataToasts();
-        MusicManager::ServeUiSounds(ui::Root::Inst());
-        AppOption::SetNotice([](const std::string& text) { PopupManager::ShowMessage(text); });
-        TilesetImages::Install();
-
-        if (options->language)
-            Launch::Seams().languageOverride =
-                *options->language == engine::Language::Chinese ? "ChineseSimplified" : "English";
-        auto* launch = engine::SceneObject::Create("Launch")->AddComponent<Launch>();
-        launch->showlog = options->log;
-
+        Program program(*options, *window);
+        engine::App& app = program.App();
         engine::InputInjector injector(app);
         if (script)
             script->Play(app, injector,
@@ -151,7 +107,6 @@ int main(int argc, char** argv) {
             }
         }
         if (options->dump) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
-        StateManager::DestroyOnQuit();
         if (status == 0) status = Launch::ExitStatus();
     }
     return status;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "LaunchTestSupport.h"
+#include "services/zip/PackedData.h"
 
 namespace {
 
@@ -170,6 +171,26 @@ TEST_F(LaunchTest, APlainGameReadsItsProjectFromThePackageAssetsAndOpensItsTitle
     app_.Step(1);
     EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
     EXPECT_TRUE(launch_->Splash()) << "the splash lies over the title";
+}
+
+TEST_F(LaunchTest, APackedGameOpensItsTitleFromTheUnpackedData) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(kShipped / "NewProject" / "data"))
+        files.push_back(entry.path().string());
+    ASSERT_FALSE(PackedData::Pack(files, (tree_ / "data.byte").string()));
+    Write("config.txt", R"({"type":2,"version":"1","s":0})");
+    Launch::Seams().loadPackedData = Launch::DefaultSeams().loadPackedData;
+    Place();
+    app_.Step(2);
+    for (int i = 0; i < 100 && Screens().empty(); ++i) {
+        PackedData::WaitForWorkers();
+        app_.Step(1);
+    }
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
+    ASSERT_TRUE(SingleData::system);
+    EXPECT_EQ(SingleData::system->GameName, "NewProject");
+    ASSERT_TRUE(SingleData::enemys);
+    EXPECT_EQ(SingleData::enemys->size(), 2u);
 }
 
 TEST_F(LaunchTest, AToastBeforeTheGamesInterfaceExistsIsDroppedAndTheGameGoesOn) {

@@ -64,6 +64,14 @@ plain_game)
   expect_in out "0 GameTittleUICtrl running current"
   expect_in out "splash shown"
   ;;
+landscape_game)
+  tree=$(game_tree '{"type":3,"version":"1.0","s":1}')
+  run --assets "$tree" --frames 10 --fixed-dt 0.02 --dump
+  expect_status 0
+  expect_in out "landscape 1"
+  expect_in out "orientation landscape"
+  expect_in out "0 GameTittleUICtrl running current"
+  ;;
 game_screenshot)
   # The title behind the faded splash, for a person to look at.
   tree=$(game_tree '{"type":3,"version":"1.0","s":0}')

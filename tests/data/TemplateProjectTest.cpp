@@ -141,6 +141,24 @@ TEST_F(TemplateProjectTest, ReferencesPointAtExistingRecordsFilesAndCells) {
                 EXPECT_TRUE(SingleData::GetArmor(r.equips[s].id)) << *r.name;
             }
     }
+    for (const auto& c : *SingleData::careers) {
+        for (const auto& allowed : c.equis) {
+            if (allowed.type == 0) {
+                EXPECT_TRUE(SingleData::GetWeapon(allowed.id)) << *c.name;
+            } else {
+                const ArmorModel* armor = SingleData::GetArmor(allowed.id);
+                ASSERT_TRUE(armor) << *c.name;
+                EXPECT_EQ(armor->part, allowed.type)
+                    << *c.name << " allows an armour in a slot it does not fit";
+            }
+        }
+    }
+    for (const auto& r : *SingleData::roles)
+        for (int s = 1; s < 5; ++s) {
+            if (const ArmorModel* armor = SingleData::GetArmor(r.equips[s].id)) {
+                EXPECT_EQ(armor->part, s) << *r.name;
+            }
+        }
     for (const auto& g : *SingleData::items)
         if (g.eventid >= 0) {
             EXPECT_LT(g.eventid, static_cast<int>(SingleData::comeves->size()));

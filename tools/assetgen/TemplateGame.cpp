@@ -702,12 +702,12 @@ std::string WriteData(const std::string& projectFolder) {
     {
         CareerModel fighter = Named<CareerModel>(0, "Swordsman");
         fighter.param = {Grow(60, 12), Grow(8, 2), Grow(6, 2), Grow(5, 1), Grow(3, 1)};
-        fighter.equis = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {4, 1}};
+        fighter.equis = {{0, 0}, {0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 0}};
         fighter.exps = {20, 25, 30};
         careers.careers.push_back(fighter);
         CareerModel mage = Named<CareerModel>(1, "Mage");
         mage.param = {Grow(40, 8), Grow(5, 1), Grow(4, 1), Grow(7, 2), Grow(6, 2)};
-        mage.equis = {{0, 2}, {1, 0}};
+        mage.equis = {{0, 2}, {1, 1}, {2, 2}, {3, 3}};
         mage.exps = {15, 20, 25};
         careers.careers.push_back(mage);
     }

@@ -276,7 +276,7 @@ void Lamp(Canvas& c, int ox, int oy) {
 }
 
 void Barrel(Canvas& c, int ox, int oy) {
-    Plaza(c, ox, oy);
+    // Transparent around: it stands on any floor.
     c.Ellipse(ox + 16, oy + 28, 10, 3, kBlack.WithAlpha(70), true);
     c.FillRect(ox + 7, oy + 6, 18, 22, kWoodC);
     c.FillRect(ox + 7, oy + 6, 3, 22, kWoodL);
@@ -286,7 +286,8 @@ void Barrel(Canvas& c, int ox, int oy) {
 }
 
 void Crate(Canvas& c, int ox, int oy) {
-    Plaza(c, ox, oy);
+    // Transparent around: it stands on any floor.
+    c.Ellipse(ox + 16, oy + 28, 12, 3, kBlack.WithAlpha(70), true);
     c.FillRect(ox + 5, oy + 6, 22, 22, kWoodC);
     c.Outline(ox + 5, oy + 6, 22, 22, kWoodD, 2);
     c.Line(ox + 7, oy + 8, ox + 25, oy + 26, 2, kWoodD);
@@ -346,8 +347,12 @@ Canvas Tileset() {
         Cave,
         Blank,
     };
-    for (int i = 0; i < kTilesetColumns * kTilesetRows; ++i)
-        tiles[i](c, (i % kTilesetColumns) * 32, (i / kTilesetColumns) * 32);
+    // Each tile is drawn on its own so nothing spills into its neighbours.
+    for (int i = 0; i < kTilesetColumns * kTilesetRows; ++i) {
+        Canvas tile(32, 32);
+        tiles[i](tile, 0, 0);
+        c.Draw(tile, (i % kTilesetColumns) * 32, (i / kTilesetColumns) * 32);
+    }
     return c;
 }
 

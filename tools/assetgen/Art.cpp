@@ -566,9 +566,11 @@ Canvas IconSet() {
     c.Ellipse(x5 + 22, y5 + 9, 7, 6, H(0xa8b0bc), true);
     c.Ellipse(x5 + 24, y5 + 8, 4, 4, H(0xd0d8e4), true);
     auto [x6, y6] = at(6);
-    c.Ring(x6 + 8, y6 + 16, 12, 2.5f, kWoodC);  // 6 bow
-    c.FillRect(x6, y6, 8, 32, {});
-    c.Line(x6 + 10, y6 + 5, x6 + 10, y6 + 27, 1, kWhite);
+    Canvas bow(32, 32);  // 6 bow, on its own so the arc stays in its cell
+    bow.Ring(8, 16, 12, 2.5f, kWoodC);
+    bow.Clear(0, 0, 8, 32);
+    bow.Line(8, 4, 8, 28, 1, kWhite);
+    c.Draw(bow, x6 + 4, y6);
     auto [x7, y7] = at(7);
     c.Line(x7 + 8, y7 + 28, x7 + 20, y7 + 10, 2.5f, kWoodC);  // 7 staff
     c.Ellipse(x7 + 22, y7 + 8, 5, 5, H(0x9b6bff), true);
@@ -580,14 +582,14 @@ Canvas IconSet() {
     c.Line(x8 + 9, y8 + 14, x8 + 23, y8 + 14, 2, kGold);
     auto [x9, y9] = at(9);
     c.Ellipse(x9 + 16, y9 + 17, 11, 10, kStoneC, true);  // 9 helmet
-    c.FillRect(x9 + 5, y9 + 18, 22, 10, {});
+    c.Clear(x9 + 4, y9 + 19, 24, 10);
     c.FillRect(x9 + 5, y9 + 17, 22, 4, kStoneD);
     c.FillRect(x9 + 15, y9 + 4, 2, 6, kRoofC);
     auto [x10, y10] = at(10);
     c.FillRect(x10 + 8, y10 + 6, 16, 20, H(0x8a5a30));  // 10 leather armour
     c.FillRect(x10 + 4, y10 + 6, 6, 8, H(0x8a5a30));
     c.FillRect(x10 + 22, y10 + 6, 6, 8, H(0x8a5a30));
-    c.FillRect(x10 + 13, y10 + 6, 6, 4, {});
+    c.Clear(x10 + 13, y10 + 6, 6, 4);
     c.FillRect(x10 + 8, y10 + 20, 16, 2, kGoldD);
     auto [x11, y11] = at(11);
     c.FillRect(x11 + 8, y11 + 6, 7, 18, kWoodD);  // 11 boots
@@ -893,7 +895,7 @@ Canvas EventSprites() {
     c.Ellipse(448, 64, 44, 44, H(0x2f7d32, 220), true);
     c.Ellipse(448, 46, 14, 14, H(0xffffff), true);
     c.Ellipse(448, 92, 26, 20, H(0xffffff), true);
-    c.FillRect(420, 100, 56, 20, {});
+    c.Clear(420, 104, 56, 24);
     return c;
 }
 

@@ -53,6 +53,11 @@ void Canvas::FillRect(int x, int y, int w, int h, Rgba c) {
         for (int i = x; i < x + w; ++i) Blend(i, j, c);
 }
 
+void Canvas::Clear(int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) Set(i, j, {});
+}
+
 void Canvas::Outline(int x, int y, int w, int h, Rgba c, int t) {
     FillRect(x, y, w, t, c);
     FillRect(x, y + h - t, w, t, c);

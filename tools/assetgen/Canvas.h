@@ -33,6 +33,8 @@ class Canvas {
     void Blend(int x, int y, Rgba c, float coverage = 1);
 
     void FillRect(int x, int y, int w, int h, Rgba c);
+    // Makes a rectangle fully transparent (cuts shapes).
+    void Clear(int x, int y, int w, int h);
     void Outline(int x, int y, int w, int h, Rgba c, int thickness = 1);
     // Filled ellipse centred at (cx, cy) with radii rx, ry (pixel centres at +0.5);
     // `smooth` gives its edge a one-pixel coverage ramp.

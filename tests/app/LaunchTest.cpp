@@ -6,6 +6,7 @@
 #include <set>
 
 #include "LaunchTestSupport.h"
+#include "frame/views/EventEditorViews.h"
 #include "services/zip/PackedData.h"
 
 namespace {
@@ -66,6 +67,8 @@ TEST_F(LaunchTest, RefusedPermissionsQuitWithoutAScreenOrAFailure) {
     EXPECT_EQ(Launch::ExitStatus(), 0);
 }
 
+// The text table and the layouts' texts (translated as components are made)
+// switch together, before any editor screen exists.
 TEST_F(LaunchTest, TheEditorSwitchesToEnglishUnlessTheLanguageIsChinese) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"ChineseSimplified", false},
@@ -75,14 +78,21 @@ TEST_F(LaunchTest, TheEditorSwitchesToEnglishUnlessTheLanguageIsChinese) {
         {"Unknown", true},
     };
     Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Write("EnglishUI.xml", R"(<strings><component name="TopBar">
+        <string name="title">Title</string></component></strings>)");
     for (const auto& [language, english] : cases) {
         EventConst::Reset();
+        ui::Package::SetStringsSource(std::nullopt);
         Launch::Seams().languageOverride = language;
         Place();
         app_.Step(1);
         EXPECT_EQ(EventConst::NullStr, english ? "None" : "无") << language;
+        auto bar = EventEditor::UI_TopBar::CreateInstance();
+        ASSERT_TRUE(bar && bar->m_title) << language;
+        EXPECT_EQ(bar->m_title->Text(), english ? "Title" : "标题") << language;
         engine::SceneObject::DestroyImmediate(launch_->Object());
         ui::Package::RemoveAllPackages();
+        ui::Package::ClearPackageItemExtensions();
     }
 }
 

@@ -64,6 +64,16 @@ plain_game)
   expect_in out "0 GameTittleUICtrl running current"
   expect_in out "splash shown"
   ;;
+damaged_game_data)
+  # The damaged file's toast comes before the game's interface exists: it is
+  # dropped, told in the dump, and the game goes on to its title.
+  tree=$(game_tree '{"type":3,"version":"1.0","s":0}')
+  printf '{ damaged' >"$tree/data/items.json"
+  run --assets "$tree" --frames 10 --fixed-dt 0.02 --dump
+  expect_status 0
+  expect_in out "0 GameTittleUICtrl running current"
+  expect_in out "数据文件损坏"
+  ;;
 landscape_game)
   tree=$(game_tree '{"type":3,"version":"1.0","s":1}')
   run --assets "$tree" --frames 10 --fixed-dt 0.02 --dump

@@ -122,6 +122,14 @@ input_script)
   run --input "$work/play.txt" --frames 10 --fixed-dt 0.02 --dump
   expect_status 0
   expect_in out "keys-held 1"
+  # The design point (360, 640) is the middle of the screen at any window size.
+  read -r w h < <(sed -n 's/^screen \([0-9]*\) x \([0-9]*\)$/\1 \2/p' "$work/out")
+  read -r px py < <(sed -n 's/^pointer \([0-9.]*\) \([0-9.]*\)$/\1 \2/p' "$work/out")
+  if ! awk -v w="$w" -v h="$h" -v x="$px" -v y="$py" \
+    'BEGIN { exit !((x - w / 2) ^ 2 < 9 && (y - h / 2) ^ 2 < 9) }'; then
+    echo "FAIL: the tap at the design centre reached $px $py on a $w x $h screen" >&2
+    exit 1
+  fi
   ;;
 bad_input_script)
   printf '1 back\n2 tap 10\n' >"$work/play.txt"

@@ -40,8 +40,8 @@ void BM_StartToFirstEditorFrame(benchmark::State& state) {
         frames += n + 1;
         if (!program.EditorScreenRunning()) state.SkipWithError("the editor screen never opened");
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartToFirstEditorFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

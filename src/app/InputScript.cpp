@@ -1,0 +1,165 @@
+#include "app/InputScript.h"
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/App.h"
+#include "engine/InputInjector.h"
+
+namespace {
+
+bool Number(const std::string& word, float& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (*end || !std::isfinite(v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool Integer(const std::string& word, long long& out, long long min) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(word.c_str(), &end, 10);
+    if (*end || v < min) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError* error) {
+    InputScript script;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = {lineNo, message};
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        long long frame = 0;
+        if (!Integer(w[0], frame, 1))
+            return fail("a frame number from 1 first, not \"" + w[0] + "\"");
+        if (w.size() < 2) return fail("a command after the frame number");
+        const std::string& cmd = w[1];
+        Step s;
+        s.frame = frame;
+        s.line = lineNo;
+        auto args = [&](std::size_t n) { return w.size() == n + 2; };
+        auto num = [&](std::size_t i, float& out) { return Number(w[i + 2], out); };
+        if (cmd == "tap") {
+            if (!args(2) || !num(0, s.x) || !num(1, s.y)) return fail("tap takes X Y");
+            s.kind = Step::Kind::Press;
+            script.steps_.push_back(s);
+            s.kind = Step::Kind::Release;
+            s.frame = frame + 1;
+            script.steps_.push_back(s);
+        } else if (cmd == "press" || cmd == "move" || cmd == "release") {
+            long long id = 0;
+            if (!args(3) || !Integer(w[2], id, 0) || id > 9 || !num(1, s.x) || !num(2, s.y))
+                return fail(cmd + " takes a touch id from 0 to 9, X and Y");
+            s.touch = static_cast<int>(id);
+            s.kind = cmd == "press"  ? Step::Kind::Press
+                     : cmd == "move" ? Step::Kind::Move
+                                     : Step::Kind::Release;
+            script.steps_.push_back(s);
+        } else if (cmd == "drag") {
+            float x1, y1, x2, y2;
+            long long frames = 0;
+            if (!args(5) || !num(0, x1) || !num(1, y1) || !num(2, x2) || !num(3, y2) ||
+                !Integer(w[6], frames, 1))
+                return fail("drag takes X1 Y1 X2 Y2 and a number of frames from 1");
+            s.kind = Step::Kind::Press;
+            s.x = x1, s.y = y1;
+            script.steps_.push_back(s);
+            for (long long k = 1; k <= frames; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(frames);
+                s.kind = Step::Kind::Move;
+                s.frame = frame + k;
+                s.x = x1 + (x2 - x1) * t, s.y = y1 + (y2 - y1) * t;
+                script.steps_.push_back(s);
+            }
+            s.kind = Step::Kind::Release;
+            s.frame = frame + frames + 1;
+            script.steps_.push_back(s);
+        } else if (cmd == "wheel") {
+            if ((!args(1) && !args(2)) || !num(0, s.x) || (args(2) && !num(1, s.y)))
+                return fail("wheel takes DY and an optional DX");
+            s.kind = Step::Kind::Wheel;
+            script.steps_.push_back(s);
+        } else if (cmd == "keydown" || cmd == "keyup") {
+            if (!args(1)) return fail(cmd + " takes a key name");
+            const SDL_Scancode key = SDL_GetScancodeFromName(w[2].c_str());
+            if (key == SDL_SCANCODE_UNKNOWN) return fail("no key is named \"" + w[2] + "\"");
+            s.kind = cmd == "keydown" ? Step::Kind::KeyDown : Step::Kind::KeyUp;
+            s.key = key;
+            script.steps_.push_back(s);
+        } else if (cmd == "text") {
+            const std::size_t at = line.find("text") + 4;
+            std::string typed = line.substr(std::min(line.size(), at + 1));
+            while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t'))
+                typed.pop_back();
+            if (typed.empty()) return fail("text takes the text to type");
+            s.kind = Step::Kind::Text;
+            s.text = typed;
+            script.steps_.push_back(s);
+        } else if (cmd == "back") {
+            if (!args(0)) return fail("back takes nothing");
+            s.kind = Step::Kind::Back;
+            script.steps_.push_back(s);
+        } else {
+            return fail("no command \"" + cmd + "\"");
+        }
+    }
+    std::stable_sort(script.steps_.begin(), script.steps_.end(),
+                     [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    return script;
+}
+
+void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow) {
+    app.AddFrameBeginHook([this, &injector, toWindow = std::move(toWindow)] {
+        ++frame_;
+        for (; next_ < steps_.size() && steps_[next_].frame <= frame_; ++next_) {
+            const Step& s = steps_[next_];
+            const engine::Vec2 p = toWindow({s.x, s.y});
+            switch (s.kind) {
+                case Step::Kind::Press:
+                    injector.TouchDown(s.touch, p.x, p.y);
+                    break;
+                case Step::Kind::Move:
+                    injector.TouchMove(s.touch, p.x, p.y);
+                    break;
+                case Step::Kind::Release:
+                    injector.TouchUp(s.touch, p.x, p.y);
+                    break;
+                case Step::Kind::Wheel:
+                    injector.Wheel(s.y, s.x);
+                    break;
+                case Step::Kind::KeyDown:
+                    injector.KeyDown(static_cast<SDL_Scancode>(s.key));
+                    break;
+                case Step::Kind::KeyUp:
+                    injector.KeyUp(static_cast<SDL_Scancode>(s.key));
+                    break;
+                case Step::Kind::Text:
+                    injector.Text(s.text.c_str());
+                    break;
+                case Step::Kind::Back:
+                    injector.Back();
+                    break;
+            }
+        }
+    });
+}

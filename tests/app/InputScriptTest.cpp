@@ -1,0 +1,100 @@
+// The timed-input script: lines become steps at their frames, a malformed line
+// is refused with its number, and played steps reach the app's input state in
+// the frame they name.
+#include "app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/App.h"
+#include "engine/Input.h"
+#include "engine/InputInjector.h"
+
+namespace {
+
+using Kind = InputScript::Step::Kind;
+
+TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirNumber) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"tap 10 10", 1},        {"# fine\n\n0 tap 10 10", 3},
+        {"-1 back", 1},          {"5", 1},
+        {"5 jump", 1},           {"5 tap 10", 1},
+        {"5 tap 10 ten", 1},     {"5 tap 10 10 10", 1},
+        {"5 press 10 10 10", 1}, {"5 press -1 10 10", 1},
+        {"5 move 1 nan 10", 1},  {"5 drag 0 0 10 10 0", 1},
+        {"5 wheel", 1},          {"5 keydown NoSuchKey", 1},
+        {"5 keyup", 1},          {"5 text", 1},
+        {"5 back now", 1},       {"1 back\n2 tap 1 2\n3x back", 3},
+    };
+    for (const auto& [text, line] : cases) {
+        InputScript::ParseError error;
+        EXPECT_FALSE(InputScript::Parse(text, &error)) << text;
+        EXPECT_EQ(error.line, line) << text;
+        EXPECT_FALSE(error.message.empty()) << text;
+    }
+}
+
+TEST(InputScriptTest, CommandsBecomeStepsInFrameOrder) {
+    InputScript::ParseError error;
+    auto script = InputScript::Parse(
+        "# a comment\r\n"
+        "9 text hello world  \n"
+        "3 tap 100 200   # trailing comment\n"
+        "4 drag 0 0 30 60 3\n"
+        "2 wheel 1.5 -2\n"
+        "2 keydown Return\n"
+        "12 back\n",
+        &error);
+    ASSERT_TRUE(script) << error.line << ": " << error.message;
+    std::vector<std::pair<long long, Kind>> got;
+    for (const auto& s : script->Steps()) got.push_back({s.frame, s.kind});
+    const std::vector<std::pair<long long, Kind>> expected = {
+        {2, Kind::Wheel},   {2, Kind::KeyDown}, {3, Kind::Press}, {4, Kind::Release},
+        {4, Kind::Press},   {5, Kind::Move},    {6, Kind::Move},  {7, Kind::Move},
+        {8, Kind::Release}, {9, Kind::Text},    {12, Kind::Back},
+    };
+    EXPECT_EQ(got, expected);
+    const auto& steps = script->Steps();
+    EXPECT_FLOAT_EQ(steps[0].x, 1.5f);  // dy
+    EXPECT_FLOAT_EQ(steps[0].y, -2.f);  // dx
+    EXPECT_FLOAT_EQ(steps[6].x, 20);    // the drag's second of three moves
+    EXPECT_FLOAT_EQ(steps[6].y, 40);
+    EXPECT_EQ(steps[9].text, "hello world");
+}
+
+TEST(InputScriptTest, PlayedStepsArriveInTheFrameTheyName) {
+    engine::App app;
+    app.GetClock().SetFixedFrameTime(0.02);
+    engine::InputInjector injector(app);
+    InputScript::ParseError error;
+    auto script = InputScript::Parse(
+        "3 press 0 100 200\n4 move 0 150 250\n6 release 0 150 250\n"
+        "7 wheel 2\n8 keydown Space",
+        &error);
+    ASSERT_TRUE(script);
+    // Design coordinates at half size in this test's window.
+    script->Play(app, injector, [](engine::Vec2 p) { return engine::Vec2{p.x / 2, p.y / 2}; });
+    auto touch = [&]() -> const engine::Touch* {
+        auto touches = app.GetInput().Touches();
+        return touches.empty() ? nullptr : &touches[0];
+    };
+    app.Step(2);
+    EXPECT_FALSE(touch());
+    app.Step(1);  // frame 3
+    ASSERT_TRUE(touch());
+    EXPECT_EQ(touch()->phase, engine::TouchPhase::Began);
+    EXPECT_FLOAT_EQ(touch()->x, 50);
+    EXPECT_FLOAT_EQ(touch()->y, 100);
+    app.Step(1);  // frame 4
+    ASSERT_TRUE(touch());
+    EXPECT_EQ(touch()->phase, engine::TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(touch()->x, 75);
+    app.Step(2);  // frame 6
+    ASSERT_TRUE(touch());
+    EXPECT_EQ(touch()->phase, engine::TouchPhase::Ended);
+    app.Step(1);  // frame 7
+    EXPECT_FLOAT_EQ(app.GetInput().WheelY(), 2);
+    app.Step(1);  // frame 8
+    EXPECT_TRUE(app.GetInput().KeyDown(SDL_SCANCODE_SPACE));
+}
+
+}  // namespace

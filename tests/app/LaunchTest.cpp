@@ -1,0 +1,218 @@
+// Start-up: the run configuration chooses the editor or a game; the editor
+// opens one project list after the permissions; a game shows its splash, reads
+// its data and opens its title; the emoji table holds what the package holds.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "LaunchTestSupport.h"
+#include "frame/views/EventEditorViews.h"
+#include "services/zip/PackedData.h"
+
+namespace {
+
+using LaunchTest = LaunchFixture;
+
+TEST_F(LaunchTest, AMissingOrDamagedRunConfigurationEndsTheRunWithAMessage) {
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+        {"missing", std::nullopt}, {"empty", ""},      {"blank", "  \n"}, {"not JSON", "{type: 1"},
+        {"a list", "[1, 2]"},      {"a number", "42"}, {"null", "null"},  {"a text", "\"editor\""},
+    };
+    for (const auto& [what, text] : cases) {
+        fs::remove(tree_ / "config.txt");
+        if (text) Write("config.txt", *text);
+        quits_.clear();
+        Place();
+        app_.Step(2);
+        ASSERT_EQ(quits_.size(), 1u) << what;
+        EXPECT_NE(quits_[0].find("config.txt"), std::string::npos) << what << ": " << quits_[0];
+        EXPECT_FALSE(launch_->RunState()) << what;
+        EXPECT_TRUE(permissions_.empty()) << what << ": nothing of the editor starts";
+        EXPECT_TRUE(Screens().empty()) << what;
+        engine::SceneObject::DestroyImmediate(launch_->Object());
+    }
+}
+
+TEST_F(LaunchTest, TheEditorOpensOneProjectListWhateverHowOftenThePermissionsAreGranted) {
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    ASSERT_TRUE(answer_);
+    EXPECT_EQ(permissions_, (std::vector<std::string>{
+                                "android.permission.WRITE_EXTERNAL_STORAGE", "存储",
+                                "android.permission.REQUEST_INSTALL_PACKAGES", "安装未知应用"}));
+    EXPECT_FALSE(Config::isGame);
+    app_.Step(2);
+    EXPECT_TRUE(Screens().empty()) << "nothing before the answer";
+    answer_(true);
+    app_.Step(2);
+    answer_(true);
+    app_.Step(2);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"ProjectListUIController"});
+    EXPECT_TRUE(launch_->isrequest);
+    EXPECT_EQ(analytics_, 1);
+    EXPECT_TRUE(quits_.empty());
+}
+
+TEST_F(LaunchTest, RefusedPermissionsQuitWithoutAScreenOrAFailure) {
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    ASSERT_TRUE(answer_);
+    answer_(false);
+    app_.Step(2);
+    EXPECT_EQ(quits_, std::vector<std::string>{""});
+    EXPECT_TRUE(Screens().empty());
+    EXPECT_EQ(analytics_, 0);
+    EXPECT_EQ(Launch::ExitStatus(), 0);
+}
+
+// The text table and the layouts' texts (translated as components are made)
+// switch together, before any editor screen exists.
+TEST_F(LaunchTest, TheEditorSwitchesToEnglishUnlessTheLanguageIsChinese) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"ChineseSimplified", false},
+        {"ChineseTraditional", false},
+        {"Chinese", false},
+        {"English", true},
+        {"Unknown", true},
+    };
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Write("EnglishUI.xml", R"(<strings><component name="TopBar">
+        <string name="title">Title</string></component></strings>)");
+    for (const auto& [language, english] : cases) {
+        EventConst::Reset();
+        ui::Package::SetStringsSource(std::nullopt);
+        Launch::Seams().languageOverride = language;
+        Place();
+        app_.Step(1);
+        EXPECT_EQ(EventConst::NullStr, english ? "None" : "无") << language;
+        auto bar = EventEditor::UI_TopBar::CreateInstance();
+        ASSERT_TRUE(bar && bar->m_title) << language;
+        EXPECT_EQ(bar->m_title->Text(), english ? "Title" : "标题") << language;
+        engine::SceneObject::DestroyImmediate(launch_->Object());
+        ui::Package::RemoveAllPackages();
+        ui::Package::ClearPackageItemExtensions();
+    }
+}
+
+TEST_F(LaunchTest, TheEmojiTableHoldsExactlyTheCodePointsThePackageHasItemsFor) {
+    fs::remove_all(tree_ / "UI/EmojiRes");
+    Write("UI/EmojiRes/package.json", R"({"id":"emojitst","name":"EmojiRes","items":[
+        {"id":"a0","name":"1f600","type":"image","file":"1f600.png"},
+        {"id":"a3","name":"1f603","type":"image","file":"1f600.png"},
+        {"id":"b6","name":"1f636","type":"image","file":"1f600.png"},
+        {"id":"c7","name":"1f637","type":"image","file":"1f600.png"},
+        {"id":"d1","name":"1F601","type":"image","file":"1f600.png"},
+        {"id":"e0","name":"smile","type":"image","file":"1f600.png"}]})");
+    fs::copy(kShipped / "UI/EmojiRes/1f600.png", tree_ / "UI/EmojiRes/1f600.png");
+    Write("config.txt", R"({"type":4,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    ASSERT_TRUE(SingleData::Emojies);
+    const SingleData::EmojiTable expected = {
+        {0x1F600, "ui://emojitsta0"}, {0x1F603, "ui://emojitsta3"}, {0x1F636, "ui://emojitstb6"}};
+    EXPECT_EQ(*SingleData::Emojies, expected);
+}
+
+TEST_F(LaunchTest, TheShippedEmojiPackageFillsTheWholeTable) {
+    Write("config.txt", R"({"type":4,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    ASSERT_TRUE(SingleData::Emojies);
+    EXPECT_EQ(SingleData::Emojies->size(),
+              std::size_t(Launch::kLastEmoji - Launch::kFirstEmoji + 1));
+}
+
+TEST_F(LaunchTest, ABackupArchivesConfigurationShowsOnlyTheSplashWhichRemovesItself) {
+    Write("config.txt", R"({"type":4,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    EXPECT_TRUE(Config::isGame);
+    ASSERT_TRUE(launch_->Splash());
+    EXPECT_EQ(launch_->Splash()->Parent(), UIRoot::PopupRoot());
+    app_.Step(54);  // 2.7 s
+    EXPECT_TRUE(launch_->Splash()) << "still fading";
+    app_.Step(6);  // 3.0 s
+    EXPECT_FALSE(launch_->Splash());
+    EXPECT_TRUE(Screens().empty());
+    EXPECT_TRUE(packedReads_.empty());
+}
+
+// A portrait packed game reads "data.byte" a frame after the start step; a
+// landscape one turns first (three frames) and reads a frame after its splash.
+TEST_F(LaunchTest, APackedGameReadsItsDataAfterTheOrientationSteps) {
+    struct Case {
+        int s;
+        long long splashFrame;
+        long long readFrame;
+    };
+    for (const Case c : {Case{0, 1, 2}, Case{1, 4, 5}}) {
+        Write("config.txt", R"({"type":2,"version":"1","s":)" + std::to_string(c.s) + "}");
+        packedReads_.clear();
+        frame_ = 0;
+        Place();
+        long long splashAt = -1;
+        for (int i = 0; i < 8; ++i) {
+            app_.Step(1);
+            if (splashAt < 0 && launch_->Splash()) splashAt = frame_;
+        }
+        EXPECT_EQ(splashAt, c.splashFrame) << "s " << c.s;
+        EXPECT_EQ(packedReads_, std::vector<long long>{c.readFrame}) << "s " << c.s;
+        EXPECT_EQ(packedPath_, "data.byte");
+        EXPECT_EQ(Config::isLand, c.s == 1);
+        EXPECT_EQ(UIRoot::IsLand(), c.s == 1);
+        EXPECT_TRUE(Screens().empty()) << "the title waits for the data";
+        engine::SceneObject::DestroyImmediate(launch_->Object());
+        UIRoot::Reset();
+        Config::isLand = false;
+    }
+}
+
+TEST_F(LaunchTest, APlainGameReadsItsProjectFromThePackageAssetsAndOpensItsTitle) {
+    AddTemplateGame();
+    Write("config.txt", R"({"type":3,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    ASSERT_TRUE(SingleData::system);
+    EXPECT_EQ(SingleData::system->GameName, "NewProject");
+    ASSERT_TRUE(SingleData::roles);
+    EXPECT_EQ(SingleData::roles->at(0).name, "Aren");
+    app_.Step(1);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
+    EXPECT_TRUE(launch_->Splash()) << "the splash lies over the title";
+}
+
+TEST_F(LaunchTest, APackedGameOpensItsTitleFromTheUnpackedData) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(kShipped / "NewProject" / "data"))
+        files.push_back(entry.path().string());
+    ASSERT_FALSE(PackedData::Pack(files, (tree_ / "data.byte").string()));
+    Write("config.txt", R"({"type":2,"version":"1","s":0})");
+    Launch::Seams().loadPackedData = Launch::DefaultSeams().loadPackedData;
+    Place();
+    app_.Step(2);
+    for (int i = 0; i < 100 && Screens().empty(); ++i) {
+        PackedData::WaitForWorkers();
+        app_.Step(1);
+    }
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
+    ASSERT_TRUE(SingleData::system);
+    EXPECT_EQ(SingleData::system->GameName, "NewProject");
+    ASSERT_TRUE(SingleData::enemys);
+    EXPECT_EQ(SingleData::enemys->size(), 2u);
+}
+
+TEST_F(LaunchTest, AToastBeforeTheGamesInterfaceExistsIsDroppedAndTheGameGoesOn) {
+    AddTemplateGame();
+    Write("data/items.json", "{ damaged");
+    Write("config.txt", R"({"type":3,"version":"1","s":0})");
+    Place();
+    app_.Step(2);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
+    // The pop-up layer holds the splash and no toast.
+    ASSERT_EQ(UIRoot::PopupRoot()->NumChildren(), 1);
+    EXPECT_EQ(UIRoot::PopupRoot()->GetChildAt(0), launch_->Splash());
+}
+
+}  // namespace

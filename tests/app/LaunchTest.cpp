@@ -8,6 +8,7 @@
 #include "LaunchTestSupport.h"
 #include "frame/views/EventEditorViews.h"
 #include "services/zip/PackedData.h"
+#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ TEST_F(LaunchTest, APackedGameReadsItsDataAfterTheOrientationSteps) {
 }
 
 TEST_F(LaunchTest, APlainGameReadsItsProjectFromThePackageAssetsAndOpensItsTitle) {
+    support::ExpectWarnings(4);
     AddTemplateGame();
     Write("config.txt", R"({"type":3,"version":"1","s":0})");
     Place();
@@ -204,6 +206,7 @@ TEST_F(LaunchTest, APackedGameOpensItsTitleFromTheUnpackedData) {
 }
 
 TEST_F(LaunchTest, AToastBeforeTheGamesInterfaceExistsIsDroppedAndTheGameGoesOn) {
+    support::ExpectWarnings(6);
     AddTemplateGame();
     Write("data/items.json", "{ damaged");
     Write("config.txt", R"({"type":3,"version":"1","s":0})");

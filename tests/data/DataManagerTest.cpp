@@ -243,6 +243,7 @@ TEST_F(DataManagerTest, GeneralWriterGivenNoRecordWritesNothingAndLogs) {
 }
 
 TEST_F(DataManagerTest, AHeldRecordIsWrittenAsItsActualClass) {
+    support::ExpectWarnings(1);
     auto file = dir_ / "held.json";
     DialogModel dialog;
     dialog.content = "hi";

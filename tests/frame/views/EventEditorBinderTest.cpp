@@ -197,6 +197,7 @@ TEST_F(EventEditorBinderTest, AMissingTrailingElementLeavesItsFieldNull) {
 }
 
 TEST_F(EventEditorBinderTest, AnElementOfAnotherClassAtABoundPositionFails) {
+    support::ExpectWarnings(1);
     EventEditorBinder::BindAll();
     AddEditedCopy("TopBar.json", [](nlohmann::json& l) {
         l["children"][2] = {{"image", "title"}, {"src", "bar_shadow"}};
@@ -209,6 +210,7 @@ TEST_F(EventEditorBinderTest, AnElementOfAnotherClassAtABoundPositionFails) {
 }
 
 TEST_F(EventEditorBinderTest, TwoElementsOfOneKindThatChangedPlacesAreCaughtByName) {
+    support::ExpectWarnings(1);
     EventEditorBinder::BindAll();
     AddEditedCopy("DialogPopup.json", [](nlohmann::json& l) {
         std::swap(l["children"][2], l["children"][3]);  // confirmBtn and cancelBtn

@@ -2,6 +2,7 @@
 
 #include "data/CommandParams.h"
 #include "runtime/RuntimeFixture.h"
+#include "support/ExpectedWarnings.h"
 
 namespace rt {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(RunTest, EndOfEventInsideACalledCommonEventEndsTheCaller) {
 }
 
 TEST_F(RunTest, ALoopWithoutAWaitGoesOnNextFrameInsteadOfHanging) {
+    support::ExpectWarnings(1);
     expectedWarnings = 1;
     Run(List({LoopLine(0), SetVar(1, 1, 1, 1), Add(1), End(0)}));
     Frame();
@@ -121,6 +123,7 @@ TEST_F(RunTest, ALoopWithoutAWaitGoesOnNextFrameInsteadOfHanging) {
 }
 
 TEST_F(RunTest, ACommonEventCallingItselfIsBoundedInDepth) {
+    support::ExpectWarnings(1);
     expectedWarnings = 1;
     CommonEvModel common;
     common.id = 2;

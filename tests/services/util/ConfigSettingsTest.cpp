@@ -95,6 +95,7 @@ TEST_F(ConfigSettingsTest, RefusedValuesAreReportedWithoutTheirText) {
 }
 
 TEST_F(ConfigSettingsTest, ArchiveAndDownloadLimitsComeFromTheFile) {
+    support::ExpectWarnings(4);
     struct Case {
         const char* name;
         std::string content;

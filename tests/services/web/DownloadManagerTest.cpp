@@ -358,6 +358,7 @@ TEST_F(DownloadService, RequestUrlHandsOverFailedAnswersToo) {
 // A server that sends a byte now and then never trips the stall rule; every
 // use still ends its requests, by its own minimum rate or total time-out.
 TEST_F(DownloadService, TricklingDownloadsOfEveryUseEnd) {
+    support::ExpectWarnings(4);
     LoopbackHttp server;
     LoopbackHttp::Answer trickle{200, std::string(4000, 't')};
     trickle.trickleMs = 25;  // 40 bytes a second: 100 s for the whole body

@@ -139,6 +139,7 @@ TEST_F(PackedGameData, WithoutAFailureActionTheGameShowsAMessageAndQuits) {
 // A game's data files are small: an archive that unpacks past the memory cap
 // in all, each entry within its own cap, is damaged data, never held.
 TEST_F(PackedGameData, DataPastTheMemoryCapInAllIsDamaged) {
+    support::ExpectWarnings(1);
     const ZipLimits saved = ZipLimits::Current();
     ZipLimits::Current().maxPackedTotal = 1 << 20;
     std::vector<FixtureEntry> entries;

@@ -311,6 +311,7 @@ std::string Random(std::size_t n) {
 }
 
 TEST_F(ZipJobs, EveryExtractionRefusesAnEntryPastASizeRatioOrDiskBound) {
+    support::ExpectWarnings(17);
     const std::vector<FixtureEntry> small = {{"assets/data/system.json", "sys"}};
     MakeBomb(dir / "ratio.zip", small, "assets/data/bomb.bin", std::uint64_t{12} << 20);
     auto big = small;
@@ -355,6 +356,7 @@ TEST_F(ZipJobs, EveryExtractionRefusesAnEntryPastASizeRatioOrDiskBound) {
 }
 
 TEST_F(ZipJobs, HalfAMebibyteDeclaringHalfAGibibyteIsRefusedByTheDefaultCaps) {
+    support::ExpectWarnings(1);
     MakeBomb(dir / "bomb.zip", {{"assets/data/system.json", "sys"}}, "assets/data/bomb.bin",
              std::uint64_t{512} << 20);
     ASSERT_LT(fs::file_size(dir / "bomb.zip"), std::uintmax_t{1} << 20);
@@ -364,6 +366,7 @@ TEST_F(ZipJobs, HalfAMebibyteDeclaringHalfAGibibyteIsRefusedByTheDefaultCaps) {
 }
 
 TEST_F(ZipJobs, NamesTooDeepOrTooLongForTheSystemAreMissingFiles) {
+    support::ExpectWarnings(7);
     std::string deep = "assets/data";
     for (int i = 0; i < 40; ++i) deep += "/d";
     std::string longPath = "assets/data";

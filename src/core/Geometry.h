@@ -55,6 +55,21 @@ struct Color {
     Vec4 ToVec4() const { return {r, g, b, a}; }
 };
 
+// A colour as four bytes, the form layouts write ("#rrggbbaa") and the UI's
+// vertices carry; Color is the same colour in floats, for the scene and shaders.
+struct Color32 {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    static Color32 Rgba(std::uint32_t rgba) {
+        return {std::uint8_t(rgba >> 24), std::uint8_t(rgba >> 16), std::uint8_t(rgba >> 8),
+                std::uint8_t(rgba)};
+    }
+    Color32 Modulate(const Color32& o) const {
+        return {std::uint8_t(r * o.r / 255), std::uint8_t(g * o.g / 255),
+                std::uint8_t(b * o.b / 255), std::uint8_t(a * o.a / 255)};
+    }
+    friend bool operator==(const Color32&, const Color32&) = default;
+};
+
 // Packs r, g, b, a bytes into the memory order of a pixel.
 constexpr std::uint32_t PackRGBA(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) |
@@ -68,6 +83,13 @@ struct Rect {
     bool Contains(Vec2 p) const {
         return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
     }
+    Rect Intersect(const Rect& o) const {
+        const float l = x > o.x ? x : o.x, t = y > o.y ? y : o.y;
+        const float r = XMax() < o.XMax() ? XMax() : o.XMax();
+        const float b = YMax() < o.YMax() ? YMax() : o.YMax();
+        return {l, t, r > l ? r - l : 0.f, b > t ? b - t : 0.f};
+    }
+    bool Empty() const { return width <= 0 || height <= 0; }
     friend bool operator==(Rect a, Rect b) = default;
 };
 

@@ -96,10 +96,10 @@ void Button::SetIcon(const std::string& url) {
     UpdateGear(GearKind::Icon);
 }
 
-std::optional<ui::Color> Button::GetColor() const {
+std::optional<ui::Color32> Button::GetColor() const {
     return title_ ? title_->GetColor() : std::nullopt;
 }
-void Button::SetColor(ui::Color c) {
+void Button::SetColor(ui::Color32 c) {
     if (title_) title_->SetColor(c);
 }
 

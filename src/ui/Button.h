@@ -53,8 +53,8 @@ class Button : public Component {
 
     void ConstructFromLayout(const ComponentLayout& layout) override;
     void SetupFromLayout(const ObjectLayout& layout) override;
-    std::optional<ui::Color> GetColor() const override;
-    void SetColor(ui::Color c) override;
+    std::optional<ui::Color32> GetColor() const override;
+    void SetColor(ui::Color32 c) override;
     void HandleGrayedChanged() override;
     const char* KindName() const override { return "button"; }
     Object* HitTest(Vec2 local) override;

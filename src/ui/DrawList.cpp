@@ -6,13 +6,13 @@ namespace ui {
 
 namespace {
 bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 Rect Union(const Rect& a, const Rect& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
     float l = std::min(a.x, b.x), t = std::min(a.y, b.y);
-    float r = std::max(a.x + a.w, b.x + b.w), btm = std::max(a.y + a.h, b.y + b.h);
+    float r = std::max(a.x + a.width, b.x + b.width), btm = std::max(a.y + a.height, b.y + b.height);
     return {l, t, r - l, btm - t};
 }
 }  // namespace
@@ -40,7 +40,7 @@ void DrawList::Retain(const std::shared_ptr<Texture>& t) {
     retained_.push_back(t);
 }
 
-void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Color color) {
+void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Color32 color) {
     const Rect& clip = clips_.back();
     if (clip.Empty() || color.a == 0) return;
     float l = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
@@ -74,9 +74,9 @@ void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Colo
     batch.bounds = Union(batch.bounds, area);
     auto base = std::uint32_t(vertices_.size());
     vertices_.push_back({c[0].x, c[0].y, uv.x, uv.y, color});
-    vertices_.push_back({c[1].x, c[1].y, uv.x + uv.w, uv.y, color});
-    vertices_.push_back({c[2].x, c[2].y, uv.x + uv.w, uv.y + uv.h, color});
-    vertices_.push_back({c[3].x, c[3].y, uv.x, uv.y + uv.h, color});
+    vertices_.push_back({c[1].x, c[1].y, uv.x + uv.width, uv.y, color});
+    vertices_.push_back({c[2].x, c[2].y, uv.x + uv.width, uv.y + uv.height, color});
+    vertices_.push_back({c[3].x, c[3].y, uv.x, uv.y + uv.height, color});
     auto& out = batchIndices_[std::size_t(target)];
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(base + i);
     batch.indexCount += 6;
@@ -96,14 +96,14 @@ void DrawList::Flatten() const {
 }
 
 void DrawList::AddRect(const Texture* tex, const Affine& m, const Rect& d, const Rect& uv,
-                       Color color) {
-    Vec2 c[4] = {m.Apply({d.x, d.y}), m.Apply({d.x + d.w, d.y}), m.Apply({d.x + d.w, d.y + d.h}),
-                 m.Apply({d.x, d.y + d.h})};
+                       Color32 color) {
+    Vec2 c[4] = {m.Apply({d.x, d.y}), m.Apply({d.x + d.width, d.y}), m.Apply({d.x + d.width, d.y + d.height}),
+                 m.Apply({d.x, d.y + d.height})};
     if (m.AxisAligned()) {  // cheap reject of what lies wholly outside the clip
         const Rect& clip = clips_.back();
         float l = std::min(c[0].x, c[2].x), r = std::max(c[0].x, c[2].x);
         float t = std::min(c[0].y, c[2].y), b = std::max(c[0].y, c[2].y);
-        if (r <= clip.x || l >= clip.x + clip.w || b <= clip.y || t >= clip.y + clip.h) return;
+        if (r <= clip.x || l >= clip.x + clip.width || b <= clip.y || t >= clip.y + clip.height) return;
     }
     AddQuad(tex, c, uv, color);
 }

@@ -19,7 +19,7 @@ enum class BlendMode : std::uint8_t { Normal, Add, Multiply, None };
 struct Vertex {
     float x, y;
     float u, v;
-    Color color;
+    Color32 color;
 };
 
 // A place in the draw order where someone else draws (a scene subtree through
@@ -49,9 +49,9 @@ class DrawList {
     void Clear();
     // A quad given by its four corners (top-left, top-right, bottom-right, bottom-left)
     // with texture coordinates of the region `uv` (0..1) of `tex`.
-    void AddQuad(const Texture* tex, const Vec2 corners[4], const Rect& uv, Color color);
+    void AddQuad(const Texture* tex, const Vec2 corners[4], const Rect& uv, Color32 color);
     // An axis-aligned rectangle through the transform.
-    void AddRect(const Texture* tex, const Affine& m, const Rect& dst, const Rect& uv, Color color);
+    void AddRect(const Texture* tex, const Affine& m, const Rect& dst, const Rect& uv, Color32 color);
 
     // Someone else draws here, in this place of the order.
     void AddHost(std::shared_ptr<const HostDraw> draw, const HostContext& ctx);

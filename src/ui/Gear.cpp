@@ -52,7 +52,7 @@ GearValue Gear::Current() const {
             v.grayed = owner_->Grayed(), v.touchable = owner_->Touchable();
             break;
         case GearKind::Color:
-            v.color = owner_->GetColor().value_or(ui::Color{});
+            v.color = owner_->GetColor().value_or(ui::Color32{});
             break;
         case GearKind::Text:
             v.text = owner_->Text();

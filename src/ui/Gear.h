@@ -16,7 +16,7 @@ struct GearValue {
     float sx = 1, sy = 1;           // Size: scale
     float alpha = 1, rotation = 0;  // Look
     bool grayed = false, touchable = true;
-    ui::Color color;
+    ui::Color32 color;
     std::string text;  // Text, Icon
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Small value types of the UI toolkit: points, rectangles, colours and the 2D
-// affine transform that places an object inside its parent.
+// The UI toolkit's geometry: the shared point, rectangle and byte colour, and
+// the 2D affine transform that places an object inside its parent.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,31 +11,8 @@ namespace ui {
 
 using core::Vec2;
 
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
-    Rect Intersect(const Rect& o) const {
-        float l = std::max(x, o.x), t = std::max(y, o.y);
-        float r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
-        return {l, t, std::max(0.f, r - l), std::max(0.f, b - t)};
-    }
-    bool Empty() const { return w <= 0 || h <= 0; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// 8-bit RGBA, the form layouts and vertices use.
-struct Color {
-    std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    static Color Rgba(std::uint32_t rgba) {
-        return {std::uint8_t(rgba >> 24), std::uint8_t(rgba >> 16), std::uint8_t(rgba >> 8),
-                std::uint8_t(rgba)};
-    }
-    Color Modulate(const Color& o) const {
-        return {std::uint8_t(r * o.r / 255), std::uint8_t(g * o.g / 255),
-                std::uint8_t(b * o.b / 255), std::uint8_t(a * o.a / 255)};
-    }
-    friend bool operator==(const Color&, const Color&) = default;
-};
+using core::Color32;
+using core::Rect;
 
 // Row-major 2x3 matrix: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine {

@@ -12,16 +12,16 @@ void Image::SetTexture(TextureRegion region) {
 }
 
 void Image::DrawRegion(DrawList& list, const Affine& m, const TextureRegion& r, Rect dst,
-                       const std::optional<Rect>& grid, ui::Color c, bool flipX, bool flipY) {
-    if (!r.texture || dst.w <= 0 || dst.h <= 0) return;
+                       const std::optional<Rect>& grid, ui::Color32 c, bool flipX, bool flipY) {
+    if (!r.texture || dst.width <= 0 || dst.height <= 0) return;
     list.Retain(r.texture);
     float tw = float(r.texture->Width()), th = float(r.texture->Height());
     bool bottomUp = r.texture->BottomUp();
     auto uvOf = [&](Rect px) {
-        Rect uv{px.x / tw, px.y / th, px.w / tw, px.h / th};
-        if (bottomUp) uv.y = 1 - uv.y, uv.h = -uv.h;  // rows run from the bottom
-        if (flipX) uv.x += uv.w, uv.w = -uv.w;
-        if (flipY) uv.y += uv.h, uv.h = -uv.h;
+        Rect uv{px.x / tw, px.y / th, px.width / tw, px.height / th};
+        if (bottomUp) uv.y = 1 - uv.y, uv.height = -uv.height;  // rows run from the bottom
+        if (flipX) uv.x += uv.width, uv.width = -uv.width;
+        if (flipY) uv.y += uv.height, uv.height = -uv.height;
         return uv;
     };
     if (!grid) {
@@ -29,18 +29,18 @@ void Image::DrawRegion(DrawList& list, const Affine& m, const TextureRegion& r, 
         return;
     }
     // Nine-slice: corners keep their size, edges stretch one way, the centre both.
-    float l = grid->x, t = grid->y, rr = grid->w, b = grid->h;
-    float sw = r.rect.w, sh = r.rect.h;
-    float kx = std::min(1.f, dst.w / std::max(1.f, l + rr)),
-          ky = std::min(1.f, dst.h / std::max(1.f, t + b));
+    float l = grid->x, t = grid->y, rr = grid->width, b = grid->height;
+    float sw = r.rect.width, sh = r.rect.height;
+    float kx = std::min(1.f, dst.width / std::max(1.f, l + rr)),
+          ky = std::min(1.f, dst.height / std::max(1.f, t + b));
     float xs[4] = {0, l, sw - rr, sw}, ys[4] = {0, t, sh - b, sh};
-    float dx[4] = {0, l * kx, dst.w - rr * kx, dst.w}, dy[4] = {0, t * ky, dst.h - b * ky, dst.h};
+    float dx[4] = {0, l * kx, dst.width - rr * kx, dst.width}, dy[4] = {0, t * ky, dst.height - b * ky, dst.height};
     for (int yi = 0; yi < 3; ++yi)
         for (int xi = 0; xi < 3; ++xi) {
             Rect src{r.rect.x + xs[xi], r.rect.y + ys[yi], xs[xi + 1] - xs[xi],
                      ys[yi + 1] - ys[yi]};
             Rect d{dst.x + dx[xi], dst.y + dy[yi], dx[xi + 1] - dx[xi], dy[yi + 1] - dy[yi]};
-            if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            if (src.width <= 0 || src.height <= 0 || d.width <= 0 || d.height <= 0) continue;
             list.AddRect(r.texture.get(), m, d, uvOf(src), c);
         }
 }
@@ -53,7 +53,7 @@ Graph::Graph() {
     touchable_ = true;
 }
 
-void Graph::DrawRect(float w, float h, int lineSize, ui::Color lineColor, ui::Color fillColor) {
+void Graph::DrawRect(float w, float h, int lineSize, ui::Color32 lineColor, ui::Color32 fillColor) {
     SetSize(w, h);
     shape_ = Shape::Rect;
     lineSize_ = lineSize;
@@ -73,7 +73,7 @@ void Graph::Draw(DrawList& list, const Affine& m, float alpha) {
     } else if (shape_ == Shape::Rect) {
         float ls = float(lineSize_);
         if (ls > 0 && line_.a > 0) {
-            ui::Color lc = WithAlpha(line_, alpha);
+            ui::Color32 lc = WithAlpha(line_, alpha);
             list.AddRect(white, m, {0, 0, w_, ls}, uv, lc);
             list.AddRect(white, m, {0, h_ - ls, w_, ls}, uv, lc);
             list.AddRect(white, m, {0, ls, ls, h_ - 2 * ls}, uv, lc);

@@ -15,18 +15,18 @@ class Image : public Object {
     // Nine-slice: the borders (left, top, right, bottom) in texture pixels.
     void SetScale9Grid(std::optional<Rect> grid) { grid_ = grid; }
     const std::optional<Rect>& Scale9Grid() const { return grid_; }
-    ui::Color color;
+    ui::Color32 color;
     bool flipX = false, flipY = false;
 
-    std::optional<ui::Color> GetColor() const override { return color; }
-    void SetColor(ui::Color c) override { color = c; }
+    std::optional<ui::Color32> GetColor() const override { return color; }
+    void SetColor(ui::Color32 c) override { color = c; }
     void Draw(DrawList& list, const Affine& m, float alpha) override;
     const char* KindName() const override { return "image"; }
     void SetupFromLayout(const ObjectLayout& layout) override;
 
     // Draws a region into dst with the given nine-slice grid (shared with loaders and buttons).
     static void DrawRegion(DrawList& list, const Affine& m, const TextureRegion& r, Rect dst,
-                           const std::optional<Rect>& grid, ui::Color c, bool flipX = false,
+                           const std::optional<Rect>& grid, ui::Color32 c, bool flipX = false,
                            bool flipY = false);
 
   private:
@@ -39,9 +39,9 @@ class Graph : public Object {
     enum class Shape { None, Rect };
     Graph();
     // A filled rectangle with an outline of lineSize pixels.
-    void DrawRect(float w, float h, int lineSize, ui::Color lineColor, ui::Color fillColor);
-    ui::Color FillColor() const { return fill_; }
-    void SetFillColor(ui::Color c) { fill_ = c; }
+    void DrawRect(float w, float h, int lineSize, ui::Color32 lineColor, ui::Color32 fillColor);
+    ui::Color32 FillColor() const { return fill_; }
+    void SetFillColor(ui::Color32 c) { fill_ = c; }
     Shape GetShape() const { return shape_; }
     // A host: shows this region (a render texture) filling the graph.
     void SetHostedTexture(TextureRegion r) { hosted_ = std::move(r); }
@@ -53,8 +53,8 @@ class Graph : public Object {
     // A host: the owner adds its own quads to the UI's draw list.
     std::function<void(DrawList&, const Affine&, float alpha)> customDraw;
 
-    std::optional<ui::Color> GetColor() const override { return fill_; }
-    void SetColor(ui::Color c) override { fill_ = c; }
+    std::optional<ui::Color32> GetColor() const override { return fill_; }
+    void SetColor(ui::Color32 c) override { fill_ = c; }
     void Draw(DrawList& list, const Affine& m, float alpha) override;
     Object* HitTest(Vec2 local) override;
     const char* KindName() const override { return "graph"; }
@@ -63,12 +63,12 @@ class Graph : public Object {
   private:
     Shape shape_ = Shape::None;
     int lineSize_ = 0;
-    ui::Color line_{0, 0, 0, 255}, fill_{255, 255, 255, 255};
+    ui::Color32 line_{0, 0, 0, 255}, fill_{255, 255, 255, 255};
     TextureRegion hosted_;
     std::shared_ptr<const HostDraw> hostDraw_;
 };
 
-inline ui::Color WithAlpha(ui::Color c, float alpha) {
+inline ui::Color32 WithAlpha(ui::Color32 c, float alpha) {
     c.a = std::uint8_t(std::clamp(c.a * alpha, 0.f, 255.f));
     return c;
 }

@@ -122,8 +122,8 @@ void Loader::OnExternalLoadFailed(Ticket ticket) {
 }
 
 void Loader::UpdateLayout() {
-    float cw = region_ ? region_.rect.w : content_ ? content_->Width() : 0;
-    float ch = region_ ? region_.rect.h : content_ ? content_->Height() : 0;
+    float cw = region_ ? region_.rect.width : content_ ? content_->Width() : 0;
+    float ch = region_ ? region_.rect.height : content_ ? content_->Height() : 0;
     if (autoSize_ && (region_ || content_)) {
         updatingSize_ = true;
         SetSize(cw, ch);

@@ -35,9 +35,9 @@ class Loader : public Component {
     bool shrinkOnly = false;
     void SetAutoSize(bool a);
     bool AutoSizeOn() const { return autoSize_; }
-    ui::Color color;
-    std::optional<ui::Color> GetColor() const override { return color; }
-    void SetColor(ui::Color c) override { color = c; }
+    ui::Color32 color;
+    std::optional<ui::Color32> GetColor() const override { return color; }
+    void SetColor(ui::Color32 c) override { color = c; }
 
     // Identifies one external load; a result for an older ticket is dropped.
     struct Ticket {

@@ -127,8 +127,8 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual std::string Icon() const { return {}; }
     virtual void SetIcon(const std::string&) {}
     // The tint colour gears reach through; objects without one ignore it.
-    virtual std::optional<ui::Color> GetColor() const { return std::nullopt; }
-    virtual void SetColor(ui::Color) {}
+    virtual std::optional<ui::Color32> GetColor() const { return std::nullopt; }
+    virtual void SetColor(ui::Color32) {}
 
     // Listeners.
     void AddListener(std::string_view type, EventCallback cb) {

@@ -193,7 +193,7 @@ std::vector<std::string> Strings(const json& j, const char* key, const std::stri
     return out;
 }
 
-std::optional<ui::Color> ColorValue(const json& v, const std::string& where, const char* key) {
+std::optional<ui::Color32> ColorValue(const json& v, const std::string& where, const char* key) {
     if (!v.is_string()) Fail(where, std::string("\"") + key + "\" is not a colour");
     const std::string& s = v.get_ref<const std::string&>();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
@@ -201,11 +201,11 @@ std::optional<ui::Color> ColorValue(const json& v, const std::string& where, con
         Fail(where, std::string("\"") + key + "\" is not a colour like #rrggbb or #rrggbbaa");
     auto x = std::stoul(s.substr(1), nullptr, 16);
     if (s.size() == 7)
-        return ui::Color{std::uint8_t(x >> 16), std::uint8_t(x >> 8), std::uint8_t(x), 255};
-    return ui::Color::Rgba(std::uint32_t(x));
+        return ui::Color32{std::uint8_t(x >> 16), std::uint8_t(x >> 8), std::uint8_t(x), 255};
+    return ui::Color32::Rgba(std::uint32_t(x));
 }
 
-ui::Color ColorOf(const json& j, const char* key, const std::string& where, ui::Color def) {
+ui::Color32 ColorOf(const json& j, const char* key, const std::string& where, ui::Color32 def) {
     const json* v = Field(j, key);
     return v ? *ColorValue(*v, where, key) : def;
 }
@@ -393,7 +393,7 @@ ObjectLayout ReadElement(const json& j, const std::string& where) {
     std::string w = where + (e.name.empty() ? "" : " (" + e.name + ")");
     if (auto xy = Floats(j, "xy", w, 2, -kC, kC); !xy.empty()) e.rect.x = xy[0], e.rect.y = xy[1];
     if (auto s = Floats(j, "size", w, 2, 0, kC); !s.empty())
-        e.rect.w = s[0], e.rect.h = s[1], e.hasSize = true;
+        e.rect.width = s[0], e.rect.height = s[1], e.hasSize = true;
     if (auto p = Floats(j, "pivot", w, 2, -100, 100); !p.empty()) e.pivot = {p[0], p[1]};
     e.anchor = Bool(j, "anchor", w, false);
     if (auto s = Floats(j, "scale", w, 2, -1000, 1000); !s.empty()) e.scale = {s[0], s[1]};
@@ -765,12 +765,12 @@ void PackImages(Package& p) {
     constexpr int kPage = 2048, kLargest = 512, kPad = 1;
     std::vector<PackageItem*> small;
     for (auto& it : p.Items())
-        if (it->type == PackageItemType::Image && it->image && it->image.rect.w <= kLargest &&
-            it->image.rect.h <= kLargest)
+        if (it->type == PackageItemType::Image && it->image && it->image.rect.width <= kLargest &&
+            it->image.rect.height <= kLargest)
             small.push_back(it.get());
     if (small.size() < 2) return;
     std::stable_sort(small.begin(), small.end(),
-                     [](auto* a, auto* b) { return a->image.rect.h > b->image.rect.h; });
+                     [](auto* a, auto* b) { return a->image.rect.height > b->image.rect.height; });
     std::shared_ptr<Texture> page;
     int x = 0, y = 0, shelf = 0, used = 0;
     auto finish = [&] {
@@ -784,7 +784,7 @@ void PackImages(Package& p) {
         page.reset();
     };
     for (PackageItem* it : small) {
-        int w = int(it->image.rect.w), h = int(it->image.rect.h);
+        int w = int(it->image.rect.width), h = int(it->image.rect.height);
         if (page && x + w + kPad > kPage) x = 0, y += shelf + kPad, shelf = 0;
         if (page && y + h + kPad > kPage) finish();
         if (!page) page = std::make_shared<Texture>(kPage, kPage), x = y = shelf = used = 0;
@@ -907,7 +907,7 @@ struct PackageReader {
                     item->image = TextureRegion::Whole(t);
                     if (item->scale9) {
                         Rect g = *item->scale9;
-                        if (g.x + g.w > t->Width() || g.y + g.h > t->Height()) {
+                        if (g.x + g.width > t->Width() || g.y + g.height > t->Height()) {
                             r.error = file + ": item \"" + item->name +
                                       "\": the nine-slice borders are larger than the image";
                             return r;
@@ -1333,7 +1333,7 @@ void BuildComponentFromLayout(Component& c, const ComponentLayout& L) {
 
 void Object::SetupFromLayout(const ObjectLayout& e) {
     SetXY(e.rect.x, e.rect.y);
-    if (e.hasSize) SetSize(e.rect.w, e.rect.h);
+    if (e.hasSize) SetSize(e.rect.width, e.rect.height);
     if (e.pivot.x != 0 || e.pivot.y != 0 || e.anchor) SetPivot(e.pivot.x, e.pivot.y, e.anchor);
     SetScale(e.scale.x, e.scale.y);
     SetRotation(e.rotation);
@@ -1351,7 +1351,7 @@ void Image::SetupFromLayout(const ObjectLayout& e) {
                                            : nullptr;
     SetTexture(r);
     if (it) SetScale9Grid(it->scale9);
-    if (!e.hasSize && r) SetSize(r.rect.w, r.rect.h);
+    if (!e.hasSize && r) SetSize(r.rect.width, r.rect.height);
     color = e.color;
     flipX = e.flipX, flipY = e.flipY;
     Object::SetupFromLayout(e);

@@ -51,7 +51,7 @@ struct ButtonLayout {
     std::string sound;
     float volume = 1;
     std::string relatedController, relatedPage;
-    std::optional<ui::Color> titleColor;
+    std::optional<ui::Color32> titleColor;
     std::optional<int> titleFontSize;
 };
 
@@ -98,9 +98,9 @@ struct ObjectLayout {
     // graph
     bool shapeRect = false;
     int lineSize = 0;
-    ui::Color lineColor{0, 0, 0, 255}, fillColor{255, 255, 255, 255};
+    ui::Color32 lineColor{0, 0, 0, 255}, fillColor{255, 255, 255, 255};
     // image, loader
-    ui::Color color{255, 255, 255, 255};
+    ui::Color32 color{255, 255, 255, 255};
     bool flipX = false, flipY = false;
     // text, rich text, input
     std::string text;

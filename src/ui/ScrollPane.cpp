@@ -40,7 +40,7 @@ void ScrollPane::SetContentSize(float w, float h) {
 void ScrollPane::UpdateContentFromChildren() {
     if (explicitContent_) return;
     Rect b = owner_->ChildrenBounds();
-    content_ = {std::max(0.f, b.x + b.w), std::max(0.f, b.y + b.h)};
+    content_ = {std::max(0.f, b.x + b.width), std::max(0.f, b.y + b.height)};
     Apply(true);
 }
 
@@ -110,14 +110,14 @@ void ScrollPane::ScrollToView(const Rect& r, bool animated, bool setFirst) {
     if (type_ != ScrollType::Horizontal) {
         if (setFirst || r.y < y)
             y = r.y;
-        else if (r.y + r.h > y + v.y)
-            y = r.y + r.h - v.y;
+        else if (r.y + r.height > y + v.y)
+            y = r.y + r.height - v.y;
     }
     if (type_ != ScrollType::Vertical) {
         if (setFirst || r.x < x)
             x = r.x;
-        else if (r.x + r.w > x + v.x)
-            x = r.x + r.w - v.x;
+        else if (r.x + r.width > x + v.x)
+            x = r.x + r.width - v.x;
     }
     SetPos(x, y, animated);
 }

@@ -340,11 +340,11 @@ TextLayout Fonts::Layout(const std::vector<TextRun>& runs, float maxWidth, bool 
             u.breakAfter = u.space || IsCjk(cp) || cp == '-';
             u.breakBefore = IsCjk(cp);
             const GlyphEntry* ge = Glyph(face, info[i].codepoint, run.format.size, run.format.bold);
-            if (ge && ge->src.w > 0) {
+            if (ge && ge->src.width > 0) {
                 u.g.texture = atlas_.get();
                 u.g.src = ge->src;
                 u.g.dst = {float(pos[i].x_offset) / 64.f + ge->bearingX,
-                           -ge->bearingY - float(pos[i].y_offset) / 64.f, ge->src.w, ge->src.h};
+                           -ge->bearingY - float(pos[i].y_offset) / 64.f, ge->src.width, ge->src.height};
             } else {
                 u.g.visible = false;
             }
@@ -418,7 +418,7 @@ TextLayout Fonts::Layout(const std::vector<TextRun>& runs, float maxWidth, bool 
             g.line = int(li);
             if (g.isImage) {
                 g.dst.x = x;
-                g.dst.y = y + line.baseline - g.dst.h * 0.85f;
+                g.dst.y = y + line.baseline - g.dst.height * 0.85f;
             } else {
                 g.dst.x = std::round(x + g.dst.x);
                 g.dst.y = std::round(y + line.baseline + g.dst.y);

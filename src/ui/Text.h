@@ -19,7 +19,7 @@ enum class AlignV { Top, Middle, Bottom };
 
 struct TextFormat {
     int size = 24;
-    ui::Color color{0, 0, 0, 255};
+    ui::Color32 color{0, 0, 0, 255};
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -43,7 +43,7 @@ struct LaidGlyph {
     Rect dst;  // in the text's space
     Rect src;  // atlas pixels (or image region)
     const Texture* texture = nullptr;
-    ui::Color color;
+    ui::Color32 color;
     int link = -1;
     int line = 0;
     int sourceByte = 0;  // start of its character in the run's text

@@ -33,7 +33,7 @@ void TextField::SetFontSize(int s) {
     format_.size = std::clamp(s, 1, 512);
     Invalidate();
 }
-void TextField::SetTextColor(ui::Color c) {
+void TextField::SetTextColor(ui::Color32 c) {
     if (c == format_.color) return;
     format_.color = c;
     Invalidate();
@@ -128,17 +128,17 @@ void TextField::DrawLayout(DrawList& list, const Affine& m, float alpha, int rev
         }
         if (!g.visible || !g.texture) continue;
         Rect d{(g.dst.x + ax) * shrinkScale_ + off.x, g.dst.y * shrinkScale_ + off.y,
-               g.dst.w * shrinkScale_, g.dst.h * shrinkScale_};
-        ui::Color c = WithAlpha(g.color, alpha);
+               g.dst.width * shrinkScale_, g.dst.height * shrinkScale_};
+        ui::Color32 c = WithAlpha(g.color, alpha);
         if (g.isImage) {
             // The image's texture is held by its package; retain it for this frame.
             list.AddRect(g.texture, m, d,
                          {g.src.x / g.texture->Width(), g.src.y / g.texture->Height(),
-                          g.src.w / g.texture->Width(), g.src.h / g.texture->Height()},
+                          g.src.width / g.texture->Width(), g.src.height / g.texture->Height()},
                          c);
         } else {
             list.AddRect(atlas.get(), m, d,
-                         {g.src.x / aw, g.src.y / ah, g.src.w / aw, g.src.h / ah}, c);
+                         {g.src.x / aw, g.src.y / ah, g.src.width / aw, g.src.height / ah}, c);
         }
     }
 }
@@ -153,7 +153,7 @@ Object* TextField::HitTest(Vec2 local) {
 
 // ---------------------------------------------------------------- RichText
 
-ui::Color RichText::defaultLinkColor{0x33, 0x66, 0xff, 255};
+ui::Color32 RichText::defaultLinkColor{0x33, 0x66, 0xff, 255};
 
 RichText::RichText() {
     touchable_ = true;
@@ -187,7 +187,7 @@ std::vector<TextRun> RichText::BuildRuns() {
         r.format = stack.back();
         r.image = img;
         r.imageH = float(r.format.size) * 1.15f;
-        r.imageW = img.rect.h > 0 ? r.imageH * img.rect.w / img.rect.h : r.imageH;
+        r.imageW = img.rect.height > 0 ? r.imageH * img.rect.width / img.rect.height : r.imageH;
         r.link = cur.link;
         runs.push_back(r);
         return true;
@@ -267,8 +267,8 @@ const std::string* RichText::LinkAt(Vec2 local) {
     for (auto& g : layout_.glyphs) {
         if (g.link < 0 || g.link >= int(links_.size())) continue;
         const TextLine& line = layout_.lines[g.line];
-        Rect r{g.dst.x + off.x, line.y + off.y, std::max(g.dst.w, 4.f), line.height};
-        r.x -= 2, r.w += 4;
+        Rect r{g.dst.x + off.x, line.y + off.y, std::max(g.dst.width, 4.f), line.height};
+        r.x -= 2, r.width += 4;
         if (r.Contains(local)) return &links_[g.link];
     }
     return nullptr;

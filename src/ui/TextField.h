@@ -22,7 +22,7 @@ class TextField : public Object {
     const TextFormat& Format() const { return format_; }
     void SetFormat(const TextFormat& f);
     void SetFontSize(int s);
-    void SetTextColor(ui::Color c);
+    void SetTextColor(ui::Color32 c);
     void SetBold(bool b);
     void SetAlign(AlignH h, AlignV v = AlignV::Top);
     bool SingleLine() const { return singleLine_; }
@@ -46,8 +46,8 @@ class TextField : public Object {
     void SetRevealCount(int n) { reveal_ = n; }
     int RevealCount() const { return reveal_; }
 
-    std::optional<ui::Color> GetColor() const override { return format_.color; }
-    void SetColor(ui::Color c) override { SetTextColor(c); }
+    std::optional<ui::Color32> GetColor() const override { return format_.color; }
+    void SetColor(ui::Color32 c) override { SetTextColor(c); }
     void Draw(DrawList& list, const Affine& m, float alpha) override;
     Object* HitTest(Vec2 local) override;
     const char* KindName() const override { return "text"; }
@@ -82,7 +82,7 @@ class RichText : public TextField {
     void SetEmojies(std::shared_ptr<const EmojiTable> table);
     const std::shared_ptr<const EmojiTable>& Emojies() const { return emojies_; }
     // The colour of link texts that set none.
-    static ui::Color defaultLinkColor;
+    static ui::Color32 defaultLinkColor;
     bool ubbEnabled = true;
     const std::vector<std::string>& Links() const { return links_; }
     const char* KindName() const override { return "richtext"; }

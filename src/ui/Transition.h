@@ -31,7 +31,7 @@ struct TransitionValue {
     float f[4] = {0, 0, 0,
                   0};  // x y | w h | sx sy | px py | alpha | degrees | shake amplitude, time
     bool b = true;     // visible
-    ui::Color color;
+    ui::Color32 color;
     std::string s;  // text, icon, sound
 };
 

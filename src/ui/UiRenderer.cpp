@@ -62,8 +62,8 @@ void UiRenderer::Present(const DrawList& list, float scale, const engine::RectIn
                                                    : engine::BlendMode::Alpha;
         s.scissor = true;
         float x0 = std::floor(batch.clip.x * scale), y0 = std::floor(batch.clip.y * scale);
-        float x1 = std::ceil((batch.clip.x + batch.clip.w) * scale),
-              y1 = std::ceil((batch.clip.y + batch.clip.h) * scale);
+        float x1 = std::ceil((batch.clip.x + batch.clip.width) * scale),
+              y1 = std::ceil((batch.clip.y + batch.clip.height) * scale);
         x0 = std::max(x0, 0.f), y0 = std::max(y0, 0.f);
         x1 = std::min(x1, float(viewport.width)), y1 = std::min(y1, float(viewport.height));
         if (x1 <= x0 || y1 <= y0) continue;

@@ -92,7 +92,7 @@ TEST_F(GalleryTest, ScreenshotOfEveryKind) {
             engine::DrawState s;
             engine::Vertex* v = b.AddQuad(s);
             float x0 = c.rect.x * c.scale, y0 = c.rect.y * c.scale;
-            float x1 = (c.rect.x + c.rect.w) * c.scale, y1 = (c.rect.y + c.rect.h) * c.scale;
+            float x1 = (c.rect.x + c.rect.width) * c.scale, y1 = (c.rect.y + c.rect.height) * c.scale;
             std::uint32_t red = engine::PackRGBA(220, 30, 30, 255);
             v[0] = {x0, y0, 0, 0, 0, red};
             v[1] = {x1, y0, 0, 1, 0, red};

@@ -59,7 +59,7 @@ TEST_F(LoaderTest, LateResultForAChangedUrlIsDropped) {
     ASSERT_EQ(SlowLoader::Queue().size(), 2u);
     Answer(SlowLoader::Queue()[1], Picture(20, 20));  // b arrives first
     Answer(SlowLoader::Queue()[0], Picture(50, 50));  // a, late: dropped
-    EXPECT_EQ(l->GetTexture().rect.w, 20);
+    EXPECT_EQ(l->GetTexture().rect.width, 20);
     EXPECT_EQ(l->Url(), "file:///b.png");
 }
 

@@ -119,7 +119,7 @@ TEST_F(PackageTest, SmallPicturesShareOneAtlasAndKeepTheirPixels) {
     TextureRegion up = Package::ImageByUrl("ui://ga11ery0up");
     ASSERT_TRUE(star && up);
     EXPECT_EQ(star.texture, up.texture);
-    EXPECT_EQ(star.rect.w, 64);
+    EXPECT_EQ(star.rect.width, 64);
     std::string err;
     auto original = Texture::Load(uitest::FixturePath("ui/Gallery/star.png"), &err);
     ASSERT_NE(original, nullptr) << err;

@@ -34,14 +34,14 @@ class Page {
         bg->DrawRect(720, 1280, 0, {0, 0, 0, 0}, {0xee, 0xf2, 0xf5, 255});
         root_->AddChild(bg);
     }
-    void Band(float y, float h, ui::Color c) {
+    void Band(float y, float h, ui::Color32 c) {
         auto g = std::make_shared<ui::Graph>();
         g->DrawRect(720, h, 0, {0, 0, 0, 0}, c);
         g->SetXY(0, y);
         root_->AddChild(g);
     }
     void Caption(float x, float y, const std::string& text, int size = 24,
-                 ui::Color c = {0x7a, 0x85, 0x96, 255}) {
+                 ui::Color32 c = {0x7a, 0x85, 0x96, 255}) {
         auto t = std::make_shared<ui::TextField>();
         t->SetFontSize(size);
         t->SetTextColor(c);

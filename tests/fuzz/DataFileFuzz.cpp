@@ -1,5 +1,6 @@
 // One project data file through the store that reads it: the input's first
-// line names the file ("map3.json", "commonevent.json", "items.json", ...),
+// line names the file ("map3.json", "commonevent.json", "items.json", ...,
+// and the save folder's "save.json" and save games "save01" .. "save51"),
 // the rest is its content. Reading must neither crash nor take more than the
 // file warrants, and the file must survive a write-read-write round trip.
 #include <cstddef>

@@ -17,6 +17,7 @@
 #include "data/DatabaseStores.h"
 #include "data/EventStores.h"
 #include "data/MapStores.h"
+#include "data/SaveModels.h"
 #include "data/SingleData.h"
 #include "data/SystemModels.h"
 #include "data/TilesetModels.h"
@@ -54,6 +55,12 @@ inline bool IsMapFileName(const std::string& name) {
     for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i)
         if (name[i] < '0' || name[i] > '9') return false;
     return true;
+}
+
+// A save game's name: "save" + slot 0..5 + "1".
+inline bool IsSaveGameName(const std::string& name) {
+    return name.size() == 6 && name.rfind("save", 0) == 0 && name[4] >= '0' && name[4] <= '5' &&
+           name[5] == '1';
 }
 
 template <class Store>
@@ -98,6 +105,9 @@ inline bool RoundTripDataFile(const std::string& name) {
     if (name == "rolelist.json") return RoundTrip<RoleDataServer>(path);
     if (name == "animations.json") return RoundTrip<AnimaDataServer>(path);
     if (name == "bullets.json") return RoundTrip<BulletDataServer>(path);
+    // The save folder's files, read by the same stores from another folder.
+    if (name == "save.json") return RoundTrip<SaveDataServer>(path);
+    if (IsSaveGameName(name)) return RoundTrip<ArchiveDataServer>(path);
     return false;
 }
 

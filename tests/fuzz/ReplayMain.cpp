@@ -1,14 +1,12 @@
-// The fuzz target of this program as an ordinary test: every committed input
-// of its corpus is one test case, fed to the target once, so the inputs that
-// once mattered run under the normal build's sanitizers too. The target stops
-// the program on a fault, which fails its case. VELLOMAR_FUZZ_INPUTS names
-// another folder to replay instead (the regression inputs, or what a fuzz run
-// found).
-#include <gtest/gtest.h>
-
+// A fuzz target as an ordinary program: each argument (a file, or a folder
+// whose files are all taken) is fed to the target once. The normal build runs
+// it as one test case per committed corpus input, so the inputs that once
+// mattered also run under that build's sanitizers; it also replays the
+// regression inputs or what a fuzz run found. The target stops the program on
+// a fault, which fails the case.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,41 +15,35 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-namespace {
-
-std::filesystem::path InputFolder() {
-    const char* other = std::getenv("VELLOMAR_FUZZ_INPUTS");
-    return other && *other ? std::filesystem::path(other)
-                           : std::filesystem::path(VELLOMAR_FUZZ_CORPUS);
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        if (fs::is_directory(argv[i], ec)) {
+            std::vector<fs::path> found;
+            for (const auto& e : fs::directory_iterator(argv[i], ec))
+                if (e.is_regular_file()) found.push_back(e.path());
+            std::sort(found.begin(), found.end());
+            inputs.insert(inputs.end(), found.begin(), found.end());
+        } else {
+            inputs.emplace_back(argv[i]);
+        }
+    }
+    if (inputs.empty()) {
+        std::fprintf(stderr, "usage: %s FILE|FOLDER...\n", argv[0]);
+        return 2;
+    }
+    for (const auto& input : inputs) {
+        std::error_code ec;
+        if (!fs::is_regular_file(input, ec)) {
+            std::fprintf(stderr, "%s: no such file\n", input.c_str());
+            return 1;
+        }
+        const std::string bytes = fuzz::ReadBytes(input);
+        std::printf("%s (%zu bytes)\n", input.c_str(), bytes.size());
+        std::fflush(stdout);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    return 0;
 }
-
-std::vector<std::string> CorpusFiles() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(InputFolder(), ec))
-        if (e.is_regular_file()) files.push_back(e.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
-    return name;
-}
-
-class CorpusReplay : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(CorpusReplay, InputKeepsEveryPromise) {
-    const std::string bytes = fuzz::ReadBytes(InputFolder() / GetParam());
-    ASSERT_FALSE(bytes.empty()) << GetParam() << " is empty or unreadable";
-    EXPECT_EQ(
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-        0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusReplay, ::testing::ValuesIn(CorpusFiles()), CaseName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusReplay);
-
-}  // namespace

@@ -137,6 +137,12 @@ def data_corpus():
     # A map whose layers are written out in full instead of run-length pairs.
     put("data_file", "map2-full-layers",
         "map2.json\n" + js({"MapID": 2, "Width": 2, "Height": 2, "MapTileList": [[1, 2, 3, 4], [5, 5, 5, 5], [-1] * 4]}))
+    put("data_file", "save-list", "save.json\n" + js({"timelist": ["a", "b", "c", "d", "e", "f"]}))
+    put("data_file", "save-game", "save01\n" + js({
+        "roleID": 0, "mapID": 1, "pos": 5, "dir": 2, "speed": 3, "gold": 120, "variables": [4, 0],
+        "switches": [1, 0], "timer": 30, "gt": 900, "deviceid": "desk", "items": [{"id": 0, "count": 3}],
+        "actors": [{"id": 0, "hp": 40, "level": 2, "exp": 15, "carr": 0, "path": "ann.png", "equis": [1, -1]}],
+        "Bgm": "town.ogg"}))
     # The general encoding's escapes, where a record reads them.
     put("data_file", "system-escapes",
         "system.json\n" + r'{"GameName":"\u89D2\u8272 \"A\"\n\t\u007F\uD83D\uDE00","Switches":[null,"x"]}')

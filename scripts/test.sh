@@ -3,8 +3,8 @@
 # then builds the optimised Release build (the one scripts/run.sh ships) and runs every test
 # again: a fault that only timing or the optimiser brings out shows in one build or the other.
 # Last, each fuzz target runs for a bounded time (scripts/fuzz.sh: clang's libFuzzer, in
-# build/fuzz). The benchmarks are built in the Debug build (not run: scripts/bench.sh does that in Release),
-# so a change that breaks one is seen at once.
+# build/fuzz). The benchmarks are built in the Debug build (not run: scripts/bench.sh does that
+# in Release), so a change that breaks one is seen at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"

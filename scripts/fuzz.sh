@@ -23,6 +23,11 @@ cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export VELLOMAR_ROOT="$dir/fuzz-root" XDG_DATA_HOME="$dir/fuzz-xdg"
+# The targets' scratch folders, in memory when the system has such a folder;
+# gone when this script ends, whatever became of the targets.
+scratch=$(mktemp -d -p "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")" vellomar-fuzz.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export VELLOMAR_FUZZ_SCRATCH="$scratch"
 # The GL and font libraries leave allocations at exit that are not ours.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 failed=()

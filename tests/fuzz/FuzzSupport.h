@@ -73,13 +73,17 @@ inline std::vector<BundleFile> SplitBundle(std::string_view input, std::size_t m
     return files;
 }
 
-// A folder of this process's own, in memory where the system has such a
-// folder: the writers sync every file they write, which on a disk would
-// bound the run to a few inputs a second. Removed when the process exits.
+// A folder of this process's own, inside VELLOMAR_FUZZ_SCRATCH when set (the
+// fuzz script's, removed when it ends, since a crash skips the clean-up
+// here), else in memory where the system has such a folder: the writers sync
+// every file they write, which on a disk would bound the run to a few inputs
+// a second. Removed when the process exits.
 inline fs::path ScratchRoot(const std::string& target) {
     static const fs::path root = [&] {
         std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+        const char* given = std::getenv("VELLOMAR_FUZZ_SCRATCH");
+        fs::path base = given && *given ? fs::path(given)
+                        : fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
                             ? fs::path("/dev/shm")
                             : fs::temp_directory_path();
         return base / ("vellomar-fuzz-" + target + "-" + std::to_string(::getpid()));

@@ -2,6 +2,7 @@
 # Installs the Debian packages Vellomar builds, tests and runs with. Idempotent: it
 # asks apt only for what is missing, and refreshes the package lists only then.
 # Works as root, or as a user with sudo. `install-deps.sh --list` prints the list.
+# `--fuzz` adds what only the fuzz step (scripts/fuzz.sh) needs.
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# The fuzz step only: libFuzzer comes with clang's runtime libraries (GCC has
+# no coverage-guided fuzzer), so the fuzz targets are built with clang.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=("${fuzz_packages[@]}")
+  shift
+fi
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

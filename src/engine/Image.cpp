@@ -49,6 +49,21 @@ std::optional<Size> PngSize(std::span<const std::uint8_t> b) {
     return Size{BigEndian32(b.data() + 16), BigEndian32(b.data() + 20)};
 }
 
+// Whether every chunk up to the end chunk lies inside the bytes. The image
+// library's PNG reader does not notice a read past the end: it goes on with the
+// bytes of its last read, so a chunk cut short (129 bytes were enough) repeats
+// for ever instead of failing.
+bool PngChunksWhole(std::span<const std::uint8_t> b) {
+    std::size_t at = 8;  // after the signature
+    while (b.size() - at >= 12) {
+        const std::uint64_t length = BigEndian32(b.data() + at);
+        if (length > b.size() - at - 12) return false;
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 // The size in a JPEG's frame header, found by walking the segments before the scan.
 std::optional<Size> JpegSize(std::span<const std::uint8_t> b) {
     std::size_t at = 2;
@@ -224,6 +239,8 @@ std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::str
                           " a side and " + std::to_string(kMaxDecodedPixels) + " pixels",
                       error);
     }
+    if (format == Format::Png && !PngChunksWhole(bytes))
+        return Refuse("a damaged PNG: its data ends inside a chunk or before the end chunk", error);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return Refuse(SDL_GetError(), error);
     SDL_Surface* surface = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);

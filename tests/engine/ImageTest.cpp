@@ -43,6 +43,15 @@ Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
     return b;
 }
 
+// A small PNG followed by a chunk that claims more bytes than the file has:
+// the image library once read such a file for ever.
+Bytes PngWithChunkPastTheEnd() {
+    Bytes b = PngClaiming(32, 32);
+    Put32(b, 116);
+    for (char c : std::string("tRNSIDAT")) b.push_back(static_cast<std::uint8_t>(c));
+    return b;
+}
+
 // A JPEG whose frame header declares a size, after an application segment.
 Bytes JpegClaiming(std::uint16_t width, std::uint16_t height) {
     Bytes b = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x06, 'J', 'F', 'I', 'F'};
@@ -94,6 +103,8 @@ TEST_F(ImageDecodeTest, OnlyPngAndJpegOfASaneDeclaredSizeAreDecoded) {
         {"a PNG past the pixel budget", PngClaiming(10000, 10000), "10000 x 10000"},
         {"a JPEG of 30000 x 30000", JpegClaiming(30000, 30000), "30000 x 30000"},
         {"a PNG cut inside its signature", Text("\x89PNG\r\n\x1a\n"), "damaged PNG"},
+        {"a PNG with a chunk past its end", PngWithChunkPastTheEnd(), "damaged PNG"},
+        {"a PNG that stops before its end chunk", PngClaiming(4, 4), "damaged PNG"},
         {"a JPEG without a frame", Bytes{0xff, 0xd8, 0xff, 0xd9}, "damaged JPEG"},
         {"a small PNG",
          FromSurface([](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); }),

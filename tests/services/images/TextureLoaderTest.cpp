@@ -88,8 +88,8 @@ TEST(TextureLoaderCells, CellOfAFourByFourSheet) {
         const ui::Rect r = TextureLoader::CellRect(c.w, c.h, c.n);
         EXPECT_EQ(r.x, c.rect.x) << c.n;
         EXPECT_EQ(r.y, c.rect.y) << c.n;
-        EXPECT_EQ(r.w, c.rect.w) << c.n;
-        EXPECT_EQ(r.h, c.rect.h) << c.n;
+        EXPECT_EQ(r.width, c.rect.width) << c.n;
+        EXPECT_EQ(r.height, c.rect.height) << c.n;
     }
 }
 
@@ -140,7 +140,7 @@ class TextureLoaderTest : public imagetest::ImageTest {
                TextureProtocolParse::cuturl + "][" + std::to_string(cell) + "]";
     }
     static float W(const std::shared_ptr<TextureLoader>& l) {
-        return l->GetTexture() ? l->GetTexture().rect.w : -1;
+        return l->GetTexture() ? l->GetTexture().rect.width : -1;
     }
 
     std::unique_ptr<engine::App> app_;
@@ -156,8 +156,8 @@ TEST_F(TextureLoaderTest, CharacterSheetCellOrTheNoGraphicItem) {
     const ui::Rect r = shown->GetTexture().rect;
     EXPECT_EQ(r.x, 32);
     EXPECT_EQ(r.y, 48);
-    EXPECT_EQ(r.w, 32);
-    EXPECT_EQ(r.h, 48);
+    EXPECT_EQ(r.width, 32);
+    EXPECT_EQ(r.height, 48);
     EXPECT_EQ(shown->GetTexture().texture->Width(), 128);
     EXPECT_TRUE(shown->ShownItem().empty());
 

@@ -128,9 +128,7 @@ for name, segs in (("move", move_segs), ("select", select_segs)):
     png(name + "_off.png", 64, 64, over(disc(32, 32, 30, (255, 255, 255)), ring(32, 32, 29, LIGHT, 2),
                                         strokes(segs, GREY, 4)))
     png(name + "_on.png", 64, 64, over(disc(32, 32, 30, BLUE), strokes(segs, WHITE, 4)))
-chain = [(10, 30, 18, 22), (18, 22, 24, 28), (24, 28, 16, 36), (16, 36, 10, 30),
-         (24, 20, 32, 12), (32, 12, 38, 18), (38, 18, 30, 26), (30, 26, 24, 20), (19, 29, 29, 19)]
-png("chain.png", 48, 48, strokes(chain, WHITE, 3.5))
+png("chain.png", 48, 48, over(ring(17, 31, 10, WHITE, 4.5), ring(31, 17, 10, WHITE, 4.5)))
 ring_syms = {
     "minus": minus,
     "copy": [(14, 18, 28, 18), (28, 18, 28, 34), (28, 34, 14, 34), (14, 34, 14, 18), (20, 12, 34, 12),

@@ -117,3 +117,28 @@ png("no_graphic.png", 64, 64, over(
     lambda x, y: (238, 241, 245, 255),
     strokes([(4, 4, 60, 4), (60, 4, 60, 60), (60, 60, 4, 60), (4, 60, 4, 4), (14, 50, 50, 14)], LIGHT, 3)))
 png("loading.png", 64, 64, over(ring(32, 32, 22, (225, 229, 235), 6), ring(32, 32, 22, BLUE, 6, (0, 100))))
+# The event editors: the page card, the edit-mode switches (off: grey on white,
+# on: white on blue), the template chain, the page panel's round buttons and
+# the frame behind a page's graphic.
+png("white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
+move_segs = [(32, 14, 32, 50), (24, 22, 32, 14), (32, 14, 40, 22), (24, 42, 32, 50), (32, 50, 40, 42)]
+select_segs = [(16, 20, 22, 26), (22, 26, 30, 16), (36, 21, 50, 21), (16, 40, 22, 46), (22, 46, 30, 36),
+               (36, 41, 50, 41)]
+for name, segs in (("move", move_segs), ("select", select_segs)):
+    png(name + "_off.png", 64, 64, over(disc(32, 32, 30, (255, 255, 255)), ring(32, 32, 29, LIGHT, 2),
+                                        strokes(segs, GREY, 4)))
+    png(name + "_on.png", 64, 64, over(disc(32, 32, 30, BLUE), strokes(segs, WHITE, 4)))
+png("chain.png", 48, 48, over(ring(17, 31, 10, WHITE, 4.5), ring(31, 17, 10, WHITE, 4.5)))
+ring_syms = {
+    "minus": minus,
+    "copy": [(14, 18, 28, 18), (28, 18, 28, 34), (28, 34, 14, 34), (14, 34, 14, 18), (20, 12, 34, 12),
+             (34, 12, 34, 28)],
+    "paste": [(15, 14, 33, 14), (33, 14, 33, 36), (33, 36, 15, 36), (15, 36, 15, 14), (20, 10, 28, 10),
+              (20, 22, 28, 22), (20, 29, 28, 29)],
+    "clear": [(15, 15, 33, 33), (33, 15, 15, 33)],
+}
+for name, segs in ring_syms.items():
+    png("ring_" + name + ".png", 48, 48, over(disc(24, 24, 22, BLUE), strokes(segs, WHITE, 3.5)))
+png("clip_frame.png", 64, 64, over(lambda x, y: (248, 250, 252, 255),
+                                    strokes([(1, 1, 63, 1), (63, 1, 63, 63), (63, 63, 1, 63), (1, 63, 1, 1)],
+                                            LIGHT, 2)))

@@ -197,7 +197,7 @@ png("start_flag.png", 48, 48, over(strokes([(12, 6, 12, 44)], ORANGE, 4),
                                    polygon([(14, 6), (40, 14), (14, 24)], ORANGE)))
 # The link between width and height of a new map: a bracket, the open and the
 # closed chain.
-png("bracket.png", 24, 160, strokes([(2, 4, 14, 4), (14, 4, 14, 156), (14, 156, 2, 156)], LIGHT, 3))
+png("bracket.png", 24, 100, strokes([(2, 2, 14, 2), (14, 2, 14, 98), (14, 98, 2, 98)], LIGHT, 3))
 png("chain_on.png", 48, 48, over(ring(17, 31, 8, BLUE, 4), ring(31, 17, 8, BLUE, 4), strokes([(19, 29, 29, 19)], BLUE, 4)))
 png("chain_off.png", 48, 48, over(ring(14, 34, 7, GREY, 4, (0, 270)), ring(34, 14, 7, GREY, 4, (90, 360)),
                                   strokes([(22, 8, 24, 14), (26, 34, 24, 40)], GREY, 3)))

@@ -120,7 +120,7 @@ png("loading.png", 64, 64, over(ring(32, 32, 22, (225, 229, 235), 6), ring(32, 3
 
 # Database pages and pickers.
 RED, ORANGE = (229, 72, 77), (240, 140, 0)
-png("white.png", 8, 8, lambda x, y: (255, 255, 255, 255))
+png("white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
 _lock = [(11, 15, 11, 11), (11, 11, 16, 6), (16, 6, 21, 11), (21, 11, 21, 15)]
 png("lock.png", 32, 32, over(strokes(_lock, GREY, 3),
                              lambda x, y: (*GREY, 255 if 7 <= x <= 24 and 15 <= y <= 27 else 0)))

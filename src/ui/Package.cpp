@@ -748,6 +748,16 @@ void ApplyStrings(Package& p, std::vector<std::unique_ptr<PackageItem>>& items,
                 if (e.button) e.button->title = *t;
             }
             if (const std::string* t = s.Find(it->name, e.name + ".prompt")) e.prompt = *t;
+            // Choices a layout lists itself: a combo box's items and a list's rows,
+            // each by its place, so the values they stand for stay as laid out.
+            if (e.comboBox)
+                for (std::size_t i = 0; i < e.comboBox->items.size(); ++i)
+                    if (const std::string* t =
+                            s.Find(it->name, e.name + ".item" + std::to_string(i)))
+                        e.comboBox->items[i] = *t;
+            for (std::size_t i = 0; i < e.list.items.size(); ++i)
+                if (const std::string* t = s.Find(it->name, e.name + ".row" + std::to_string(i)))
+                    e.list.items[i].second = *t;
         }
         if (const std::string* t = s.Find(it->name, "title")) it->layout->button.title = *t;
     }

@@ -219,6 +219,42 @@ TEST_F(PackageTest, StringsSourceTranslatesLayoutTexts) {
     EXPECT_FALSE(StringsSource::Parse(R"({"Bar":{"title":5}})", &err));
 }
 
+// A layout's own choices are translated by their place; the values they stand
+// for, and an entry the source does not name, stay as laid out.
+TEST_F(PackageTest, StringsSourceTranslatesComboItemsAndListRowsByTheirPlace) {
+    Write("package.json", R"({"id":"bind0001","name":"BindTest","items":[
+        {"id":"row","name":"Row","type":"component","file":"Row.json"},
+        {"id":"drop","name":"Drop","type":"component","file":"Drop.json"},
+        {"id":"form","name":"Form","type":"component","file":"Form.json"}]})");
+    Write("Row.json", R"({"kind":"button","size":[200,40],
+        "controllers":[{"name":"button","pages":["up","down"]}],
+        "children":[{"type":"text","name":"title","size":[200,40]}]})");
+    Write("Drop.json", R"({"kind":"comboBox","size":[200,40],
+        "children":[{"type":"text","name":"title","size":[200,40]}]})");
+    Write("Form.json", R"({"size":[720,400],"children":[
+        {"type":"component","name":"kind","src":"drop",
+         "comboBox":{"items":["近战","远程","弓"],"values":["0","1","2"]}},
+        {"type":"list","name":"rows","xy":[0,100],"size":[200,200],"defaultItem":"ui://bind0001row",
+         "items":[{"title":"发布"},{"title":"全部发布"}]}]})");
+    std::string err;
+    auto s = StringsSource::Parse(
+        R"({"Form":{"kind.item0":"Melee","kind.item1":"Ranged","rows.row1":"Publish all"}})", &err);
+    ASSERT_TRUE(s) << err;
+    Package::SetStringsSource(*s);
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));
+    auto form = Package::Create<Component>("BindTest", "Form");
+    ASSERT_NE(form, nullptr) << Package::LastError();
+    auto* kind = dynamic_cast<ComboBox*>(form->GetChild("kind"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->Items(), (std::vector<std::string>{"Melee", "Ranged", "弓"}));
+    EXPECT_EQ(kind->Values(), (std::vector<std::string>{"0", "1", "2"}));
+    auto* rows = dynamic_cast<List*>(form->GetChild("rows"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->NumChildren(), 2);
+    EXPECT_EQ(rows->GetChildAt(0)->Text(), "发布");
+    EXPECT_EQ(rows->GetChildAt(1)->Text(), "Publish all");
+}
+
 // Hostile and broken packages: each is refused with the file and the element named.
 TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
     support::ExpectWarnings(19);

@@ -253,3 +253,35 @@ png("pass_18.png", 64, 64, over(polygon([(32, 10), (54, 48), (10, 48)], (0, 0, 0
                                 polygon([(32, 14), (50, 46), (14, 46)], ORANGE)))
 png("pass_19.png", 64, 64, over(disc(32, 32, 22, (0, 0, 0)), disc(32, 32, 19, BLUE),
                                 strokes([(24, 36, 32, 26), (32, 26, 40, 36)], WHITE, 4)))
+
+# Database pages and pickers.
+RED, ORANGE = (229, 72, 77), (240, 140, 0)
+png("white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
+_lock = [(11, 15, 11, 11), (11, 11, 16, 6), (16, 6, 21, 11), (21, 11, 21, 15)]
+png("db_lock.png", 32, 32, over(strokes(_lock, GREY, 3),
+                             lambda x, y: (*GREY, 255 if 7 <= x <= 24 and 15 <= y <= 27 else 0)))
+png("forbid.png", 48, 48, over(ring(24, 24, 18, RED, 4), strokes([(11, 11, 37, 37)], RED, 4)))
+_brush = [(34, 8, 40, 14), (40, 14, 22, 32), (22, 32, 16, 26), (16, 26, 34, 8), (16, 32, 10, 40)]
+png("brush.png", 48, 48, strokes(_brush, WHITE, 4))
+png("mark_off.png", 40, 40, ring(20, 20, 15, LIGHT, 3))
+png("mark_on.png", 40, 40, over(disc(20, 20, 17, RED), strokes([(12, 20, 18, 26), (18, 26, 28, 14)], WHITE, 3)))
+png("tick.png", 32, 32, strokes([(7, 16, 13, 22), (13, 22, 25, 10)], BLUE, 4))
+png("copy.png", 48, 48, strokes([(10, 16, 30, 16), (30, 16, 30, 40), (30, 40, 10, 40), (10, 40, 10, 16),
+                                 (18, 8, 38, 8), (38, 8, 38, 32)], BLUE, 3.5))
+png("paste.png", 48, 48, strokes([(12, 10, 36, 10), (36, 10, 36, 40), (36, 40, 12, 40), (12, 40, 12, 10),
+                                  (19, 7, 29, 7), (19, 7, 19, 13), (29, 7, 29, 13), (18, 22, 30, 22),
+                                  (18, 30, 30, 30)], BLUE, 3.5))
+
+
+def rounded(w, h, r, fill, line):
+    def px(x, y):
+        cx, cy = min(max(x + 0.5, r), w - r), min(max(y + 0.5, r), h - r)
+        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+        inside = max(0.0, min(1.0, r - d + 0.5))
+        edge = max(0.0, min(1.0, 1.5 - abs(r - 1 - d)))
+        c = tuple(int(f * (1 - edge) + l * edge) for f, l in zip(fill, line))
+        return (*c, int(255 * inside))
+    return px
+
+
+png("pill.png", 240, 80, rounded(240, 80, 40, (232, 241, 253), (176, 204, 240)))

@@ -25,8 +25,10 @@ struct LayoutText {
 };
 
 // What the strings source translates: an element's text and its button title
-// by the element's name, a prompt by name + ".prompt", the component's own
-// button title by "title"; and what it cannot (combo-box and list items).
+// by the element's name, a prompt by name + ".prompt", an element's combo-box
+// items and list rows by name + ".item<N>" / ".row<N>", the component's own
+// button title by "title"; and what it cannot (selected titles, the component's
+// own combo-box items).
 void Collect(const ui::PackageItem& item, std::vector<LayoutText>& translated,
              std::vector<LayoutText>& untranslatable) {
     const ui::ComponentLayout& l = *item.layout;
@@ -40,8 +42,10 @@ void Collect(const ui::PackageItem& item, std::vector<LayoutText>& translated,
         if (e.button && e.button->selectedTitle)
             add(untranslatable, e.name + " (selected title)", *e.button->selectedTitle);
         if (e.comboBox)
-            for (auto& t : e.comboBox->items) add(untranslatable, e.name + " (item)", t);
-        for (auto& [url, title] : e.list.items) add(untranslatable, e.name + " (row)", title);
+            for (std::size_t i = 0; i < e.comboBox->items.size(); ++i)
+                add(translated, e.name + ".item" + std::to_string(i), e.comboBox->items[i]);
+        for (std::size_t i = 0; i < e.list.items.size(); ++i)
+            add(translated, e.name + ".row" + std::to_string(i), e.list.items[i].second);
     }
     if (l.button.title) add(translated, "title", *l.button.title);
     for (auto& t : l.comboBox.items) add(untranslatable, "(item)", t);

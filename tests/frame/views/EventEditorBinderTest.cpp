@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -224,6 +226,182 @@ TEST_F(EventEditorBinderTest, TwoElementsOfOneKindThatChangedPlacesAreCaughtByNa
     ui::Bind::CheckNames(true);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->m_confirmBtn->name, "cancelBtn");
+}
+
+// One line per layout: its kind, controllers, then each element's name and class
+// (a nested component by its name, a list by the row component it makes).
+std::string Describe(const ui::Package& p, const ui::PackageItem& item) {
+    static const char* kinds[] = {"component", "button", "comboBox", "progressBar", "label"};
+    static const char* types[] = {"graph",  "image", "text",      "richtext", "input",
+                                  "loader", "list",  "component", "group"};
+    const ui::ComponentLayout& l = *item.layout;
+    std::string got = std::string(kinds[int(l.kind)]) + ":";
+    const char* sep = " ";
+    for (auto& c : l.controllers) got += sep + c.name + " ctrl", sep = ", ";
+    for (auto& e : l.children) {
+        std::string cls = types[int(e.type)];
+        if (e.type == ui::ElementType::Component) {
+            const ui::PackageItem* nested = p.ItemBySrc(e.src, ui::PackageItemType::Component);
+            cls = nested ? nested->name : "?";
+        } else if (e.type == ui::ElementType::List && !e.list.defaultItem.empty()) {
+            const ui::PackageItem* row = ui::Package::ItemByUrl(e.list.defaultItem);
+            cls += "(" + (row ? row->name : std::string("?")) + ")";
+        }
+        got += sep + e.name + " " + cls, sep = ", ";
+    }
+    return got;
+}
+
+// The database pages, the pickers and their rows and pop-ups are bound by
+// position by screens that show, hide and fill these elements; a row list
+// pointing at the wrong row component still builds, so it is pinned here too.
+TEST_F(EventEditorBinderTest, DatabasePagesAndPickersHoldTheElementsAndRowsTheirScreensUse) {
+    const std::map<std::string, std::string> expected = {
+        {"DropWButton", "component: button ctrl, n1 image, n2 image"},
+        {"EditPop", "component: bg MaskBtn, n2 graph, copy RingtextBtn, paste RingtextBtn"},
+        {"SEquiPop",
+         "component: n0 graph, freeze CheckBtn, comfirm OrangeTextBtn, title text, EquiDrop "
+         "DropdownList"},
+        {"SEquiItem", "button: button ctrl, n7 graph, n9 graph, name text, type text, lock image"},
+        {"SelectListPopup", "component: n6 graph, imageList list(SelectListItem), n13 image"},
+        {"SelectListItem", "button: button ctrl, n6 graph, title text"},
+        {"TagTitle", "button: button ctrl, n5 graph, n3 graph, title text"},
+        {"WeaponPanel",
+         "component: c1 ctrl, n0 graph, list list(BGList_item), name Input, n6 text, addbtn "
+         "GreenBtn, subbtn RedBtn, n52 image, loader loader, n18 text, type DropdownList, n69 "
+         "text, price SliderInput, n71 text, describe MultiLineInput, n73 graph, n74 text, n75 "
+         "text, n76 text, n77 text, n78 text, life SliderInput, attack SliderInput, defend "
+         "SliderInput, agility SliderInput, interval SliderInput, n91 text, variance "
+         "SliderInput, n89 text, luck SliderInput, n86 text, n50 text, aniLeft textBGLBtn, n92 "
+         "text, aniUp textBGLBtn, n94 text, aniDown textBGLBtn, n15 text, distance "
+         "SliderInput, n99 text, width SliderInput, n96 group, n97 text, bullet textBGLBtn, "
+         "focus BGCheckBtn, n102 text, empty textBGLBtn, n104 text, firea textBGLBtn, n106 "
+         "group, top MoreBar"},
+        {"SyCheckBtn", "button: button ctrl, n1 graph, n4 image, title text"},
+        {"SelectIconPanel", "component: n4 graph, top TopBar, selectcom SelectChar"},
+        {"FileBar",
+         "component: n44 image, back_btn BackButton, com_btn CompleteButton, title text, "
+         "trash_btn TrashButton"},
+        {"SelectImgItem",
+         "button: button ctrl, c1 ctrl, n4 image, n6 graph, title text, n7 image, n8 image"},
+        {"PaintButton", "button: button ctrl, n2 graph, n0 image"},
+        {"SelectFileItemS",
+         "button: button ctrl, c1 ctrl, n9 graph, title text, n10 image, n11 image, n7 image"},
+        {"SelectChar", "component: loader loader, box graph"},
+        {"SelectImagePanel",
+         "component: n6 graph, top FileBar, imageList list(SelectImgItem), n7 text, imgLoader "
+         "loader, importBtn OrangeBtn, CreateBtn PaintButton, tip text"},
+        {"CharacterPanel",
+         "component: n4 graph, top FileBar, selectcom SelectChar, valueList "
+         "list(SelectFileItemS), importBtn OrangeBtn, CreateBtn PaintButton, n12 image"},
+        {"SystemItem",
+         "button: button ctrl, n15 graph, n19 graph, title text, content text, n18 graph"},
+        {"SystemPanel",
+         "component: n1 graph, n17 text, n12 text, roleId DropdownList, tittleName Input, "
+         "releaseBtn OrangeBtn, packagename textBtn, version textBtn, n37 graph, drop "
+         "DropWButton, droplist list(BGList_item), n42 text, list list(SystemItem), show "
+         "list(SyCheckBtn), n49 text, quabtn ShortCutBtn, tribtn ShortCutBtn, dataver text, "
+         "n57 image, n58 image, top MoreBar"},
+        {"RolePanel",
+         "component: n1 graph, list list(BGList_item), addbtn GreenBtn, subbtn RedBtn, career "
+         "DropdownList, n22 text, n24 text, n25 text, startLevel SliderInput, maxLevel "
+         "SliderInput, equilist list(SEquiItem), n32 graph, name Input, descript "
+         "MultiLineInput, n11 image, loader loader, n16 text, n17 text, n30 text, top MoreBar"},
+        {"ShortCutBtn",
+         "button: c1 ctrl, n50 image, icon loader, title text, lock image, disable image"},
+        {"ShortCutPop",
+         "component: n0 graph, list list(CanEquiIten), confirm OrangeTextBtn, freeze CheckBtn, "
+         "n14 text"},
+    };
+    const ui::Package* p = ui::Package::GetByName(kPackageName);
+    ASSERT_NE(p, nullptr);
+    for (auto& [component, elements] : expected) {
+        const ui::PackageItem* item = p->ItemByName(component);
+        ASSERT_NE(item, nullptr) << component;
+        EXPECT_EQ(Describe(*p, *item), elements) << component;
+    }
+}
+
+// The weapon page shows a close-combat and a ranged section; code that hides a
+// section by its group must hide exactly that section's widgets.
+TEST_F(EventEditorBinderTest, EachWeaponTypeGroupHidesOnlyItsOwnSection) {
+    EventEditorBinder::BindAll();
+    auto page = UI_WeaponPanel::CreateInstance();
+    ASSERT_NE(page, nullptr) << ui::Package::LastError();
+    const std::vector<ui::Object*> close = {page->m_n86,    page->m_n50,   page->m_aniLeft,
+                                            page->m_n92,    page->m_aniUp, page->m_n94,
+                                            page->m_aniDown};
+    const std::vector<ui::Object*> ranged = {page->m_n97,  page->m_bullet, page->m_focus,
+                                             page->m_n102, page->m_empty,  page->m_n104,
+                                             page->m_firea};
+    const std::vector<ui::Object*> shared = {page->m_distance, page->m_width, page->m_price,
+                                             page->m_type};
+    struct Case {
+        ui::Object* group;
+        const std::vector<ui::Object*>& hidden;
+        const std::vector<ui::Object*>& kept;
+    };
+    for (const Case& c : {Case{page->m_n96, close, ranged}, Case{page->m_n106, ranged, close}}) {
+        for (ui::Object* o : c.hidden) EXPECT_TRUE(o->InternalVisible()) << o->name;
+        c.group->SetVisible(false);
+        for (ui::Object* o : c.hidden) EXPECT_FALSE(o->InternalVisible()) << o->name;
+        for (ui::Object* o : c.kept) EXPECT_TRUE(o->InternalVisible()) << o->name;
+        for (ui::Object* o : shared) EXPECT_TRUE(o->InternalVisible()) << o->name;
+        c.group->SetVisible(true);
+    }
+}
+
+// The pickers' rows show a marker by the page of `c1` (none, unmarked, marked)
+// and the shortcut button its lock by the binding's `freeze`.
+TEST_F(EventEditorBinderTest, PickerRowMarkersAndTheShortcutLockFollowTheirControllerPage) {
+    EventEditorBinder::BindAll();
+    auto img = UI_SelectImgItem::CreateInstance();
+    auto file = UI_SelectFileItemS::CreateInstance();
+    auto shortcut = UI_ShortCutBtn::CreateInstance();
+    ASSERT_TRUE(img && file && shortcut) << ui::Package::LastError();
+    struct Row {
+        ui::Controller* c1;
+        ui::Object *unmarked, *marked;
+    };
+    for (const Row& r :
+         {Row{img->m_c1, img->m_n7, img->m_n8}, Row{file->m_c1, file->m_n10, file->m_n11}}) {
+        const bool shows[3][2] = {{false, false}, {true, false}, {false, true}};
+        for (int page = 0; page < 3; ++page) {
+            r.c1->SetSelectedIndex(page);
+            EXPECT_EQ(r.unmarked->InternalVisible(), shows[page][0])
+                << r.unmarked->name << " page " << page;
+            EXPECT_EQ(r.marked->InternalVisible(), shows[page][1])
+                << r.marked->name << " page " << page;
+        }
+    }
+    EXPECT_FALSE(shortcut->m_lock->InternalVisible());
+    shortcut->m_c1->SetSelectedIndex(1);
+    EXPECT_TRUE(shortcut->m_lock->InternalVisible());
+    EXPECT_FALSE(shortcut->m_disable->InternalVisible());
+}
+
+// The shared fields are laid out at their own width; forms set them narrower or
+// wider, and their arrows and texts must follow the field's right edge.
+TEST_F(EventEditorBinderTest, ResizedSharedFieldsKeepTheirPartsInsideTheirEdges) {
+    EventEditorBinder::BindAll();
+    auto drop = UI_DropdownList::CreateInstance();
+    auto slider = UI_SliderInput::CreateInstance();
+    auto link = UI_textBGLBtn::CreateInstance();
+    ASSERT_TRUE(drop && slider && link) << ui::Package::LastError();
+    auto right = [](ui::Object* o) { return o->X() + o->Width(); };
+    for (float w : {180.f, 480.f}) {
+        drop->SetSize(w, 64);
+        slider->SetSize(w, 64);
+        link->SetSize(w, 64);
+        for (ui::Object* o : std::vector<ui::Object*>{drop->m_n6, drop->m_n7, drop->m_title})
+            EXPECT_LE(right(o), w) << o->name << " at " << w;
+        EXPECT_GT(right(drop->m_n6), w - 64) << "the arrow stays at the right edge";
+        EXPECT_LE(right(slider->m_n5), w) << w;
+        EXPECT_GT(right(slider->m_n5), w - 48) << w;
+        EXPECT_LE(right(slider->m_title), slider->m_n5->X()) << w;
+        EXPECT_LE(slider->m_n5->Y() + slider->m_n5->Height(), 64.f) << w;
+        EXPECT_LE(right(link->m_title), w) << w;
+    }
 }
 
 }  // namespace

@@ -748,8 +748,21 @@ void ApplyStrings(Package& p, std::vector<std::unique_ptr<PackageItem>>& items,
                 if (e.button) e.button->title = *t;
             }
             if (const std::string* t = s.Find(it->name, e.name + ".prompt")) e.prompt = *t;
+            // Items and rows are translated one by one, by position: their values and
+            // row components stay, only the caption a user reads changes.
+            if (e.comboBox)
+                for (std::size_t i = 0; i < e.comboBox->items.size(); ++i)
+                    if (const std::string* t =
+                            s.Find(it->name, e.name + ".item" + std::to_string(i)))
+                        e.comboBox->items[i] = *t;
+            for (std::size_t i = 0; i < e.list.items.size(); ++i)
+                if (const std::string* t = s.Find(it->name, e.name + ".row" + std::to_string(i)))
+                    e.list.items[i].second = *t;
         }
         if (const std::string* t = s.Find(it->name, "title")) it->layout->button.title = *t;
+        for (std::size_t i = 0; i < it->layout->comboBox.items.size(); ++i)
+            if (const std::string* t = s.Find(it->name, "item" + std::to_string(i)))
+                it->layout->comboBox.items[i] = *t;
     }
 }
 

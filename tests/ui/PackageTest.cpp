@@ -217,6 +217,30 @@ TEST_F(PackageTest, StringsSourceTranslatesLayoutTexts) {
     EXPECT_FALSE(StringsSource::Parse(R"({"Bar":{"title":5}})", &err));
 }
 
+TEST_F(PackageTest, StringsSourceTranslatesComboItemsAndListRowsByPosition) {
+    WriteBindPackage(R"({"size":[720,96],"children":[
+        {"type":"component","name":"back_btn","src":"btn"},
+        {"type":"component","name":"pick","src":"btn","comboBox":{"items":["甲","乙","丙"],"values":["5","6","7"]}},
+        {"type":"list","name":"rows","items":[{"title":"编辑"},{"title":"删除"}]}]})");
+    std::string err;
+    // Item 1 and row 0 have no English: they keep their own caption.
+    auto s = StringsSource::Parse(
+        R"({"Bar":{"pick.item0":"A","pick.item2":"C","rows.row1":"Remove"}})", &err);
+    ASSERT_TRUE(s) << err;
+    Package::SetStringsSource(*s);
+    ASSERT_TRUE(Package::AddPackage(dir_.string()));
+    const PackageItem* bar = Package::GetByName("BindTest")->ItemByName("Bar");
+    ASSERT_NE(bar, nullptr);
+    const ObjectLayout& pick = bar->layout->children[1];
+    ASSERT_TRUE(pick.comboBox);
+    EXPECT_EQ(pick.comboBox->items, (std::vector<std::string>{"A", "乙", "C"}));
+    EXPECT_EQ(pick.comboBox->values, (std::vector<std::string>{"5", "6", "7"}));
+    const ObjectLayout& rows = bar->layout->children[2];
+    ASSERT_EQ(rows.list.items.size(), 2u);
+    EXPECT_EQ(rows.list.items[0].second, "编辑");
+    EXPECT_EQ(rows.list.items[1].second, "Remove");
+}
+
 // Hostile and broken packages: each is refused with the file and the element named.
 TEST_F(PackageTest, MalformedOrHostileFilesAreRefusedWithAMessage) {
     const std::string okPkg =

@@ -26,7 +26,8 @@ struct LayoutText {
 
 // What the strings source translates: an element's text and its button title
 // by the element's name, a prompt by name + ".prompt", the component's own
-// button title by "title"; and what it cannot (combo-box and list items).
+// button title by "title", combo-box items and list rows by name + ".item" or
+// ".row" and their position; and what it cannot (a selected title).
 void Collect(const ui::PackageItem& item, std::vector<LayoutText>& translated,
              std::vector<LayoutText>& untranslatable) {
     const ui::ComponentLayout& l = *item.layout;
@@ -40,11 +41,14 @@ void Collect(const ui::PackageItem& item, std::vector<LayoutText>& translated,
         if (e.button && e.button->selectedTitle)
             add(untranslatable, e.name + " (selected title)", *e.button->selectedTitle);
         if (e.comboBox)
-            for (auto& t : e.comboBox->items) add(untranslatable, e.name + " (item)", t);
-        for (auto& [url, title] : e.list.items) add(untranslatable, e.name + " (row)", title);
+            for (std::size_t i = 0; i < e.comboBox->items.size(); ++i)
+                add(translated, e.name + ".item" + std::to_string(i), e.comboBox->items[i]);
+        for (std::size_t i = 0; i < e.list.items.size(); ++i)
+            add(translated, e.name + ".row" + std::to_string(i), e.list.items[i].second);
     }
     if (l.button.title) add(translated, "title", *l.button.title);
-    for (auto& t : l.comboBox.items) add(untranslatable, "(item)", t);
+    for (std::size_t i = 0; i < l.comboBox.items.size(); ++i)
+        add(translated, "item" + std::to_string(i), l.comboBox.items[i]);
 }
 
 std::string ReadAll(const std::filesystem::path& p) {

@@ -285,3 +285,21 @@ def rounded(w, h, r, fill, line):
 
 
 png("pill.png", 240, 80, rounded(240, 80, 40, (232, 241, 253), (176, 204, 240)))
+# Database editors: the frame an item icon sits in, and the white arrows that
+# scroll the animation sheet and step through a frame's cells.
+
+
+def rounded_box(w, h, r, fill, line, width=2.0):
+    def px(x, y):
+        cx, cy = min(max(x + 0.5, r), w - r), min(max(y + 0.5, r), h - r)
+        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+        outside = max(0.0, min(1.0, r - d + 0.5))
+        edge = max(0.0, min(1.0, d - (r - width) + 0.5))
+        c = tuple(int(fill[i] * (1 - edge) + line[i] * edge) for i in range(3))
+        return (*c, int(255 * outside))
+    return px
+
+
+png("slot.png", 104, 104, rounded_box(104, 104, 12, (255, 255, 255), (200, 206, 214)))
+png("step_up.png", 48, 48, strokes([(14, 29, 24, 19), (24, 19, 34, 29)], WHITE))
+png("step_down.png", 48, 48, strokes(chevron_down, WHITE))

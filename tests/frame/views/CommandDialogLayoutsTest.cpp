@@ -280,6 +280,46 @@ TEST_F(CommandDialogLayoutsTest, TabsTurnTheKindPageAndEachPageShowsOnlyItsContr
     }
 }
 
+// One toggle flips its page both ways: a value's source between number and
+// variable, the text's window and bubble, a picture group's constants and
+// variables. Code reads only the pages.
+TEST_F(CommandDialogLayoutsTest, TogglesFlipTheirPageBothWays) {
+    auto asc = UI_ASCV::CreateInstance();
+    auto cmp = UI_Component2::CreateInstance();
+    auto dlg = UI_DialogPanel::CreateInstance();
+    auto img = UI_ImagePanel::CreateInstance();
+    ASSERT_TRUE(asc && cmp && dlg && img) << ui::Package::LastError();
+    struct Case {
+        const char* what;
+        ui::Button* toggle;
+        ui::Controller* page;
+        ui::Object* offOnly;  // shown on the off page alone
+        ui::Object* onOnly;   // shown on the on page alone
+    } cases[] = {
+        {"amount", asc->m_n1, asc->m_c1, asc->m_valueInput, asc->m_valueBtn},
+        {"variable condition", cmp->m_n82, cmp->m_c1, cmp->m_input, cmp->m_btn2},
+        {"text mode", dlg->m_miniCheck, dlg->m_c1, dlg->m_showPos, dlg->m_eventID},
+        {"picture number", img->m_n68, img->m_nc, img->m_No, img->m_novBtn},
+        {"picture position", img->m_ps, img->m_pc, img->m_posy, img->m_pyBtn},
+        {"picture scale", img->m_ss, img->m_sc, img->m_scalex, img->m_sxBtn},
+        {"picture rotation", img->m_rs, img->m_rc, img->m_rot, img->m_rBtn},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.page->SelectedIndex(), 0) << c.what;
+        EXPECT_TRUE(c.offOnly->InternalVisible() && !c.onOnly->InternalVisible()) << c.what;
+        c.toggle->FireClick(false);
+        EXPECT_EQ(c.page->SelectedIndex(), 1) << c.what;
+        EXPECT_TRUE(!c.offOnly->InternalVisible() && c.onOnly->InternalVisible()) << c.what;
+        c.toggle->FireClick(false);
+        EXPECT_EQ(c.page->SelectedIndex(), 0) << c.what;
+        EXPECT_TRUE(c.offOnly->InternalVisible() && !c.onOnly->InternalVisible()) << c.what;
+        c.page->SetSelectedIndex(1);  // a stored record shown by its dialog
+        EXPECT_TRUE(c.toggle->Selected()) << c.what;
+        c.page->SetSelectedIndex(0);
+    }
+    EXPECT_FALSE(dlg->m_bgCheck->InternalVisible() && dlg->m_c1->SelectedIndex() == 1);
+}
+
 // The route pop-ups' page switches, the screen-effect sliders that move to
 // the rows of their page, and the transfer dialog's two modes.
 TEST_F(CommandDialogLayoutsTest, SwitchesInsideTheMapDialogsWorkThroughTheLayout) {

@@ -58,6 +58,8 @@ void Button::SetSelected(bool s) {
     ShowSelection();
     if (selected_ && relatedController && !relatedPageId.empty())
         relatedController->SetSelectedPageId(relatedPageId);
+    else if (!selected_ && relatedController && !relatedPageOffId.empty())
+        relatedController->SetSelectedPageId(relatedPageOffId);
 }
 
 void Button::SetEnabled(bool e) {
@@ -101,12 +103,13 @@ void Button::SetColor(ui::Color32 c) {
     if (title_) title_->SetColor(c);
 }
 
-void Button::SetRelatedController(Controller* c, std::string pageId) {
+void Button::SetRelatedController(Controller* c, std::string pageId, std::string offPageId) {
     if (relatedController)
         relatedController->RemoveListener(Events::kChanged,
                                           EventCallback::Method(this, &Button::OnRelatedChanged));
     relatedController = c;
     relatedPageId = std::move(pageId);
+    relatedPageOffId = std::move(offPageId);
     if (c) {
         c->AddListener(Events::kChanged, EventCallback::Method(this, &Button::OnRelatedChanged));
         selected_ = c->SelectedPageId() == relatedPageId;
@@ -217,7 +220,7 @@ void Button::SetupFromLayout(const ObjectLayout& layout) {
     if (b.selected) SetSelected(*b.selected);
     if (!b.relatedController.empty() && parent_) {
         if (Controller* c = parent_->GetController(b.relatedController))
-            SetRelatedController(c, b.relatedPage);
+            SetRelatedController(c, b.relatedPage, b.relatedPageOff);
     }
 }
 

@@ -40,9 +40,11 @@ class Button : public Component {
     float soundVolume = 1;
     bool changeStateOnClick = true;
     // Radio groups: selecting this button sets that controller of the parent to relatedPage.
+    // A check button with an "off" page too is a two-way toggle of that controller: clearing
+    // it sets the off page, so one button flips a panel between two pages.
     Controller* relatedController = nullptr;
-    std::string relatedPageId;
-    void SetRelatedController(Controller* c, std::string pageId);
+    std::string relatedPageId, relatedPageOffId;
+    void SetRelatedController(Controller* c, std::string pageId, std::string offPageId = {});
     Object* TitleObject() const { return title_; }
     Object* IconObject() const { return icon_; }
     Controller* ButtonController() const { return buttonController_; }

@@ -257,6 +257,7 @@ ButtonLayout ReadButton(const json& j, const std::string& where) {
     b.volume = float(Num(j, "volume", where, 1, 0, 1));
     b.relatedController = Str(j, "relatedController", where, {}, 128);
     b.relatedPage = Str(j, "relatedPage", where, {}, 128);
+    b.relatedPageOff = Str(j, "relatedPageOff", where, {}, 128);
     return b;
 }
 

@@ -50,7 +50,7 @@ struct ButtonLayout {
     std::optional<bool> selected;
     std::string sound;
     float volume = 1;
-    std::string relatedController, relatedPage;
+    std::string relatedController, relatedPage, relatedPageOff;
     std::optional<ui::Color32> titleColor;
     std::optional<int> titleFontSize;
 };

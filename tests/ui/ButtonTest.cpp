@@ -218,4 +218,43 @@ TEST_F(ButtonTest, ProgressBarShowsThePercentage) {
     EXPECT_EQ(fill->Width(), 200);
 }
 
+// A check button that names an off page too flips its controller both ways, and
+// follows it when code changes the page; without one it only ever sets its page.
+TEST_F(ButtonTest, ACheckButtonWithAnOffPageTogglesItsControllerBothWays) {
+    auto panel = std::make_shared<Component>();
+    panel->SetSize(720, 200);
+    Controller* source = panel->AddController("source");
+    source->AddPage("number");
+    source->AddPage("variable");
+    auto toggle = MakeButton(ButtonMode::Check, 0, 0);
+    panel->AddChild(toggle);
+    toggle->SetRelatedController(source, source->PageId(1), source->PageId(0));
+    auto oneWay = MakeButton(ButtonMode::Check, 200, 0);
+    panel->AddChild(oneWay);
+    Controller* other = panel->AddController("other");
+    other->AddPage("a");
+    other->AddPage("b");
+    oneWay->SetRelatedController(other, other->PageId(1));
+    root().NormalLayer()->AddChild(panel);
+    ASSERT_FALSE(toggle->Selected());
+
+    Tap(10, 10);
+    EXPECT_EQ(source->SelectedIndex(), 1);
+    EXPECT_TRUE(toggle->Selected());
+    Tap(10, 10);
+    EXPECT_EQ(source->SelectedIndex(), 0);
+    EXPECT_FALSE(toggle->Selected());
+    EXPECT_EQ(Page(*toggle), "up");
+
+    source->SetSelectedIndex(1);  // a dialog showing a stored record
+    EXPECT_TRUE(toggle->Selected());
+    toggle->SetSelected(false);  // and one clearing the toggle from code
+    EXPECT_EQ(source->SelectedIndex(), 0);
+
+    Tap(210, 10);
+    EXPECT_EQ(other->SelectedIndex(), 1);
+    Tap(210, 10);
+    EXPECT_EQ(other->SelectedIndex(), 1) << "no off page: clearing leaves the page";
+}
+
 }  // namespace

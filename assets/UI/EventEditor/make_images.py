@@ -303,3 +303,23 @@ def rounded_box(w, h, r, fill, line, width=2.0):
 png("slot.png", 104, 104, rounded_box(104, 104, 12, (255, 255, 255), (200, 206, 214)))
 png("step_up.png", 48, 48, strokes([(14, 29, 24, 19), (24, 19, 34, 29)], WHITE))
 png("step_down.png", 48, 48, strokes(chevron_down, WHITE))
+# The command dialogs: the pages behind them (strips stretched to the screen's
+# width: the title bar's band, then the tab card, a grey gap and the content
+# card, or the grey page alone) and the preview toggle's two faces.
+PAGE_GREY, CARD_LINE = (238, 242, 245), (216, 221, 230)
+
+
+def cmd_page(x, y):
+    if y < 112:
+        return (*BLUE, 255)
+    if 120 <= y < 280:
+        return (*CARD_LINE, 255) if y in (120, 200, 279) else (255, 255, 255, 255)
+    if 296 <= y:
+        return (*CARD_LINE, 255) if y == 296 else (255, 255, 255, 255)
+    return (*PAGE_GREY, 255)
+
+
+png("cmd_page.png", 8, 1280, cmd_page)
+png("cmd_plain.png", 8, 1280, lambda x, y: (*(BLUE if y < 112 else PAGE_GREY), 255))
+png("play_blue.png", 48, 48, over(disc(24, 24, 22, BLUE), strokes([(19, 15, 19, 33), (19, 15, 33, 24), (33, 24, 19, 33)], WHITE, 4)))
+png("stop_blue.png", 48, 48, over(disc(24, 24, 22, DARK_BLUE), strokes([(17, 17, 31, 17), (31, 17, 31, 31), (31, 31, 17, 31), (17, 31, 17, 17)], WHITE, 4)))

@@ -356,7 +356,7 @@ TEST(EventEditorScreensShotTest, TheEditorsFilledAndWithEachPopUpOpen) {
         struct Line {
             const char* text;
             int layer;
-            ui::Color colour;
+            ui::Color32 colour;
         };
         const std::vector<Line> lines = {
             {"文字：你好，勇者！", 0, {255, 128, 0, 255}},

@@ -55,9 +55,7 @@ void Button::SetSelected(bool s) {
     if (mode_ == ButtonMode::Common) s = false;
     if (s == selected_) return;
     selected_ = s;
-    if (title_ && !selectedTitle.empty()) title_->SetText(selected_ ? selectedTitle : titleText_);
-    if (icon_ && !selectedIcon.empty()) icon_->SetIcon(selected_ ? selectedIcon : iconUrl_);
-    UpdateState();
+    ShowSelection();
     if (selected_ && relatedController && !relatedPageId.empty())
         relatedController->SetSelectedPageId(relatedPageId);
 }
@@ -112,8 +110,16 @@ void Button::SetRelatedController(Controller* c, std::string pageId) {
     if (c) {
         c->AddListener(Events::kChanged, EventCallback::Method(this, &Button::OnRelatedChanged));
         selected_ = c->SelectedPageId() == relatedPageId;
-        UpdateState();
+        ShowSelection();
     }
+}
+
+// The selected title and icon follow the selection however it changes: a tap,
+// code, or the related controller's page.
+void Button::ShowSelection() {
+    if (title_ && !selectedTitle.empty()) title_->SetText(selected_ ? selectedTitle : titleText_);
+    if (icon_ && !selectedIcon.empty()) icon_->SetIcon(selected_ ? selectedIcon : iconUrl_);
+    UpdateState();
 }
 
 void Button::OnRelatedChanged(EventContext&) {
@@ -122,9 +128,7 @@ void Button::OnRelatedChanged(EventContext&) {
     if (mode_ == ButtonMode::Common) return;
     if (s != selected_) {
         selected_ = s;
-        if (title_ && !selectedTitle.empty())
-            title_->SetText(selected_ ? selectedTitle : titleText_);
-        UpdateState();
+        ShowSelection();
     }
 }
 

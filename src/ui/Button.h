@@ -66,6 +66,7 @@ class Button : public Component {
     void OnRelatedChanged(EventContext& ctx);
     void SetState(const char* page);
     void UpdateState();
+    void ShowSelection();
     ButtonMode mode_ = ButtonMode::Common;
     bool selected_ = false, enabled_ = true, down_ = false, over_ = false;
     Object* title_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/Image.h"
+#include "ui/Loader.h"
 #include "ui/TextField.h"
 
 using namespace ui;
@@ -112,6 +113,50 @@ TEST_F(ButtonTest, RadioGroupThroughARelatedController) {
     tabs->SetSelectedIndex(1);  // the controller drives the buttons too
     EXPECT_TRUE(radios[1]->Selected());
     EXPECT_FALSE(radios[2]->Selected());
+}
+
+// Layer buttons of a tool bar: radios bound to a controller, each with an icon
+// for chosen and one for not. The icon must follow the controller's page when
+// the buttons are bound and when code changes the page, not only on a tap.
+TEST_F(ButtonTest, ARelatedControllerSwapsTheSelectedIconAndTitle) {
+    auto panel = std::make_shared<Component>();
+    panel->SetSize(400, 40);
+    Controller* layers = panel->AddController("layers");
+    layers->AddPage("one");
+    layers->AddPage("two");
+    std::vector<std::shared_ptr<Button>> radios;
+    std::vector<Loader*> icons;
+    for (int i = 0; i < 2; ++i) {
+        auto r = MakeButton(ButtonMode::Radio, float(i * 120), 0);
+        auto icon = std::make_shared<Loader>();
+        icon->name = "icon";
+        r->AddChild(icon);
+        r->BindParts();
+        const std::string n = std::to_string(i);
+        r->selectedIcon = "ui://test/on" + n;
+        r->SetIcon("ui://test/off" + n);
+        r->selectedTitle = "chosen";
+        r->SetText("layer");
+        panel->AddChild(r);
+        r->SetRelatedController(layers, layers->PageId(i));
+        radios.push_back(r);
+        icons.push_back(icon.get());
+    }
+    root().NormalLayer()->AddChild(panel);
+    EXPECT_EQ(icons[0]->Icon(), "ui://test/on0");  // page 0 at binding
+    EXPECT_EQ(icons[1]->Icon(), "ui://test/off1");
+    EXPECT_EQ(radios[0]->TitleObject()->Text(), "chosen");
+
+    layers->SetSelectedIndex(1);
+    EXPECT_EQ(icons[0]->Icon(), "ui://test/off0");
+    EXPECT_EQ(icons[1]->Icon(), "ui://test/on1");
+    EXPECT_EQ(radios[0]->TitleObject()->Text(), "layer");
+    EXPECT_EQ(radios[1]->TitleObject()->Text(), "chosen");
+
+    Tap(10, 10);  // a tap on the first goes back the same way
+    EXPECT_EQ(layers->SelectedIndex(), 0);
+    EXPECT_EQ(icons[0]->Icon(), "ui://test/on0");
+    EXPECT_EQ(icons[1]->Icon(), "ui://test/off1");
 }
 
 TEST_F(ButtonTest, TitleAndSelectedTitle) {

@@ -79,6 +79,12 @@ bool Identifier(const std::string& s) {
     });
 }
 
+// An element's field is "m_" + its name, so a name may start with a digit
+// (layer buttons named "1", "2", "3" become m_1, m_2, m_3).
+bool FieldName(const std::string& s) {
+    return !s.empty() && Identifier("m_" + s);
+}
+
 const char* ElementClass(const std::string& type) {
     static const std::map<std::string, const char*> classes = {
         {"graph", "ui::Graph"},       {"image", "ui::Image"},     {"text", "ui::TextField"},
@@ -170,7 +176,7 @@ std::vector<ViewClass> ReadPackage(const Options& o, std::string& packageName,
         auto add = [&](const json& e, const std::string& at, const std::string& type,
                        Field::Where w, int index) {
             std::string name = Text(e, "name");
-            if (!Identifier(name))
+            if (!FieldName(name))
                 Die(where + ": " + at + ": every element needs a name a field can take" +
                     (name.empty() ? "" : " (\"" + name + "\" is not one)"));
             if (!names.insert(name).second)

@@ -23,6 +23,8 @@ static_assert(std::is_same_v<decltype(GenCheck::UI_Panel::m_rows), ui::List*>);
 static_assert(std::is_same_v<decltype(GenCheck::UI_Panel::m_counter), GenCheck::UI_Counter*>);
 static_assert(std::is_same_v<decltype(GenCheck::UI_Panel::m_back), ui::Component*>);
 static_assert(std::is_same_v<decltype(GenCheck::UI_Panel::m_g), ui::Group*>);
+// A name starting with a digit still makes a field: the field is "m_" + name.
+static_assert(std::is_same_v<decltype(GenCheck::UI_Panel::m_2), ui::Graph*>);
 static_assert(std::is_same_v<decltype(GenCheck::UI_Panel::m_t0), ui::Transition*>);
 static_assert(std::is_same_v<decltype(GenCheck::UI_Row::m_icon), ui::Loader*>);
 static_assert(std::is_base_of_v<ui::Button, GenCheck::UI_Row>);

@@ -198,9 +198,19 @@ png("start_flag.png", 48, 48, over(strokes([(12, 6, 12, 44)], ORANGE, 4),
 # The link between width and height of a new map: a bracket, the open and the
 # closed chain.
 png("bracket.png", 24, 100, strokes([(2, 2, 14, 2), (14, 2, 14, 98), (14, 98, 2, 98)], LIGHT, 3))
-png("chain_on.png", 48, 48, over(ring(17, 31, 8, BLUE, 4), ring(31, 17, 8, BLUE, 4), strokes([(19, 29, 29, 19)], BLUE, 4)))
-png("chain_off.png", 48, 48, over(ring(14, 34, 7, GREY, 4, (0, 270)), ring(34, 14, 7, GREY, 4, (90, 360)),
-                                  strokes([(22, 8, 24, 14), (26, 34, 24, 40)], GREY, 3)))
+
+
+def stadium(ax, ay, bx, by, r, colour, width=4.0):
+    """The outline of a rounded link around the segment a-b."""
+    def px(x, y):
+        d = abs(seg_dist(x + 0.5, y + 0.5, ax, ay, bx, by) - r)
+        return (*colour, int(255 * max(0.0, min(1.0, width / 2 - d + 0.5))))
+    return px
+
+
+png("chain_on.png", 48, 48, over(stadium(13, 35, 21, 27, 7, BLUE), stadium(27, 21, 35, 13, 7, BLUE)))
+png("chain_off.png", 48, 48, over(stadium(10, 38, 16, 32, 6, GREY), stadium(32, 16, 38, 10, 6, GREY),
+                                  strokes([(20, 20, 17, 17), (28, 28, 31, 31)], GREY, 3)))
 
 # Passability marks over the tileset's cells. pass_0 .. pass_15: the four
 # sides by bit (1 top, 2 right, 4 left, 8 bottom), green where a side lets a

@@ -83,7 +83,7 @@ TEST_F(ProjectCreateScreenTest, CreatingCopiesTheTemplateAndHandsBackTheEntry) {
     Type("  Quest ");
     screen_->Create();
     EXPECT_TRUE(DialogManager::isWait());
-    Settle(30);
+    SettleWhileWaiting();
     EXPECT_FALSE(DialogManager::isWait());
     const fs::path folder = Root() / "Quest";
     EXPECT_EQ(toasts_.back(), EventConst::CreateSuccess);
@@ -181,6 +181,21 @@ TEST_F(ProjectCreateScreenTest, AnUnreadableArchiveOrAnotherFileChangesNothing) 
     EXPECT_EQ(toasts_.back(), EventConst::CheckFail);
     EXPECT_FALSE(fs::exists(Root() / "x"));
     EXPECT_EQ(picks_, 3);
+}
+
+TEST_F(ProjectCreateScreenTest, AnArchiveThatCannotBeExtractedLeavesNoFolderBehind) {
+    support::ExpectWarnings(1);
+    picked_ = Archive("vanishing.zip", 4, {{"assets/data/system.json", "{}"}});
+    Type("half");
+    screen_->Import();
+    ZipProxy::WaitIdle();  // the check has read the archive
+    WriteFile(picked_, "no longer a zip");
+    Settle();
+    EXPECT_FALSE(DialogManager::isWait());
+    EXPECT_EQ(toasts_.back(), EventConst::ImportFail);
+    EXPECT_FALSE(fs::exists(Root() / "half"));
+    EXPECT_TRUE(results_.empty()) << "the screen stays";
+    EXPECT_EQ(Screens().size(), 2u);
 }
 
 TEST_F(ProjectCreateScreenTest, OpenFolderOffersProjectFoldersAndHandsBackTheChosenOne) {

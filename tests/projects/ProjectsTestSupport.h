@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/Config.h"
@@ -147,6 +149,16 @@ class ProjectScreenTest : public ProjectFolderTest {
             ZipProxy::checkoutZipProxy();
             app_.Step(1);
         }
+    }
+    // Frames until the wait overlay has gone: the file plug-in copies on a
+    // thread of its own, whose answer may take longer than a few fast frames.
+    void SettleWhileWaiting() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (DialogManager::isWait() && std::chrono::steady_clock::now() < limit) {
+            Settle(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Settle(4);
     }
     static DownloadResponse Answer(const std::string& text) {
         DownloadResponse r;

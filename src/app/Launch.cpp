@@ -24,6 +24,7 @@
 #include "frame/UIRoot.h"
 #include "frame/UiTween.h"
 #include "frame/views/EventEditorBinder.h"
+#include "projects/list/ProjectListUIController.h"
 #include "services/bridges/AndroidPermission.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
@@ -101,8 +102,7 @@ Launch::Services Launch::DefaultSeams() {
         PackedData::LoadData(path, std::move(finish));
     };
     s.createProjectList = [] {
-        return static_cast<UState*>(
-            BaseController::CreateK<PendingProjectList>({}, {}, PendingProjectList::kObjectName));
+        return static_cast<UState*>(BaseController::CreateK<ProjectListUIController>());
     };
     s.createTitleScreen = [] {
         return static_cast<UState*>(

@@ -11,32 +11,6 @@
 #include "ui/TextField.h"
 #include "ui/Texture.h"
 
-void PendingProjectList::OnInit() {
-    mview = std::make_shared<ui::Component>();
-    mview->name = "ProjectList";
-    mview->SetSize(UIRoot::width, UIRoot::height);
-    auto page = std::make_shared<ui::Graph>();
-    page->DrawRect(UIRoot::width, UIRoot::height, 0, {0, 0, 0, 0}, {0xee, 0xf2, 0xf5, 255});
-    mview->AddChild(page);
-    auto bar = std::make_shared<ui::Graph>();
-    bar->DrawRect(UIRoot::width, 112, 0, {0, 0, 0, 0}, {0x2b, 0x7d, 0xe9, 255});
-    mview->AddChild(bar);
-    auto top = EventEditor::UI_TopBar::CreateInstance();
-    if (top) {
-        top->name = "top";
-        mview->AddChild(top);
-    }
-    auto note = std::make_shared<ui::TextField>();
-    note->SetFontSize(28);
-    note->SetTextColor({0x55, 0x5d, 0x66, 255});
-    note->SetSize(640, 200);
-    note->SetXY(40, 200);
-    note->SetText("Vellomar " + Config::Version());
-    mview->AddChild(note);
-    BaseController::OnInit();
-    setTitle("Vellomar");
-}
-
 void PendingGameTitle::OnEnter() {
     if (view_) return;
     view_ = std::make_shared<ui::Component>();

@@ -1,25 +1,14 @@
 #pragma once
-// Stand-ins for the two first screens that start-up pushes and that other
-// parts of the program build: the editor's project list and the game's title
-// screen. They carry the real screens' object names ("ProjectListUIController",
-// "GameTittleUICtrl"), so the screen stack reads the same once the real ones
-// replace them; until then they show what start-up prepared and nothing more.
+// A stand-in for the game's first screen, which start-up pushes and another
+// part of the program builds. It carries the real screen's object name
+// ("GameTittleUICtrl"), so the screen stack reads the same once the real one
+// replaces it; until then it shows what start-up prepared and nothing more.
 #include <memory>
 #include <string>
 
 #include "frame/BaseController.h"
 #include "frame/UState.h"
 #include "ui/Object.h"
-
-// The editor's first screen until the project list exists: a title bar and a
-// note on an editor page.
-class PendingProjectList : public BaseController {
-  public:
-    static constexpr const char* kObjectName = "ProjectListUIController";
-
-  protected:
-    void OnInit() override;
-};
 
 // The game's first screen until the title screen exists: the project's title
 // image with the game's name.

@@ -133,6 +133,9 @@ class EventConst {
     static inline std::string ImportSuccess = "导入成功";
     static inline std::string SomeFileMiss = "部分文件已损坏";
     static inline std::string SaveFail = "保存失败";
+    static inline std::string DeleteFail = "删除失败";
+    static inline std::string ProjectNameInvalid =
+        "项目名称不能含有 / \\ 或控制字符，也不能是 . 或 ..";
     // Followed by the path of a package handed to the system installer.
     static inline std::string PackageAt = "安装包位于：";
 
@@ -334,6 +337,8 @@ class EventConst {
         v("ImportSuccess", ImportSuccess);
         v("SomeFileMiss", SomeFileMiss);
         v("SaveFail", SaveFail);
+        v("DeleteFail", DeleteFail);
+        v("ProjectNameInvalid", ProjectNameInvalid);
         v("PackageAt", PackageAt);
         v("btnNames", btnNames);
         v("titlestring", titlestring);

@@ -226,7 +226,17 @@ int ZipProxy::isContains(const std::vector<std::string>& list, const std::string
     std::string d = dir;
     std::replace(d.begin(), d.end(), '\\', '/');
     for (const auto& prefix : list) {
+        if (prefix.empty()) continue;
+        // Whole folder names only: "assets/data" is no match in
+        // "assets/database" nor in "xassets/data".
         std::size_t p = d.find(prefix);
+        while (p != std::string::npos) {
+            const std::size_t after = p + prefix.size();
+            const bool starts = p == 0 || d[p - 1] == '/';
+            const bool ends = after == d.size() || d[after] == '/';
+            if (starts && ends) break;
+            p = d.find(prefix, p + 1);
+        }
         if (p == std::string::npos) continue;
         std::size_t slash = prefix.rfind('/');
         // A prefix without a parent folder keeps its own name in the target.
@@ -312,6 +322,13 @@ void ZipProxy::DecompressDir() {
         std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
         int cut = isContains(m_compresslist, folder);
         if (cut < 0) continue;  // outside every prefix: not wanted, not a failure
+        // The whole name must be a safe one too: a rooted or climbing name is
+        // refused even where the part after the prefix would look harmless.
+        if (!ZipSafeRelativePath(name)) {
+            engine::Log::Warn("refused entry \"" + name + "\"");
+            ++failures;
+            continue;
+        }
         std::string relFolder =
             static_cast<std::size_t>(cut) >= folder.size() ? std::string() : folder.substr(cut);
         std::string rel = relFolder.empty() ? file : relFolder + "/" + file;

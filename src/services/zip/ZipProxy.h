@@ -75,8 +75,8 @@ class ZipProxy {
     void Compress();
 
     // Where an entry under one of the prefixes lands, relative to the target:
-    // the folder part cut after the prefix's own parent folder. -1 when no
-    // prefix occurs in the folder part.
+    // the folder part cut after the prefix's own parent folder. A prefix
+    // matches whole folder names only. -1 when no prefix occurs in the folder part.
     static int isContains(const std::vector<std::string>& list, const std::string& dir);
 
   private:

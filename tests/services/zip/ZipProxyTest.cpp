@@ -78,12 +78,27 @@ TEST_F(ZipJobs, PrefixExtractionFollowsTheImportTable) {
                                             "data/",
                                             "data/system.json=sys",
                                             "data/x.json=lib",
-                                            "database/",
-                                            "database/x.json=db",
                                             "image/",
                                             "image/character/",
                                             "image/character/a.png=png",
                                         }));
+}
+
+TEST_F(ZipJobs, PrefixesMatchWholeFolderNamesOnly) {
+    const std::vector<std::string> prefixes = {"assets/data", "assets/image"};
+    struct Case {
+        const char* folder;
+        int cut;  // where the kept part starts; -1 not extracted
+    };
+    for (const Case& c : std::vector<Case>{{"assets/data", 7},
+                                           {"assets/data/maps", 7},
+                                           {"lib/assets/data", 11},
+                                           {"assets/database", -1},
+                                           {"xassets/data", -1},
+                                           {"assets/datax/assets/data", 20},
+                                           {"assets\\image\\tileset", 7},
+                                           {"assets", -1}})
+        EXPECT_EQ(ZipProxy::isContains(prefixes, c.folder), c.cut) << c.folder;
 }
 
 TEST_F(ZipJobs, PrefixExtractionCountsRefusalsAndWriteFailuresAsMissingFiles) {

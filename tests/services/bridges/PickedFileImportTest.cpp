@@ -183,6 +183,23 @@ TEST_F(PickerBridge, EveryKindAsksTheChooserForItsExtensions) {
     }
 }
 
+TEST_F(PickerBridge, TheCameraAndAMissingChooserAnswerNothingPickedAFrameLater) {
+    support::ExpectWarnings(1);  // no chooser registered
+    DesktopGalleryPlugin::SetChooser(
+        [](const DesktopGalleryPlugin::Request&, DesktopGalleryPlugin::Answer) {
+            ADD_FAILURE() << "the camera never opens the chooser";
+        });
+    for (bool chooser : {true, false}) {
+        if (!chooser) DesktopGalleryPlugin::ResetForTests();
+        Strings got{"unset"};
+        GetGallery::SetCall(GetGallery::ListCall([&](const Strings& p) { got = p; }));
+        chooser ? GetGallery::TakePhoto() : GetGallery::Gallery(true);
+        EXPECT_EQ(got, Strings{"unset"});
+        app->Step(1);
+        EXPECT_TRUE(got.empty()) << chooser;
+    }
+}
+
 TEST_F(PickerBridge, TheTextCallbackRunsFirstOnceAndRefusesNamesWithACommaOut) {
     support::ExpectWarnings(1);  // the name holding ","
     Strings log;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/App.h"
@@ -36,10 +37,19 @@ double Now() {
 }
 
 std::string KindText(const std::vector<std::string>& extensions) {
-    if (extensions.empty()) return "全部文件";
+    if (extensions.empty()) return "*";
     std::string text;
     for (const auto& e : extensions) text += (text.empty() ? "" : "  ") + std::string("*") + e;
-    return "可选：" + text;
+    return text;
+}
+
+// The layout's texts are templates (translated with the layout): "{name}" is
+// replaced by the value.
+std::string Substitute(std::string text, std::string_view name, const std::string& value) {
+    const std::string key = "{" + std::string(name) + "}";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+        text.replace(at, key.size(), value), at += value.size();
+    return text;
 }
 
 // The folder as a file dialog's path bar shows it: the home folder as "~",
@@ -64,6 +74,8 @@ std::string Shown(const std::string& folder) {
 
 void UI_FileChooser::ConstructFromLayout(const ui::ComponentLayout& layout) {
     UI_FileChooserView::ConstructFromLayout(layout);
+    if (m_filter) filterText_ = m_filter->Text();
+    if (m_hint) hintText_ = m_hint->Text();
     if (m_list) {
         m_list->AddListener(ui::Events::kClickItem,
                             ui::EventCallback::Method(this, &UI_FileChooser::OnItemClick));
@@ -84,7 +96,7 @@ void UI_FileChooser::Open(const std::string& folder, std::vector<std::string> ex
     for (auto& e : extensions_) e = Lower(e);
     multiple_ = multiple;
     finished_ = false;
-    if (m_filter) m_filter->SetText(KindText(extensions_));
+    if (m_filter) m_filter->SetText(Substitute(filterText_, "kinds", KindText(extensions_)));
     std::error_code ec;
     ShowFolder(!folder.empty() && fs::is_directory(folder, ec) ? folder : Home());
     ui::Root::Inst().SetFocus(this);
@@ -316,9 +328,14 @@ void UI_FileChooser::UpdateHint() {
     }
     int shownFiles = 0;
     for (const auto& e : entries_) shownFiles += e.folder ? 0 : 1;
-    m_hint->SetText(std::to_string(entries_.size() - static_cast<std::size_t>(shownFiles)) +
-                    " 个文件夹，" + std::to_string(shownFiles) + " 个文件" +
-                    (files > 0 ? "\n已选 " + std::to_string(files) + " 个" : std::string()));
+    const std::size_t bar = hintText_.find('|');
+    std::string text =
+        Substitute(hintText_.substr(0, bar), "folders",
+                   std::to_string(entries_.size() - static_cast<std::size_t>(shownFiles)));
+    text = Substitute(text, "files", std::to_string(shownFiles));
+    if (files > 0 && bar != std::string::npos)
+        text += "\n" + Substitute(hintText_.substr(bar + 1), "chosen", std::to_string(files));
+    m_hint->SetText(text);
 }
 
 }  // namespace EventEditor

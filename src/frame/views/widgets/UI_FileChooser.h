@@ -54,6 +54,7 @@ class UI_FileChooser : public UI_FileChooserView {
     void OnItemClick(ui::EventContext& ctx);
     void UpdateHint();
 
+    std::string filterText_, hintText_;  // the layout's templates
     std::string folder_;
     std::vector<std::string> extensions_;
     std::vector<Entry> entries_;

@@ -18,6 +18,7 @@
 #include "engine/Resources.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
+#include "frame/FileChooserScreen.h"
 #include "frame/LanguageSwitch.h"
 #include "frame/PopupManager.h"
 #include "frame/StateManager.h"
@@ -26,6 +27,7 @@
 #include "frame/views/EventEditorBinder.h"
 #include "projects/list/ProjectListUIController.h"
 #include "services/bridges/AndroidPermission.h"
+#include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
 #include "services/zip/PackedData.h"
@@ -239,6 +241,11 @@ void Launch::EditorInit() {
         engine::Log::Warn("the editor package cannot be added: " + added.error);
     EventEditorBinder::BindAll();
     PopupManager::SetCompoment(Recording(&EditorToastLogged));
+    // The desktop has no system picker: the picker plug-in opens our chooser.
+    DesktopGalleryPlugin::SetChooser(
+        [](const DesktopGalleryPlugin::Request& request, DesktopGalleryPlugin::Answer answer) {
+            FileChooserScreen::Show(request.extensions, request.multiple, std::move(answer));
+        });
     // The editor's buttons click; test play mutes this and the game's
     // screens bring their own sounds.
     ui::Root::Inst().SetButtonSound("click");

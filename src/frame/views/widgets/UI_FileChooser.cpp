@@ -146,8 +146,8 @@ void UI_FileChooser::Fill() {
         if (!row) continue;
         row->SetText(e.folder ? e.name + "/" : e.name);
         if (auto* title = dynamic_cast<ui::TextField*>(row->TitleObject()))
-            title->SetTextColor(e.folder ? ui::Color{0x1f, 0x5f, 0xbf, 255}
-                                         : ui::Color{0x22, 0x22, 0x22, 255});
+            title->SetTextColor(e.folder ? ui::Color32{0x1f, 0x5f, 0xbf, 255}
+                                         : ui::Color32{0x22, 0x22, 0x22, 255});
         row->SetSelected(false);
     }
     if (!entries_.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the zip and file-service tests share: a scratch folder per
-// test and archives made by code, entry by entry.
+// Archives made by code, entry by entry, for the zip and file-service tests
+// (with the general file helpers of ScratchFiles.h).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -14,36 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFiles.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
-
-inline fs::path ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "services" /
-                   (std::string(info->test_suite_name()) + "." + info->name());
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
-    return dir;
-}
-
-inline void WriteText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::string s = ReadText(path);
-    return {s.begin(), s.end()};
-}
 
 struct FixtureEntry {
     std::string name;  // stored bytes of the name

@@ -21,6 +21,7 @@
 #include "engine/Window.h"
 #include "frame/views/EventEditorBinder.h"
 #include "frame/views/EventEditorViews.h"
+#include "support/EditorShotWindow.h"
 #include "ui/Root.h"
 #include "ui/Timers.h"
 
@@ -304,54 +305,17 @@ TEST_F(EventEditorLayoutsTest, ChooserValuesAreValuesTheRecordsHold) {
 // Draws the editors filled with rows and with each pop-up open, into
 // test-output/event-editor/<name>.png.
 TEST(EventEditorScreensShotTest, TheEditorsFilledAndWithEachPopUpOpen) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;  // the GL driver's own, freed at unload
-#endif
-    engine::WindowOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    auto window = engine::Window::Open(o, &error);
-    if (!window) GTEST_SKIP() << "no GL window: " << error;
+    auto shots = testsupport::EditorShotWindow::Open(&error);
+    if (!shots) GTEST_SKIP() << "no GL window: " << error;
+    ASSERT_TRUE(shots->PackageAdded()) << shots->PackageError();
     const std::filesystem::path dir =
         std::filesystem::path(VELLOMAR_TEST_OUTPUT_DIR) / "event-editor";
-    std::filesystem::create_directories(dir);
     {
-        engine::App app;
-        app.GetClock().SetFixedFrameTime(1.0 / 60);
-        window->AttachTo(app);
-        ui::Root::Inst().Attach(app);
-        ui::Root::Inst().SetContentScale(720, 1280);
-        struct Cleanup {
-            ~Cleanup() {
-                ui::Root::Reset();
-                ui::Timers::Reset();
-                ui::Package::RemoveAllPackages();
-                ui::Package::ClearPackageItemExtensions();
-                SingleData::Reset();
-            }
-        } cleanup;
-        auto added =
-            ui::Package::AddPackage((engine::Resources::Folder() / "UI/EventEditor").string());
-        ASSERT_TRUE(added) << added.error;
-        EventEditorBinder::BindAll();
-
-        auto page = std::make_shared<ui::Component>();
-        page->SetSize(720, 1280);
-        auto bg = std::make_shared<ui::Graph>();
-        bg->DrawRect(720, 1280, 0, {0, 0, 0, 0}, {0xee, 0xf2, 0xf5, 255});
-        page->AddChild(bg);
+        auto page = testsupport::EditorShotWindow::Page();
         ui::Root::Inst().NormalLayer()->AddChild(page);
-        auto shot = [&](const std::shared_ptr<ui::Component>& view, const std::string& name) {
-            app.Step(3);
-            const std::string path = (dir / (name + ".png")).string();
-            std::filesystem::remove(path);
-            window->RequestScreenshot(path);
-            app.Step(1);
-            EXPECT_TRUE(window->ScreenshotTaken()) << name << ": " << window->ScreenshotError();
-            (void)view;
+        auto shot = [&](const std::shared_ptr<ui::Component>&, const std::string& name) {
+            shots->Capture(dir / (name + ".png"));
         };
         struct Line {
             const char* text;
@@ -494,7 +458,6 @@ TEST(EventEditorScreensShotTest, TheEditorsFilledAndWithEachPopUpOpen) {
         page->RemoveFromParent();
         page->Dispose();
     }
-    window.reset();
 }
 
 }  // namespace

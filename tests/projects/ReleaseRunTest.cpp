@@ -1,6 +1,8 @@
 // Whole publishing runs on a copy of the template project, driven frame by
 // frame through the real file, zip and package services.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -23,6 +25,7 @@
 #include "projects/publishing/ReleaseUIController.h"
 #include "services/bridges/FileOperate.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "services/bridges/desktop/DesktopPackage.h"
 #include "support/ExpectedWarnings.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +63,32 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The signing key pair where the settings' defaults look for it.
+void WriteSigningKeys() {
+    const fs::path folder = fs::path(Config::GetPlatform().appDataFolder) / "signing";
+    fs::create_directories(folder);
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    ASSERT_NE(key, nullptr);
+    BIO* out = BIO_new_file((folder / "cert.pem").c_str(), "wb");
+    ASSERT_EQ(PEM_write_bio_PUBKEY(out, key), 1);
+    BIO_free(out);
+    out = BIO_new_file((folder / "key.pem").c_str(), "wb");
+    ASSERT_EQ(PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr), 1);
+    BIO_free(out);
+    EVP_PKEY_free(key);
+}
+
+std::vector<std::string> EntryNames(const std::string& archive) {
+    std::vector<std::string> names;
+    int code = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    if (!za) return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        names.emplace_back(zip_get_name(za, i, 0));
+    zip_close(za);
+    return names;
 }
 
 class ReleaseRunTest : public FrameUiTest {
@@ -160,6 +189,50 @@ TEST_F(ReleaseRunTest, BackupHoldsTheProjectAndAType4ConfigAndReportsOk) {
               ReadFile(kTemplate / "data" / "system.json"));
     EXPECT_FALSE(fs::exists(Config::ZipCacheFolder()));
     EXPECT_TRUE(Toasts().empty());
+}
+
+TEST_F(ReleaseRunTest, PackagesAreSignedGamesWithTheirOwnNameIconsAndConfig) {
+    WriteSigningKeys();
+    for (const int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        ReleaseUIController::Info info;
+        info.packname = "com.example.hero";
+        info.version = "2.1";
+        info.appname = "Hero";
+        info.code = "7";
+        info.type = type;
+        info.screen = 1;
+        EXPECT_EQ(Run(info), std::nullopt) << "a package hands back no result";
+        EXPECT_TRUE(toastsAtEnd_.empty());
+        const std::string product = (root_ / "sd" / "Hero_240305140709.zip").string();
+        ASSERT_TRUE(fs::exists(product));
+        EXPECT_TRUE(DesktopPackage::Verify(
+            Config::GetPlatform().appDataFolder + "/signing/cert.pem", product));
+        const auto names = EntryNames(product);
+        auto has = [&](const std::string& n) {
+            return std::find(names.begin(), names.end(), n) != names.end();
+        };
+        EXPECT_TRUE(has("start.sh"));
+        EXPECT_TRUE(has("game.desktop"));
+        EXPECT_TRUE(has("icons/hicolor/48x48/apps/com.example.hero.png"));
+        EXPECT_EQ(has("data.byte") || has("assets/data.byte"), type == 2);
+        EXPECT_EQ(has("assets/icon/icon.png"), type == 3);
+        for (const auto& n : names) {
+            EXPECT_EQ(n.find("NewProject"), std::string::npos) << n;
+            EXPECT_EQ(n.find("key.pem"), std::string::npos) << n;
+        }
+        const auto config = nlohmann::json::parse(EntryText(product, "assets/config.txt"));
+        EXPECT_EQ(config.at("type"), type);
+        EXPECT_EQ(config.at("s"), 1);
+        const auto manifest = nlohmann::json::parse(EntryText(product, "manifest.json"));
+        EXPECT_EQ(manifest.at("attributes").at("package"), "com.example.hero");
+        EXPECT_EQ(manifest.at("attributes").at("label"), "Hero");
+        const std::string entry = EntryText(product, "game.desktop");
+        EXPECT_NE(entry.find("Name=Hero\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("Exec=sh start.sh\n"), std::string::npos) << entry;
+        EXPECT_FALSE(fs::exists(Config::ZipCacheFolder()));
+        fs::remove(product);
+    }
 }
 
 struct FailureCase {

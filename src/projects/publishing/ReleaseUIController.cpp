@@ -31,8 +31,7 @@ namespace {
 constexpr const char* kDesktopEntry = "game.desktop";
 constexpr const char* kStartScript = "start.sh";
 // The files of the installed package that only the editor needs.
-const std::vector<std::string> kEditorOnly = {"assets/tool/", "assets/UI/ProjectList/",
-                                              "META-INF/"};
+const std::vector<std::string> kEditorOnly = {"assets/tool/", "META-INF/"};
 
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
     const Status s = DataManager::WriteFile(path, text);

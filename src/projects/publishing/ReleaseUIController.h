@@ -1,0 +1,63 @@
+#pragma once
+// The publishing overlay: a step runner without controls that turns the open
+// project into a game package (types 2 and 3) or a zip backup (type 4). Each
+// step starts when the previous one's service answers; every run ends through
+// DeleteCache exactly once, which removes the work folder and the overlay.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/BaseController.h"
+#include "frame/views/EventEditorViews.h"
+
+class ReleaseUIController : public BaseController {
+  public:
+    struct Info {
+        std::string packname;
+        std::string version;
+        std::string appname;
+        std::string code;
+        int type = 0;
+        int screen = 0;
+    };
+
+    std::shared_ptr<EventEditor::UI_WaitPopup> view;
+    Info model;
+    std::string pempath;
+    std::string pk8path;
+    std::string outapk;
+
+    void InitEnviroment();
+    void LoadEnvironment();
+    void ReleaseEnvironment();
+    void CopyResources();
+    void ChangeIcon();
+    // The launcher icons, the splash and the desktop launcher; the failure's message.
+    std::optional<std::string> CreateIcon();
+    void DeleteOlder();
+    void PackageResources();
+    void SignApk();
+    void JustCompress();
+    void ConfigFail();
+    void DeleteCache();
+
+    // The icon sizes written into the product, largest first.
+    static const std::vector<int>& IconSizes();
+
+  protected:
+    void OnInit() override;
+    void OnEnter() override;
+    void OnExit() override;
+    void OnBack() override {}
+
+  private:
+    void Show(int step);
+    // Wraps a step so that it does nothing once the run has ended or the
+    // controller is gone.
+    std::function<void()> Step(void (ReleaseUIController::*step)());
+    void Fail(int toast);
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool ended_ = false;
+    ScreenData result_;
+};

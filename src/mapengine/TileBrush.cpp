@@ -163,25 +163,29 @@ void TileBrush::RefreshBrushGizmoFromTileset(int start_x, int start_y, int end_x
         return;
     }
     const int first = std::min(start_x, end_x) + std::min(start_y, end_y) * tsW;
-    const auto texture = MyAutoTileMap->TilesetTexture();
     std::size_t k = 0;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c, ++k) {
             const int tile = first + r * tsW + c;
-            engine::SpriteRenderer* s = PreviewAt(k);
-            s->Object()->SetName("BrushGizmoPart" + std::to_string(k));
-            s->sprite.texture = texture;
-            s->sprite.rect = {static_cast<float>((tile % tsW) * 32),
-                              static_cast<float>((tsH - tile / tsW) * 32 - 32), 32, 32};
-            s->sprite.pivot = {0, 1};
-            s->sprite.pixelsPerUnit = 100;
-            s->sortingOrder = 50;
-            s->color = {1, 1, 1, 160 / 255.0f};
-            s->Object()->SetLocalPosition(
-                {static_cast<float>(c) * spritewidth, -static_cast<float>(r) * spritewidth, 0});
+            ShowPreviewTile(k, tile, c, r, {1, 1, 1, 160 / 255.0f});
             BrushAction->Push(c, r, tile, false);
         }
     ClearPreview(k);
+}
+
+void TileBrush::ShowPreviewTile(std::size_t k, int tile, int column, int row, engine::Color color) {
+    const int tsW = MyAutoTileMap->TilesetColumns(), tsH = MyAutoTileMap->TilesetRows();
+    engine::SpriteRenderer* s = PreviewAt(k);
+    s->Object()->SetName("BrushGizmoPart" + std::to_string(k));
+    s->sprite.texture = MyAutoTileMap->TilesetTexture();
+    s->sprite.rect = {static_cast<float>((tile % tsW) * 32),
+                      static_cast<float>((tsH - tile / tsW) * 32 - 32), 32, 32};
+    s->sprite.pivot = {0, 1};
+    s->sprite.pixelsPerUnit = 100;
+    s->sortingOrder = 50;
+    s->color = color;
+    s->Object()->SetLocalPosition(
+        {static_cast<float>(column) * spritewidth, -static_cast<float>(row) * spritewidth, 0});
 }
 
 void TileBrush::RefreshBrushGizmo(int tile_start_x, int tile_start_y, int tile_end_x,
@@ -193,7 +197,6 @@ void TileBrush::RefreshBrushGizmo(int tile_start_x, int tile_start_y, int tile_e
     height = ey - sy + 1;
     if (!MyAutoTileMap) return;
     const int tsW = MyAutoTileMap->TilesetColumns(), tsH = MyAutoTileMap->TilesetRows();
-    const auto texture = MyAutoTileMap->TilesetTexture();
     const int layer = MyAutoTileMap->CurrentLayer();
     std::size_t k = 0;
     for (int x = sx; x <= ex; ++x)
@@ -202,18 +205,8 @@ void TileBrush::RefreshBrushGizmo(int tile_start_x, int tile_start_y, int tile_e
             if (tile < 0) continue;
             BrushAction->Push(x - sx, y - sy, tile, false);
             if (tsW <= 0 || tsH <= 0) continue;
-            engine::SpriteRenderer* s = PreviewAt(k);
-            s->Object()->SetName("BrushGizmoPart" + std::to_string(k));
-            ++k;
-            s->sprite.texture = texture;
-            s->sprite.rect = {static_cast<float>((tile % tsW) * 32),
-                              static_cast<float>((tsH - tile / tsW) * 32 - 32), 32, 32};
-            s->sprite.pivot = {0, 1};
-            s->sprite.pixelsPerUnit = 100;
-            s->sortingOrder = 50;
-            s->color = {192 / 255.0f, 192 / 255.0f, 192 / 255.0f, 192 / 255.0f};
-            s->Object()->SetLocalPosition({static_cast<float>(x - sx) * spritewidth,
-                                           -static_cast<float>(y - sy) * spritewidth, 0});
+            ShowPreviewTile(k++, tile, x - sx, y - sy,
+                            {192 / 255.0f, 192 / 255.0f, 192 / 255.0f, 192 / 255.0f});
         }
     ClearPreview(k);
 }

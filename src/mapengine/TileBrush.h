@@ -101,6 +101,9 @@ class TileBrush : public engine::Component {
   private:
     void ClearPreview(std::size_t keep);
     engine::SpriteRenderer* PreviewAt(std::size_t k);
+    // Shows tile as the k-th preview sprite, `column` and `row` cells from the
+    // brush's corner.
+    void ShowPreviewTile(std::size_t k, int tile, int column, int row, engine::Color color);
 
     std::vector<ActionPtr> m_actionsHistoric;
     int m_actionIdx = -1;

@@ -11,6 +11,7 @@
 #include "data/DataManager.h"
 #include "data/JsonReader.h"
 #include "data/SingleData.h"
+#include "editor/map/MapListUIController.h"
 #include "engine/App.h"
 #include "engine/AppServices.h"
 #include "engine/Camera.h"
@@ -26,6 +27,7 @@
 #include "frame/UiTween.h"
 #include "frame/views/EventEditorBinder.h"
 #include "projects/list/ProjectListUIController.h"
+#include "projects/publishing/ReleaseUIController.h"
 #include "services/bridges/AndroidPermission.h"
 #include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/GM.h"
@@ -246,6 +248,15 @@ void Launch::EditorInit() {
         [](const DesktopGalleryPlugin::Request& request, DesktopGalleryPlugin::Answer answer) {
             FileChooserScreen::Show(request.extensions, request.multiple, std::move(answer));
         });
+    // The map list backs a project up through the publishing screen, a layer above it.
+    MapListUIController::Seams().createBackup = [](const std::string& appname,
+                                                   BaseController::Callback done) {
+        ReleaseUIController::Info backup;
+        backup.appname = appname;
+        backup.type = 4;
+        return static_cast<BaseController*>(
+            BaseController::CreateK<ReleaseUIController>(std::move(backup), std::move(done)));
+    };
     // The editor's buttons click; test play mutes this and the game's
     // screens bring their own sounds.
     ui::Root::Inst().SetButtonSound("click");

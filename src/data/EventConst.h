@@ -134,6 +134,7 @@ class EventConst {
     static inline std::string SomeFileMiss = "部分文件已损坏";
     static inline std::string SaveFail = "保存失败";
     static inline std::string DeleteFail = "删除失败";
+    static inline std::string CopyFail = "复制失败";
     static inline std::string ProjectNameInvalid =
         "项目名称不能含有 / \\ 或控制字符，也不能是 . 或 ..";
     // Followed by the path of a package handed to the system installer.
@@ -338,6 +339,7 @@ class EventConst {
         v("SomeFileMiss", SomeFileMiss);
         v("SaveFail", SaveFail);
         v("DeleteFail", DeleteFail);
+        v("CopyFail", CopyFail);
         v("ProjectNameInvalid", ProjectNameInvalid);
         v("PackageAt", PackageAt);
         v("btnNames", btnNames);

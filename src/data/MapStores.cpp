@@ -181,9 +181,9 @@ MapListItemModel* MapInfoDataServer::Paste() {
     std::error_code ec;
     if (cache->MapID < 0) return nullptr;  // no map file is named from it
     if (std::filesystem::exists(to, ec)) {
-        DataHooks::Log("could not copy the map file " + from + " to " + to +
-                       ": the new name is taken");
-        return nullptr;
+        // No entry names the new id, so the file is an orphan (a copy whose list
+        // was never written); refusing would block every later duplicate.
+        DataHooks::Log("the map file " + to + " belongs to no map; it is replaced by the copy");
     }
     // Written as every data file is, so a failed copy leaves nothing under the new name.
     auto bytes = DataManager::ReadAllBytes(from);

@@ -263,13 +263,17 @@ TEST_F(MapList, PasteCopiesTheFileUnderTheNewId) {
     EXPECT_EQ(pasted->MapName, "map 0copy");
     EXPECT_EQ(pasted->MapPath, "map1.json");
     EXPECT_EQ(ReadFile(DataPath("map1.json")), R"({"MapID":0})");
-    // A taken file name or a missing source file adds nothing.
+    // A file left under the new name by a copy the list never recorded is an
+    // orphan: it is replaced, so it never blocks later duplicates.
     WriteData("map2.json", "other");
-    EXPECT_EQ(store->Paste(), nullptr);
-    EXPECT_EQ(ReadFile(DataPath("map2.json")), "other");
+    MapListItemModel* second = store->Paste();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->MapID, 2);
+    EXPECT_EQ(ReadFile(DataPath("map2.json")), R"({"MapID":0})");
+    // A missing source file adds nothing.
     store->Copy(Entry(7));
     EXPECT_EQ(store->Paste(), nullptr);
-    EXPECT_EQ(store->MapList().size(), 2u);
+    EXPECT_EQ(store->MapList().size(), 3u);
 }
 
 // The copied file is written like every data file: a copy that fails halfway

@@ -9,6 +9,7 @@
 #include "data/Config.h"
 #include "data/EventConst.h"
 #include "data/JsonReader.h"
+#include "editor/map/MapListUIController.h"
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
@@ -59,7 +60,10 @@ ProjectListUIController::Services ProjectListUIController::DefaultSeams() {
     s.request = [](const std::string& url, std::function<void(const DownloadResponse&)> answer) {
         DownloadManager::RequestUrl(url, std::move(answer));
     };
-    s.createMapList = [](std::shared_ptr<ProjectListItemModel>) -> UState* { return nullptr; };
+    // The map list shares the entry, so the credit of its editing time lands on it.
+    s.createMapList = [](std::shared_ptr<ProjectListItemModel> entry) -> UState* {
+        return BaseController::CreateK<MapListUIController>(std::move(entry));
+    };
     s.createBackup = [](const std::string&) -> BaseController* { return nullptr; };
     s.createProjectCreation = [](BaseController::Callback added) -> BaseController* {
         return BaseController::CreateK<ProjectCreateUIController>({}, std::move(added));

@@ -37,8 +37,7 @@ class ProjectListUIController : public BaseController {
         std::function<void(const std::string& url,
                            std::function<void(const DownloadResponse&)> answer)>
             request;
-        // The map list of a project; none while that screen is not part of
-        // the program (the tap then only logs).
+        // The map list of a project; none: the tap only logs (tests).
         std::function<UState*(std::shared_ptr<ProjectListItemModel> entry)> createMapList;
         // The publishing screen asked for a zip backup of the project at
         // Config::ProjectPath named after `appname`; none while publishing is

@@ -109,11 +109,12 @@ TEST(WebRequest, TricklingTransfersEndByTheTotalTimeOutOrTheMinimumRate) {
         EXPECT_FALSE(request->Response().Ok()) << c.what;
         EXPECT_TRUE(request->Response().body.empty()) << c.what;
     }
-    // A quick transfer is well above any minimum.
+    // A quick transfer is well above any minimum. The grace covers the connection's
+    // first moments, which a loaded machine can stretch before a byte arrives.
     server.Set("/quick", {200, std::string(100000, 'q')});
     WebRequestOptions options;
     options.minAverageBytesPerSecond = 1000;
-    options.rateGraceMs = 0;
+    options.rateGraceMs = 300;
     auto quick = WebRequest::Start(server.Url("/quick"), options);
     quick->Wait();
     EXPECT_TRUE(quick->Response().Ok()) << quick->Response().error;

@@ -8,6 +8,7 @@
 #include "data/SingleData.h"
 #include "data/SystemModels.h"
 #include "editor/map/MapCreateUIController.h"
+#include "editor/map/MapEditorUIController.h"
 #include "engine/App.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -43,7 +44,12 @@ ui::TimerCallback LongPressTimer(MapListUIController* owner,
 MapListUIController::Services MapListUIController::DefaultSeams() {
     Services s;
     s.createBackup = [](const std::string&, Callback) -> BaseController* { return nullptr; };
-    s.createMapEditor = [](int) -> UState* { return nullptr; };
+    s.createMapEditor = [](int mapId) -> UState* {
+        auto list = DataManager::Get<MapInfoDataServer>();
+        const MapListItemModel* entry = list ? list->GetMapByID(mapId) : nullptr;
+        if (!entry) return nullptr;
+        return BaseController::CreateK<MapEditorUIController>(*entry);
+    };
     s.openDatabase = [] {};
     return s;
 }

@@ -1,6 +1,7 @@
 // The map editor's event layer: taps open the event editor, long presses open
 // the option pop (start point, copy, paste, delete, cut), and the run button
 // starts a test play of the whole project.
+#include <cmath>
 #include <cstdio>
 
 #include "data/Config.h"
@@ -9,11 +10,32 @@
 #include "data/EventConst.h"
 #include "data/SingleData.h"
 #include "editor/map/MapEditorUIController.h"
+#include "engine/App.h"
 #include "engine/Log.h"
+#include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/StateManager.h"
+#include "mapengine/MapPointer.h"
+#include "ui/Event.h"
 #include "ui/List.h"
 #include "ui/Root.h"
+#include "ui/ScrollPane.h"
+#include "ui/Timers.h"
+
+namespace {
+
+constexpr std::uintptr_t kCheckFinger = 40;
+constexpr std::uintptr_t kListMove = 41;
+constexpr float kHoldDragDistance = 20;
+constexpr float kTemplateMoveDistance = 10;
+constexpr float kTemplateDragUp = 90;
+constexpr float kTemplateDragDown = 60;
+
+float Distance(ui::Vec2 a, ui::Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
 
 MapEditorUIController::Services MapEditorUIController::DefaultSeams() {
     Services s;
@@ -44,6 +66,8 @@ void MapEditorUIController::ClickEventElement(int clickType, int index) {
     } else if (clickType == 1) {
         if (fingerState == 1)
             PressStop_MapElement(index);
+        else if (fingerState == 2)
+            DragStop_MapElement(index);
         else
             Click_MapElement(index);
     }
@@ -144,6 +168,10 @@ void MapEditorUIController::Press_MapElement(int index) {
     fingerState = 1;
     if (eventdata->GetElementModel(index) || IsHeroPos(index)) {
         if (view && view->m_c2) view->m_c2->SetSelectedIndex(1);
+        _startpos = PointerWindow();
+        lasttemp = -1;
+        ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
+            this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
         return;
     }
     if (view && view->m_c2) view->m_c2->SetSelectedIndex(2);
@@ -151,7 +179,7 @@ void MapEditorUIController::Press_MapElement(int index) {
 }
 
 void MapEditorUIController::PressStop_MapElement(int index) {
-    fingerState = 0;
+    StopCheckFinger();
     if (view && view->m_c2) view->m_c2->SetSelectedIndex(2);
     ShowCellInfo(index >= 0 ? index : lastPressIndex);
 }
@@ -237,4 +265,194 @@ void MapEditorUIController::RunClick() {
         systemdata && systemdata->menuSwitch.size() > 4 && systemdata->menuSwitch[4];
     Config::isLand = !portrait;
     StateManager::Instance()->Push(title);
+}
+
+ui::Vec2 MapEditorUIController::PointerWindow() const {
+    engine::Input* input = MapPointer::CurrentInput();
+    if (!input) return {0, 0};
+    if (input->TouchCount() > 0) return {input->Touches()[0].x, input->Touches()[0].y};
+    return {input->PointerX(), input->PointerY()};
+}
+
+ui::Vec2 MapEditorUIController::PointerInPanel() const {
+    const ui::Vec2 window = PointerWindow();
+    const ui::Vec2 root = ui::Root::Inst().ScreenToRoot({window.x, window.y});
+    return view ? view->GlobalToLocal(root) : root;
+}
+
+void MapEditorUIController::CheckFingerPos(const std::any&) {
+    if (!view) return;
+    const float scale = ui::Root::Inst().ContentScale();
+    if (fingerState != 2) {
+        // Screen pixels: the threshold does not grow with the design's scale.
+        if (Distance(PointerWindow(), _startpos) <= kHoldDragDistance * std::max(scale, 1.f))
+            return;
+        if (view->m_c2) view->m_c2->SetSelectedIndex(0);
+        fingerState = 2;
+        if (view->m_n29) view->m_n29->SetVisible(true);
+        if (view->m_elist) view->m_elist->SetVisible(false);
+    }
+    const ui::Vec2 at = PointerInPanel();
+    if (lasttemp == -1 && view->m_n31) view->m_n31->SetVisible(at.y > kTemplateZoneY);
+    const bool onMap = mapmanager && mapmanager->SetSelectBoxPos();
+    if (auto* proxy = view->m_dummy) {
+        if (!onMap) {
+            proxy->SetVisible(true);
+            proxy->SetXY(at.x - proxy->Width() / 2, at.y - proxy->Height() / 2);
+        } else if (proxy->Visible()) {
+            proxy->SetVisible(false);
+        }
+    }
+}
+
+void MapEditorUIController::StopCheckFinger() {
+    ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kCheckFinger, [](const std::any&) {}));
+    fingerState = 0;
+    if (!view) return;
+    if (view->m_dummy) view->m_dummy->SetVisible(false);
+    if (view->m_n31) view->m_n31->SetVisible(false);
+}
+
+void MapEditorUIController::DragStop_MapElement(int index) {
+    StopCheckFinger();
+    if (view) {
+        if (view->m_elist) view->m_elist->SetVisible(true);
+        if (view->m_n29) view->m_n29->SetVisible(false);
+    }
+    if (!eventdata || lastPressIndex < 0) return;
+    const bool hero = IsHeroPos(lastPressIndex);
+    MapElementModel* event = hero ? nullptr : eventdata->GetElementModel(lastPressIndex);
+    const float listTop = view && view->m_elist ? view->m_elist->Y() : kTemplateZoneY;
+    if (event && PointerInPanel().y > listTop) {
+        if (event->link >= 0) {
+            PopupManager::ShowMessage(EventConst::CantAddRepeat, true);
+            return;
+        }
+        if (!stuffdata) return;
+        const MapElementModel& made = stuffdata->Add(*event);
+        event->link = made.Id;
+        event->PageList = std::nullopt;
+        RefreshTemplates();
+        if (view && view->m_elist && stuffdata->Count() > 0)
+            view->m_elist->ScrollToView(stuffdata->Count() - 1);
+        return;
+    }
+    if (index < 0 || index == lastPressIndex || eventdata->GetElementModel(index) ||
+        IsHeroPos(index))
+        return;
+    if (!hero && !event) return;
+    mapmanager->MoveEventHead(lastPressIndex, index);
+    if (hero)
+        systemdata->StartPos = index;
+    else
+        event->Pos = index;
+}
+
+void MapEditorUIController::RefreshTemplates() {
+    if (!view || !view->m_elist) return;
+    const int count = stuffdata ? stuffdata->Count() : 0;
+    view->m_elist->SetNumItems(count);
+    if (view->m_n29) view->m_n29->SetVisible(count == 0);
+}
+
+void MapEditorUIController::RenderItem(int index, ui::Object* obj) {
+    auto* item = dynamic_cast<EventEditor::UI_EventItem*>(obj);
+    const MapElementModel* stuff = stuffdata ? stuffdata->Get(index) : nullptr;
+    if (!item || !stuff) return;
+    if (item->m_title) item->m_title->SetText(stuff->Name.value_or(""));
+    const EventPageModel* page =
+        stuff->PageList && !stuff->PageList->empty() ? &stuff->PageList->front() : nullptr;
+    if (item->m_icon) {
+        if (page && page->HeadPath && !page->HeadPath->empty()) {
+            item->m_icon->SetUrl("[cutqtr://][file:///" + Config::CharacterLibFolder() +
+                                 *page->HeadPath + "][ui://glvlvwg8sixe2u][" +
+                                 std::to_string(page->HeadIndex) + "]");
+        } else {
+            item->m_icon->SetUrl("ui://glvlvwg8sixe2u");
+        }
+    }
+}
+
+void MapEditorUIController::EListTouchStart(ui::EventContext& ctx) {
+    if (mapmanager) mapmanager->SetIsOperateMap(false);
+    _startpos = PointerWindow();
+    isDrag = false;
+    templateDragBegun_ = false;
+    lasttemp = -1;
+    ui::List* list = view ? view->m_elist : nullptr;
+    if (!list || !ctx.input) return;
+    ui::Vec2 local = list->GlobalToLocal(ctx.input->position);
+    if (auto* pane = list->GetScrollPane()) local.x += pane->PosX();
+    const int position = local.x < 0 ? -1 : static_cast<int>(local.x / kCell);
+    if (position < 0 || !stuffdata || position >= stuffdata->Count()) return;
+    lasttemp = position;
+    ui::Root::Inst().AddListener(
+        ui::Events::kTouchMove,
+        ui::EventCallback::Keyed(this, kListMove,
+                                 [this](ui::EventContext& c) { EListTouchMove(c); }));
+}
+
+void MapEditorUIController::EListTouchMove(ui::EventContext&) {
+    const ui::Vec2 now = PointerWindow();
+    const float scale = std::max(ui::Root::Inst().ContentScale(), 1.f);
+    const float d = _startpos.y - now.y;
+    if (Distance(now, _startpos) > kTemplateMoveDistance * scale) isDrag = true;
+    if (d > kTemplateDragUp * scale || d < -kTemplateDragDown * scale) {
+        fingerState = 2;
+        templateDragBegun_ = true;
+        ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
+            this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
+        if (view && view->m_del) view->m_del->SetVisible(true);
+        ui::Root::Inst().RemoveListener(
+            ui::Events::kTouchMove,
+            ui::EventCallback::Keyed(this, kListMove, [](ui::EventContext&) {}));
+    }
+}
+
+void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
+    StopCheckFinger();
+    if (mapmanager) mapmanager->SetIsOperateMap(true);
+    ui::Root::Inst().RemoveListener(
+        ui::Events::kTouchMove,
+        ui::EventCallback::Keyed(this, kListMove, [](ui::EventContext&) {}));
+    const MapElementModel* stuff = stuffdata && lasttemp >= 0 ? stuffdata->Get(lasttemp) : nullptr;
+    if (!isDrag) {
+        if (!stuff) return;
+        lastPressIndex = -1;
+        OpenEditor(DeepCopy::CopyOjbect(*stuff), 0, true);
+        return;
+    }
+    isDrag = false;
+    if (view && view->m_del) view->m_del->SetVisible(false);
+    const float y = PointerInPanel().y;
+    if (y > kDeleteZoneY) {
+        if (!stuff) return;
+        const int position = lasttemp;
+        auto ref = engine::Ref<MapEditorUIController>(this);
+        DialogManager::ShowNormal(EventConst::DeleteTempTip, [ref, position] {
+            auto* self = ref.Get();
+            if (!self || !self->stuffdata) return;
+            self->stuffdata->Remove(position);
+            self->RefreshTemplates();
+            self->ShowHeads();
+        });
+        return;
+    }
+    if (y > kTemplateZoneY || !templateDragBegun_ || !stuff || !mapmanager ||
+        mapmanager->_lastlongpressindex < 0 || !eventdata)
+        return;
+    const int cell = mapmanager->_lastlongpressindex;
+    const int id = eventdata->GetNewID();
+    if (id < 0) {
+        PopupManager::ShowMessage(EventConst::MaxValue, true);
+        return;
+    }
+    MapElementModel placed;
+    placed.Pos = cell;
+    placed.Id = id;
+    placed.link = stuff->Id;
+    placed.Name = stuff->Name;
+    placed.PageList = std::vector<EventPageModel>{};
+    lasttemp = -1;
+    if (eventdata->AddEvent(placed)) ShowHeads();
 }

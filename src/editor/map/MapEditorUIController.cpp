@@ -21,6 +21,7 @@
 #include "mapengine/MapPointer.h"
 #include "services/images/TilesetImages.h"
 #include "ui/Event.h"
+#include "ui/List.h"
 #include "ui/Loader.h"
 #include "ui/Root.h"
 #include "ui/ScrollPane.h"
@@ -141,8 +142,7 @@ void MapEditorUIController::OnInit() {
         });
 
     systemdata = SingleData::system;
-    if (systemdata && systemdata->StartMapID == model.MapID)
-        mapmanager->SetEventHead(systemdata->StartPos, "hero", 0);
+    ShowHeads();
 
     ShowFrame(0, 0, 1, 1);
     mapmanager->SetBrush(0, 0, 0, 0);
@@ -151,7 +151,16 @@ void MapEditorUIController::OnInit() {
         scale = cam->orthographicSize;
         pos = cam->Object()->Position();
     }
-    if (view->m_elist) view->m_elist->SetNumItems(0);
+    if (ui::List* list = view->m_elist) {
+        list->itemRenderer =
+            ui::Delegate<int, ui::Object*>::Method(this, &MapEditorUIController::RenderItem);
+        list->SetVirtual();
+        list->AddListener(ui::Events::kTouchBegin,
+                          ui::EventCallback::Method(this, &MapEditorUIController::EListTouchStart));
+        list->AddListener(ui::Events::kTouchEnd,
+                          ui::EventCallback::Method(this, &MapEditorUIController::EListTouchEnd));
+    }
+    RefreshTemplates();
 }
 
 void MapEditorUIController::OnEnter() {
@@ -216,6 +225,7 @@ void MapEditorUIController::OnExit() {
 }
 
 void MapEditorUIController::OnDispose() {
+    StopCheckFinger();
     MapPointer::SetOverUiTest({});
     ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kFrame, [](const std::any&) {}));
     if (mapmanager) mapmanager->Dispose();
@@ -276,7 +286,17 @@ void MapEditorUIController::OnDispose() {
             view->m_optionpop->RemoveListener(
                 ui::Events::kClickItem,
                 ui::EventCallback::Method(this, &MapEditorUIController::PopMenuCLick));
-        if (view->m_elist) view->m_elist->SetNumItems(0);
+        if (ui::List* list = view->m_elist) {
+            list->RemoveListener(
+                ui::Events::kTouchBegin,
+                ui::EventCallback::Method(this, &MapEditorUIController::EListTouchStart));
+            list->RemoveListener(
+                ui::Events::kTouchEnd,
+                ui::EventCallback::Method(this, &MapEditorUIController::EListTouchEnd));
+            list->SetNumItems(0);
+            list->RemoveChildrenToPool();
+            list->itemRenderer = {};
+        }
         if (view->m_c2) view->m_c2->SetSelectedIndex(0);
         if (view->m_c1) view->m_c1->SetSelectedIndex(0);
     }

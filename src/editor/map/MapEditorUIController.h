@@ -40,6 +40,9 @@ class MapEditorUIController : public BaseController {
     static constexpr float kSwipe = 90;
     static constexpr float kAutoScrollStep = 30;
     static constexpr float kMinPaletteHeight = 542;
+    // Panel rows (design pixels): the template zone and the delete zone below it.
+    static constexpr float kTemplateZoneY = 1092;
+    static constexpr float kDeleteZoneY = 1182;
 
     EventEditor::UI_MapEditPanel* View() const { return view.get(); }
     TileMapManager* MapView() const { return mapmanager.Get(); }
@@ -65,6 +68,17 @@ class MapEditorUIController : public BaseController {
     void Click_MapElement(int index);
     void Press_MapElement(int index);
     void PressStop_MapElement(int index);
+    void DragStop_MapElement(int index);
+    void CheckFingerPos(const std::any&);
+    void StopCheckFinger();
+    void RenderItem(int index, ui::Object* item);
+    void EListTouchStart(ui::EventContext& ctx);
+    void EListTouchMove(ui::EventContext& ctx);
+    void EListTouchEnd(ui::EventContext& ctx);
+    void RefreshTemplates();
+    // The pointer in window pixels (y downward) and in the panel's design pixels.
+    ui::Vec2 PointerWindow() const;
+    ui::Vec2 PointerInPanel() const;
     // (Named apart from the base's CallBack field, which it would hide.)
     void EventCallBack(const ScreenData& result);
     void StuffCallBack(const ScreenData& result);
@@ -117,4 +131,8 @@ class MapEditorUIController : public BaseController {
     int tool_ = TileMapManager::kPen;
     int lastPressIndex = -1;
     std::uint8_t fingerState = 0;
+    int lasttemp = -1;
+    bool isDrag = false;
+    // The template touch passed the drag threshold within this touch.
+    bool templateDragBegun_ = false;
 };

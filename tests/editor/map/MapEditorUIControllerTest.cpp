@@ -503,3 +503,118 @@ TEST_F(MapEditorEventLayerTest, TestPlaySavesFirstAndPlaysThePortraitProjectUpri
 }
 
 }  // namespace
+
+namespace {
+
+class MapEditorTemplatesTest : public MapEditorEventLayerTest {
+  protected:
+    void OpenEventLayer() {
+        Open();
+        Bar().m_c1->SetSelectedIndex(3);
+        app_.Step(8);
+    }
+    // A long press on the cell, the finger dragged to a window point, the lift.
+    void HoldAndDrop(int cell, engine::Vec2 to, int liftCell) {
+        const engine::Vec2 at = CellPoint(cell % 20, cell / 20);
+        inject_->MouseMove(at.x, at.y);
+        app_.Step(1);
+        editor_->ClickEventElement(2, cell);
+        inject_->MouseMove(to.x, to.y);
+        app_.Step(2);
+        EXPECT_EQ(editor_->FingerState(), 2) << "the hold became a drag";
+        editor_->ClickEventElement(1, liftCell);
+    }
+    StuffDataServer& Templates() { return *DataManager::Get<StuffDataServer>(); }
+    static constexpr engine::Vec2 kOverList{360, 1137};
+};
+
+TEST_F(MapEditorTemplatesTest, AnEventDroppedOnTheListBecomesATemplateOnce) {
+    OpenEventLayer();
+    const int before = Templates().Count();
+    HoldAndDrop(110, kOverList, -1);
+    ASSERT_EQ(Templates().Count(), before + 1);
+    const MapElementModel* made = Templates().Get(before);
+    MapElementModel* elder = EventAt(110);
+    ASSERT_TRUE(made && elder);
+    EXPECT_EQ(elder->link, made->Id);
+    EXPECT_FALSE(elder->PageList) << "its pages are the template's now";
+    EXPECT_EQ(made->Name, "Elder");
+    EXPECT_EQ(editor_->View()->m_elist->NumItems(), before + 1);
+    toasts_.clear();
+    HoldAndDrop(110, kOverList, -1);
+    EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::CantAddRepeat});
+    EXPECT_EQ(Templates().Count(), before + 1);
+}
+
+// Where a held event or the start point lands.
+TEST_F(MapEditorTemplatesTest, DraggingEventsAndTheStartPoint) {
+    OpenEventLayer();
+    struct Case {
+        int from;
+        int to;    // the cell under the lift, -1 off the map
+        int ends;  // where it stands afterwards
+    };
+    for (const Case& c : std::vector<Case>{{192, 73, 73},    // onto a free cell
+                                           {73, 110, 73},    // onto an event: stays
+                                           {73, -1, 73},     // off the map: stays
+                                           {150, 74, 74},    // the start point
+                                           {74, 84, 74}}) {  // the start onto an event
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        HoldAndDrop(c.from, CellPoint(2, 6), c.to);
+        if (c.from == 150 || c.from == 74)
+            EXPECT_EQ(SingleData::system->StartPos, c.ends);
+        else
+            EXPECT_NE(EventAt(c.ends), nullptr);
+        EXPECT_EQ(editor_->FingerState(), 0);
+    }
+    EXPECT_EQ(EventAt(192), nullptr);
+    EXPECT_EQ(EventAt(73)->Name, "Villager");
+}
+
+TEST_F(MapEditorTemplatesTest, ATemplateDraggedOntoTheMapPlacesALinkedEvent) {
+    OpenEventLayer();
+    ASSERT_GE(Templates().Count(), 1);
+    const MapElementModel slime = *Templates().Get(0);
+    const engine::Vec2 item{45, 1137};
+    Down(item);
+    Move({45, 1080});
+    Move({45, 1030});  // up by more than 90: the drag begins
+    Move(CellPoint(4, 6));
+    Move(CellPoint(4, 6));
+    Up(CellPoint(4, 6));
+    const int cell = 4 + 6 * 20;
+    ASSERT_NE(EventAt(cell), nullptr);
+    EXPECT_EQ(EventAt(cell)->link, slime.Id);
+    EXPECT_EQ(EventAt(cell)->Name, slime.Name);
+
+    // A short move up that ends over the map, just above the list, places nothing.
+    app_.Step(10);
+    const int above = static_cast<int>(
+        std::floor(-Cameras::main()->ScreenToWorldPoint({45, 1280.f - 1077, 0}).y));
+    const int aboveCell = 0 + above * 20;
+    const bool wasFree = EventAt(aboveCell) == nullptr;
+    Down(item);
+    Move({45, 1100});
+    Move({45, 1077});
+    Up({45, 1077});
+    if (wasFree) EXPECT_EQ(EventAt(aboveCell), nullptr);
+}
+
+TEST_F(MapEditorTemplatesTest, ATemplateDroppedOnTheDeleteZoneGoesAfterTheQuestion) {
+    OpenEventLayer();
+    const int before = Templates().Count();
+    ASSERT_GE(before, 1);
+    const engine::Vec2 item{45, 1137};
+    Down(item);
+    Move({45, 1170});
+    Move({45, 1230});  // down by more than 60, into the delete zone
+    Up({45, 1230});
+    auto* ask = OpenDialog(editor_);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->view->m_title->Text(), EventConst::DeleteTempTip);
+    Click(ask->view->m_confirmBtn);
+    app_.Step(4);
+    EXPECT_EQ(Templates().Count(), before - 1);
+}
+
+}  // namespace

@@ -21,7 +21,7 @@
 #include "runtime/actors/CharAnimationController.h"
 #include "runtime/actors/EventBaseController.h"
 #include "runtime/events/EventManager.h"
-#include "runtime/world/MapViewSource.h"
+#include "runtime/launch/RunningMap.h"
 #include "services/images/GM.h"
 #include "support/ExpectedWarnings.h"
 #include "support/HiddenWindowTest.h"
@@ -52,8 +52,7 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
         app_ = std::make_unique<engine::App>();
         app_->GetClock().SetFixedFrameTime(1.0 / 60);
         scene_ = std::make_unique<engine::Scene>(app_.get());
-        maps_ = std::make_unique<MapViewSource>(true);
-        factory_ = std::make_unique<SceneActorFactory>(maps_.get());
+        run_ = std::make_unique<RunningMap>(true);
 
         engine::SceneObject* heroObject = SceneActorFactory::MakeActorObject("hero");
         hero_ = heroObject->AddComponent<EventController>();
@@ -64,14 +63,12 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
 
         RuntimePorts ports;
         ports.hud = &hud_;
-        ports.actors = factory_.get();
+        ports.actors = &run_->Actors();
         ports.camera = &camera_;
-        ports.maps = maps_.get();
+        ports.maps = &run_->Maps();
         ports.random = &random_;
         evm_ = std::make_unique<EventManager>(ports, heroShared_);
-        factory_->SetManager(evm_.get());
-        factory_->SetHero(hero_);
-        SceneActorFactory::Connect(*hero_, evm_.get(), maps_.get(), hero_);
+        run_->Attach(*evm_, hero_);
         // The HUD steps the event manager among the UI timers, before the actors.
         app_->AddHook(engine::Phase::UiTimers, [this] {
             hud_.runState = 2;
@@ -84,8 +81,7 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
     void TearDown() override {
         evm_.reset();
         heroShared_.reset();
-        factory_.reset();
-        maps_.reset();
+        run_.reset();
         scene_.reset();
         app_.reset();
         GM::TextureDispose();
@@ -94,7 +90,7 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
         Config::Reset();
     }
     void Play(int mapId, int heroCell) {
-        auto map = maps_->MapById(mapId);
+        auto map = run_->Maps().MapById(mapId);
         ASSERT_TRUE(map) << mapId;
         save_->mapID = mapId;
         evm_->Init();
@@ -113,8 +109,7 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
     engine::Random random_{3};
     std::unique_ptr<engine::App> app_;
     std::unique_ptr<engine::Scene> scene_;
-    std::unique_ptr<MapViewSource> maps_;
-    std::unique_ptr<SceneActorFactory> factory_;
+    std::unique_ptr<RunningMap> run_;
     EventController* hero_ = nullptr;
     std::shared_ptr<MapActor> heroShared_;
     std::unique_ptr<EventManager> evm_;
@@ -181,7 +176,7 @@ TEST_F(TemplateActorsTest, RandomWalkersWanderOverOpenTilesAndFixedOnesStand) {
         const core::Vec3 c = evm_->mapdata->GetPos(cell);
         bool open = false;
         for (const core::Vec3& d : EventBaseController::movetemp)
-            open = open || !maps_->StepBlocked(c - d, d);
+            open = open || !run_->Maps().StepBlocked(c - d, d);
         EXPECT_TRUE(open) << "cell " << cell;
     }
 }

@@ -462,5 +462,32 @@ TEST_F(RouteTest, ADroppedActorStopsAtOnce) {
     EXPECT_FALSE(actor.Get());
 }
 
+TEST_F(RouteTest, RandomTurnsFavourDownAndLeft) {
+    // A tenth of the unit range per band, four bands round: down and left get three
+    // bands each, right and up two.
+    int counts[4] = {};
+    const int turns = 4000;
+    for (int i = 0; i < turns; ++i) {
+        actor_->Move(11);
+        app_->Frame();
+        ++counts[actor_->CurrentDir()];
+    }
+    const double expected[4] = {0.3, 0.3, 0.2, 0.2};
+    for (int d = 0; d < 4; ++d)
+        EXPECT_NEAR(counts[d] / static_cast<double>(turns), expected[d], 0.03) << "facing " << d;
+}
+
+TEST_F(RouteTest, DirectionInputQueuesOnlyOnAnIdleActor) {
+    actor_->StayMove(2);
+    actor_->StayMove(0);  // the queue holds a code already
+    EXPECT_EQ(actor_->_moveQueue, std::vector<int>{2});
+    app_->Step(2);
+    ASSERT_EQ(actor_->state, EventBaseController::kStepping);
+    actor_->StayMove(0);  // mid-step
+    EXPECT_TRUE(actor_->_moveQueue.empty());
+    ASSERT_GT(RunUntilIdle(*actor_), 0);
+    EXPECT_EQ(Cell(*actor_), Cellxy(1, 0));
+}
+
 }  // namespace
 }  // namespace actors

@@ -196,11 +196,15 @@ TEST_F(TemplateActorsTest, AHeroWalksItsRouteAndTheTownIsDrawnWithItsPeople) {
     EXPECT_EQ(hero_->Facing(), eDir::RIGHT);
 
     auto* o = engine::SceneObject::Create("Main Camera");
-    const core::Vec3 h = hero_->Position();
-    o->SetPosition({h.x, h.y, -20});
+    // Framing the hero, the elder and the girl together.
+    core::Vec3 mid{};
+    for (const MapActor* a :
+         std::initializer_list<const MapActor*>{hero_, evm_->Actor(1), evm_->Actor(2)})
+        mid = mid + a->Position() * (1.0f / 3);
+    o->SetPosition({mid.x, mid.y, -20});
     auto* cam = o->AddComponent<engine::Camera>();
     cam->isMain = true;
-    cam->orthographicSize = 5;
+    cam->orthographicSize = 6;
     cam->nearClip = 0;
     cam->farClip = 40;
     auto target = engine::RenderTarget::Create(kW, kH);

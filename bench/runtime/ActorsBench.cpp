@@ -19,6 +19,7 @@
 #include "runtime/actors/CharAnimationController.h"
 #include "runtime/actors/EventBaseController.h"
 #include "runtime/actors/SceneActorFactory.h"
+#include "runtime/launch/GameLaunch.h"
 #include "support/AllocationCount.h"
 #include "support/RuntimeFakes.h"
 
@@ -55,6 +56,7 @@ void TwoHundredWalkingActors(benchmark::State& state) {
         engine::App app;
         app.GetClock().SetFixedFrameTime(1.0 / 60);
         engine::Scene scene(&app);
+        GameLaunch::Load();  // the run's character material, as a game run has it
         SingleData::Reset();
         SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
         SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
@@ -133,6 +135,7 @@ void TwoHundredWalkingActors(benchmark::State& state) {
         renderer.Render(*cam);
         state.counters["draw_calls"] = static_cast<double>(batch.DrawCalls());
         cam->targetTexture = nullptr;
+        GameLaunch::Unload();
         evm.Dispose();
         heroShared.reset();
         SingleData::Reset();

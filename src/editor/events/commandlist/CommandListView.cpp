@@ -263,9 +263,12 @@ void CommandListView::ClickPopMenu(int entry) {
             return;
         case 1: {
             commandData->isSet(true);
-            const auto* line = Line(commandData->GetPos());
             CloseMenu();
-            if (line) EventOpUIController::OpenCommandPanel(CommandRecord(*line));
+            // A copy through the holder keeps the line's own class (a copy of
+            // the base record would lose every field of the command).
+            if (Line(commandData->GetPos()))
+                EventOpUIController::OpenCommandPanel(
+                    (*commandData->CommandList)[static_cast<std::size_t>(commandData->GetPos())]);
             return;
         }
         case 2:

@@ -53,9 +53,18 @@ class Poly {
     Poly() = default;
     Poly(std::nullptr_t) {}
     explicit Poly(std::unique_ptr<T> p) : p_(std::move(p)) {}
-    template <class U>
-    requires std::is_base_of_v<T, U> &&(!std::is_same_v<std::decay_t<U>, Poly>)Poly(U value)
-        : p_(std::make_unique<U>(std::move(value))) {}
+    // Takes the record as its actual class: a derived record seen through a
+    // reference to its base is cloned whole, never sliced to the base.
+    template <class U, class V = std::decay_t<U>>
+    requires std::is_base_of_v<T, V> &&(!std::is_same_v<V, Poly>)Poly(U&& value) {
+        if constexpr (IsPolyRecord<V>) {
+            if (typeid(value) != typeid(V)) {
+                p_.reset(static_cast<T*>(value.CloneDynamic().release()));
+                return;
+            }
+        }
+        p_ = std::make_unique<V>(std::forward<U>(value));
+    }
 
     Poly(const Poly& other) : p_(other.CloneInner()) {}
     Poly(Poly&&) noexcept = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "data/JsonExtend.h"
 
@@ -19,6 +20,21 @@ TEST(CommandModels, RegistryMakesEveryClassByItsOwnName) {
     EXPECT_EQ(CommandItemModel::CreateByType("CommandItemModel"), nullptr);
     EXPECT_EQ(CommandItemModel::CreateByType("MapInfoModel"), nullptr);
     EXPECT_EQ(CommandItemModel::CreateByType("dialogmodel"), nullptr);
+}
+
+// A holder made from a record seen through its base keeps the record's own
+// class and fields: every class, copied from a base reference.
+TEST(CommandModels, AHolderMadeFromABaseReferenceKeepsTheActualClass) {
+    for (auto name : CommandItemModel::RegisteredTypes()) {
+        auto made = CommandItemModel::CreateByType(name);
+        made->layer = 3;
+        const CommandItemModel& seen = *made;
+        Poly<CommandItemModel> held(seen);
+        ASSERT_TRUE(held) << name;
+        EXPECT_EQ(typeid(*held), typeid(*made)) << name;
+        EXPECT_EQ(ToGeneralJson(held), ToGeneralJson(Poly<CommandItemModel>(std::move(made))))
+            << name;
+    }
 }
 
 TEST(CommandModels, GeneralFormWritesBaseFieldsFirstForEveryClass) {

@@ -10,6 +10,7 @@
 #include "data/DatabaseModels.h"
 #include "data/EventModels.h"
 #include "data/SaveModels.h"
+#include "runtime/ports/ICombat.h"
 
 // Facings in this order everywhere: 0 down, 1 left, 2 right, 3 up.
 namespace eDir {
@@ -61,6 +62,8 @@ class MapActor {
     virtual float SpriteHeight() const { return 0; }
     // Null for an actor that does not fight.
     virtual FighterValues* Fighter() { return nullptr; }
+    // What bullets test and hurt; null for an actor they fly through.
+    virtual ICombat* Combat() { return nullptr; }
     // A text naming the actor's own state for the state dump ("idle", "moving", ...).
     virtual const char* StateName() const { return "idle"; }
 

@@ -29,6 +29,8 @@ class FighterValues {
     virtual int Agility() const = 0;
     virtual int Luck() const = 0;
     virtual int Camp() const = 0;
+    // The weapon in hand (its variance shapes the damage dealt); null for none.
+    virtual const WeaponModel* Weapon() const { return nullptr; }
     // Changes HP by a signed amount; the fighter handles its own death.
     virtual void AddSubHp(int amount) = 0;
     virtual void FullHp() = 0;

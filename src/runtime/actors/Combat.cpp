@@ -15,7 +15,27 @@ int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// What a combatant without stats of its own deals damage with.
+class NoStats : public FighterValues {
+  public:
+    int Hp() const override { return 0; }
+    int MaxHp() const override { return 0; }
+    int Attack() const override { return 0; }
+    int Defence() const override { return 0; }
+    int Agility() const override { return 0; }
+    int Luck() const override { return 0; }
+    int Camp() const override { return -1; }
+    void AddSubHp(int) override {}
+    void FullHp() override {}
+};
+
 }  // namespace
+
+const FighterValues& Combat::StatsOf(const ICombat& attacker) {
+    static const NoStats none;
+    const auto* values = dynamic_cast<const FighterValues*>(&attacker);
+    return values ? *values : none;
+}
 
 int Combat::MakeDamageValue(const FighterValues& target, const FighterValues& attacker,
                             engine::Random& random) {

@@ -1,5 +1,6 @@
 #pragma once
 // The damage one fighter deals another.
+#include "runtime/ports/ICombat.h"
 #include "runtime/ports/MapActor.h"
 
 namespace engine {
@@ -15,4 +16,7 @@ class Combat {
     // damage +/- up to variance percent of it, drawn uniformly; a negative
     // result is 1, while exactly 0 stays 0.
     static int ApplyVariance(int damage, int variance, engine::Random& random);
+    // The stats of a bullet's owner or a striker; a combatant without stats
+    // strikes with attack 0 and no weapon.
+    static const FighterValues& StatsOf(const ICombat& attacker);
 };

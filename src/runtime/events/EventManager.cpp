@@ -12,6 +12,15 @@
 // event list must move the events, never copy them, so those lists stay put.
 static_assert(std::is_nothrow_move_constructible_v<MapElementModel>);
 
+namespace {
+// The world point an actor stands on for a cell given by column and row: the
+// cell's top-left corner (x, -y) moved to its centre, as for a cell index.
+core::Vec3 CellCorner(int x, int y) {
+    return core::Vec3{static_cast<float>(x) + Config::EventPosOffset.x,
+                      static_cast<float>(-y) + Config::EventPosOffset.y, 0};
+}
+}  // namespace
+
 const std::array<core::Vec3, 4> EventManager::movetemp = {
     core::Vec3{0, -1, 0}, core::Vec3{-1, 0, 0}, core::Vec3{1, 0, 0}, core::Vec3{0, 1, 0}};
 
@@ -294,7 +303,7 @@ void EventManager::ChangeEventPos(int id, int x, int y) {
     if (!actor || !mapdata) return;
     if (!mapdata->IsValidTilePos(x, y)) return;
     actor->ClearMove();
-    actor->SetPos(core::Vec3{static_cast<float>(x), static_cast<float>(-y), 0});
+    actor->SetPos(CellCorner(x, y));
 }
 
 MapActor* EventManager::CopyTemp(int id) {
@@ -330,7 +339,7 @@ void EventManager::CreateEvent(int id, int x, int y) {
     MapActor* actor = CopyTemp(id);
     if (!actor) return;
     actor->clone = true;
-    actor->SetPos(core::Vec3{static_cast<float>(x), static_cast<float>(-y), 0});
+    actor->SetPos(CellCorner(x, y));
     CheckEventPage(actor, mapdata->MapEventList.back(),
                    static_cast<int>(mapdata->MapEventList.size()) - 1);
 }

@@ -2,8 +2,10 @@
 // The narrow views a running map has of the game camera, the screen effects, the
 // sound channels, frame animations and the map files. The map engine and the
 // services implement them; tests record the calls.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "data/Config.h"
@@ -66,4 +68,10 @@ class MapSource {
     virtual bool NextClosed(core::Vec3 pos, core::Vec3 step) const = 0;
     // Is a unit step from pos blocked by tiles (leaving or entering).
     virtual bool StepBlocked(core::Vec3 pos, core::Vec3 step) const = 0;
+    // Move codes (0 down, 1 left, 2 right, 3 up) of a walk from the cell of one point
+    // to the cell of another, around closed tiles and solid events; empty when there
+    // is no way (or no map).
+    virtual std::vector<int> FindPath(core::Vec3 /*from*/, core::Vec3 /*to*/) { return {}; }
+    // Which cells hold a solid event, for the path finder; it stays across maps.
+    virtual void SetSolidEventTest(std::function<bool(core::Vec3 cellCentre)> /*test*/) {}
 };

@@ -7,6 +7,7 @@
 
 #include "core/Geometry.h"
 #include "engine/SceneObject.h"
+#include "mapengine/MapPathFinder.h"
 #include "mapengine/RecordTileGrid.h"
 #include "runtime/ports/WorldPorts.h"
 
@@ -22,12 +23,19 @@ class MapViewSource : public MapSource {
     void Show(const std::shared_ptr<MapInfoModel>& map) override;
     bool NextClosed(core::Vec3 pos, core::Vec3 step) const override;
     bool StepBlocked(core::Vec3 pos, core::Vec3 step) const override;
+    std::vector<int> FindPath(core::Vec3 from, core::Vec3 to) override;
+    void SetSolidEventTest(std::function<bool(core::Vec3 cellCentre)> test) override;
     SceneMapDraw* View() const { return view_.Get(); }
 
   private:
+    void InstallSolidTest();
+
     bool draw_;
     std::shared_ptr<MapInfoModel> map_;
     std::shared_ptr<TilesetsModel> tileset_;
     std::unique_ptr<RecordTileGrid> grid_;
+    // Searches over grid_; made again with it.
+    std::unique_ptr<MapPathFinder> finder_;
+    std::function<bool(core::Vec3)> solid_;
     engine::Ref<SceneMapDraw> view_;
 };

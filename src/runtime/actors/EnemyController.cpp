@@ -98,7 +98,7 @@ void EnemyController::SetSelfSwitchD(bool on) {
 
 void EnemyController::Hurt(ICombat& attacker) {
     if (isDead_ || !Active()) return;
-    AddSubHp(-::Combat::MakeDamageValue(*this, ::Combat::StatsOf(attacker), Random()));
+    AddSubHp(-::Combat::MakeDamageValue(*this, ::Combat::StatsOf(attacker), Rng()));
     if (attacker.Camp() == 0 && HP_ <= 0) PlayerGetStuff();
 }
 
@@ -125,9 +125,8 @@ void EnemyController::FullHp() {
     }
 }
 
-void EnemyController::SetSave(const ArchiveModel::EventModel& saved) {
-    RoleController::SetSave(saved);
-    if (saved.indepenes >= 0 && (saved.indepenes & (1 << kSelfSwitchD)) != 0) Dead();
+void EnemyController::RestoreSelfSwitches(int indepenes) {
+    if (indepenes >= 0 && (indepenes & (1 << kSelfSwitchD)) != 0) Dead();
 }
 
 void EnemyController::PlayerGetStuff() {
@@ -148,7 +147,7 @@ void EnemyController::PlayerGetStuff() {
     for (const DropModel& drop : enemy_->dropItems) {
         // A denominator below 1 (damaged data) never drops instead of dividing by it.
         if (drop.denominator < 1) continue;
-        if (!(Random().Value() < 1.0f / static_cast<float>(drop.denominator))) continue;
+        if (!(Rng().Value() < 1.0f / static_cast<float>(drop.denominator))) continue;
         if (drop.kind < 0) continue;
         const int type = drop.kind - 1;
         if (const ItemModel* item = SingleData::GetItemInfo(type, drop.id)) {
@@ -187,7 +186,8 @@ bool EnemyController::Condation(const std::vector<int>& behave, RoleController*&
             const int* above = param(1);
             if (!percent || !above) return false;
             const float p = HpPercent();
-            return *above == 0 ? p < static_cast<float>(*percent) : p > static_cast<float>(*percent);
+            return *above == 0 ? p < static_cast<float>(*percent)
+                               : p > static_cast<float>(*percent);
         }
         case kRangeCondition: {
             const int *x = param(0), *y = param(1), *w = param(2), *h = param(3);
@@ -209,22 +209,21 @@ bool EnemyController::Condation(const std::vector<int>& behave, RoleController*&
 }
 
 int EnemyController::GetBehave(RoleController*& target) {
-    const double now = ClockTime();
+    const float now = ClockTime();
     const int chosen =
         enemy_ ? choice_.Choose(
                      enemy_->behave,
                      [&](int i) {
                          return Condation(enemy_->behave[static_cast<std::size_t>(i)], target);
                      },
-                     Random().Value())
+                     Rng().Value())
                : -1;
     if (chosen < 0) {
-        standTimer = static_cast<float>(now + Frequency());
+        standTimer = now + Frequency();
         return kOwnMovement;
     }
     const auto& behaviour = enemy_->behave[static_cast<std::size_t>(chosen)];
-    standTimer = static_cast<float>(now + static_cast<double>(FrameTime()) *
-                                              BehaviourChoice::Frames(behaviour));
+    standTimer = now + FrameTime() * static_cast<float>(BehaviourChoice::Frames(behaviour));
     return BehaviourChoice::Action(behaviour);
 }
 
@@ -238,16 +237,19 @@ RoleController* EnemyController::LiveTarget() const {
 
 void EnemyController::InputMovement() {
     if (isDead_) return;
-    const double now = ClockTime();
+    const float now = ClockTime();
     if (now > standTimer) {
         tar = nullptr;
         lastbahave = GetBehave(tar);
-        if (lastbahave == kStepAway) ClearQueue();
+        if (lastbahave == kStepAway) {
+            _moveQueue.clear();
+            jumpQueue.clear();
+        }
     }
-    if (!_moveQueue().empty()) return;
+    if (!_moveQueue.empty()) return;
     isRun = false;
     if (!(now > timer)) return;
-    timer = static_cast<float>(now + Frequency());
+    timer = now + Frequency();
     switch (lastbahave) {
         case kOwnMovement:
             MoveCommand();
@@ -285,12 +287,12 @@ void EnemyController::SmoothMovement() {
     hpui->SetPosition({at.x - hpui->Width() / 2, at.y - kBarLift});
 }
 
-void EnemyController::SetSprite(const engine::Sprite* sprite) {
-    ShowBar(sprite && !isDead_);
-    RoleController::SetSprite(sprite);
+void EnemyController::SetSprite(std::optional<engine::Sprite> image) {
+    ShowBar(image.has_value() && !isDead_);
+    RoleController::SetSprite(std::move(image));
 }
 
-void EnemyController::SetCharSprite(const engine::Sprite* sheet) {
-    ShowBar(sheet && !isDead_);
+void EnemyController::SetCharSprite(const engine::Sprite& sheet) {
+    ShowBar(!isDead_);
     RoleController::SetCharSprite(sheet);
 }

@@ -17,7 +17,7 @@ class EnemyController : public RoleController {
 
     ~EnemyController() override;
 
-    using RoleController::SetData;
+    using EventBaseController::SetData;
     // Sets the enemy up from its record; null (the tag names no record) makes a
     // dead enemy without a bar.
     void SetData(const EnemyModel* record);
@@ -32,7 +32,6 @@ class EnemyController : public RoleController {
     void AddSubHp(int value) override;
     void FullHp() override;
     void Hurt(ICombat& attacker) override;
-    void SetSave(const ArchiveModel::EventModel& saved) override;
 
     void Dead();
     void Revive();
@@ -52,11 +51,15 @@ class EnemyController : public RoleController {
     RoleController* Target() const { return tar; }
     const HpBar* Bar() const { return hpui.get(); }
 
+    using EventBaseController::InputMovement;
+    void SetSprite(std::optional<engine::Sprite> image) override;
+    void SetCharSprite(const engine::Sprite& sheet) override;
+
   protected:
     void InputMovement() override;
     void SmoothMovement() override;
-    void SetSprite(const engine::Sprite* sprite) override;
-    void SetCharSprite(const engine::Sprite* sheet) override;
+    // A saved self switch D puts the enemy into the dead state.
+    void RestoreSelfSwitches(int indepenes) override;
 
   private:
     void ShowBar(bool shown);

@@ -4,9 +4,13 @@
 #include <climits>
 
 #include "data/CheckedAccess.h"
+#include "data/Config.h"
+#include "data/PathHelper.h"
 #include "data/SingleData.h"
+#include "runtime/actors/CharAnimationController.h"
 #include "runtime/actors/Combat.h"
 #include "runtime/events/EventManager.h"
+#include "services/images/GM.h"
 
 namespace {
 
@@ -51,7 +55,8 @@ PlayerController::Stats PlayerController::GetActAttr(const ActorModel* actor,
     }
     for (int i = 0; i < kStatCount; ++i) {
         long long value = 0;
-        if (const auto* row = CheckedAt(career->param, i)) value += CheckedGet(*row, actor->level, 0);
+        if (const auto* row = CheckedAt(career->param, i))
+            value += CheckedGet(*row, actor->level, 0);
         value += CheckedGet(actor->plus, i, 0);
         if (wep_) value += CheckedGet(wep_->parm, i, 0);
         for (const ArmorModel* part : armour) {
@@ -73,7 +78,7 @@ int PlayerController::Hp() const {
 void PlayerController::Hurt(ICombat& attacker) {
     if (!SingleData::actor) return;
     RefreshData();
-    AddHp(-::Combat::MakeDamageValue(*this, ::Combat::StatsOf(attacker), Random()));
+    AddHp(-::Combat::MakeDamageValue(*this, ::Combat::StatsOf(attacker), Rng()));
 }
 
 void PlayerController::AddSubHp(int value) {
@@ -99,7 +104,8 @@ void PlayerController::AddHp(int value) {
     if (world_.hud) world_.hud->BouMessage(std::to_string(value), Position(), value < 0);
     if (actor->hp == 0) {
         ShowHpOnHud(0, maximum);
-        const bool cannotDie = SingleData::system && SingleData::system->MenuSwitch(kCannotDieSwitch);
+        const bool cannotDie =
+            SingleData::system && SingleData::system->MenuSwitch(kCannotDieSwitch);
         // Only the blow that takes the hero to 0 ends the game: a second hit in
         // the same frame (several bullets) must not open the ending again.
         if (!cannotDie && before > 0 && world_.events) world_.events->Hud().OpenFinsh();
@@ -124,7 +130,7 @@ void PlayerController::AddSubPow(int index, int value) {
 void PlayerController::ChangeModel(int id) {
     const RoleModel* role = SingleData::GetRole(id);
     if (!role) {
-        SetSprite(nullptr);
+        SetSprite(std::nullopt);
         SingleData::ChangeActor(-1);
         ShowEmptyHero();
         return;
@@ -205,11 +211,13 @@ void PlayerController::AddLv(int value) {
     if (SingleData::role) level = std::min<long long>(level, SingleData::role->elevel);
     actor->level = static_cast<int>(std::max<long long>(level, 0));
     RefreshData();
-    if (SingleData::career) actor->exp = CareerModel::ExpForLevel(SingleData::career->exps, actor->level);
+    if (SingleData::career)
+        actor->exp = CareerModel::ExpForLevel(SingleData::career->exps, actor->level);
     actor->hp = std::max(MaxHp(), 0);
     if (world_.hud) world_.hud->SetLevel(actor->level);
     ShowHpOnHud(actor->hp, MaxHp());
-    if (value > 0) PlayAnimationOnHero(actor->level != old ? kLevelUpAnimation : kLevelCapAnimation);
+    if (value > 0)
+        PlayAnimationOnHero(actor->level != old ? kLevelUpAnimation : kLevelCapAnimation);
 }
 
 void PlayerController::Fire() {
@@ -253,9 +261,9 @@ void PlayerController::InputMovement() {
                 break;
         }
     }
-    if (!_moveQueue().empty()) return;
+    if (!_moveQueue.empty()) return;
     if (loop) {
-        EventController::InputMovement(cacheModel);
+        EventBaseController::InputMovement(cacheModel);
     } else {
         isRun = false;
     }
@@ -286,5 +294,11 @@ void PlayerController::PlaySound(const std::string& file) {
 }
 
 bool PlayerController::TakeSheet(const std::string& path) {
-    return SetCharSheet(path);
+    // A name that leaves the character folder loads nothing.
+    if (!PathHelper::IsBareName(path)) return false;
+    std::shared_ptr<engine::Texture> sheet = GM::Texture(Config::CharacterLibFolder() + path);
+    if (!sheet) return false;
+    SetCharSprite(engine::Sprite::Of(sheet, CharAnimationController::kPixelsPerUnit,
+                                     {Config::CharPivot.x, Config::CharPivot.y}));
+    return true;
 }

@@ -58,6 +58,8 @@ class PlayerController : public RoleController, public HeroActions {
     // the next level (sign +1) or falls below that of the one below (-1).
     bool expCheck(int sign, int lv) const;
 
+    using EventBaseController::InputMovement;
+
   protected:
     void InputMovement() override;
 

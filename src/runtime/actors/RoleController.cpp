@@ -4,8 +4,8 @@
 
 #include "data/CheckedAccess.h"
 #include "data/SingleData.h"
-#include "engine/Clock.h"
 #include "engine/Random.h"
+#include "runtime/actors/CharAnimationController.h"
 #include "runtime/actors/FighterGeometry.h"
 #include "runtime/events/EventManager.h"
 
@@ -31,24 +31,25 @@ float Distance2D(core::Vec3 a, core::Vec3 b) {
 
 }  // namespace
 
-template <class Visit>
-void RoleController::ForEachFighter(Visit&& visit) const {
-    if (!world_.events) return;
-    for (MapActor* actor : world_.events->enemylist) {
-        if (auto* fighter = dynamic_cast<RoleController*>(actor)) visit(*fighter);
-    }
+const std::vector<MapActor*>* RoleController::Fighters() const {
+    return world_.events ? &world_.events->enemylist : nullptr;
 }
 
-double RoleController::ClockTime() const {
-    return world_.clock ? world_.clock->Time() : 0.0;
+engine::Random& RoleController::Rng() const {
+    return random ? *random : engine::Random::Shared();
 }
 
-float RoleController::FrameTime() const {
-    return world_.clock ? static_cast<float>(world_.clock->DeltaTime()) : 0.0f;
+bool RoleController::Active() const {
+    return manimCtrl && manimCtrl->HasGraphic();
 }
 
-engine::Random& RoleController::Random() const {
-    return world_.random ? *world_.random : engine::Random::Shared();
+std::optional<core::Rect> RoleController::SpriteBounds() const {
+    const engine::Sprite* sprite = Img();
+    if (!sprite) return std::nullopt;
+    const core::Vec2 size = sprite->SizeInUnits();
+    const core::Vec3 p = Position();
+    return core::Rect{p.x - sprite->pivot.x * size.x, p.y - sprite->pivot.y * size.y, size.x,
+                      size.y};
 }
 
 bool RoleController::IsFoe(const RoleController& other, int camp) {
@@ -63,10 +64,9 @@ core::Vec3 RoleController::targetPos() const {
 
 void RoleController::Fire() {
     if (!wep_) return;
-    const double now = ClockTime();
+    const float now = ClockTime();
     if (now < CD) return;
-    CD = static_cast<float>(now + static_cast<double>(FrameTime()) *
-                                      CheckedGet(wep_->parm, kCoolDown, 0));
+    CD = now + FrameTime() * static_cast<float>(CheckedGet(wep_->parm, kCoolDown, 0));
     if (CheckedGet(wep_->parm, kKind, 0) != 0) {
         BulletLaunch();
     } else {
@@ -145,8 +145,7 @@ RoleController* RoleController::GetCloseEnemy(float dis) const {
     return best;
 }
 
-std::span<RoleController* const> RoleController::GetRangeEnemy(float width, float range,
-                                                               int camp) {
+std::span<RoleController* const> RoleController::GetRangeEnemy(float width, float range, int camp) {
     found_.clear();
     const core::Rect area = FighterGeometry::StrikeArea(Position(), Facing(), width, range);
     ForEachFighter([&](RoleController& other) {

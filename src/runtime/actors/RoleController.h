@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/actors/EventController.h"
+#include "runtime/actors/EventBaseController.h"
 #include "runtime/ports/BulletSpawner.h"
 #include "runtime/ports/FighterHud.h"
 #include "runtime/ports/ICombat.h"
@@ -16,7 +16,6 @@
 
 class EventManager;
 namespace engine {
-class Clock;
 class Random;
 }  // namespace engine
 
@@ -26,9 +25,6 @@ struct FightWorld {
     EventManager* events = nullptr;
     FighterHud* hud = nullptr;
     BulletSpawner* bullets = nullptr;
-    engine::Random* random = nullptr;
-    // Clock time and frame time; cool-downs count frames at the current rate.
-    const engine::Clock* clock = nullptr;
 };
 
 class RoleController : public EventController, public FighterValues, public ICombat {
@@ -39,7 +35,8 @@ class RoleController : public EventController, public FighterValues, public ICom
     void SetWorld(const FightWorld& world) { world_ = world; }
     const FightWorld& World() const { return world_; }
 
-    // Clock time before which the weapon cannot fire again.
+    // Clock time before which the weapon cannot fire again; the cool-down
+    // counts frames at the frame rate of the frame that fires.
     float CD = 0;
 
     // FighterValues: the stats of the base class are all 0 and it has no HP.
@@ -87,10 +84,17 @@ class RoleController : public EventController, public FighterValues, public ICom
     static bool IsFoe(const RoleController& other, int camp);
     // Each fighter of the list (the hero first, then the enemies) that is a RoleController.
     template <class Visit>
-    void ForEachFighter(Visit&& visit) const;
-    double ClockTime() const;
-    float FrameTime() const;
-    engine::Random& Random() const;
+    void ForEachFighter(Visit&& visit) const {
+        if (const std::vector<MapActor*>* list = Fighters()) {
+            for (MapActor* actor : *list) {
+                if (auto* fighter = dynamic_cast<RoleController*>(actor)) visit(*fighter);
+            }
+        }
+    }
+    // The event manager's fighter list; null without a manager.
+    const std::vector<MapActor*>* Fighters() const;
+    // The actor's random service (the run's), else the shared one.
+    engine::Random& Rng() const;
 
     int HP_ = 0;
     bool isDead_ = false;

@@ -288,6 +288,32 @@ TEST_F(PlayerControllerTest, AFanOfBulletsAndAnAimedShot) {
     EXPECT_NEAR(bullets.shots[0].degrees, -45, 1e-3);
 }
 
+TEST_F(PlayerControllerTest, AShotOfAHugeCountIsBounded) {
+    Start();
+    Equip(0, kBow);
+    BulletModel& arrow = (*SingleData::bullets)[0];
+    arrow.para[1] = 1000000;
+    arrow.para[5] = 180;
+    arrow.para[8] = -1;
+    hero->Fire();
+    EXPECT_EQ(bullets.shots.size(), static_cast<std::size_t>(RoleController::kMaxBulletsPerShot));
+}
+
+TEST_F(PlayerControllerTest, BulletsSeeTheBoxOfTheFrameShown) {
+    Start(25);
+    const core::Vec3 at = hero->Position();
+    const auto box = hero->SpriteBounds();
+    ASSERT_TRUE(box.has_value());
+    // A 128 x 192 sheet gives 32 x 48 frames: one cell wide, one and a half high,
+    // standing on its pivot (0.5, 0.2).
+    EXPECT_FLOAT_EQ(box->x, at.x - 0.5f);
+    EXPECT_FLOAT_EQ(box->y, at.y - 0.3f);
+    EXPECT_FLOAT_EQ(box->width, 1);
+    EXPECT_FLOAT_EQ(box->height, 1.5f);
+    hero->SetSprite(std::nullopt);
+    EXPECT_FALSE(hero->SpriteBounds().has_value());
+}
+
 TEST_F(PlayerControllerTest, AnUnknownHeroLeavesAnEmptyHud) {
     Start();
     ASSERT_TRUE(hero->Active());

@@ -11,6 +11,8 @@ class BehaviourChoice {
   public:
     using Behaviours = std::vector<std::vector<int>>;
 
+    BehaviourChoice() { groups_.reserve(8); }
+
     // Positions of one behaviour; a behaviour too short for one reads it as 0.
     static int Action(const std::vector<int>& behaviour);
     static int ConditionKind(const std::vector<int>& behaviour);

@@ -31,6 +31,11 @@ float Distance2D(core::Vec3 a, core::Vec3 b) {
 
 }  // namespace
 
+RoleController::RoleController() {
+    // Room for the foes of an ordinary strike, so that striking allocates nothing.
+    found_.reserve(8);
+}
+
 const std::vector<MapActor*>* RoleController::Fighters() const {
     return world_.events ? &world_.events->enemylist : nullptr;
 }

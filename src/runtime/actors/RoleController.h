@@ -32,6 +32,8 @@ class RoleController : public EventController, public FighterValues, public ICom
     // A shot never has more bullets than this, whatever its record says.
     static constexpr int kMaxBulletsPerShot = 64;
 
+    RoleController();
+
     void SetWorld(const FightWorld& world) { world_ = world; }
     const FightWorld& World() const { return world_; }
 

@@ -37,3 +37,13 @@ bool MapViewSource::NextClosed(core::Vec3 pos, core::Vec3 step) const {
 bool MapViewSource::StepBlocked(core::Vec3 pos, core::Vec3 step) const {
     return !grid_ || Passability::GetCollisionAt(*grid_, E(pos), E(step));
 }
+
+bool MapViewSource::LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const {
+    if (!grid_) return true;
+    // The side table knows only the four straight steps; a diagonal leaves by two
+    // sides at once, and a wall on either of them stops it.
+    const core::Vec3 across{dir.x, 0, 0}, along{0, dir.y, 0};
+    if (dir.x != 0 && Passability::CurCollision(*grid_, E(pos), E(across))) return true;
+    if (dir.y != 0 && Passability::CurCollision(*grid_, E(pos), E(along))) return true;
+    return false;
+}

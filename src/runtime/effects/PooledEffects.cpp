@@ -1,0 +1,24 @@
+#include "runtime/effects/PooledEffects.h"
+
+#include "data/SingleData.h"
+#include "runtime/effects/AnimationPool.h"
+#include "runtime/effects/BulletPool.h"
+
+void PooledEffects::SetWorld(EventManager* world) {
+    world_ = world;
+    BulletPool::Inst().SetWorld(world);
+}
+
+PooledEffects::~PooledEffects() {
+    // Bullets must not test a manager that is gone.
+    if (world_ && BulletPool::Inst().World() == world_) BulletPool::Inst().SetWorld(nullptr);
+}
+
+void PooledEffects::PlayAnimation(int animationId, core::Vec3 world, int facing) {
+    if (AnimationPool* pool = AnimationPool::Inst())
+        pool->PlayAnimation(SingleData::GetAnimation(animationId), world, facing);
+}
+
+void PooledEffects::StopBullets() {
+    BulletPool::Inst().Stop();
+}

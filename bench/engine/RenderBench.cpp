@@ -1,4 +1,5 @@
-// Per-frame CPU cost of the scene renderer: 10,000 sprites, and a full 96 x 96 map of
+// Per-frame CPU cost of the scene renderer: 10,000 sprites (of 1, 4 or 20 sheets
+// interleaved in depth: one draw call samples up to eight sheets), and a full 96 x 96 map of
 // three tile layers (27,648 quads in 32 x 32 chunks, rows sorted with the actors).
 // Each iteration renders every camera and waits for the GPU (llvmpipe headless), on a
 // small window so rasterising costs little next to the renderer's own work.
@@ -113,7 +114,9 @@ BENCHMARK(BM_Sprites10000)
     ->ArgNames({"textures", "cpu_only"})
     ->Args({1, 0})
     ->Args({4, 0})
+    ->Args({20, 0})
     ->Args({1, 1})
+    ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_TileMap96x96x3(benchmark::State& state) {

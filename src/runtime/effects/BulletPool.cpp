@@ -13,6 +13,10 @@ BulletPool& BulletPool::Inst() {
     return *instance;
 }
 
+BulletPool* BulletPool::Existing() {
+    return Instance().get();
+}
+
 void BulletPool::DisposeInst() {
     auto& instance = Instance();
     if (instance) instance->Clear();

@@ -15,6 +15,8 @@ class BulletPool : public BulletSpawner {
   public:
     // The program's pool, made on first use; DisposeInst clears and forgets it.
     static BulletPool& Inst();
+    // The program's pool when it was made, else null (made by nothing).
+    static BulletPool* Existing();
     static void DisposeInst();
 
     BulletPool() = default;

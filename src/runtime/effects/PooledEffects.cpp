@@ -11,7 +11,8 @@ void PooledEffects::SetWorld(EventManager* world) {
 
 PooledEffects::~PooledEffects() {
     // Bullets must not test a manager that is gone.
-    if (world_ && BulletPool::Inst().World() == world_) BulletPool::Inst().SetWorld(nullptr);
+    BulletPool* bullets = BulletPool::Existing();
+    if (world_ && bullets && bullets->World() == world_) bullets->SetWorld(nullptr);
 }
 
 void PooledEffects::PlayAnimation(int animationId, core::Vec3 world, int facing) {

@@ -10,7 +10,8 @@ class PooledEffects : public AnimationPlayer {
   public:
     PooledEffects() = default;
     ~PooledEffects() override;
-    // The event manager bullets test against (null: none).
+    // The event manager bullets test against (null: none). Its owner sets null
+    // before the manager goes, as this door's own end does.
     void SetWorld(EventManager* world);
     void PlayAnimation(int animationId, core::Vec3 world, int facing) override;
     void StopBullets() override;

@@ -9,6 +9,7 @@
 #include "engine/Texture.h"
 #include "runtime/effects/AnimationPool.h"
 #include "runtime/effects/BulletPool.h"
+#include "runtime/effects/PooledEffects.h"
 #include "services/images/GM.h"
 #include "support/HiddenWindowTest.h"
 #include "support/ScratchFiles.h"
@@ -194,6 +195,21 @@ TEST_F(AnimationCtrlTest, ABulletsHitPlaysItsAnimationJustAheadOfIt) {
     EXPECT_TRUE(pool->anipool[0]->Enabled());
     EXPECT_NEAR(pool->anipool[0]->Object()->Position().x, 1.8f, 1e-5);
     EXPECT_NEAR(pool->anipool[0]->Object()->Position().y, -3.0f, 1e-5);
+}
+
+TEST_F(AnimationCtrlTest, TheRunningMapPlaysDatabaseAnimationsById) {
+    SingleData::animations =
+        std::make_shared<std::vector<AnimationModel>>(1, Strike({{{0, 0, 0, 100, 100, 0}}}));
+    SingleData::animations->back().id = 9;
+    PooledEffects effects;
+    AnimationPlayer& port = effects;
+    port.PlayAnimation(5, {1, -1, 0}, 1);
+    AnimationPool* pool = AnimationPool::Inst();
+    EXPECT_TRUE(pool->anipool.empty()) << "no animation 5";
+    port.PlayAnimation(9, {1, -1, 0}, 1);
+    ASSERT_EQ(pool->anipool.size(), 1u);
+    EXPECT_TRUE(pool->anipool[0]->Enabled());
+    EXPECT_FLOAT_EQ(pool->anipool[0]->Object()->Position().x, 1.0f);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include "data/Config.h"
 #include "data/SingleData.h"
+#include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
 #include "engine/Texture.h"
 #include "runtime/effects/AnimationPool.h"
 #include "runtime/effects/BulletPool.h"
@@ -210,6 +212,45 @@ TEST_F(AnimationCtrlTest, TheRunningMapPlaysDatabaseAnimationsById) {
     ASSERT_EQ(pool->anipool.size(), 1u);
     EXPECT_TRUE(pool->anipool[0]->Enabled());
     EXPECT_FLOAT_EQ(pool->anipool[0]->Object()->Position().x, 1.0f);
+}
+
+TEST_F(AnimationCtrlTest, AMirroredStrikeIsDrawnMirrored) {
+    // Cell 0 (the sheet's top-left) red on its left half, blue on its right.
+    engine::Image sheet(960, 384, 0xff000000u);
+    for (int y = 192; y < 384; ++y)
+        for (int x = 0; x < 192; ++x) sheet.SetPixel(x, y, x < 96 ? 0xff0000ffu : 0xffff0000u);
+    ASSERT_TRUE(sheet.SavePNG(Config::AnimationLibFolder() + "halves.png"));
+    AnimationModel record = Strike({{{0, 0, 0, 100, 100, 0}}});
+    record.image = "halves.png";
+    auto* eye = engine::SceneObject::Create("camera");
+    eye->SetLocalPosition({0, 0, -10});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->orthographicSize = 2;  // four units from the bottom of the view to its top
+    camera->nearClip = -10;
+    camera->farClip = 30;
+    engine::SceneRenderer renderer;
+    struct Case {
+        int dir;
+        std::uint32_t left, right;
+        const char* shot;
+    };
+    for (const Case c : {Case{1, 0xff0000ffu, 0xffff0000u, "animation-strike-left.png"},
+                         Case{-1, 0xffff0000u, 0xff0000ffu, "animation-strike-right.png"}}) {
+        AnimationPool::Inst()->PlayAnimation(&record, {0, 0, 0}, c.dir);
+        window_->ClearAll();
+        renderer.RenderAll();
+        const engine::Image frame = window_->ReadFrame();
+        frame.SavePNG(std::string(VELLOMAR_TEST_OUTPUT_DIR) + "/" + c.shot);
+        // Half a unit either side of the animation's centre, the middle of the view.
+        const int cx = frame.Width() / 2, cy = frame.Height() / 2;
+        const int unit = frame.Height() / 4;
+        EXPECT_EQ(frame.Pixel(cx - unit / 2, cy), c.left) << "dir " << c.dir;
+        EXPECT_EQ(frame.Pixel(cx + unit / 2, cy), c.right) << "dir " << c.dir;
+        for (AnimationCtrl* player : AnimationPool::Inst()->anipool) {
+            player->HideSpriteRender();
+            player->Pause();
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Samples by source, so sprites of many sheets share a draw call.
 //! blend alpha
 //! queue transparent
-//! sources 8
+//! sources 16
 //! param _Color 1 1 1 1
 in vec2 v_uv;
 in vec4 v_color;

@@ -100,7 +100,7 @@ class Batch {
     const Material& DefaultMaterial();
 
     // The most textures one draw call samples.
-    static constexpr int kMaxSources = 8;
+    static constexpr int kMaxSources = 16;
 
   private:
     struct Command {

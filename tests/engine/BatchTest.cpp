@@ -145,7 +145,7 @@ TEST_F(BatchTest, SheetsDrawnInterleavedInOneCallLookAsDrawnApartWithoutBleeding
 TEST_F(BatchTest, MoreSheetsThanOneCallSamplesSplitTheCall) {
     std::vector<std::shared_ptr<Texture>> sheets;
     for (int i = 0; i < Batch::kMaxSources + 1; ++i)
-        sheets.push_back(Solid({static_cast<float>(i) / 10, 0, 1, 1}, 2, 2));
+        sheets.push_back(Solid({static_cast<float>(i) / 20, 0, 1, 1}, 2, 2));
     Batch& b = Batch::Shared();
     b.ResetStats();
     b.BeginScreen(nullptr, Win().ContentRect());
@@ -153,13 +153,13 @@ TEST_F(BatchTest, MoreSheetsThanOneCallSamplesSplitTheCall) {
         for (int i = 0; i <= Batch::kMaxSources; ++i) {
             DrawState s;
             s.texture = sheets[static_cast<std::size_t>(i)].get();
-            FillScreenQuad(b, s, static_cast<float>(i * 9), 0, 9, 9, Color::White());
+            FillScreenQuad(b, s, static_cast<float>(i * 5), 0, 5, 5, Color::White());
         }
     b.End();
     EXPECT_LE(b.DrawCalls(), 4) << "a call holds kMaxSources sheets, then the next begins";
     const Image img = Win().ReadFrame();
     // The last sheet landed in a call of its own and still shows its colour.
-    EXPECT_EQ(At(img, Batch::kMaxSources * 9 + 4, 160 - 1 - 4), (Rgb{204, 0, 255}));
+    EXPECT_EQ(At(img, Batch::kMaxSources * 5 + 2, 160 - 1 - 2), (Rgb{204, 0, 255}));
 }
 
 TEST_F(BatchTest, AddTakesRelativeIndices) {

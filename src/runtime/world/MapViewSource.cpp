@@ -30,14 +30,6 @@ void MapViewSource::Show(const std::shared_ptr<MapInfoModel>& map) {
     view_ = SceneMapDraw::GenerateMap(map_);
 }
 
-bool MapViewSource::NextClosed(core::Vec3 pos, core::Vec3 step) const {
-    return grid_ && Passability::GetNextCollisionAt(*grid_, E(pos), E(step));
-}
-
-bool MapViewSource::StepBlocked(core::Vec3 pos, core::Vec3 step) const {
-    return !grid_ || Passability::GetCollisionAt(*grid_, E(pos), E(step));
-}
-
 bool MapViewSource::LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const {
     if (!grid_) return true;
     // The side table knows only the four straight steps; a diagonal leaves by two
@@ -46,4 +38,12 @@ bool MapViewSource::LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const {
     if (dir.x != 0 && Passability::CurCollision(*grid_, E(pos), E(across))) return true;
     if (dir.y != 0 && Passability::CurCollision(*grid_, E(pos), E(along))) return true;
     return false;
+}
+
+bool MapViewSource::NextClosed(core::Vec3 pos, core::Vec3 step) const {
+    return grid_ && Passability::GetNextCollisionAt(*grid_, E(pos), E(step));
+}
+
+bool MapViewSource::StepBlocked(core::Vec3 pos, core::Vec3 step) const {
+    return !grid_ || Passability::GetCollisionAt(*grid_, E(pos), E(step));
 }

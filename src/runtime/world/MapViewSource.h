@@ -20,9 +20,9 @@ class MapViewSource : public MapSource {
 
     std::shared_ptr<MapInfoModel> MapById(int id) override;
     void Show(const std::shared_ptr<MapInfoModel>& map) override;
+    bool LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const override;
     bool NextClosed(core::Vec3 pos, core::Vec3 step) const override;
     bool StepBlocked(core::Vec3 pos, core::Vec3 step) const override;
-    bool LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const override;
     SceneMapDraw* View() const { return view_.Get(); }
 
   private:

@@ -31,7 +31,11 @@ engine::SceneObject* SceneActorFactory::MakeActorObject(const std::string& name)
 std::shared_ptr<MapActor> SceneActorFactory::Hold(EventBaseController* actor) {
     if (!actor) return nullptr;
     engine::Ref<engine::SceneObject> object(actor->Object());
-    return std::shared_ptr<MapActor>(actor, [object](MapActor*) {
+    engine::Ref<EventBaseController> self(actor);
+    return std::shared_ptr<MapActor>(actor, [object, self](MapActor*) {
+        // Stopped at once: an actor of a map being left must not step (and meet the
+        // new map's events) in the rest of the frame before its object goes.
+        if (EventBaseController* a = self.Get()) a->SetEnabled(false);
         if (engine::SceneObject* o = object.Get()) engine::SceneObject::Destroy(o);
     });
 }

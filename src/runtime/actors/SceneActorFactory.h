@@ -40,8 +40,9 @@ class SceneActorFactory : public ActorFactory {
     // A new scene object with a renderer and an animator, ready for an actor
     // component; at the origin, the name given.
     static engine::SceneObject* MakeActorObject(const std::string& name);
-    // Holds a component's actor so that releasing the last holder destroys its object
-    // (at the end of the frame); an object already gone is left alone.
+    // Holds a component's actor so that releasing the last holder stops it at once and
+    // destroys its object (at the end of the frame); an object already gone is left
+    // alone.
     static std::shared_ptr<MapActor> Hold(EventBaseController* actor);
 
   private:

@@ -165,6 +165,10 @@ TEST_F(RouteTest, AJumpInPlaceLandsOnTheTwentyFirstFrameAtAnyFrameRate) {
             app_->Frame();
             ++frames;
             highest = std::max(highest, actor_->Position().y);
+            if (actor_->state == EventBaseController::kJumping) {
+                // In the air it is drawn in front of its row.
+                EXPECT_FLOAT_EQ(actor_->Position().z, 0.1f * actor_->Position().y - 1.1f);
+            }
         }
         EXPECT_EQ(frames, 21) << fps;
         EXPECT_GT(highest, start.y + 1) << "the actor rises " << fps;
@@ -406,6 +410,83 @@ TEST_F(RouteTest, DepthFollowsTheRowOrTheTopLayer) {
     page.TopLayer = 1;
     actor_->SetData(&page);
     EXPECT_FLOAT_EQ(actor_->Position().z, -11);
+}
+
+TEST_F(RouteTest, AnArrivalThatStartsAnEventRunRestsForTheRestOfTheFrame) {
+    int arrivals = 0;
+    actor_->DoEventCheck = [&arrivals](core::Vec3, int) { return ++arrivals == 1; };
+    actor_->Input(Route({0, 0}));
+    int pauses = 0;
+    for (int f = 0; f < 200 && !Idle(*actor_); ++f) {
+        app_->Frame();
+        if (actor_->state == EventBaseController::kIdle && !Idle(*actor_)) ++pauses;
+    }
+    EXPECT_EQ(pauses, 1) << "one idle frame after the arrival that queued a run";
+    EXPECT_EQ(arrivals, 2);
+    EXPECT_EQ(Cell(*actor_), Cellxy(0, 2));
+}
+
+TEST_F(RouteTest, TheFrequencySetsThePauseBetweenOwnDecisions) {
+    struct Case {
+        int level;
+        int minSteps, maxSteps;  // random steps in 8 seconds
+    };
+    // Level 0 decides every 4 s, level 4 every 0.2 s (each step then takes a little
+    // under 0.25 s: it ends within a tenth of a cell of its target).
+    const Case cases[] = {{0, 2, 3}, {2, 5, 6}, {4, 20, 36}};
+    for (const Case& c : cases) {
+        UseFrameRate(60);
+        SingleData::mapdata = std::make_shared<MapInfoModel>(MapInfoModel{60, 60, 0, 1, "", ""});
+        actor_->SetPos(30 + 30 * 60);
+        actor_->MoveType = 1;
+        actor_->frequ = c.level;
+        int steps = 0;
+        for (int f = 0; f < 8 * 60; ++f) {
+            const core::Vec3 before = actor_->target;
+            app_->Frame();
+            if (!(actor_->target == before)) ++steps;  // a new step aims at a new cell
+        }
+        EXPECT_GE(steps, c.minSteps) << "level " << c.level;
+        EXPECT_LE(steps, c.maxSteps) << "level " << c.level;
+    }
+}
+
+TEST_F(RouteTest, ADroppedActorStopsAtOnce) {
+    engine::Ref<EventBaseController> actor(actor_);
+    actor_->Input(Route({2, 2, 2}));
+    app_->Step(3);
+    actors_.clear();  // the event manager lets go of the map's actors
+    ASSERT_TRUE(actor.Get()) << "the object goes at the end of the frame";
+    EXPECT_FALSE(actor->Enabled());
+    app_->Frame();
+    EXPECT_FALSE(actor.Get());
+}
+
+TEST_F(RouteTest, RandomTurnsFavourDownAndLeft) {
+    // A tenth of the unit range per band, four bands round: down and left get three
+    // bands each, right and up two.
+    int counts[4] = {};
+    const int turns = 4000;
+    for (int i = 0; i < turns; ++i) {
+        actor_->Move(11);
+        app_->Frame();
+        ++counts[actor_->CurrentDir()];
+    }
+    const double expected[4] = {0.3, 0.3, 0.2, 0.2};
+    for (int d = 0; d < 4; ++d)
+        EXPECT_NEAR(counts[d] / static_cast<double>(turns), expected[d], 0.03) << "facing " << d;
+}
+
+TEST_F(RouteTest, DirectionInputQueuesOnlyOnAnIdleActor) {
+    actor_->StayMove(2);
+    actor_->StayMove(0);  // the queue holds a code already
+    EXPECT_EQ(actor_->_moveQueue, std::vector<int>{2});
+    app_->Step(2);
+    ASSERT_EQ(actor_->state, EventBaseController::kStepping);
+    actor_->StayMove(0);  // mid-step
+    EXPECT_TRUE(actor_->_moveQueue.empty());
+    ASSERT_GT(RunUntilIdle(*actor_), 0);
+    EXPECT_EQ(Cell(*actor_), Cellxy(1, 0));
 }
 
 }  // namespace

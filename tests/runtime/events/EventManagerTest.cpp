@@ -138,6 +138,18 @@ TEST_F(EventManagerTest, CopiesAreLimitedPerMapLoadAndNumberedAfterTheEvents) {
     EXPECT_EQ(evm->mapdata->MapEventList.size(), 7u + 101u);
 }
 
+TEST_F(EventManagerTest, ACellGivenByColumnAndRowPlacesTheActorOnItsCentre) {
+    SingleData::stuffs->push_back(Event(1, 0, {Page(0, List({}))}));
+    map.MapEventList = {Event(1, 10, {Page(0, List({}))})};
+    Start();
+    evm->ChangeEventPos(1, 3, 2);
+    EXPECT_EQ(ActorAt(0).pos, (core::Vec3{3.5f, -2.5f, 0}));
+    EXPECT_EQ(evm->mapdata->GetIndex(ActorAt(0).pos), 3 + 2 * map.Width);
+    evm->CreateEvent(1, 4, 1);
+    ASSERT_EQ(factory.made.size(), 2u);
+    EXPECT_EQ(ActorAt(1).pos, evm->mapdata->GetPos(4 + 1 * map.Width));
+}
+
 TEST_F(EventManagerTest, CopiesAndTransfersOutsideTheMapDoNothing) {
     SingleData::stuffs->push_back(Event(1, 0, {Page(0, List({}))}));
     map.MapEventList = {Event(1, 10, {Page(0, List({}))})};

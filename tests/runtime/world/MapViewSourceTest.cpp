@@ -1,6 +1,7 @@
 #include "runtime/world/MapViewSource.h"
 
 #include "runtime/RuntimeFixture.h"
+#include "support/ExpectedWarnings.h"
 
 namespace rt {
 namespace {
@@ -49,6 +50,40 @@ TEST_F(MapViewSourceTest, PassabilityComesFromTheMapsTiles) {
     EXPECT_TRUE(source.StepBlocked(at9, core::Vec3{1, 0, 0}));
     EXPECT_FALSE(source.StepBlocked(at9, core::Vec3{0, -1, 0}));
     EXPECT_TRUE(source.StepBlocked(evm->mapdata->GetPos(0), core::Vec3{-1, 0, 0})) << "off the map";
+}
+
+TEST_F(MapViewSourceTest, PathsGoAroundSolidEventsAndClosedTiles) {
+    engine::Log::SetEnabled(false);  // the path finder narrates every search it makes
+    EventPageModel statue = Page(0, List({}));
+    statue.HeadPath = "statue.png";
+    struct Case {
+        int pass;                // the event at cell 10 lets actors through
+        std::vector<int> codes;  // from cell 1 to cell 17, straight below it
+    };
+    // Cell 10 is the counter tile, closed on its left side only: a straight walk
+    // down the column enters it from above.
+    const Case cases[] = {{1, {0, 0}}, {0, {}}};
+    for (const Case& c : cases) {
+        statue.Pass = c.pass;
+        StartOnCounterMap(statue);
+        source.SetSolidEventTest([this](core::Vec3 cell) { return evm->CheckEventCollider(cell); });
+        const auto path = source.FindPath(evm->mapdata->GetPos(2), evm->mapdata->GetPos(18));
+        if (!c.codes.empty()) {
+            EXPECT_EQ(path, c.codes) << "pass " << c.pass;
+            continue;
+        }
+        // Around the statue: longer than the straight walk, never through cell 10.
+        EXPECT_GT(path.size(), 2u);
+        core::Vec3 p = evm->mapdata->GetPos(2);
+        for (int code : path) {
+            p = p + EventManager::movetemp[static_cast<std::size_t>(code)];
+            EXPECT_NE(evm->mapdata->GetIndex(p), 10);
+        }
+        EXPECT_EQ(evm->mapdata->GetIndex(p), 18);
+    }
+    support::ExpectWarnings(1);  // the goal is not found
+    EXPECT_TRUE(source.FindPath(evm->mapdata->GetPos(2), core::Vec3{50, -50, 0}).empty())
+        << "no way off the map";
 }
 
 }  // namespace

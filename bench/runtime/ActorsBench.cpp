@@ -1,0 +1,121 @@
+// Per-frame CPU of the map actors' steps: 200 actors walking looping routes on a
+// 40 x 40 map, drawn from 20 different character sheets, each stepping its route and
+// its walking frames once a frame through the scene, with the event manager's
+// collision and arrival tests. Reports the heap allocations of a steady frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/App.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+#include "engine/Window.h"
+#include "runtime/actors/CharAnimationController.h"
+#include "runtime/actors/EventBaseController.h"
+#include "runtime/actors/SceneActorFactory.h"
+#include "support/AllocationCount.h"
+#include "support/RuntimeFakes.h"
+
+namespace {
+
+using namespace rt;
+
+constexpr int kActors = 200;
+constexpr int kSheets = 20;
+
+MoveModel Square(int side) {
+    MoveModel m;
+    m.loop = 1;
+    m.moveList.clear();
+    for (int code : {2, 0, 1, 3})
+        for (int i = 0; i < side; ++i)
+            m.moveList.push_back(Poly<CommandItemModel>(MoveItemModel(code)));
+    m.moveList.push_back(Poly<CommandItemModel>(AddModel()));
+    return m;
+}
+
+void TwoHundredWalkingActors(benchmark::State& state) {
+    engine::WindowOptions o;
+    o.width = 72;
+    o.height = 128;
+    o.hidden = true;
+    o.vsync = false;
+    auto window = engine::Window::Open(o);
+    if (!window) {
+        state.SkipWithError("no window (run with SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    {
+        engine::App app;
+        app.GetClock().SetFixedFrameTime(1.0 / 60);
+        engine::Scene scene(&app);
+        SingleData::Reset();
+        SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
+        SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+
+        FakeHud hud;
+        FakeMaps maps;
+        FakeCamera camera;
+        engine::Random random{5};
+        SceneActorFactory factory(&maps);
+        engine::SceneObject* heroObject = SceneActorFactory::MakeActorObject("hero");
+        auto* hero = heroObject->AddComponent<EventController>();
+        std::shared_ptr<MapActor> heroShared = SceneActorFactory::Hold(hero);
+
+        MapInfoModel map(40, 40, 0, 1, "", "");
+        for (int i = 0; i < kActors; ++i) {
+            EventPageModel page = Page(0, List({}));
+            page.MoveType = 3;
+            page.MoveSpeed = 3;
+            page.idle = 1;
+            page.MoveRout = Square(2 + i % 3);
+            // Spread over the map, five cells apart in rows of eight.
+            map.MapEventList.push_back(Event(i + 1, (i % 8) * 5 + (i / 8) * 40 + 1, {page}));
+        }
+        RuntimePorts ports;
+        ports.hud = &hud;
+        ports.actors = &factory;
+        ports.camera = &camera;
+        ports.maps = &maps;
+        ports.random = &random;
+        EventManager evm(ports, heroShared);
+        factory.SetManager(&evm);
+        factory.SetHero(hero);
+        auto save = std::make_shared<ArchiveModel>();
+        save->variables.assign(100, 0);
+        save->switches.assign(100, 0);
+        evm.Init();
+        evm.LoadScene(std::make_shared<MapInfoModel>(std::move(map)), save);
+
+        std::vector<std::shared_ptr<engine::Texture>> sheets;
+        for (int i = 0; i < kSheets; ++i) sheets.push_back(engine::Texture::Create(128, 192));
+        for (int i = 0; i < kActors; ++i) {
+            auto* actor = dynamic_cast<EventBaseController*>(evm.Actor(i + 1));
+            actor->SetCharSprite(engine::Sprite::Of(sheets[static_cast<std::size_t>(i % kSheets)],
+                                                    CharAnimationController::kPixelsPerUnit));
+        }
+
+        for (int i = 0; i < 600; ++i) app.Frame();  // every route has looped
+        const std::uint64_t before = allocationcount::Count();
+        std::int64_t frames = 0;
+        for (auto _ : state) {
+            app.Frame();
+            ++frames;
+        }
+        state.counters["allocations_per_frame"] =
+            frames ? static_cast<double>(allocationcount::Count() - before) /
+                         static_cast<double>(frames)
+                   : 0;
+        int walking = 0;
+        for (int i = 0; i < kActors; ++i)
+            walking += evm.Actor(i + 1)->StateName()[0] == 's' ? 1 : 0;
+        state.counters["stepping_actors"] = walking;
+        evm.Dispose();
+        heroShared.reset();
+        SingleData::Reset();
+    }
+}
+BENCHMARK(TwoHundredWalkingActors)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -288,6 +288,33 @@ TEST_F(PlayerControllerTest, AFanOfBulletsAndAnAimedShot) {
     EXPECT_NEAR(bullets.shots[0].degrees, -45, 1e-3);
 }
 
+TEST_F(PlayerControllerTest, AMissingWeaponOrBulletFiresNothing) {
+    Start();
+    struct Case {
+        const char* what;
+        int weapon, bullet;
+        const char* path;
+        bool coolDownStarts;
+    };
+    const Case cases[] = {
+        {"no weapon", -1, kArrow, "arrow", false},
+        {"a weapon id naming nothing", 55, kArrow, "arrow", false},
+        {"a bullet id naming nothing", kBow, 66, "arrow", true},
+        {"a bullet without an image", kBow, kArrow, "", true},
+    };
+    for (const auto& c : cases) {
+        Equip(0, c.weapon);
+        (*SingleData::weapons)[1].parm[6] = c.bullet;
+        (*SingleData::bullets)[0].path = c.path;
+        (*SingleData::bullets)[0].para[8] = -1;
+        hero->CD = 0;
+        Frame();
+        hero->Fire();
+        EXPECT_TRUE(bullets.shots.empty()) << c.what;
+        EXPECT_EQ(hero->CD > 0, c.coolDownStarts) << c.what;
+    }
+}
+
 TEST_F(PlayerControllerTest, AShotOfAHugeCountIsBounded) {
     Start();
     Equip(0, kBow);

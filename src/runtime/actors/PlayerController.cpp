@@ -244,7 +244,7 @@ bool PlayerController::AllowFire(const BulletModel& bullet) {
 
 void PlayerController::InputMovement() {
     if (myinput) {
-        switch (myinput->dir()) {
+        switch (myinput->dir) {
             case InputType::UP:
                 StayMove(3);
                 break;

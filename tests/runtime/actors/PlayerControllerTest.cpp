@@ -358,23 +358,19 @@ TEST_F(PlayerControllerTest, AnUnknownHeroLeavesAnEmptyHud) {
     EXPECT_TRUE(fighterHud.numbers.empty());
 }
 
-class StickInput : public IDeviceInput {
-  public:
-    int direction = InputType::NONE;
-    int dir() const override { return direction; }
-};
+class StickInput : public IDeviceInput {};
 
 TEST_F(PlayerControllerTest, HoldingTheStickWalksCellAfterCell) {
     Start(0);
     StickInput stick;
     hero->RegisterInput(&stick);
-    stick.direction = InputType::RIGHT;
+    stick.dir = InputType::RIGHT;
     Frames(60);  // one second at the hero's speed
-    stick.direction = InputType::NONE;
+    stick.dir = InputType::NONE;
     Frames(60);
     EXPECT_EQ(SingleData::mapdata->GetIndex(hero->Position()), static_cast<int>(hero->MoveSpeed()));
     EXPECT_EQ(hero->Facing(), eDir::RIGHT);
-    stick.direction = InputType::DOWN;
+    stick.dir = InputType::DOWN;
     Frames(30);
     hero->RegisterInput(nullptr);
     Frames(60);

@@ -34,11 +34,7 @@ namespace fs = std::filesystem;
 const fs::path kTemplate = fs::path(VELLOMAR_SHIPPED_ASSETS_DIR) / "NewProject";
 constexpr int kField = 1;
 
-class Stick : public IDeviceInput {
-  public:
-    int direction = InputType::NONE;
-    int dir() const override { return direction; }
-};
+class Stick : public IDeviceInput {};
 
 class TemplateFightTest : public testsupport::HiddenWindowTest<64, 64> {
   protected:
@@ -112,12 +108,12 @@ class TemplateFightTest : public testsupport::HiddenWindowTest<64, 64> {
         return nullptr;
     }
     // The stick direction from the hero toward a point, along the longer axis.
-    static int Toward(core::Vec3 from, core::Vec3 to) {
+    static InputType Toward(core::Vec3 from, core::Vec3 to) {
         const float dx = to.x - from.x, dy = to.y - from.y;
         if (std::fabs(dx) > std::fabs(dy)) return dx > 0 ? InputType::RIGHT : InputType::LEFT;
         return dy > 0 ? InputType::UP : InputType::DOWN;
     }
-    static int FacingOf(int input) {
+    static int FacingOf(InputType input) {
         switch (input) {
             case InputType::UP:
                 return eDir::UP;
@@ -183,22 +179,22 @@ TEST_F(TemplateFightTest, TheHeroWalksToASlimeStrikesItDownAndLevelsUp) {
     for (; frame < 3000 && !slime->IsDead(); ++frame) {
         const core::Vec3 me = hero->Position(), it = slime->Position();
         const float dx = it.x - me.x, dy = it.y - me.y;
-        const int way = Toward(me, it);
+        const InputType way = Toward(me, it);
         const bool next = std::fabs(dx) + std::fabs(dy) < 1.2f;
         if (next && hero->Facing() == FacingOf(way) && hero->state == EventBaseController::kIdle) {
-            stick.direction = InputType::NONE;
+            stick.dir = InputType::NONE;
             const std::size_t before = animations.played.size();
             hero->Fire();  // the attack button
             strikes += animations.played.size() > before ? 1 : 0;
         } else if (next) {
-            stick.direction = InputType::NONE;
+            stick.dir = InputType::NONE;
             hero->BeFaceTo(FacingOf(way));
         } else {
-            stick.direction = way;
+            stick.dir = way;
         }
         Frame();
     }
-    stick.direction = InputType::NONE;
+    stick.dir = InputType::NONE;
     ASSERT_TRUE(slime->IsDead()) << "after " << frame << " frames and " << strikes << " strikes";
     EXPECT_NE(hero->Position(), start) << "the hero walked";
     EXPECT_GE(strikes, 1);

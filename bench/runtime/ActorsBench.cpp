@@ -1,19 +1,25 @@
 // Per-frame CPU of the map actors' steps: 200 actors walking looping routes on a
 // 40 x 40 map, drawn from 20 different character sheets, each stepping its route and
 // its walking frames once a frame through the scene, with the event manager's
-// collision and arrival tests. Reports the heap allocations of a steady frame.
+// collision and arrival tests. Reports the heap allocations of a steady frame and the
+// draw calls of a picture of all of them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/App.h"
+#include "engine/Batch.h"
+#include "engine/Camera.h"
+#include "engine/RenderTarget.h"
 #include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
 #include "engine/Texture.h"
 #include "engine/Window.h"
 #include "runtime/actors/CharAnimationController.h"
 #include "runtime/actors/EventBaseController.h"
 #include "runtime/actors/SceneActorFactory.h"
+#include "runtime/launch/GameLaunch.h"
 #include "support/AllocationCount.h"
 #include "support/RuntimeFakes.h"
 
@@ -50,6 +56,7 @@ void TwoHundredWalkingActors(benchmark::State& state) {
         engine::App app;
         app.GetClock().SetFixedFrameTime(1.0 / 60);
         engine::Scene scene(&app);
+        GameLaunch::Load();  // the run's character material, as a game run has it
         SingleData::Reset();
         SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
         SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
@@ -111,6 +118,24 @@ void TwoHundredWalkingActors(benchmark::State& state) {
         for (int i = 0; i < kActors; ++i)
             walking += evm.Actor(i + 1)->StateName()[0] == 's' ? 1 : 0;
         state.counters["stepping_actors"] = walking;
+
+        // The draw calls of one picture of the whole map with its actors (the map's
+        // tiles are not part of this scene): the batching of sprites over many sheets.
+        auto* camObject = engine::SceneObject::Create("cam");
+        camObject->SetPosition({20, -20, -20});
+        auto* cam = camObject->AddComponent<engine::Camera>();
+        cam->orthographicSize = 21;
+        cam->nearClip = 0;
+        cam->farClip = 40;
+        auto target = engine::RenderTarget::Create(72, 128);
+        cam->targetTexture = target;
+        engine::SceneRenderer renderer;
+        engine::Batch& batch = engine::Batch::Shared();
+        batch.ResetStats();
+        renderer.Render(*cam);
+        state.counters["draw_calls"] = static_cast<double>(batch.DrawCalls());
+        cam->targetTexture = nullptr;
+        GameLaunch::Unload();
         evm.Dispose();
         heroShared.reset();
         SingleData::Reset();

@@ -5,6 +5,7 @@
 #include "data/CheckedAccess.h"
 #include "data/Config.h"
 #include "engine/App.h"
+#include "runtime/launch/GameLaunch.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ bool SameSprite(const engine::Sprite& a, const engine::Sprite& b) {
 
 void CharAnimationController::Awake() {
     if (!render) render = Object()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    if (engine::SpriteRenderer* renderer = render.Get(); renderer && GameLaunch::role)
+        renderer->material = GameLaunch::role;
     CreateSpriteFrames();
 }
 

@@ -11,7 +11,7 @@ void GameLaunch::SetHost(Host* host) {
 }
 
 void GameLaunch::Load() {
-    role = true;
+    role = engine::Material::Create("Unlit/Transparent Cutout");
     quitLatch_ = false;
     if (!host_) return;
     host_->SetCameraBackground(true);
@@ -45,7 +45,7 @@ void GameLaunch::Unload() {
     ConfirmClip.clear();
     CancelClip.clear();
     CursorClip.clear();
-    role = false;
+    role.reset();
 }
 
 void GameLaunch::Quit() {

@@ -4,8 +4,11 @@
 // (camera colour, display turn, the "UI/RunUI" package, the one-shot timer, the
 // navigator) is reached through a Host that the screens layer installs.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/Material.h"
 
 class GameLaunch {
   public:
@@ -45,7 +48,10 @@ class GameLaunch {
     static inline std::string ConfirmClip;
     static inline std::string CancelClip;
     static inline std::string CursorClip;
-    static inline bool role = false;  // the shared character material exists
+    // The shared material of every character sprite of the run (hard-edged sprites
+    // that write depth, "Unlit/Transparent Cutout"); null outside a run or without
+    // graphics.
+    static inline std::shared_ptr<engine::Material> role;
 
   private:
     static inline Host* host_ = nullptr;

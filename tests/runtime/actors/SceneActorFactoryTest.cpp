@@ -21,6 +21,7 @@
 #include "runtime/actors/CharAnimationController.h"
 #include "runtime/actors/EventBaseController.h"
 #include "runtime/events/EventManager.h"
+#include "runtime/launch/GameLaunch.h"
 #include "runtime/launch/RunningMap.h"
 #include "services/images/GM.h"
 #include "support/ExpectedWarnings.h"
@@ -52,6 +53,8 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
         app_ = std::make_unique<engine::App>();
         app_->GetClock().SetFixedFrameTime(1.0 / 60);
         scene_ = std::make_unique<engine::Scene>(app_.get());
+        GameLaunch::Load();  // the run's shared character material
+        ASSERT_TRUE(GameLaunch::role);
         run_ = std::make_unique<RunningMap>(true);
 
         engine::SceneObject* heroObject = SceneActorFactory::MakeActorObject("hero");
@@ -84,6 +87,7 @@ class TemplateActorsTest : public testsupport::HiddenWindowTest<kW, kH> {
         run_.reset();
         scene_.reset();
         app_.reset();
+        GameLaunch::Unload();
         GM::TextureDispose();
         SingleData::Reset();
         DataManager::Reset();
@@ -134,6 +138,7 @@ TEST_F(TemplateActorsTest, EveryEventDrawsThePictureOfItsPage) {
                 continue;
             }
             EXPECT_TRUE(renderer->engine::Component::Enabled()) << "map " << mapId << " " << head;
+            EXPECT_EQ(renderer->material, GameLaunch::role);
             ASSERT_TRUE(renderer->sprite.texture) << head;
             if (head[0] == '[') {
                 ++tiles;

@@ -42,15 +42,6 @@ TEST_F(MapViewSourceTest, TheActionKeyReachesAnEventOnACounterTile) {
     EXPECT_EQ(ActorAt(0).facing, eDir::DOWN) << "and back when its run ends";
 }
 
-TEST_F(MapViewSourceTest, PassabilityComesFromTheMapsTiles) {
-    StartOnCounterMap(Page(0, List({})));
-    const core::Vec3 at9 = evm->mapdata->GetPos(9);
-    EXPECT_TRUE(source.NextClosed(at9, core::Vec3{1, 0, 0}));
-    EXPECT_TRUE(source.StepBlocked(at9, core::Vec3{1, 0, 0}));
-    EXPECT_FALSE(source.StepBlocked(at9, core::Vec3{0, -1, 0}));
-    EXPECT_TRUE(source.StepBlocked(evm->mapdata->GetPos(0), core::Vec3{-1, 0, 0})) << "off the map";
-}
-
 TEST_F(MapViewSourceTest, BulletsLeaveACellUnlessASideOnTheirWayIsClosed) {
     StartOnCounterMap(Page(0, List({})));
     const core::Vec3 at10 = evm->mapdata->GetPos(10);  // its left side is closed
@@ -72,6 +63,15 @@ TEST_F(MapViewSourceTest, BulletsLeaveACellUnlessASideOnTheirWayIsClosed) {
         EXPECT_EQ(source.LeaveBlocked(c.from, c.dir), c.blocked)
             << c.from.x << "," << c.from.y << " toward " << c.dir.x << "," << c.dir.y;
     EXPECT_TRUE(evm->IsCollider(at10, {-1, 0, 0})) << "the event manager asks the map";
+}
+
+TEST_F(MapViewSourceTest, PassabilityComesFromTheMapsTiles) {
+    StartOnCounterMap(Page(0, List({})));
+    const core::Vec3 at9 = evm->mapdata->GetPos(9);
+    EXPECT_TRUE(source.NextClosed(at9, core::Vec3{1, 0, 0}));
+    EXPECT_TRUE(source.StepBlocked(at9, core::Vec3{1, 0, 0}));
+    EXPECT_FALSE(source.StepBlocked(at9, core::Vec3{0, -1, 0}));
+    EXPECT_TRUE(source.StepBlocked(evm->mapdata->GetPos(0), core::Vec3{-1, 0, 0})) << "off the map";
 }
 
 }  // namespace

@@ -65,19 +65,23 @@ void BM_Bullets300(benchmark::State& state) {
     plain.para = {0, 1, 300, 4, 0, 0, -1, 0, -1};
     piercing.id = 2;
     piercing.para = {0, 1, 300, 4, 0, 0, -1, 1, -1};
-    std::vector<BulletSolid*> bullets;
-    auto fire = [&](int i) {
-        const BulletModel& record = i % 3 ? plain : piercing;
-        pool.Fire(record, {32, -32, 0}, static_cast<float>(i * 360) / 300, shooter);
+    // 200 plain and 100 piercing bullets, each kind kept at its number.
+    const int wanted[2] = {200, 100};
+    auto fire = [&](int kind, int i) {
+        pool.Fire(kind ? piercing : plain, {32, -32, 0}, static_cast<float>(i * 360) / 300,
+                  shooter);
     };
-    for (int i = 0; i < 300; ++i) fire(i);
+    for (int kind = 0; kind < 2; ++kind)
+        for (int i = 0; i < wanted[kind]; ++i) fire(kind, i);
     auto step = [&] {
         scene.Update();
-        // Keep 300 in flight: every bullet that ended is fired again from the middle.
-        int live = 0;
-        for (auto& [id, list] : pool.pool)
+        // Every bullet that ended is fired again from the middle.
+        for (int kind = 0; kind < 2; ++kind) {
+            const auto& list = pool.pool[kind ? piercing.id : plain.id];
+            int live = 0;
             for (std::size_t i = 1; i < list.size(); ++i) live += list[i]->IsReady() ? 1 : 0;
-        for (int i = live; i < 300; ++i) fire(i);
+            for (int i = live; i < wanted[kind]; ++i) fire(kind, i);
+        }
     };
     for (int i = 0; i < 120; ++i) step();  // the pool reaches its size
     const std::uint64_t before = allocationcount::Count();

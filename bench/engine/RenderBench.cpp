@@ -1,4 +1,6 @@
-// Per-frame CPU cost of the scene renderer: 10,000 sprites, and a full 96 x 96 map of
+// Per-frame CPU cost of the scene renderer: 10,000 sprites (of 1, 4 or 20 sheets
+// interleaved in depth: one draw call samples up to sixteen sheets), 200 actors of 20
+// sheets among 300 bullets, and a full 96 x 96 map of
 // three tile layers (27,648 quads in 32 x 32 chunks, rows sorted with the actors).
 // Each iteration renders every camera and waits for the GPU (llvmpipe headless), on a
 // small window so rasterising costs little next to the renderer's own work.
@@ -113,8 +115,40 @@ BENCHMARK(BM_Sprites10000)
     ->ArgNames({"textures", "cpu_only"})
     ->Args({1, 0})
     ->Args({4, 0})
+    ->Args({20, 0})
     ->Args({1, 1})
+    ->Args({4, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A map's screen: 200 walking actors, each of one of 20 character sheets (32 x 48
+// cells), and 300 bullets of 2 images, all at actor depths among one another.
+void BM_Actors200Bullets300(benchmark::State& state) {
+    auto window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    Scene scene(nullptr);
+    Random rnd(5);
+    std::vector<std::shared_ptr<Texture>> sheets, shots;
+    for (int i = 0; i < 20; ++i)
+        sheets.push_back(
+            Texture::FromImage(Image(128, 192, 0xff00ff00u + static_cast<std::uint32_t>(i))));
+    for (int i = 0; i < 2; ++i) shots.push_back(Texture::FromImage(Image(32, 32, 0xffff0000u)));
+    for (int i = 0; i < 500; ++i) {
+        auto* o = SceneObject::Create(i < 200 ? "actor" : "bullet");
+        float y = rnd.Range(-16.0f, 16.0f);
+        o->SetLocalPosition({rnd.Range(-9.0f, 9.0f), y, i < 200 ? 0.1f * y - 0.9f : -10.0f});
+        auto* sr = o->AddComponent<SpriteRenderer>();
+        sr->sprite = i < 200 ? Sprite::Of(sheets[static_cast<std::size_t>(i % 20)],
+                                          {0, 144, 32, 48}, {0.5f, 0.2f}, 32)
+                             : Sprite::Of(shots[static_cast<std::size_t>(i % 2)], 100);
+    }
+    AddCamera({0, 0, -10}, 16);
+    SceneRenderer renderer;
+    RunFrames(state, renderer);
+}
+BENCHMARK(BM_Actors200Bullets300)->Unit(benchmark::kMillisecond);
 
 void BM_TileMap96x96x3(benchmark::State& state) {
     auto window = OpenWindow();

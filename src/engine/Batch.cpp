@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/Graphics.h"
@@ -13,10 +14,18 @@ namespace {
 // One flush carries at most this many vertices; beyond it the batch splits.
 constexpr std::size_t kMaxVertices = 1 << 18;
 
+// Two materials draw alike when they are one, or when a shader that samples by source
+// runs with the same parameters in both (tile layers and sprites each bring their own
+// material of "Unlit/Transparent"): only their textures differ then.
+bool SameMaterial(const Material* a, const Material* b) {
+    if (a == b) return true;
+    return a && b && a->GetShader() && a->GetShader()->Sources() > 1 && a->SameLook(*b);
+}
+
 bool SameState(const DrawState& a, const DrawState& b) {
-    return a.material == b.material && a.blend == b.blend && a.depthTest == b.depthTest &&
-           a.depthWrite == b.depthWrite && a.scissor == b.scissor && a.primitive == b.primitive &&
-           (!a.scissor || a.scissorRect == b.scissorRect);
+    return SameMaterial(a.material, b.material) && a.blend == b.blend &&
+           a.depthTest == b.depthTest && a.depthWrite == b.depthWrite && a.scissor == b.scissor &&
+           a.primitive == b.primitive && (!a.scissor || a.scissorRect == b.scissorRect);
 }
 }  // namespace
 
@@ -38,6 +47,9 @@ Batch::Batch() {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, sizeof(Vertex),
+                               reinterpret_cast<void*>(offsetof(Vertex, source)));
     }
     glBindVertexArray(0);
     vertices_.reserve(4096);
@@ -85,7 +97,7 @@ void Batch::BeginScreen(const RenderTarget* target, RectInt viewport) {
     yDown_ = true;
 }
 
-void Batch::SetState(const DrawState& s) {
+std::uint32_t Batch::SourceFor(const DrawState& s) {
     const Material* m = s.material ? s.material : &DefaultMaterial();
     const Texture* t =
         s.texture ? s.texture : (m->MainTexture() ? m->MainTexture().get() : nullptr);
@@ -94,31 +106,51 @@ void Batch::SetState(const DrawState& s) {
         Command& last = commands_.back();
         DrawState resolved = s;
         resolved.material = m;
-        if (SameState(resolved, last.state) && t == last.texture) return;
+        if (SameState(resolved, last.state)) {
+            for (int i = 0; i < last.textureCount; ++i)
+                if (last.textures[i] == t) return static_cast<std::uint32_t>(i);
+            const Shader* shader = last.state.material->GetShader().get();
+            const int room = shader ? std::min(shader->Sources(), kMaxSources) : 1;
+            if (last.textureCount < room) {
+                last.textures[last.textureCount] = t;
+                return static_cast<std::uint32_t>(last.textureCount++);
+            }
+        }
     }
-    Command c{s, t, indices_.size(), 0};
+    Command c{s, {t}, 1, indices_.size(), 0};
     c.state.material = m;
     commands_.push_back(c);
+    return 0;
 }
 
 void Batch::ResolvePending() {
     // Add() hands out indices relative to its span; they become absolute here, once
     // the caller has written them.
-    if (pendingCount_ == 0) return;
-    for (std::size_t i = 0; i < pendingCount_; ++i) indices_[pendingStart_ + i] += pendingBase_;
-    pendingCount_ = 0;
+    if (pendingCount_ != 0) {
+        for (std::size_t i = 0; i < pendingCount_; ++i) indices_[pendingStart_ + i] += pendingBase_;
+        pendingCount_ = 0;
+    }
+    // Likewise the source unit: callers write whole vertices, so it goes in afterwards.
+    if (stampCount_ != 0) {
+        for (std::size_t i = 0; i < stampCount_; ++i)
+            vertices_[stampStart_ + i].source = stampSource_;
+        stampCount_ = 0;
+    }
 }
 
 Batch::Span Batch::Add(const DrawState& state, int vertexCount, int indexCount) {
     ResolvePending();
     if (vertices_.size() + vertexCount > kMaxVertices) Flush();
-    SetState(state);
+    const std::uint32_t source = SourceFor(state);
     std::size_t base = vertices_.size(), ibase = indices_.size();
     vertices_.resize(base + vertexCount);
     indices_.resize(ibase + indexCount);
     pendingStart_ = ibase;
     pendingCount_ = static_cast<std::size_t>(indexCount);
     pendingBase_ = static_cast<std::uint32_t>(base);
+    stampStart_ = base;
+    stampCount_ = static_cast<std::size_t>(vertexCount);
+    stampSource_ = source;
     commands_.back().indexCount += indexCount;
     return {vertices_.data() + base, indices_.data() + ibase};
 }
@@ -126,11 +158,14 @@ Batch::Span Batch::Add(const DrawState& state, int vertexCount, int indexCount) 
 Vertex* Batch::AddQuad(const DrawState& state) {
     ResolvePending();
     if (vertices_.size() + 4 > kMaxVertices) Flush();
-    SetState(state);
+    const std::uint32_t source = SourceFor(state);
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.resize(base + 4);
     std::uint32_t q[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), q, q + 6);
+    stampStart_ = base;
+    stampCount_ = 4;
+    stampSource_ = source;
     commands_.back().indexCount += 6;
     return vertices_.data() + base;
 }
@@ -140,7 +175,8 @@ void Batch::AddLine(const DrawState& state, Vertex a, Vertex b) {
     s.primitive = Primitive::Lines;
     ResolvePending();
     if (vertices_.size() + 2 > kMaxVertices) Flush();
-    SetState(s);
+    const std::uint32_t source = SourceFor(s);
+    a.source = b.source = source;
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.push_back(a);
     vertices_.push_back(b);
@@ -190,8 +226,11 @@ void Batch::Apply(const Command& c, const Command* previous) {
     } else if (!previous || previous->state.scissor) {
         glDisable(GL_SCISSOR_TEST);
     }
-    if (!previous || previous->state.material != s.material || previous->texture != c.texture)
-        s.material->Bind(viewProjection_, c.texture);
+    bool sameTextures = previous && previous->textureCount == c.textureCount;
+    for (int i = 0; sameTextures && i < c.textureCount; ++i)
+        sameTextures = previous->textures[i] == c.textures[i];
+    if (!previous || previous->state.material != s.material || !sameTextures)
+        s.material->Bind(viewProjection_, c.textures, c.textureCount);
 }
 
 void Batch::Flush() {
@@ -238,6 +277,7 @@ void Batch::Flush() {
 
 void Batch::Discard() {
     pendingCount_ = 0;
+    stampCount_ = 0;
     vertices_.clear();
     indices_.clear();
     commands_.clear();

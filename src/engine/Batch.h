@@ -20,6 +20,13 @@
 // Colours are packed RGBA8 (Color::ToRGBA8 / PackRGBA). Texture coordinates have v = 0
 // at the bottom row of the texture. Per-frame use allocates nothing once the buffers
 // have grown to the frame's size.
+//
+// Pictures of different sources in one call: a material whose shader samples by
+// source ("//! sources N", see Shader.h) draws up to N textures in one draw call.
+// The batch binds them to units 0..N-1 and writes each vertex's unit into
+// Vertex::source itself (callers leave it alone), so submissions whose only
+// difference is the texture merge even when they interleave in draw order. Each
+// texture keeps its own sampling and edges: nothing bleeds between sources.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +42,7 @@ struct Vertex {
     float x, y, z;
     float u, v;
     std::uint32_t color;
+    std::uint32_t source = 0;  // the texture unit; written by the batch
 };
 
 enum class Primitive : std::uint8_t { Triangles, Lines };
@@ -91,12 +99,18 @@ class Batch {
 
     const Material& DefaultMaterial();
 
+    // The most textures one draw call samples.
+    static constexpr int kMaxSources = 16;
+
   private:
     struct Command {
         DrawState state;  // material resolved
-        const Texture* texture;
+        const Texture* textures[kMaxSources];
+        int textureCount;
         std::size_t firstIndex, indexCount;
     };
+    // Makes the command for s current and answers the texture unit to draw with.
+    std::uint32_t SourceFor(const DrawState& s);
     void SetState(const DrawState& s);
     void ResolvePending();
     void Apply(const Command& c, const Command* previous);
@@ -117,6 +131,9 @@ class Batch {
     std::shared_ptr<Material> default_;
     std::size_t pendingStart_ = 0, pendingCount_ = 0;
     std::uint32_t pendingBase_ = 0;
+    // The vertices of the last Add/AddQuad, stamped with their source once written.
+    std::size_t stampStart_ = 0, stampCount_ = 0;
+    std::uint32_t stampSource_ = 0;
 };
 
 }  // namespace engine

@@ -43,14 +43,35 @@ bool Material::HasProperty(std::string_view name) const {
     return false;
 }
 
-void Material::Bind(const Mat4& mvp, const Texture* texture) const {
+void Material::Bind(const Mat4& mvp, const Texture* const* textures, int count) const {
     if (!shader_) return;
     glUseProgram(shader_->Program());
     glUniformMatrix4fv(shader_->Location("u_mvp"), 1, GL_FALSE, mvp.m);
     for (auto& p : params_)
         if (p.location >= 0) glUniform4f(p.location, p.value.x, p.value.y, p.value.z, p.value.w);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->GlId() : 0);
+    // Unit 0 last, so it stays the active unit texture uploads bind to.
+    for (int i = count - 1; i >= 0; --i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, textures[i] ? textures[i]->GlId() : 0);
+    }
+    if (count <= 0) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+bool Material::SameLook(const Material& other) const {
+    if (shader_ != other.shader_ || blend_ != other.blend_ || queue_ != other.queue_ ||
+        params_.size() != other.params_.size())
+        return false;
+    for (std::size_t i = 0; i < params_.size(); ++i) {
+        const Param& a = params_[i];
+        const Param& b = other.params_[i];
+        if (a.name != b.name || a.value.x != b.value.x || a.value.y != b.value.y ||
+            a.value.z != b.value.z || a.value.w != b.value.w)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -40,8 +40,12 @@ class Material {
     RenderQueue Queue() const { return queue_; }
     void SetQueue(RenderQueue q) { queue_ = q; }
 
-    // Makes the shader current with this material's parameters (the batch calls it).
-    void Bind(const Mat4& mvp, const Texture* texture) const;
+    // Makes the shader current with this material's parameters (the batch calls it),
+    // textures[i] on texture unit i.
+    void Bind(const Mat4& mvp, const Texture* const* textures, int count) const;
+    void Bind(const Mat4& mvp, const Texture* texture) const { Bind(mvp, &texture, 1); }
+    // Same shader, blend, queue and parameter values: draws alike but for its texture.
+    bool SameLook(const Material& other) const;
 
   private:
     struct Param {

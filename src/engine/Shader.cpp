@@ -34,15 +34,38 @@ constexpr const char* kStandardVertexStage = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in uint a_source;
 uniform mat4 u_mvp;
 out vec2 v_uv;
 out vec4 v_color;
+flat out uint v_source;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 1.0);
     v_uv = a_uv;
     v_color = a_color;
+    v_source = a_source;
 }
 )";
+
+// The name of the sampler of texture unit i in a shader that samples by source.
+std::string SourceSampler(int i) {
+    return i == 0 ? "_MainTex" : "_Source" + std::to_string(i);
+}
+
+// What a shader that samples by source gets in front of its fragment stage: a sampler
+// per unit and SampleSource(uv), which reads the unit the vertex names. Samplers
+// cannot be indexed by a varying in GLSL ES 3.00, hence the chain; the unit is flat
+// over a triangle, so every fragment of it takes the same branch.
+std::string SourcePrelude(int sources) {
+    std::string text = "flat in uint v_source;\n";
+    for (int i = 0; i < sources; ++i) text += "uniform sampler2D " + SourceSampler(i) + ";\n";
+    text += "vec4 SampleSource(vec2 uv) {\n";
+    for (int i = 0; i + 1 < sources; ++i)
+        text += "    if (v_source == " + std::to_string(i) + "u) return texture(" +
+                SourceSampler(i) + ", uv);\n";
+    text += "    return texture(" + SourceSampler(sources - 1) + ", uv);\n}\n";
+    return text;
+}
 
 GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
     GLuint s = glCreateShader(stage);
@@ -113,6 +136,10 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
         } else if (key == "queue") {
             words >> value;
             sh->queue_ = value == "opaque" ? RenderQueue::Opaque : RenderQueue::Transparent;
+        } else if (key == "sources") {
+            int n = 1;
+            words >> n;
+            sh->sources_ = n < 1 ? 1 : n;
         } else if (key == "param") {
             Param p;
             words >> p.name >> p.value.x >> p.value.y >> p.value.z >> p.value.w;
@@ -121,13 +148,23 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
     }
     std::string prelude = "#version 300 es\nprecision highp float;\n";
     const bool ownVertexStage = source.find("#ifdef VERTEX") != std::string_view::npos;
+    // Sampling by source needs the standard vertex stage (it passes the unit on) and
+    // units the context has.
+    GLint units = 16;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    if (ownVertexStage || sh->sources_ > units) sh->sources_ = ownVertexStage ? 1 : units;
+    const std::string fragmentPrelude =
+        sh->sources_ > 1 || source.find("SampleSource") != std::string_view::npos
+            ? SourcePrelude(sh->sources_)
+            : std::string();
     GLuint vs = Compile(GL_VERTEX_SHADER,
                         prelude + "#define VERTEX 1\n" +
                             (ownVertexStage ? std::string(source) : kStandardVertexStage),
                         error);
     if (!vs) return nullptr;
     GLuint fs =
-        Compile(GL_FRAGMENT_SHADER, prelude + "#define FRAGMENT 1\n" + std::string(source), error);
+        Compile(GL_FRAGMENT_SHADER,
+                prelude + "#define FRAGMENT 1\n" + fragmentPrelude + std::string(source), error);
     if (!fs) {
         glDeleteShader(vs);
         return nullptr;
@@ -138,6 +175,7 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
     glBindAttribLocation(prog, 0, "a_position");
     glBindAttribLocation(prog, 1, "a_uv");
     glBindAttribLocation(prog, 2, "a_color");
+    glBindAttribLocation(prog, 3, "a_source");
     glLinkProgram(prog);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -153,7 +191,9 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
     sh->program_ = prog;
     sh->generation_ = Graphics::Generation();
     glUseProgram(prog);
-    if (GLint tex = glGetUniformLocation(prog, "_MainTex"); tex >= 0) glUniform1i(tex, 0);
+    for (int i = 0; i < sh->sources_ || i == 0; ++i)
+        if (GLint tex = glGetUniformLocation(prog, SourceSampler(i).c_str()); tex >= 0)
+            glUniform1i(tex, i);
     return sh;
 }
 

@@ -11,7 +11,11 @@
 //   //! blend opaque|alpha|additive|premultiplied   how its output is blended
 //   //! queue opaque|transparent                    opaque surfaces draw first
 //   //! param NAME x y z w    a material parameter (a vec4 uniform) and its default
-// Vertex inputs: location 0 vec3 a_position, 1 vec2 a_uv, 2 vec4 a_color; uniforms:
+//   //! sources N            samples up to N textures in one draw call: the shader
+//                            declares no _MainTex and reads SampleSource(v_uv), which
+//                            the loader defines (standard vertex stage only)
+// Vertex inputs: location 0 vec3 a_position, 1 vec2 a_uv, 2 vec4 a_color, 3 uint
+// a_source (the texture unit of the vertex, see "sources"); uniforms:
 // mat4 u_mvp, sampler2D _MainTex (unit 0), plus the params.
 #include <cstdint>
 #include <memory>
@@ -46,6 +50,8 @@ class Shader {
     unsigned Program() const { return program_; }
     BlendMode Blend() const { return blend_; }
     RenderQueue Queue() const { return queue_; }
+    // Textures one draw call may sample (1 unless the shader samples by source).
+    int Sources() const { return sources_; }
     // -1 when the shader has no such uniform.
     int Location(std::string_view uniform) const;
     struct Param {
@@ -61,6 +67,7 @@ class Shader {
     std::uint64_t generation_ = 0;
     BlendMode blend_ = BlendMode::Alpha;
     RenderQueue queue_ = RenderQueue::Transparent;
+    int sources_ = 1;
     std::vector<Param> params_;
     mutable std::vector<std::pair<std::string, int>> locations_;
 };

@@ -52,6 +52,23 @@ void SpriteRenderer::QuadAt(int i, Rect& local, Rect& uv) const {
     uv = {us[cx] / tw, vs[cy] / th, (us[cx + 1] - us[cx]) / tw, (vs[cy + 1] - vs[cy]) / th};
 }
 
+Rect SpriteRenderer::WorldBounds() const {
+    if (!sprite.texture) return {};
+    const Affine& m = Object()->LocalToWorld();
+    Vec2 full = drawMode == SpriteDrawMode::Sliced ? size : sprite.SizeInUnits();
+    float x0 = -sprite.pivot.x * full.x, y0 = -sprite.pivot.y * full.y;
+    const Vec3 corners[4] = {m.Apply({x0, y0, 0}), m.Apply({x0 + full.x, y0, 0}),
+                             m.Apply({x0 + full.x, y0 + full.y, 0}), m.Apply({x0, y0 + full.y, 0})};
+    float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
+    for (const Vec3& c : corners) {
+        xMin = std::min(xMin, c.x);
+        xMax = std::max(xMax, c.x);
+        yMin = std::min(yMin, c.y);
+        yMax = std::max(yMax, c.y);
+    }
+    return {xMin, yMin, xMax - xMin, yMax - yMin};
+}
+
 void SpriteRenderer::Collect(std::vector<DrawItem>& out, const Bounds2D& view) {
     if (!sprite.texture) return;
     const Affine& m = Object()->LocalToWorld();

@@ -34,6 +34,10 @@ class SpriteRenderer : public Renderer {
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vec2 size{1, 1};  // world size when sliced; corners keep their pixel size
 
+    // The world box (x, y lower-left, y up) the sprite covers with the object's
+    // transform now; empty without a texture.
+    Rect WorldBounds() const;
+
   protected:
     void Collect(std::vector<DrawItem>& out, const Bounds2D& view) override;
     void Emit(Batch& batch, int sub) override;

@@ -77,6 +77,91 @@ TEST_F(BatchTest, OneStateIsOneDrawCallAndAChangeSplits) {
     EXPECT_EQ(b.DrawCalls(), 4);
 }
 
+// A 2 x 2 sheet of 4-pixel cells, one colour each; cell i at column i % 2, row i / 2
+// from the bottom.
+std::shared_ptr<Texture> CellSheet(const std::uint32_t (&colours)[4]) {
+    Image img(8, 8, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) img.SetPixel(x, y, colours[(y / 4) * 2 + x / 4]);
+    return Texture::FromImage(img);
+}
+
+// Quads of 7 x 7 screen pixels in rows, each showing one cell of sheet a or b in turn,
+// so the two sheets alternate in draw order; a flush after every quad when apart.
+void DrawCells(Batch& b, const Texture* a, const Texture* other, bool apart) {
+    for (int i = 0; i < 12 * 21; ++i) {
+        DrawState s;
+        s.texture = i % 2 ? other : a;
+        const int cell = (i / 2) % 4;
+        const float u0 = (cell % 2) * 0.5f, v0 = (cell / 2) * 0.5f;
+        const float x = static_cast<float>((i % 12) * 7), y = static_cast<float>((i / 12) * 7);
+        Vertex* v = b.AddQuad(s);
+        const std::uint32_t white = 0xffffffffu;
+        v[0] = {x, y + 7, 0, u0, v0, white};
+        v[1] = {x + 7, y + 7, 0, u0 + 0.5f, v0, white};
+        v[2] = {x + 7, y, 0, u0 + 0.5f, v0 + 0.5f, white};
+        v[3] = {x, y, 0, u0, v0 + 0.5f, white};
+        if (apart) b.Flush();
+    }
+    b.Flush();
+}
+
+TEST_F(BatchTest, SheetsDrawnInterleavedInOneCallLookAsDrawnApartWithoutBleeding) {
+    const std::uint32_t aColours[4] = {0xff0000ffu, 0xff00ff00u, 0xffff0000u, 0xffffffffu};
+    const std::uint32_t bColours[4] = {0xff00ffffu, 0xffffff00u, 0xffff00ffu, 0xff808080u};
+    auto a = CellSheet(aColours), other = CellSheet(bColours);
+    Batch& b = Batch::Shared();
+
+    b.ResetStats();
+    b.BeginScreen(nullptr, Win().ContentRect());
+    DrawCells(b, a.get(), other.get(), true);
+    EXPECT_EQ(b.DrawCalls(), 12 * 21);
+    const Image apart = Win().ReadFrame();
+
+    Win().ClearAll();
+    b.ResetStats();
+    b.BeginScreen(nullptr, Win().ContentRect());
+    DrawCells(b, a.get(), other.get(), false);
+    EXPECT_EQ(b.DrawCalls(), 1) << "two sheets, one call";
+    const Image together = Win().ReadFrame();
+    together.SavePNG(OutPath("batch-two-sheets-one-call.png"));
+
+    int differing = 0, bled = 0;
+    for (int i = 0; i < 12 * 21; ++i) {
+        const std::uint32_t* colours = i % 2 ? bColours : aColours;
+        const std::uint32_t want = colours[(i / 2) % 4] & 0xffffffu;
+        const int x0 = (i % 12) * 7, top = (i / 12) * 7;
+        for (int dy = 0; dy < 7; ++dy)
+            for (int dx = 0; dx < 7; ++dx) {
+                const int x = x0 + dx, y = 160 - 1 - (top + dy);
+                differing += apart.Pixel(x, y) != together.Pixel(x, y);
+                bled += (together.Pixel(x, y) & 0xffffffu) != want;
+            }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(bled, 0) << "every pixel of a quad shows its own cell, edges included";
+}
+
+TEST_F(BatchTest, MoreSheetsThanOneCallSamplesSplitTheCall) {
+    std::vector<std::shared_ptr<Texture>> sheets;
+    for (int i = 0; i < Batch::kMaxSources + 1; ++i)
+        sheets.push_back(Solid({static_cast<float>(i) / 20, 0, 1, 1}, 2, 2));
+    Batch& b = Batch::Shared();
+    b.ResetStats();
+    b.BeginScreen(nullptr, Win().ContentRect());
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i <= Batch::kMaxSources; ++i) {
+            DrawState s;
+            s.texture = sheets[static_cast<std::size_t>(i)].get();
+            FillScreenQuad(b, s, static_cast<float>(i * 5), 0, 5, 5, Color::White());
+        }
+    b.End();
+    EXPECT_LE(b.DrawCalls(), 4) << "a call holds kMaxSources sheets, then the next begins";
+    const Image img = Win().ReadFrame();
+    // The last sheet landed in a call of its own and still shows its colour.
+    EXPECT_EQ(At(img, Batch::kMaxSources * 5 + 2, 160 - 1 - 2), (Rgb{204, 0, 255}));
+}
+
 TEST_F(BatchTest, AddTakesRelativeIndices) {
     Batch& b = Batch::Shared();
     b.BeginScreen(nullptr, Win().ContentRect());

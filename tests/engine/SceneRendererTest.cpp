@@ -216,13 +216,27 @@ TEST_F(SceneRendererTest, SpritesOfOneTextureShareADrawCall) {
     Draw();
     EXPECT_EQ(renderer_.LastItemCount(), 200);
     EXPECT_EQ(renderer_.LastDrawCalls(), 1);
-    // Two textures alternating in draw order cannot share.
+    // Two textures alternating in draw order share it too: the default sprite shader
+    // samples by source.
     auto other = Solid(kBlue, 4, 4);
     int i = 0;
     for (Renderer* r : Renderer::Enabled())
         if (auto* s = dynamic_cast<SpriteRenderer*>(r); s && (i++ % 2)) s->sprite.texture = other;
     Draw();
-    EXPECT_GT(renderer_.LastDrawCalls(), 2);
+    EXPECT_EQ(renderer_.LastDrawCalls(), 1);
+    // Each sprite's own material of that shader, with one look, still shares.
+    auto look = Material::Create("Unlit/Transparent");
+    auto tinted = Material::Create("Unlit/Transparent");
+    tinted->SetColor("_Color", {1, 1, 1, 0.5f});
+    i = 0;
+    for (Renderer* r : Renderer::Enabled())
+        r->material = (i++ % 3) ? Material::Create("Unlit/Transparent") : look;
+    Draw();
+    EXPECT_EQ(renderer_.LastDrawCalls(), 1);
+    // Another look cannot.
+    Renderer::Enabled()[5]->material = tinted;
+    Draw();
+    EXPECT_EQ(renderer_.LastDrawCalls(), 3);
 }
 
 TEST_F(SceneRendererTest, SubtreeDrawsThroughTheCallersProjectionOnly) {

@@ -132,7 +132,9 @@ class FakeHud : public RunHud {
     void OpenShop(const ShopModel&) override { Open("shop"); }
     void ShowInput(bool shown) override { calls.push_back(shown ? "show input" : "hide input"); }
     void ShowInfo(bool shown) override { calls.push_back(shown ? "show info" : "hide info"); }
-    core::Vec2 GetScreenPos(core::Vec3 world) const override { return {world.x * 10, world.y * 10}; }
+    core::Vec2 GetScreenPos(core::Vec3 world) const override {
+        return {world.x * 10, world.y * 10};
+    }
     std::optional<core::Vec3> TapThisFrame() const override { return tap; }
     void Toast(const std::string& text) override { calls.push_back("toast " + text); }
     std::string FrontBox() const override {
@@ -211,6 +213,14 @@ class FakeMaps : public MapSource {
         return false;
     }
     bool StepBlocked(core::Vec3, core::Vec3) const override { return false; }
+    std::vector<int> wallCells;  // cells nothing leaves (bullets stop in them)
+    bool LeaveBlocked(core::Vec3 pos, core::Vec3) const override {
+        if (!shown || !shown->IsValidTilePos(pos)) return true;
+        const int cell = shown->GetIndex(pos);
+        for (int c : wallCells)
+            if (c == cell) return true;
+        return false;
+    }
 };
 
 // Command lines.

@@ -101,6 +101,10 @@ class EventManager {
     bool CheckEventTriggerExecute(core::Vec3 vPos, int evindex);
     bool CheckEventCollider(core::Vec3 vPos) const;
     bool CheckEventColliderNoTrigger(core::Vec3 vPos) const { return CheckEventCollider(vPos); }
+    // The bullets' wall test: is leaving pos toward dir closed by the tiles.
+    bool IsCollider(core::Vec3 pos, core::Vec3 dir) const {
+        return ports_.maps && ports_.maps->LeaveBlocked(pos, dir);
+    }
     bool AddCommomEvent(int id);
     bool isAnimation() const;
 

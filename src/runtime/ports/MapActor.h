@@ -10,6 +10,7 @@
 #include "data/DatabaseModels.h"
 #include "data/EventModels.h"
 #include "data/SaveModels.h"
+#include "runtime/ports/ICombat.h"
 
 // Facings in this order everywhere: 0 down, 1 left, 2 right, 3 up.
 namespace eDir {
@@ -28,6 +29,8 @@ class FighterValues {
     virtual int Agility() const = 0;
     virtual int Luck() const = 0;
     virtual int Camp() const = 0;
+    // The weapon in hand (its variance shapes the damage dealt); null for none.
+    virtual const WeaponModel* Weapon() const { return nullptr; }
     // Changes HP by a signed amount; the fighter handles its own death.
     virtual void AddSubHp(int amount) = 0;
     virtual void FullHp() = 0;
@@ -61,6 +64,8 @@ class MapActor {
     virtual float SpriteHeight() const { return 0; }
     // Null for an actor that does not fight.
     virtual FighterValues* Fighter() { return nullptr; }
+    // What bullets test and hurt; null for an actor they fly through.
+    virtual ICombat* Combat() { return nullptr; }
     // A text naming the actor's own state for the state dump ("idle", "moving", ...).
     virtual const char* StateName() const { return "idle"; }
 

@@ -64,6 +64,10 @@ class MapSource {
     virtual std::shared_ptr<MapInfoModel> MapById(int id) = 0;
     // Builds the view of a map (drawing, passability) and makes it current.
     virtual void Show(const std::shared_ptr<MapInfoModel>& map) = 0;
+    // Can nothing leave the cell at pos in the direction dir (whole cells, each of x
+    // and y -1, 0 or 1): the wall test of bullets. A diagonal is closed when either of
+    // its two straight sides is.
+    virtual bool LeaveBlocked(core::Vec3 /*pos*/, core::Vec3 /*dir*/) const { return false; }
     // Is the next cell closed to a unit step from pos (a counter tile).
     virtual bool NextClosed(core::Vec3 pos, core::Vec3 step) const = 0;
     // Is a unit step from pos blocked by tiles (leaving or entering).

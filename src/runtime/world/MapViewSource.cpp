@@ -33,6 +33,16 @@ void MapViewSource::Show(const std::shared_ptr<MapInfoModel>& map) {
     view_ = SceneMapDraw::GenerateMap(map_);
 }
 
+bool MapViewSource::LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const {
+    if (!grid_) return true;
+    // The side table knows only the four straight steps; a diagonal leaves by two
+    // sides at once, and a wall on either of them stops it.
+    const core::Vec3 across{dir.x, 0, 0}, along{0, dir.y, 0};
+    if (dir.x != 0 && Passability::CurCollision(*grid_, E(pos), E(across))) return true;
+    if (dir.y != 0 && Passability::CurCollision(*grid_, E(pos), E(along))) return true;
+    return false;
+}
+
 bool MapViewSource::NextClosed(core::Vec3 pos, core::Vec3 step) const {
     return grid_ && Passability::GetNextCollisionAt(*grid_, E(pos), E(step));
 }

@@ -21,6 +21,7 @@ class MapViewSource : public MapSource {
 
     std::shared_ptr<MapInfoModel> MapById(int id) override;
     void Show(const std::shared_ptr<MapInfoModel>& map) override;
+    bool LeaveBlocked(core::Vec3 pos, core::Vec3 dir) const override;
     bool NextClosed(core::Vec3 pos, core::Vec3 step) const override;
     bool StepBlocked(core::Vec3 pos, core::Vec3 step) const override;
     std::vector<int> FindPath(core::Vec3 from, core::Vec3 to) override;

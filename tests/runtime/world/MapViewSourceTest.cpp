@@ -43,6 +43,29 @@ TEST_F(MapViewSourceTest, TheActionKeyReachesAnEventOnACounterTile) {
     EXPECT_EQ(ActorAt(0).facing, eDir::DOWN) << "and back when its run ends";
 }
 
+TEST_F(MapViewSourceTest, BulletsLeaveACellUnlessASideOnTheirWayIsClosed) {
+    StartOnCounterMap(Page(0, List({})));
+    const core::Vec3 at10 = evm->mapdata->GetPos(10);  // its left side is closed
+    struct Case {
+        core::Vec3 from, dir;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {at10, {-1, 0, 0}, true},
+        {at10, {-1, 1, 0}, true},  // a diagonal through the closed side
+        {at10, {-1, -1, 0}, true},
+        {at10, {1, 0, 0}, false},
+        {at10, {1, 1, 0}, false},
+        {at10, {0, -1, 0}, false},
+        {evm->mapdata->GetPos(9), {1, 0, 0}, false},  // leaving is all that counts
+        {{-0.5f, -0.5f, 0}, {1, 0, 0}, true},         // off the map
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(source.LeaveBlocked(c.from, c.dir), c.blocked)
+            << c.from.x << "," << c.from.y << " toward " << c.dir.x << "," << c.dir.y;
+    EXPECT_TRUE(evm->IsCollider(at10, {-1, 0, 0})) << "the event manager asks the map";
+}
+
 TEST_F(MapViewSourceTest, PassabilityComesFromTheMapsTiles) {
     StartOnCounterMap(Page(0, List({})));
     const core::Vec3 at9 = evm->mapdata->GetPos(9);

@@ -138,6 +138,8 @@ class EventConst {
         "项目名称不能含有 / \\ 或控制字符，也不能是 . 或 ..";
     // Followed by the path of a package handed to the system installer.
     static inline std::string PackageAt = "安装包位于：";
+    // A command whose editing dialog this build does not have.
+    static inline std::string NoCommandDialog = "该指令暂时不能编辑";
 
     // Lists of labels.
     static inline Texts btnNames = {"文字", "选项", "变量", "分歧", "图片", "循环", "声音",
@@ -340,6 +342,7 @@ class EventConst {
         v("DeleteFail", DeleteFail);
         v("ProjectNameInvalid", ProjectNameInvalid);
         v("PackageAt", PackageAt);
+        v("NoCommandDialog", NoCommandDialog);
         v("btnNames", btnNames);
         v("titlestring", titlestring);
         v("EventOption", EventOption);

@@ -1,0 +1,81 @@
+#pragma once
+// The base every command dialog follows. The dialog is handed a command record
+// (a new one with its defaults, or a deep copy of the edited line) in `data`,
+// keeps its own copy, shows it, and changes only that copy while it is open.
+// Confirm writes the controls into the copy and closes with it as the result;
+// cancel (back button, back key, a Pop dialog's backdrop) closes with none.
+// The result travels in `data` to the callback at the dialog's exit, which for
+// a dialog opened by the palette applies it to the registered engine.
+//
+// A dialog is `class XUIController : public CommandDialog<XModel, UI_XPanel>`:
+// it sets uiType in its constructor when it is not a full page, fills its view
+// from `record` in ShowRecord and writes it back in WriteRecord, which may
+// refuse (a message shown, the dialog stays open) by answering false.
+#include <memory>
+
+#include "data/CommandModels.h"
+#include "frame/BaseController.h"
+
+// What every command dialog's `data` carries, in and out.
+using CommandRecord = Poly<CommandItemModel>;
+
+template <class Record, class View>
+class CommandDialog : public BaseController {
+  public:
+    // The dialog's own copy of the record.
+    Record record;
+    std::shared_ptr<View> view;
+
+  protected:
+    void OnInit() override {
+        TakeRecord();
+        view = View::CreateInstance();
+        mview = view;
+        BaseController::OnInit();
+        BindControls();
+    }
+    void OnEnter() override {
+        // The base entry clears `data`: the record is taken first. A dialog
+        // entered again under a picker it opened finds `data` empty and keeps
+        // what it holds.
+        const bool fresh = TakeRecord();
+        BaseController::OnEnter();
+        if (fresh || !shown_) ShowRecord();
+        shown_ = true;
+    }
+    void ClickConfirm() override {
+        if (!WriteRecord(record)) return;
+        data = CommandRecord(record);
+        BaseController::ClickConfirm();
+    }
+    void ClickReturn() override {
+        data.reset();
+        BaseController::ClickReturn();
+    }
+    void ClickFixBG() override {
+        data.reset();
+        BaseController::ClickFixBG();
+    }
+
+    // Wires the view's controls, once.
+    virtual void BindControls() {}
+    // Shows `record` in the controls.
+    virtual void ShowRecord() {}
+    // Writes the controls into the record; false keeps the dialog open.
+    virtual bool WriteRecord(Record& out) {
+        (void)out;
+        return true;
+    }
+
+  private:
+    // Copies a record of this dialog's class out of `data`; false when `data`
+    // holds none.
+    bool TakeRecord() {
+        const auto* in = data.Holds<CommandRecord>() ? data.Get<CommandRecord>() : nullptr;
+        const Record* typed = in ? in->template As<Record>() : nullptr;
+        if (!typed) return false;
+        record = *typed;  // records are values all the way down
+        return true;
+    }
+    bool shown_ = false;
+};

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/SingleData.h"
 #include "engine/App.h"
@@ -67,6 +70,8 @@ class EditorScreenTest : public ::testing::Test {
         ui::Package::ClearPackageItemExtensions();
         SingleData::Reset();
         DataManager::Reset();
+        Config::ProjectPath.clear();
+        Config::isGame = true;
     }
     // Pushes a host screen and lets it enter, so children have a parent.
     HostScreen* Host() {
@@ -119,6 +124,25 @@ class EditorScreenTest : public ::testing::Test {
     }
     static std::vector<std::string> Names(std::initializer_list<const char*> names) {
         return {names.begin(), names.end()};
+    }
+
+    // A copy of the template project in a scratch folder, opened as the
+    // editor opens a project (its lists in SingleData).
+    std::filesystem::path OpenTemplateProject() {
+        namespace fs = std::filesystem;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path dir = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "scratch" /
+                             (std::string(info->test_suite_name()) + "." + info->name()) /
+                             "Project";
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir);
+        fs::copy(fs::path(VELLOMAR_SHIPPED_ASSETS_DIR) / "NewProject", dir,
+                 fs::copy_options::recursive);
+        Config::isGame = false;
+        Config::ProjectPath = dir.string();
+        SingleData::Load();
+        return dir;
     }
 
     engine::App app_;

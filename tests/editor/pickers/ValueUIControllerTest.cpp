@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "data/EventConst.h"
 
 namespace {

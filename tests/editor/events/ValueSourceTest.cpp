@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/pickers/ValueUIController.h"
 
 namespace {

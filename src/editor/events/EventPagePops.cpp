@@ -52,8 +52,8 @@ std::string EventPagePops::OptionsText(const EventPageModel& page) {
     if (page.run == 1) text += CheckedLabel(t, 0);
     if (page.idle == 1) text += CheckedLabel(t, 1);
     text += CheckedLabel(t, page.Pass == 1 ? 2 : 3);
-    text += CheckedLabel(t, page.FreezeDir != 0 ? 4 : 5);
-    text += CheckedLabel(t, page.TopLayer != 0 ? 6 : 7);
+    text += CheckedLabel(t, page.FreezeDir != 0 ? 5 : 4);
+    text += CheckedLabel(t, page.TopLayer != 0 ? 7 : 6);
     return text;
 }
 
@@ -78,7 +78,10 @@ void EventPagePops::Wire(EventEditor::UI_EventPanel* panel, Hooks hooks) {
             b->OnClick(ui::EventCallback::Keyed(this, kVariableTag, [b](ui::EventContext&) {
                 ValueUIController::AddUI(b, SingleData::variables, EventConst::selectVarate);
             }));
-        if (appear->m_value) appear->m_value->Init(-9999999, 9999999);
+        if (appear->m_value) {
+            appear->m_value->Init(-9999999, 9999999);
+            appear->m_value->SetValue(0);
+        }
     }
     if (auto* move = panel_->m_moveOpeate) {
         if (move->m_type)
@@ -159,13 +162,16 @@ void EventPagePops::RefreshPopView(const EventPageModel& page) {
                 ValueUIController::Bind(appear->m_switchID, switches, page.TriggerSwitch);
         }
         const auto& variables = SingleData::variables;
+        // The slider shows the page's own number whether the condition is on
+        // or not: leaving the pop-up stores it back, so another page's number
+        // never moves into this one.
+        if (appear->m_value) appear->m_value->SetValue(static_cast<float>(page.Value));
         if (page.TriggerVarate < 0) {
             SetOn(appear->m_valueCheck, false);
             if (appear->m_valueID) appear->m_valueID->SetText(EventConst::selectVarate);
         } else {
             SetOn(appear->m_valueCheck, true);
             anyCondition = true;
-            if (appear->m_value) appear->m_value->SetValue(static_cast<float>(page.Value));
             if (page.TriggerVarate < Count(variables))
                 ValueUIController::Bind(appear->m_valueID, variables, page.TriggerVarate);
         }

@@ -7,6 +7,7 @@
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/UStateNav.h"
+#include "ui/Image.h"
 #include "ui/List.h"
 
 namespace {
@@ -59,6 +60,12 @@ void ValueUIController::OnInit() {
     mview =
         view_ ? std::static_pointer_cast<ui::Component>(view_) : std::make_shared<ui::Component>();
     if (view_) {
+        // The page opens over the screen that asked for it, which stays on
+        // its layer underneath: a plain backdrop keeps it from showing through.
+        auto backdrop = std::make_shared<ui::Graph>();
+        backdrop->DrawRect(view_->Width(), view_->Height(), 0, {0, 0, 0, 0},
+                           {0xee, 0xf2, 0xf5, 255});
+        view_->AddChildAt(backdrop, 0);
         if (ui::List* list = view_->m_valueList) {
             list->itemRenderer =
                 ui::Delegate<int, ui::Object*>::Method(this, &ValueUIController::RenderItem);

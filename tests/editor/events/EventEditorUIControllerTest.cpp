@@ -180,6 +180,28 @@ TEST_F(EventEditorTest, PageOperationsPlaceAndHighlightAsThePanelSays) {
     }
 }
 
+TEST(EventPageOptionsText, FivePartsFromTheFlags) {
+    struct Case {
+        int run, idle, pass, freeze, top;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, "运动\n不可通行\n自由转向\n普通层显示"},
+        {0, 1, 1, 1, 1, "静止\n可以通行\n固定朝向\n顶层显示"},
+        {1, 1, 0, 2, 0, "运动静止\n不可通行\n固定朝向\n普通层显示"},
+        {0, 0, 2, 0, 5, "\n不可通行\n自由转向\n顶层显示"},
+    };
+    for (const Case& c : cases) {
+        EventPageModel page;
+        page.run = c.run;
+        page.idle = c.idle;
+        page.Pass = c.pass;
+        page.FreezeDir = c.freeze;
+        page.TopLayer = c.top;
+        EXPECT_EQ(EventPagePops::OptionsText(page), c.text);
+    }
+}
+
 TEST_F(EventEditorTest, PageRowsAreNumberedFromOne) {
     Open(EventWith(3));
     ui::List* list = PagePanel().m_evenPageList;
@@ -320,6 +342,22 @@ TEST_F(EventEditorTest, ThePopUpsStoreOnlyWhatTheUserLeaves) {
     Panel().m_c1->SetSelectedIndexSilently(5);
     Panel().m_c1->SetSelectedIndexSilently(0);
     EXPECT_EQ(page.Pass, 0);
+}
+
+TEST_F(EventEditorTest, LeavingTheAppearancePopUpKeepsEachPagesOwnNumber) {
+    MapElementModel event = EventWith(2);
+    (*event.PageList)[0].TriggerVarate = 1;
+    (*event.PageList)[0].Value = 50;
+    (*event.PageList)[1].Value = 0;
+    Open(event);
+    OpenPop(2);
+    OpenPop(0);
+    EXPECT_EQ(editor_->pageModel()->Value, 50);
+    TapPage(1);
+    OpenPop(2);
+    OpenPop(0);
+    EXPECT_EQ(editor_->pageModel()->Value, 0) << "neither the slider's bound nor page 1's number";
+    EXPECT_EQ(editor_->pageModel()->TriggerVarate, -1);
 }
 
 TEST_F(EventEditorTest, TheSwitchButtonPicksFromTheSwitchNames) {

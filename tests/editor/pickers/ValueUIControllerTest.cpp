@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/EditorTestSupport.h"
 #include "data/EventConst.h"
+#include "editor/EditorTestSupport.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "data/DataManager.h"
 #include "data/SingleData.h"
 #include "engine/App.h"
+#include "engine/InputInjector.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "frame/DialogManager.h"
@@ -122,6 +123,15 @@ class EditorScreenTest : public ::testing::Test {
         ASSERT_NE(d, nullptr) << "no question is open";
         Click(yes ? static_cast<ui::Object*>(d->view->m_confirmBtn) : d->view->m_cancelBtn);
     }
+    // A finger's tap on the middle of an object, as a device sends it.
+    void TapOn(ui::Object* o) {
+        ASSERT_NE(o, nullptr);
+        const ui::Vec2 c = o->LocalToGlobal({o->Width() / 2, o->Height() / 2});
+        input_.TouchDown(1, c.x, c.y);
+        app_.Step(1);
+        input_.TouchUp(1, c.x, c.y);
+        app_.Step(2);
+    }
     static std::vector<std::string> Names(std::initializer_list<const char*> names) {
         return {names.begin(), names.end()};
     }
@@ -147,6 +157,7 @@ class EditorScreenTest : public ::testing::Test {
 
     engine::App app_;
     engine::Scene scene_;
+    engine::InputInjector input_{app_};
     std::vector<std::string> toasts_;
     HostScreen* host_ = nullptr;
 };

@@ -158,7 +158,7 @@ void EventEditorUIController::OnDispose() {
 void EventEditorUIController::ShowList() {
     ::CommandList* list = commandList();
     if (!list) return;
-    if (view && view->m_c1) view->m_c1->SetSelectedIndexSilently(EventPagePops::kPlain);
+    // The page panel stays open over a new page's list; only the menu closes.
     listView.ShowList(*list, CommandDataServer::EventType::Local);
     RefreshPopView();
     if (EventPageModel* page = pageModel())

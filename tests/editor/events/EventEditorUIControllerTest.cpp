@@ -9,6 +9,8 @@
 #include "data/RecordCompare.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/events/commandlist/CommandDataServer.h"
+#include "editor/events/dialogs/CommandDialog.h"
+#include "editor/events/palette/EventOpUIController.h"
 #include "editor/pickers/SelectCharUIController.h"
 #include "editor/pickers/SelectListUIController.h"
 #include "editor/pickers/ValueUIController.h"
@@ -18,6 +20,26 @@
 namespace {
 
 using namespace editortest;
+
+// Stands in for the move-route dialog: it hands back the route it was given
+// with one more step, or nothing.
+class FakeRouteDialog : public CommandDialog<MoveModel, EventEditor::UI_MovePanel> {
+  public:
+    static inline FakeRouteDialog* last = nullptr;
+    static inline int given = -1;
+    void Confirm() { ClickConfirm(); }
+    void Cancel() { ClickReturn(); }
+
+  protected:
+    void ShowRecord() override {
+        last = this;
+        given = static_cast<int>(record.moveList.size());
+    }
+    bool WriteRecord(MoveModel& out) override {
+        out.moveList.insert(out.moveList.begin(), Poly<CommandItemModel>(MoveItemModel(3)));
+        return true;
+    }
+};
 
 // A page told apart from the others by its graphic's cell.
 EventPageModel Marked(int mark) {
@@ -202,6 +224,38 @@ TEST(EventPageOptionsText, FivePartsFromTheFlags) {
     }
 }
 
+TEST_F(EventEditorTest, AnEditMadeByTapsAndKeysComesBackOnConfirm) {
+    Open(EventWith(1));
+    TapOn(Panel().m_top->m_plus_btn);
+    ASSERT_EQ(Panel().m_c1->SelectedIndex(), 3) << "the page panel";
+    TapOn(PagePanel().m_addBtn);
+    app_.Step(2);
+    TapOn(PagePanel().m_evenPageList->GetChildAt(1));
+    EXPECT_EQ(editor_->pageIndex, 1);
+    input_.Back();
+    app_.Step(2);
+    ASSERT_EQ(Panel().m_c1->SelectedIndex(), 0) << "back closed the page panel";
+    TapOn(Panel().m_morebtn);
+    ASSERT_EQ(Panel().m_c1->SelectedIndex(), 5) << "the options pop-up";
+    TapOn(Panel().m_moreOption->m_passbtn);
+    app_.Step(12);  // the back key's throttle
+    input_.Back();
+    app_.Step(2);
+    EXPECT_EQ(Panel().m_c1->SelectedIndex(), 0);
+    TapOn(Panel().m_top->m_title);
+    input_.Text("Gate");
+    app_.Step(2);
+    TapOn(Panel().m_top->m_com_btn);
+    app_.Step(2);
+    ASSERT_FALSE(results_.empty());
+    ASSERT_TRUE(results_.back().has_value());
+    const MapElementModel& got = *results_.back();
+    ASSERT_EQ(got.PageList->size(), 2u);
+    EXPECT_EQ((*got.PageList)[1].Pass, 1);
+    EXPECT_EQ((*got.PageList)[0].Pass, 0);
+    EXPECT_EQ(got.Name, std::optional<std::string>("DoorGate"));
+}
+
 TEST_F(EventEditorTest, PageRowsAreNumberedFromOne) {
     Open(EventWith(3));
     ui::List* list = PagePanel().m_evenPageList;
@@ -358,6 +412,36 @@ TEST_F(EventEditorTest, LeavingTheAppearancePopUpKeepsEachPagesOwnNumber) {
     OpenPop(0);
     EXPECT_EQ(editor_->pageModel()->Value, 0) << "neither the slider's bound nor page 1's number";
     EXPECT_EQ(editor_->pageModel()->TriggerVarate, -1);
+}
+
+TEST_F(EventEditorTest, TheCustomRouteGoesThroughTheRouteDialogOnACopy) {
+    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeRouteDialog>("MoveModel"));
+    MapElementModel event = EventWith(1);
+    (*event.PageList)[0].MoveType = 3;
+    Open(event);
+    OpenPop(6);
+    Panel().m_moveOpeate->m_speed->SelectId(4);
+    Click(Panel().m_moveOpeate->m_custom);
+    app_.Step(3);
+    ASSERT_NE(FakeRouteDialog::last, nullptr);
+    EXPECT_EQ(StateManager::Instance()->CurState(), FakeRouteDialog::last);
+    EXPECT_EQ(editor_->pageModel()->MoveSpeed, 4) << "the drop-downs are taken first";
+    EXPECT_EQ(FakeRouteDialog::given, 1);
+    FakeRouteDialog::last->Cancel();
+    app_.Step(3);
+    EXPECT_EQ(editor_->pageModel()->MoveRout->moveList.size(), 1u) << "nothing came back";
+    FakeRouteDialog::last = nullptr;
+    Click(Panel().m_moveOpeate->m_custom);
+    app_.Step(3);
+    ASSERT_NE(FakeRouteDialog::last, nullptr);
+    FakeRouteDialog::last->Confirm();
+    app_.Step(3);
+    ASSERT_EQ(editor_->pageModel()->MoveRout->moveList.size(), 2u);
+    EXPECT_EQ(editor_->pageModel()->MoveRout->moveList[0]->type, "MoveItemModel");
+    EXPECT_TRUE(editor_->isRunning());
+    EXPECT_EQ(Panel().m_c1->SelectedIndex(), 0) << "entered again, the pop-ups closed";
+    EventOpUIController::ClearDialogs();
+    FakeRouteDialog::last = nullptr;
 }
 
 TEST_F(EventEditorTest, TheSwitchButtonPicksFromTheSwitchNames) {

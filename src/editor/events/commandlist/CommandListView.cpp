@@ -263,9 +263,12 @@ void CommandListView::ClickPopMenu(int entry) {
             return;
         case 1: {
             commandData->isSet(true);
-            const auto* line = Line(commandData->GetPos());
             CloseMenu();
-            if (line) EventOpUIController::OpenCommandPanel(CommandRecord(*line));
+            // A copy through the holder keeps the line's own class (a copy of
+            // the base record would lose every field of the command).
+            if (Line(commandData->GetPos()))
+                EventOpUIController::OpenCommandPanel(
+                    (*commandData->CommandList)[static_cast<std::size_t>(commandData->GetPos())]);
             return;
         }
         case 2:
@@ -346,7 +349,9 @@ void CommandListView::OnListTouchMove(ui::EventContext& ctx) {
         static_cast<float>(ui::Root::Exists() ? ui::Root::Inst().DragThreshold() : 10);
     if (std::fabs(ctx.input->position.y - watchStart_.y) < threshold) return;
     watchFired_ = true;
-    StartDragEventItem(ctx.input->touchId, ctx.input->position);
+    // The line pressed is the one taken, however far the finger went before
+    // the move counted as a scroll.
+    StartDragEventItem(ctx.input->touchId, watchStart_);
 }
 
 void CommandListView::StartDragEventItem(int touchId, ui::Vec2 position) {
@@ -371,6 +376,14 @@ void CommandListView::StartDragEventItem(int touchId, ui::Vec2 position) {
     const CommandItemModel* line = Line(row);
     if (parts_.dragSwitch) parts_.dragSwitch->SetSelectedIndex(1);
     dragTouch_ = touchId;
+    // The pressed row lets go of its pressed look: the drag has the finger now,
+    // and the row object may soon show another line.
+    for (ui::Object* o = root.TouchTarget(); o; o = o->Parent()) {
+        if (o->Parent() == parts_.list) {
+            o->DispatchEvent(ui::Events::kTouchEnd);
+            break;
+        }
+    }
     if (EditMode() == 1) {
         choiceState = 2;
         startPutItem = lastPutItem = row;
@@ -382,8 +395,9 @@ void CommandListView::StartDragEventItem(int touchId, ui::Vec2 position) {
     choiceState = 1;
     // The floating row shows the moved command where the finger holds it.
     ui::Object* holder = dummy->Parent();
-    const ui::Vec2 local = holder ? holder->GlobalToLocal(position) : position;
-    dummy->SetXY(0, local.y - dummy->Height() * 0.5f);
+    const ui::Vec2 finger = root.TouchPosition(touchId);
+    const ui::Vec2 local = holder ? holder->GlobalToLocal(finger) : finger;
+    dummy->SetXY(0, local.y);
     if (dummy->m_title) dummy->m_title->SetText(line->ToString());
     if (dummy->m_c1) dummy->m_c1->SetSelectedIndex(0);
     if (dummy->m_n11) dummy->m_n11->SetFillColor(LayerColour(line->layer));

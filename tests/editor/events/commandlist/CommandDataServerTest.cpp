@@ -298,6 +298,12 @@ const EngineCase kCases[] = {
          EXPECT_TRUE(e.RemoveEventItem());
      },
      "Loop/0 A/2 Add/2 Add/1 End/0 Add/0"},
+    {"HeadDirectlyFollowedByItsClosingLineTakesItAlong", "X/0 Loop/0 End/0 Y/0 Add/0",
+     [](CommandDataServer& e) {
+         At(e, 1);
+         EXPECT_TRUE(e.RemoveEventItem());
+     },
+     "X/0 Y/0 Add/0"},
     {"HeadWithoutClosingLineAtTheEndOfTheList", "X/0 Loop/0 A/1 Add/1",
      [](CommandDataServer& e) {
          EXPECT_EQ(e.GetEndPos(0, 3), 3);

@@ -36,6 +36,8 @@ namespace listtest {
 // a new engine, as the map-event editor does after a dialog.
 class ListPage : public BaseController {
   public:
+    // The common-event editor's menu pastes at once, even with no clipboard.
+    static inline bool menuPasteNeedsClipboard = true;
     CommandList commands;
     CommandListView listView;
     std::shared_ptr<EventEditor::UI_EventPanel> panel;
@@ -55,6 +57,7 @@ class ListPage : public BaseController {
         parts.menuPage = 4;
         parts.dragSwitch = panel->m_c2;
         parts.owner = this;
+        parts.menuPasteNeedsClipboard = menuPasteNeedsClipboard;
         listView.Bind(parts);
     }
     void OnEnter() override {
@@ -93,6 +96,7 @@ class CommandListTest : public ::testing::Test {
         });
         SingleData::Reset();
         EventOpUIController::ClearDialogs();
+        ListPage::menuPasteNeedsClipboard = true;
     }
     void TearDown() override {
         StateManager::DestroyOnQuit();

@@ -213,6 +213,35 @@ TEST_F(CommandListTest, MenuPasteWithoutClipboardIsRefusedAndTheMenuStays) {
     EXPECT_EQ(Lines(), "X/0 Add/0");
 }
 
+TEST_F(CommandListTest, CommonEventMenuPastesAtOnceWithoutClipboard) {
+    listtest::ListPage::menuPasteNeedsClipboard = false;
+    Open("X/0 Add/0");
+    TapRow(0);
+    View().ClickPopMenu(3);
+    EXPECT_TRUE(toasts_.empty());
+    EXPECT_FALSE(View().MenuOpen());
+    EXPECT_EQ(Lines(), "X/0 Add/0");
+}
+
+TEST_F(CommandListTest, MovedBlockLandsEvenWhenTheClipboardChangedMeanwhile) {
+    Open("X/0 Y/0 Z/0 Add/0");
+    Grab(2);
+    SingleData::commandcopy = notation::Parse("Q/0");
+    MoveTo(600, RowY(0), 3);
+    Lift(600, RowY(0));
+    EXPECT_EQ(Lines(), "Z/0 X/0 Y/0 Add/0");
+}
+
+TEST_F(CommandListTest, TapAfterADragThatEndedOnItsStartRowIsNotSwallowed) {
+    Open("X/0 Y/0 Add/0");
+    Grab(0);
+    MoveTo(600, RowY(0), 1);
+    Lift(600, RowY(0));
+    ASSERT_EQ(Lines(), "X/0 Y/0 Add/0");
+    TapRow(1);
+    EXPECT_TRUE(View().MenuOpen()) << "the next tap is the user's own";
+}
+
 TEST_F(CommandListTest, DesktopKeysRunTheMenusOperations) {
     Open("X/0 Y/0 Add/0");
     TapRow(0);

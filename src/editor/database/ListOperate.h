@@ -134,6 +134,7 @@ class ListOperate {
         const int selected = mlist ? mlist->SelectedIndex() : -1;
         if (mlist) mlist->SetNumItems(Count());
         if (mlist && selected >= 0) mlist->SetSelectedIndex(selected);
+        // The text table has no entry for this one; the database pages say it so.
         PopupManager::ShowMessage("添加成功", true);
     }
     void SubClick() {

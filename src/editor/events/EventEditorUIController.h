@@ -7,6 +7,8 @@
 // opening; what this screen wires on it goes when the screen is released.
 // Main thread only.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/EventModels.h"
 #include "editor/events/EventPagePops.h"

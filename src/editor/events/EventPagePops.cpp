@@ -17,7 +17,7 @@ namespace {
 
 // Tags of the handlers this class adds, keyed by the instance, so Unwire can
 // take exactly them off a panel that outlives the editor.
-enum Tag : std::uintptr_t { kSwitchTag = 1, kMoveTypeTag, kCustomTag, kGraphicTag, kVariableTag };
+enum Tag : std::uintptr_t { kSwitchTag = 1, kCustomTag, kGraphicTag, kVariableTag };
 
 int Count(const std::shared_ptr<std::vector<std::string>>& list) {
     return list ? static_cast<int>(list->size()) : 0;

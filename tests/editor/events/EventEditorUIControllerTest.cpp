@@ -338,6 +338,27 @@ TEST_F(EventEditorTest, BackDiscardsEveryChangeAndConfirmHandsBackTheEditedEvent
     EXPECT_EQ(got.Id, 7);
 }
 
+TEST_F(EventEditorTest, AnEventThatFollowsATemplateCanBeUnlinked) {
+    MapElementModel event = EventWith(1);
+    event.link = 4;
+    event.tag = 0;
+    Open(event, true);
+    EXPECT_EQ(Panel().m_top->m_c1->SelectedIndex(), 1) << "the chain button shows";
+    EXPECT_EQ(Panel().m_ebtn->Text(), "Slime");
+    EXPECT_EQ(Panel().m_id->Text(), "ID:7");
+    Click(Panel().m_top->m_chain_btn);
+    Answer(false);
+    EXPECT_EQ(editor_->emodel.link, 4);
+    Click(Panel().m_top->m_chain_btn);
+    Answer(true);
+    EXPECT_EQ(Panel().m_top->m_c1->SelectedIndex(), 0);
+    Confirm();
+    app_.Step(2);
+    ASSERT_TRUE(results_.back().has_value());
+    EXPECT_EQ(results_.back()->link, -1);
+    EXPECT_EQ(results_.back()->tag, 0);
+}
+
 TEST_F(EventEditorTest, BackClosesAnOpenPopUpFirstAndStoresIt) {
     Open(EventWith(1));
     OpenPop(5);

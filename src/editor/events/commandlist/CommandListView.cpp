@@ -334,7 +334,8 @@ int CommandListView::RowAt(float contentY) const {
 }
 
 void CommandListView::OnListTouchBegin(ui::EventContext& ctx) {
-    if (!ctx.input) return;
+    // The right mouse button never drags lines.
+    if (!ctx.input || ctx.input->button == 1) return;
     // Watch this touch for the moment it starts to scroll the list, which is
     // when a drag may begin, whether or not the list is long enough to move.
     ctx.CaptureTouch();

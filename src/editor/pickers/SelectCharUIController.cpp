@@ -45,6 +45,8 @@ void SelectCharUIController::OnInit() {
         list->AddListener(ui::Events::kClickItem,
                           ui::EventCallback::Method(this, &SelectCharUIController::ClickItem));
     }
+    if (view_->m_selectcom && view_->m_selectcom->m_loader)
+        sheetX_ = view_->m_selectcom->m_loader->X();
     LoadData();
     if (view_->m_selectcom && view_->m_selectcom->m_loader) {
         view_->m_selectcom->m_loader->SetTouchable(true);
@@ -116,6 +118,9 @@ void SelectCharUIController::PickImg(int index) {
             return;
         }
         loader->SetTexture(Whole(ntex_));
+        // A tileset is as wide as the sheet area (90 design pixels a tile):
+        // it starts at the area's left edge so every column shows.
+        loader->SetX(0);
         loader->SetSize(static_cast<float>(ntex_->Width()) * kTileScale,
                         static_cast<float>(ntex_->Height()) * kTileScale);
         const float side = com->Width() * 0.125f;
@@ -130,6 +135,7 @@ void SelectCharUIController::PickImg(int index) {
         return;
     }
     loader->SetTexture(Whole(sheet));
+    loader->SetX(sheetX_);
     loader->SetSize(static_cast<float>(sheet->Width()) * 2,
                     static_cast<float>(sheet->Height()) * 2);
     box->SetSize(loader->Width() / 4, loader->Height() / 4);

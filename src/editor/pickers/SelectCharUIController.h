@@ -51,4 +51,5 @@ class SelectCharUIController : public BaseController {
     std::vector<std::string> rows_;
     std::shared_ptr<engine::Texture> ntex_;
     int shown_ = -1;
+    float sheetX_ = 0;  // where the layout puts a sheet
 };

@@ -359,6 +359,26 @@ TEST_F(EventEditorTest, AnEventThatFollowsATemplateCanBeUnlinked) {
     EXPECT_EQ(results_.back()->tag, 0);
 }
 
+TEST_F(EventEditorTest, ConfirmingWithAPopUpOpenKeepsWhatItShows) {
+    Open(EventWith(1));
+    OpenPop(5);
+    Press(Panel().m_moreOption->m_topbtn);
+    Confirm();
+    app_.Step(2);
+    ASSERT_TRUE(results_.back().has_value());
+    EXPECT_EQ((*results_.back()->PageList)[0].TopLayer, 1);
+}
+
+TEST_F(EventEditorTest, AnEventWithoutPagesGetsOneToEdit) {
+    MapElementModel event = EventWith(0);
+    event.PageList.reset();  // as a damaged file leaves it
+    Open(event);
+    ASSERT_TRUE(editor_->emodel.PageList);
+    EXPECT_EQ(editor_->emodel.PageList->size(), 1u);
+    ASSERT_NE(editor_->commandList(), nullptr);
+    EXPECT_EQ(Panel().m_eventList->NumItems(), 1);
+}
+
 TEST_F(EventEditorTest, BackClosesAnOpenPopUpFirstAndStoresIt) {
     Open(EventWith(1));
     OpenPop(5);

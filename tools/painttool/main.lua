@@ -179,14 +179,13 @@ end
 
 -- Saves the picture under a name made from the time; returns the name.
 function Paint.save()
-  local name = "paint_" .. os.date("%Y%m%d_%H%M%S")
-  local ok, err = GM.SaveImg(state.canvas, name)
+  local ok, result = GM.SaveImg(state.canvas, "paint_" .. os.date("%Y%m%d_%H%M%S"))
   if ok then
-    say("Saved " .. name .. ".png")
-    PopupManager.ShowMessage("Saved " .. name .. ".png")
-    return name
+    say("Saved " .. result)
+    PopupManager.ShowMessage("Saved " .. result)
+    return result
   end
-  say("Not saved: " .. tostring(err))
+  say("Not saved: " .. tostring(result))
   return nil
 end
 

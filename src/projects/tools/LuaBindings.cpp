@@ -7,11 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "data/Config.h"
-#include "data/PathHelper.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "frame/PopupManager.h"
+#include "services/images/GM.h"
 #include "ui/Event.h"
 #include "ui/Image.h"
 #include "ui/Object.h"
@@ -363,44 +362,32 @@ int CanvasGc(lua_State* L) {
 
 // ---- services ----
 
-// Writes the canvas as a PNG into the paint folder; the name is a bare file
-// name (".png" added when missing), so a tool never writes anywhere else.
+// Writes the canvas as a PNG into the paint folder through the image
+// service: a bare name only (".png" may be given or not), and a taken name
+// gets a number, so a tool never writes anywhere else nor over a picture.
+// Gives true and the file name written, or false and why.
 int GmSaveImg(lua_State* L) {
     Canvas* c = CheckCanvas(L, 1);
     std::string name = luaL_checkstring(L, 2);
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
-    const std::string folder = Config::PaintFolder();
-    auto path = PathHelper::Join(folder, name);
-    if (!path) {
-        lua_pushboolean(L, 0);
-        lua_pushstring(L, "not a file name");
-        return 2;
-    }
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        name.resize(name.size() - 4);
     engine::Image out(c->Width(), c->Height());
     const auto& px = c->texture->Pixels();
     for (int y = 0; y < c->Height(); ++y)
         std::memcpy(out.Data() + std::size_t(c->Height() - 1 - y) * c->Width(),
                     px.data() + std::size_t(y) * c->Width() * 4, std::size_t(c->Width()) * 4);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    // Written beside the target and renamed, so a failed save keeps the old picture.
-    const std::string temp = *path + ".part";
-    std::string error;
-    bool ok = out.SavePNG(temp, &error);
-    if (ok) {
-        std::filesystem::rename(temp, *path, ec);
-        ok = !ec;
-        if (ec) error = ec.message();
-    }
-    if (!ok) std::filesystem::remove(temp, ec);
-    if (ok)
-        if (auto s = Current().lock()) s->saved.push_back(name);
-    lua_pushboolean(L, ok);
-    if (!ok) {
-        lua_pushstring(L, error.c_str());
+    std::string written;
+    const engine::Status status = GM::SaveImg(out, name, &written);
+    if (!status) {
+        lua_pushboolean(L, 0);
+        lua_pushstring(L, status.message().c_str());
         return 2;
     }
-    return 1;
+    const std::string file = std::filesystem::path(written).filename().string();
+    if (auto s = Current().lock()) s->saved.push_back(file);
+    lua_pushboolean(L, 1);
+    lua_pushstring(L, file.c_str());
+    return 2;
 }
 
 int PopupShowMessage(lua_State* L) {

@@ -27,6 +27,7 @@ std::unique_ptr<LuaManager>& Slot() {
 }
 
 lua_State* g_live = nullptr;  // the state LuaRefs may still release into
+std::uint64_t g_generation = 0;
 
 // The budget of the call under way; a hook that finds it spent raises an
 // error, and keeps raising it, so a tool's own pcall cannot swallow it.
@@ -218,20 +219,28 @@ void CopyWhole(lua_State* L, const char* lib, std::initializer_list<const char*>
 
 }  // namespace
 
-LuaRef::~LuaRef() {
-    if (L_ && L_ == g_live && ref_ > 0) luaL_unref(L_, LUA_REGISTRYINDEX, ref_);
+LuaRef::LuaRef(lua_State* L, int ref) : L_(L), ref_(ref), generation_(g_generation) {}
+
+bool LuaRef::Live() const {
+    return L_ && L_ == g_live && generation_ == g_generation && ref_ > 0;
 }
 
-LuaRef::LuaRef(LuaRef&& other) noexcept : L_(other.L_), ref_(other.ref_) {
+LuaRef::~LuaRef() {
+    if (Live()) luaL_unref(L_, LUA_REGISTRYINDEX, ref_);
+}
+
+LuaRef::LuaRef(LuaRef&& other) noexcept
+    : L_(other.L_), ref_(other.ref_), generation_(other.generation_) {
     other.L_ = nullptr;
     other.ref_ = -1;
 }
 
 LuaRef& LuaRef::operator=(LuaRef&& other) noexcept {
     if (this != &other) {
-        if (L_ && L_ == g_live && ref_ > 0) luaL_unref(L_, LUA_REGISTRYINDEX, ref_);
+        if (Live()) luaL_unref(L_, LUA_REGISTRYINDEX, ref_);
         L_ = other.L_;
         ref_ = other.ref_;
+        generation_ = other.generation_;
         other.L_ = nullptr;
         other.ref_ = -1;
     }
@@ -239,7 +248,7 @@ LuaRef& LuaRef::operator=(LuaRef&& other) noexcept {
 }
 
 void LuaRef::Push(lua_State* L) const {
-    if (L_ == L && ref_ > 0)
+    if (Live() && L_ == L)
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     else
         lua_pushnil(L);
@@ -268,6 +277,7 @@ LuaManager::LuaManager() {
     memory_.cap = static_cast<std::size_t>(-1);
     L_ = lua_newstate(&Allocate, &memory_);
     g_live = L_;
+    ++g_generation;
     for (lua_CFunction open : {luaopen_base, luaopen_table, luaopen_string, luaopen_math}) {
         lua_pushcfunction(L_, open);
         lua_call(L_, 0, 0);

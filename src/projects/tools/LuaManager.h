@@ -23,7 +23,7 @@ class LuaManager;
 class LuaRef {
   public:
     LuaRef() = default;
-    LuaRef(lua_State* L, int ref) : L_(L), ref_(ref) {}
+    LuaRef(lua_State* L, int ref);
     ~LuaRef();
     LuaRef(LuaRef&& other) noexcept;
     LuaRef& operator=(LuaRef&& other) noexcept;
@@ -35,8 +35,12 @@ class LuaRef {
     int Id() const { return ref_; }
 
   private:
+    bool Live() const;
     lua_State* L_ = nullptr;
     int ref_ = -1;
+    // Which state it belongs to: a reference that outlived its state (a test's
+    // reset) never touches the next one, even at the same address.
+    std::uint64_t generation_ = 0;
 };
 
 class LuaManager {

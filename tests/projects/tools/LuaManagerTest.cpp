@@ -189,4 +189,21 @@ TEST_F(LuaManagerTest, FunctionsAreCalledWithArgumentsAndAMissingOneIsNothing) {
     EXPECT_TRUE(lua.CallFunction(*table, "missing", nullptr, 0, nullptr, &error));
 }
 
+TEST_F(LuaManagerTest, AReferenceThatOutlivesItsStateTouchesNothingInTheNext) {
+    std::optional<LuaRef> stale;
+    {
+        LuaRef env = LuaManager::Inst().NewEnvironment();
+        std::string error;
+        stale = LuaManager::Inst().DoString("return {}", env, &error);
+        ASSERT_TRUE(stale && *stale) << error;
+    }
+    LuaManager::Reset();
+    LuaRef env = LuaManager::Inst().NewEnvironment();
+    LuaRef table = *LuaManager::Inst().DoString("return {}", env, nullptr);
+    // The stale reference has the same number as a live one now.
+    stale.reset();
+    EXPECT_EQ(Run("return {r = 7}", env), "7");
+    EXPECT_TRUE(LuaManager::Inst().CallFunction(table, "none", nullptr, 0, nullptr, nullptr));
+}
+
 }  // namespace

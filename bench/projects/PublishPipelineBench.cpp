@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -118,10 +119,31 @@ void BM_PublishType2WholePipeline(benchmark::State& state) {
         for (const auto& e : fs::directory_iterator(tree / "root"))
             if (e.path().extension() == ".zip") {
                 found = true;
-                fs::remove(e.path());
+                fs::remove(tree / "product.zip");
+                fs::rename(e.path(), tree / "product.zip");
             }
         if (!found) state.SkipWithError("no product written");
         state.ResumeTiming();
+    }
+    // The baseline: "zip -5" of the product's own files, unpacked, as a
+    // counter beside the pipeline's time (milliseconds a run).
+    const fs::path unpacked = tree / "unpacked";
+    const std::string unzip = "unzip -q '" + (tree / "product.zip").string() + "' -d '" +
+                              unpacked.string() + "' >/dev/null 2>&1";
+    if (std::system(unzip.c_str()) == 0) {
+        const std::string zip = "cd '" + unpacked.string() + "' && zip -5 -q -r '" +
+                                (tree / "baseline.zip").string() + "' . >/dev/null 2>&1";
+        constexpr int kRuns = 5;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRuns; ++i) {
+            fs::remove(tree / "baseline.zip");
+            if (std::system(zip.c_str()) != 0) break;
+        }
+        const std::chrono::duration<double, std::milli> spent =
+            std::chrono::steady_clock::now() - start;
+        state.counters["zip5_of_product_ms"] = spent.count() / kRuns;
+        state.counters["product_MB"] =
+            static_cast<double>(fs::file_size(tree / "product.zip")) / (1 << 20);
     }
     StateManager::DestroyOnQuit();
     DialogManager::Reset();

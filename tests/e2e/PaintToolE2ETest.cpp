@@ -231,6 +231,27 @@ TEST_F(ToolRunnerTest, ThePaintToolDrawsAndSavesAPictureIntoThePaintFolder) {
     EXPECT_EQ(picture->PixelColor(0, 0).a, 0.0f);
     app_.Step(2);
     shoot("tools-paint-saved.png");
+
+    // The size button turns the board into a character sheet of 3 x 4 cells.
+    panel->GetChild("size")->DispatchEvent(ui::Events::kClick);
+    panel->GetChild("fill")->DispatchEvent(ui::Events::kClick);
+    surface = board->GetChildAt(board->NumChildren() - 1);
+    touch(ui::Events::kTouchBegin, 312, 312);
+    touch(ui::Events::kTouchEnd, 312, 312);
+    app_.Step(40);
+    shoot("tools-paint-sheet.png");
+    fs::remove_all(Config::PaintFolder());
+    panel->GetChild("save")->DispatchEvent(ui::Events::kClick);
+    saved.clear();
+    for (const auto& e : fs::directory_iterator(Config::PaintFolder())) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u);
+    auto sheet = engine::Image::Load(saved[0].string());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->Width(), 96);
+    EXPECT_EQ(sheet->Height(), 128);
+    // The fill covered the empty sheet in red.
+    EXPECT_GT(sheet->PixelColor(0, 0).r, 0.8f);
+    EXPECT_GT(sheet->PixelColor(95, 127).a, 0.9f);
 }
 
 }  // namespace

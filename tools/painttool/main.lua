@@ -13,7 +13,7 @@ local COLORS = {
   {248, 231, 28}, {76, 175, 80}, {43, 125, 233}, {142, 68, 173},
 }
 
-local state = {shape = 1, tool = "pen", color = 1, canvas = nil, view = nil, last = nil}
+local state = {shape = 1, tool = "pen", color = 1}
 local panel, board, status, swatches, buttons = nil, nil, nil, {}, {}
 
 local function rgb()
@@ -43,6 +43,8 @@ local function newCanvas()
   state.canvas:Clear()
   state.view = state.canvas:Object()
   board:AddChild(state.view)
+  -- The touch surface stays on top of the picture.
+  if state.surface then board:AddChild(state.surface) end
   layout()
   if buttons.size then buttons.size:SetText(shape.name) end
 end
@@ -169,6 +171,7 @@ function Paint.init(root)
   newCanvas()
   local surface = UI.Graph(BOARD, BOARD, 0, 0, 0, 0)
   board:AddChild(surface)
+  state.surface = surface
   surface:OnTouchBegin(touchBegin)
   surface:OnTouchMove(touchMove)
   surface:OnTouchEnd(function() state.last = nil end)
@@ -194,7 +197,7 @@ function Paint.back()
 end
 
 function Paint.dispose()
-  state.canvas, state.view, state.last = nil, nil, nil
+  state.canvas, state.view, state.last, state.surface = nil, nil, nil, nil
   swatches, buttons = {}, {}
 end
 

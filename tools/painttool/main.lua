@@ -5,8 +5,8 @@ local Paint = {}
 
 local BOARD = 624
 local SHAPES = {
-  {name = "Tile 32x32", w = 32, h = 32},
-  {name = "Sheet 96x128", w = 96, h = 128},
+  {name = "Tile", w = 32, h = 32},
+  {name = "Sheet", w = 96, h = 128},
 }
 local COLORS = {
   {34, 34, 34}, {255, 255, 255}, {220, 64, 52}, {245, 166, 35},

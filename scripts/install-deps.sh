@@ -18,6 +18,8 @@ packages=(
   nlohmann-json3-dev libzip-dev libssl-dev libcurl4-openssl-dev liblua5.1-0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the end-to-end check of a published game's signature runs the openssl command
+  openssl
 )
 
 # The fuzz step only: libFuzzer comes with clang's runtime libraries (GCC has

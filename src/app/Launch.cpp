@@ -167,6 +167,8 @@ void Launch::Start() {
                        (Config::ProjectPath.empty() ? std::string("-") : Config::ProjectPath) +
                        "\n";
                 out += "splash " + std::string(self && self->Splash() ? "shown" : "none") + "\n";
+                // Where saves and preferences go: a published game's own folder.
+                out += "data " + Config::GetPlatform().appDataFolder + "\n";
                 out += "emoji " +
                        std::to_string(SingleData::Emojies ? SingleData::Emojies->size() : 0) + "\n";
             }));

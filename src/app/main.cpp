@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameDataFolder.h"
 #include "app/InputScript.h"
 #include "app/Launch.h"
 #include "app/Program.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         }
         engine::Resources::SetFolder(folder);
     }
+    // Before anything opens a file in the data folder.
+    GameDataFolder::Apply(engine::Resources::Folder());
     engine::Log::SetEnabled(options->log);
     if (options->language) engine::SetLanguageOverride(options->language);
 

@@ -11,6 +11,7 @@ namespace engine::Paths {
 namespace {
 std::mutex rootMutex;
 std::optional<std::filesystem::path> rootOverride;
+std::string dataFolderName = "vellomar";
 
 std::filesystem::path Home() {
     const char* home = std::getenv("HOME");
@@ -25,10 +26,25 @@ std::filesystem::path WithSlash(std::filesystem::path p) {
 }  // namespace
 
 std::filesystem::path DataFolder() {
+    std::string name;
+    {
+        std::lock_guard lock(rootMutex);
+        name = dataFolderName;
+    }
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // An XDG path must be absolute; a relative one is to be ignored.
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "vellomar";
-    return Home() / ".local" / "share" / "vellomar";
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / name;
+    return Home() / ".local" / "share" / name;
+}
+
+bool SetDataFolderName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    std::lock_guard lock(rootMutex);
+    dataFolderName = name;
+    return true;
 }
 
 std::filesystem::path RootFolder() {

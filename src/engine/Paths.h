@@ -4,14 +4,21 @@
 // (projects, published packages), plus the folder of the running executable.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
 
 namespace Paths {
 
-// $XDG_DATA_HOME/vellomar, or ~/.local/share/vellomar without it.
+// $XDG_DATA_HOME/<name>, or ~/.local/share/<name> without it; the name is
+// "vellomar" unless the running program is a published game, which keeps its
+// saves, preferences and settings apart under its own package name.
 std::filesystem::path DataFolder();
+// Replaces the data folder's name for the rest of the run; a name that is not
+// one plain folder name ("", ".", "..", "/" or a control character in it)
+// is refused and false returned.
+bool SetDataFolderName(const std::string& name);
 
 // The root folder, always ending in "/": the override when set, else
 // $VELLOMAR_ROOT, else $HOME/Vellomar/.

@@ -44,6 +44,18 @@ TEST(Paths, DataFolderFollowsXdgOrHome) {
     EXPECT_EQ(engine::Paths::DataFolder(), "/home/tester/.local/share/vellomar");
 }
 
+TEST(Paths, DataFolderNameTakesOnlyOnePlainFolderName) {
+    Env xdg("XDG_DATA_HOME", "/tmp/xdg");
+    EXPECT_TRUE(engine::Paths::SetDataFolderName("com.example.hero"));
+    EXPECT_EQ(engine::Paths::DataFolder(), "/tmp/xdg/com.example.hero");
+    for (const char* bad : {"", ".", "..", "a/b", "..\\x", "a\nb"}) {
+        EXPECT_FALSE(engine::Paths::SetDataFolderName(bad)) << bad;
+        EXPECT_EQ(engine::Paths::DataFolder(), "/tmp/xdg/com.example.hero") << bad;
+    }
+    EXPECT_TRUE(engine::Paths::SetDataFolderName("vellomar"));
+    EXPECT_EQ(engine::Paths::DataFolder(), "/tmp/xdg/vellomar");
+}
+
 TEST(Paths, RootFolderSettingEnvironmentAndDefault) {
     Env home("HOME", "/home/tester");
     {

@@ -266,25 +266,27 @@ TEST_P(ReleaseFailureTest, ShowsItsToastEndsWithNullAndLeavesNoWorkFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ReleaseFailureTest,
-    ::testing::Values(FailureCase{"BackupOfAMissingProjectFolder", 4, "",
-                                  [] { fs::remove_all(Config::ProjectPath); }, "配置失败", 1},
-                      FailureCase{"PackageNamePartStartingWithADigit", 2, "com.1game", [] {},
-                                  "配置失败"},
-                      FailureCase{"UnreadableUsedFile", 2, "com.example.game",
-                                  [] {
-                                      fs::remove(Config::SplashPath());
-                                      fs::create_symlink("/proc/self/mem", Config::SplashPath());
-                                  },
-                                  "配置失败"},
-                      FailureCase{"NoSigningKeyPair", 3, "com.example.game", [] {}, "配置失败"},
-                      FailureCase{"NoRoomForTheWorkFolder", 3, "com.example.game",
-                                  [] {
-                                      // The application data folder is a file, so nothing goes
-                                      // below it.
-                                      fs::remove_all(Config::GetPlatform().appDataFolder);
-                                      std::ofstream(Config::GetPlatform().appDataFolder) << "x";
-                                  },
-                                  "读取失败"}),
+    ::testing::Values(
+        FailureCase{"BackupOfAMissingProjectFolder", 4, "",
+                    [] { fs::remove_all(Config::ProjectPath); }, "配置失败", 1},
+        FailureCase{"PackageNamePartStartingWithADigit", 2, "com.1game", [] {}, "配置失败"},
+        FailureCase{"UnreadableUsedFile", 2, "com.example.game",
+                    [] {
+                        fs::remove(Config::SplashPath());
+                        fs::create_symlink("/proc/self/mem", Config::SplashPath());
+                    },
+                    "配置失败"},
+        FailureCase{"NoSigningKeyPair", 3, "com.example.game", [] {}, "配置失败"},
+        FailureCase{"ProgramIsNotAFile", 2, "com.example.game",
+                    [] { DesktopFilePlugin::SetProgramPath(Config::ProjectPath); }, "读取失败"},
+        FailureCase{"NoRoomForTheWorkFolder", 3, "com.example.game",
+                    [] {
+                        // The application data folder is a file, so nothing goes
+                        // below it.
+                        fs::remove_all(Config::GetPlatform().appDataFolder);
+                        std::ofstream(Config::GetPlatform().appDataFolder) << "x";
+                    },
+                    "读取失败"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "projects/list/ProjectListFile.h"
 #include "projects/list/ServerText.h"
 #include "projects/more/SettingUIController.h"
+#include "projects/publishing/ReleaseUIController.h"
 #include "services/bridges/FileOperate.h"
 #include "services/images/GM.h"
 #include "services/util/CheckVersion.h"
@@ -64,7 +65,12 @@ ProjectListUIController::Services ProjectListUIController::DefaultSeams() {
     s.createMapList = [](std::shared_ptr<ProjectListItemModel> entry) -> UState* {
         return BaseController::CreateK<MapListUIController>(std::move(entry));
     };
-    s.createBackup = [](const std::string&) -> BaseController* { return nullptr; };
+    s.createBackup = [](const std::string& appname) -> BaseController* {
+        ReleaseUIController::Info info;
+        info.appname = appname;
+        info.type = 4;
+        return BaseController::CreateK<ReleaseUIController>(info);
+    };
     s.createProjectCreation = [](BaseController::Callback added) -> BaseController* {
         return BaseController::CreateK<ProjectCreateUIController>({}, std::move(added));
     };

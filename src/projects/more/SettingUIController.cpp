@@ -13,6 +13,7 @@
 #include "frame/PopupManager.h"
 #include "projects/list/ProjectFolders.h"
 #include "projects/list/ServerText.h"
+#include "projects/tools/ToolUIController.h"
 #include "services/bridges/AppOption.h"
 #include "services/bridges/FileOperate.h"
 #include "services/util/CheckVersion.h"
@@ -46,7 +47,9 @@ SettingUIController::Services SettingUIController::DefaultSeams() {
     s.openUrl = [](const std::string& url) {
         if (!engine::OpenUrl(url)) engine::Log::Info("not opened: " + url);
     };
-    s.createToolCentre = []() -> BaseController* { return nullptr; };
+    s.createToolCentre = []() -> BaseController* {
+        return BaseController::CreateK<ToolUIController>();
+    };
     return s;
 }
 

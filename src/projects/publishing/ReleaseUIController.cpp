@@ -212,16 +212,23 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
     // The launcher runs the start script beside it; its command is fixed text,
     // so nothing from the project can change what it runs.
     const std::string program = fs::path(DesktopFilePlugin::ProgramPath()).filename().string();
+    // The libraries that travel in "lib/" come before the system's, so the
+    // game starts on a desktop without the editor's packages.
     const std::string script =
         "#!/bin/sh\n"
         "here=\"$(cd \"$(dirname \"$0\")\" && pwd)\"\n"
+        "LD_LIBRARY_PATH=\"$here/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}\"\n"
+        "export LD_LIBRARY_PATH\n"
         "exec \"$here/" +
         program + "\" --assets \"$here/assets\" \"$@\"\n";
     if (!WriteText(root + kStartScript, script, &error)) return error;
-    fs::permissions(root + kStartScript,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec,
-                    ec);
+    // The unpacked copy of the program lost its execute bits; the packed
+    // product keeps what the files here have.
+    const auto runnable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root + kStartScript, runnable, ec);
+    fs::permissions(root + program, runnable, ec);
+    if (ec) return "cannot make " + program + " runnable: " + ec.message();
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + Config::AppName() +
                               "\nExec=sh start.sh\nIcon=" + model.packname +
                               "\nTerminal=false\nCategories=Game;\n";

@@ -1,6 +1,7 @@
 #include "services/images/GM.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "data/Config.h"
@@ -23,24 +24,59 @@ void GM::TextureDispose() {
     ImagePool::Inst().Dispose();
 }
 
-engine::Status GM::SaveImg(const engine::RenderTarget& renderTexture, const std::string& name,
-                           std::string* written) {
-    if (name.empty() || !PathHelper::IsBareName(name + ".png"))
-        return engine::Status::Fail("not a file name: " + name);
+namespace {
+
+// The first free "name[digits].png" in the paint folder, or a refusal.
+std::optional<std::string> FreePaintPath(const std::string& name, std::string* error) {
+    if (name.empty() || !PathHelper::IsBareName(name + ".png")) {
+        *error = "not a file name: " + name;
+        return std::nullopt;
+    }
     const std::string folder = Config::PaintFolder();
     std::string base = name;
     std::error_code ec;
     for (int counter = 1;; ++counter) {
         auto path = PathHelper::Join(folder, base + ".png");
-        if (!path) return engine::Status::Fail("not a file name: " + base);
+        if (!path) {
+            *error = "not a file name: " + base;
+            return std::nullopt;
+        }
         if (!std::filesystem::exists(*path, ec)) break;
         base += std::to_string(counter);
     }
-    const std::string path = *PathHelper::Join(folder, base + ".png");
     std::filesystem::create_directories(folder, ec);
+    return *PathHelper::Join(folder, base + ".png");
+}
+
+}  // namespace
+
+engine::Status GM::SaveImg(const engine::RenderTarget& renderTexture, const std::string& name,
+                           std::string* written) {
     std::string error;
-    if (!renderTexture.SavePNG(path, &error))
-        return engine::Status::Fail("could not write " + path + ": " + error);
-    if (written) *written = path;
+    auto path = FreePaintPath(name, &error);
+    if (!path) return engine::Status::Fail(error);
+    if (!renderTexture.SavePNG(*path, &error))
+        return engine::Status::Fail("could not write " + *path + ": " + error);
+    if (written) *written = *path;
+    return {};
+}
+
+engine::Status GM::SaveImg(const engine::Image& image, const std::string& name,
+                           std::string* written) {
+    std::string error;
+    auto path = FreePaintPath(name, &error);
+    if (!path) return engine::Status::Fail(error);
+    const std::string temp = *path + ".part";
+    std::error_code ec;
+    if (!image.SavePNG(temp, &error)) {
+        std::filesystem::remove(temp, ec);
+        return engine::Status::Fail("could not write " + *path + ": " + error);
+    }
+    std::filesystem::rename(temp, *path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return engine::Status::Fail("could not write " + *path + ": " + ec.message());
+    }
+    if (written) *written = *path;
     return {};
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Image.h"
 #include "engine/RenderTarget.h"
 #include "engine/Status.h"
 #include "engine/Texture.h"
@@ -27,4 +28,8 @@ class GM {
     // *written when given.
     static engine::Status SaveImg(const engine::RenderTarget& renderTexture,
                                   const std::string& name, std::string* written = nullptr);
+    // The same for a picture in memory (a tool's canvas), written under a
+    // temporary name and renamed, so a failed save leaves nothing half-written.
+    static engine::Status SaveImg(const engine::Image& image, const std::string& name,
+                                  std::string* written = nullptr);
 };

@@ -525,6 +525,13 @@ void ZipAddFolderTree(zip_t* archive, const std::filesystem::path& folder,
             if (store)
                 zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE,
                                          0);
+            // A program or script keeps its execute bits, so what a person
+            // unpacks with any unzip tool still runs.
+            const auto perms = e.status(ec).permissions();
+            if (!ec && (perms & (fs::perms::owner_exec | fs::perms::group_exec |
+                                 fs::perms::others_exec)) != fs::perms::none)
+                zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                                 ZIP_OPSYS_UNIX, (0100755u) << 16);
         }
     }
 }

@@ -89,4 +89,23 @@ TEST_F(ImagePoolTest, SaveImgCountsUpWithAccumulatingDigits) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "root" / "escape.png"));
 }
 
+TEST_F(ImagePoolTest, SaveImgOfAPictureInMemoryFollowsTheSameNamesAndLeavesNoPartFile) {
+    engine::Image picture(3, 2, 0xff0000ffu);
+    const std::string folder = Config::PaintFolder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "tile.png") << "x";
+    std::string written;
+    ASSERT_TRUE(GM::SaveImg(picture, "tile", &written).ok());
+    EXPECT_EQ(written, folder + "tile1.png");
+    auto back = engine::Image::Load(written);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Width(), 3);
+    EXPECT_EQ(back->Pixel(2, 1), picture.Pixel(2, 1));
+    for (const char* bad : {"../escape", "a/b", "", ".."})
+        EXPECT_FALSE(GM::SaveImg(picture, bad).ok()) << bad;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
+    EXPECT_FALSE(std::filesystem::exists(root_ / "root" / "escape.png"));
+}
+
 }  // namespace

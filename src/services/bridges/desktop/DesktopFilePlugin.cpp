@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/FileTree.h"
+#include "services/bridges/desktop/SharedLibraries.h"
 #include "services/zip/ZipArchive.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,16 @@ std::optional<fs::path> ResolveAsset(const std::string& assetPath) {
     return fs::path(DesktopFilePlugin::AssetsRoot()) / rel;
 }
 
+zip_int64_t AddFile(zip_t* za, const std::string& path, const std::string& entry) {
+    zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, nullptr);
+    const zip_int64_t index = src ? zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (src) zip_source_free(src);
+        throw std::runtime_error("cannot add " + path);
+    }
+    return index;
+}
+
 std::string WritePackage(const std::string& destination) {
     std::error_code ec;
     fs::path dest(destination);
@@ -42,14 +53,20 @@ std::string WritePackage(const std::string& destination) {
     zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) return "cannot create " + destination;
     try {
+        // A package without its program would be published as a game that
+        // cannot start: a program that is not a file fails the copy.
         fs::path program(DesktopFilePlugin::ProgramPath());
-        if (fs::is_regular_file(program, ec)) {
-            zip_source_t* src = zip_source_file_create(program.c_str(), 0, -1, nullptr);
-            if (!src || zip_file_add(za, program.filename().c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-                if (src) zip_source_free(src);
-                throw std::runtime_error("cannot add the program");
-            }
-        }
+        if (!fs::is_regular_file(program, ec))
+            throw std::runtime_error("the program " + program.string() + " is not a file");
+        const zip_int64_t index = AddFile(za, program.string(), program.filename().string());
+        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                         (0100755u) << 16);
+        std::string error;
+        auto libraries = SharedLibraries::ToBundle(program.string(), &error);
+        if (!libraries) throw std::runtime_error(error);
+        if (!libraries->empty()) zip_dir_add(za, SharedLibraries::kFolder, ZIP_FL_ENC_UTF_8);
+        for (const auto& lib : *libraries)
+            AddFile(za, lib.path, std::string(SharedLibraries::kFolder) + lib.name);
         zip_dir_add(za, "assets/", ZIP_FL_ENC_UTF_8);
         ZipAddFolderTree(za, DesktopFilePlugin::AssetsRoot(), "assets/", true);
     } catch (const std::exception& e) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ZipTestSupport.h"
+#include <set>
+
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/android/PluginBus.h"
+#include "services/bridges/desktop/SharedLibraries.h"
 #include "services/zip/ZipArchive.h"
+#include "support/ZipTestSupport.h"
 
 namespace {
 
@@ -96,6 +99,43 @@ TEST_F(DesktopFilePluginTest, PackageCopyWithoutItsAssetsFails) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0], "success");
     EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
+}
+
+TEST_F(DesktopFilePluginTest, PackageCopyFailsWhenTheProgramIsNotAFile) {
+    fs::create_directories(dir / "folder");
+    for (const fs::path& program : {dir / "missing", dir / "folder"}) {
+        SCOPED_TRACE(program.string());
+        ::DesktopFilePlugin::SetProgramPath(program.string());
+        answers->got.clear();
+        plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+        auto got = Finish();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_NE(got[0], "success");
+        EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
+    }
+}
+
+TEST_F(DesktopFilePluginTest, PackageCopyCarriesTheProgramsLibrariesBeyondTheBaseSystem) {
+    // A small real program of the system stands in for ours.
+    const std::string program = "/bin/ls";
+    std::string error;
+    auto expected = SharedLibraries::ToBundle(program, &error);
+    ASSERT_TRUE(expected) << error;
+    ::DesktopFilePlugin::SetProgramPath(program);
+    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+    ASSERT_EQ(Finish(), std::vector<std::string>{"success"});
+    auto archive = ZipArchive::Open((dir / "cachezip" / "release.zip").string(), &error);
+    ASSERT_TRUE(archive) << error;
+    std::set<std::string> libs, wanted;
+    for (std::uint64_t i = 0; i < archive->Count(); ++i) {
+        const std::string name = archive->Name(i);
+        if (name.rfind("lib/", 0) == 0 && name.size() > 4) libs.insert(name.substr(4));
+    }
+    for (const auto& lib : *expected) wanted.insert(lib.name);
+    EXPECT_FALSE(wanted.empty()) << "ls needs more than glibc here";
+    EXPECT_EQ(libs, wanted);
+    for (const auto& name : libs) EXPECT_FALSE(SharedLibraries::IsBaseSystem(name)) << name;
+    EXPECT_FALSE(libs.count("libc.so.6"));
 }
 
 TEST_F(DesktopFilePluginTest, ReadsAnAssetsBytesAtOnceButNeverOutsideTheAssets) {

@@ -1,0 +1,499 @@
+#include "projects/tools/LuaBindings.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "frame/PopupManager.h"
+#include "services/images/GM.h"
+#include "ui/Event.h"
+#include "ui/Image.h"
+#include "ui/Object.h"
+#include "ui/Root.h"
+#include "ui/TextField.h"
+#include "ui/Texture.h"
+
+namespace LuaBindings {
+
+namespace {
+
+constexpr const char* kObjectMeta = "vellomar.Object";
+constexpr const char* kCanvasMeta = "vellomar.Canvas";
+constexpr int kMaxCanvasSide = 2048;
+
+struct ObjectBox {
+    std::weak_ptr<ui::Object> object;
+    // An object the script made itself is kept alive by the script until it
+    // has a parent (or the script lets go of it).
+    std::shared_ptr<ui::Object> owned;
+};
+
+void PushOwned(lua_State* L, std::shared_ptr<ui::Object> object) {
+    void* memory = lua_newuserdata(L, sizeof(ObjectBox));
+    new (memory) ObjectBox{object, object};
+    luaL_getmetatable(L, kObjectMeta);
+    lua_setmetatable(L, -2);
+}
+
+struct Canvas {
+    std::shared_ptr<ui::Texture> texture;
+    std::shared_ptr<ui::Image> image;
+    int Width() const { return texture->Width(); }
+    int Height() const { return texture->Height(); }
+    void Put(int x, int y, const std::uint8_t rgba[4]) {
+        if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+        std::memcpy(texture->Pixels().data() + (std::size_t(y) * Width() + x) * 4, rgba, 4);
+    }
+};
+
+struct CanvasBox {
+    std::shared_ptr<Canvas> canvas;
+};
+
+// The session of the tool whose bindings are being installed or called.
+std::weak_ptr<Session>& Current() {
+    static std::weak_ptr<Session> current;
+    return current;
+}
+
+ui::Object* CheckObject(lua_State* L, int index) {
+    auto* box = static_cast<ObjectBox*>(luaL_checkudata(L, index, kObjectMeta));
+    auto object = box->object.lock();
+    return object && !object->Disposed() ? object.get() : nullptr;
+}
+
+std::shared_ptr<ui::Object> CheckShared(lua_State* L, int index) {
+    auto* box = static_cast<ObjectBox*>(luaL_checkudata(L, index, kObjectMeta));
+    auto object = box->object.lock();
+    return object && !object->Disposed() ? object : nullptr;
+}
+
+Canvas* CheckCanvas(lua_State* L, int index) {
+    auto* box = static_cast<CanvasBox*>(luaL_checkudata(L, index, kCanvasMeta));
+    return box->canvas.get();
+}
+
+std::uint8_t Channel(lua_State* L, int index, int fallback) {
+    const lua_Number v = luaL_optnumber(L, index, fallback);
+    return static_cast<std::uint8_t>(std::clamp<lua_Number>(v, 0, 255));
+}
+
+ui::Color32 ColorAt(lua_State* L, int first) {
+    return {Channel(L, first, 0), Channel(L, first + 1, 0), Channel(L, first + 2, 0),
+            Channel(L, first + 3, 255)};
+}
+
+int Coordinate(lua_State* L, int index) {
+    const lua_Number v = luaL_checknumber(L, index);
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::floor(std::clamp<lua_Number>(v, -1e6, 1e6)));
+}
+
+// ---- objects ----
+
+int ObjGetChild(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const char* name = luaL_checkstring(L, 2);
+    ui::Object* child = component ? component->GetChild(name) : nullptr;
+    if (!child) {
+        lua_pushnil(L);
+        return 1;
+    }
+    PushObject(L, child->shared_from_this());
+    return 1;
+}
+
+int ObjGetText(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    lua_pushstring(L, o ? o->Text().c_str() : "");
+    return 1;
+}
+
+int ObjSetText(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const char* text = luaL_checkstring(L, 2);
+    if (o) o->SetText(text);
+    return 0;
+}
+
+int ObjSetXY(lua_State* L) {
+    if (ui::Object* o = CheckObject(L, 1))
+        o->SetXY(static_cast<float>(luaL_checknumber(L, 2)),
+                 static_cast<float>(luaL_checknumber(L, 3)));
+    return 0;
+}
+
+int ObjSetSize(lua_State* L) {
+    if (ui::Object* o = CheckObject(L, 1))
+        o->SetSize(static_cast<float>(std::max<lua_Number>(0, luaL_checknumber(L, 2))),
+                   static_cast<float>(std::max<lua_Number>(0, luaL_checknumber(L, 3))));
+    return 0;
+}
+
+int ObjGeometry(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    lua_pushnumber(L, o ? o->X() : 0);
+    lua_pushnumber(L, o ? o->Y() : 0);
+    lua_pushnumber(L, o ? o->Width() : 0);
+    lua_pushnumber(L, o ? o->Height() : 0);
+    return 4;
+}
+
+int ObjSetVisible(lua_State* L) {
+    if (ui::Object* o = CheckObject(L, 1)) o->SetVisible(lua_toboolean(L, 2));
+    return 0;
+}
+
+int ObjSetAlpha(lua_State* L) {
+    if (ui::Object* o = CheckObject(L, 1))
+        o->SetAlpha(static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1)));
+    return 0;
+}
+
+int ObjSetColor(lua_State* L) {
+    if (ui::Object* o = CheckObject(L, 1)) o->SetColor(ColorAt(L, 2));
+    return 0;
+}
+
+int ObjAddChild(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    auto child = CheckShared(L, 2);
+    if (component && child && child.get() != component) {
+        child->RemoveFromParent();
+        component->AddChild(child);
+    }
+    return 0;
+}
+
+int ObjDispose(lua_State* L) {
+    if (auto o = CheckShared(L, 1)) {
+        o->RemoveFromParent();
+        o->Dispose();
+    }
+    return 0;
+}
+
+// A Lua function kept by the session and called on the toolkit's event with
+// the touch position in the object's own coordinates.
+int Listen(lua_State* L, std::string_view type) {
+    ui::Object* o = CheckObject(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!o || !session || !session->open) return 0;
+    lua_pushvalue(L, 2);
+    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
+    LuaRef* fn = session->callbacks.back().get();
+    std::weak_ptr<Session> weak = session;
+    const bool begin = type == ui::Events::kTouchBegin;
+    o->AddListener(type, [weak, fn, begin](ui::EventContext& ctx) {
+        auto s = weak.lock();
+        if (!s || !s->open) return;
+        if (begin) ctx.CaptureTouch();
+        ui::Vec2 local{0, 0};
+        if (ctx.input && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
+        Current() = s;
+        std::string error;
+        if (!LuaManager::Inst().Call(
+                *fn,
+                [local](lua_State* S) {
+                    lua_pushnumber(S, local.x);
+                    lua_pushnumber(S, local.y);
+                    return 2;
+                },
+                0, nullptr, &error)) {
+            s->lastError = error;
+            engine::Log::Info("tool callback: " + error);
+        }
+    });
+    return 0;
+}
+
+int ObjOnClick(lua_State* L) {
+    return Listen(L, ui::Events::kClick);
+}
+int ObjOnTouchBegin(lua_State* L) {
+    return Listen(L, ui::Events::kTouchBegin);
+}
+int ObjOnTouchMove(lua_State* L) {
+    return Listen(L, ui::Events::kTouchMove);
+}
+int ObjOnTouchEnd(lua_State* L) {
+    return Listen(L, ui::Events::kTouchEnd);
+}
+
+int ObjGc(lua_State* L) {
+    static_cast<ObjectBox*>(luaL_checkudata(L, 1, kObjectMeta))->~ObjectBox();
+    return 0;
+}
+
+// ---- UI constructors ----
+
+int NewGraph(lua_State* L) {
+    auto g = std::make_shared<ui::Graph>();
+    const float w = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5));
+    const float h = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5));
+    g->SetSize(w, h);
+    g->DrawRect(w, h, 0, {0, 0, 0, 0}, ColorAt(L, 3));
+    PushOwned(L, g);
+    return 1;
+}
+
+int NewText(lua_State* L) {
+    auto t = std::make_shared<ui::TextField>();
+    t->SetText(luaL_checkstring(L, 1));
+    t->SetTextColor(ColorAt(L, 2));
+    t->SetSize(static_cast<float>(luaL_optnumber(L, 6, 200)),
+               static_cast<float>(luaL_optnumber(L, 7, 40)));
+    PushOwned(L, t);
+    return 1;
+}
+
+int NewComponent(lua_State* L) {
+    auto c = std::make_shared<ui::Component>();
+    c->SetSize(static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5)),
+               static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5)));
+    PushOwned(L, c);
+    return 1;
+}
+
+// ---- canvas ----
+
+int NewCanvas(lua_State* L) {
+    const int w = Coordinate(L, 1), h = Coordinate(L, 2);
+    if (w <= 0 || h <= 0 || w > kMaxCanvasSide || h > kMaxCanvasSide)
+        return luaL_error(L, "a canvas is 1 to %d pixels a side", kMaxCanvasSide);
+    auto canvas = std::make_shared<Canvas>();
+    canvas->texture = std::make_shared<ui::Texture>(w, h);
+    canvas->image = std::make_shared<ui::Image>();
+    canvas->image->SetTexture(ui::TextureRegion::Whole(canvas->texture));
+    canvas->image->SetSize(static_cast<float>(w), static_cast<float>(h));
+    void* memory = lua_newuserdata(L, sizeof(CanvasBox));
+    new (memory) CanvasBox{canvas};
+    luaL_getmetatable(L, kCanvasMeta);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+int CanvasObject(lua_State* L) {
+    PushObject(L, CheckCanvas(L, 1)->image);
+    return 1;
+}
+
+int CanvasSize(lua_State* L) {
+    Canvas* c = CheckCanvas(L, 1);
+    lua_pushinteger(L, c->Width());
+    lua_pushinteger(L, c->Height());
+    return 2;
+}
+
+int CanvasFillRect(lua_State* L) {
+    Canvas* c = CheckCanvas(L, 1);
+    const int x0 = std::max(0, Coordinate(L, 2)), y0 = std::max(0, Coordinate(L, 3));
+    const int x1 = std::min(c->Width(), Coordinate(L, 2) + std::max(0, Coordinate(L, 4)));
+    const int y1 = std::min(c->Height(), Coordinate(L, 3) + std::max(0, Coordinate(L, 5)));
+    const ui::Color32 col = ColorAt(L, 6);
+    const std::uint8_t rgba[4] = {col.r, col.g, col.b, col.a};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) c->Put(x, y, rgba);
+    c->texture->Touch();
+    return 0;
+}
+
+int CanvasClear(lua_State* L) {
+    Canvas* c = CheckCanvas(L, 1);
+    const ui::Color32 col = ColorAt(L, 2);
+    if (lua_isnoneornil(L, 2)) {
+        std::fill(c->texture->Pixels().begin(), c->texture->Pixels().end(), 0);
+    } else {
+        const std::uint8_t rgba[4] = {col.r, col.g, col.b, col.a};
+        for (int y = 0; y < c->Height(); ++y)
+            for (int x = 0; x < c->Width(); ++x) c->Put(x, y, rgba);
+    }
+    c->texture->Touch();
+    return 0;
+}
+
+int CanvasGetPixel(lua_State* L) {
+    Canvas* c = CheckCanvas(L, 1);
+    const int x = Coordinate(L, 2), y = Coordinate(L, 3);
+    if (x < 0 || y < 0 || x >= c->Width() || y >= c->Height()) return 0;
+    const std::uint8_t* p = c->texture->Pixels().data() + (std::size_t(y) * c->Width() + x) * 4;
+    for (int i = 0; i < 4; ++i) lua_pushinteger(L, p[i]);
+    return 4;
+}
+
+// A round (or square) dab of `size` pixels centred on each point of the
+// segment; one point when the segment has no length.
+int CanvasLine(lua_State* L) {
+    Canvas* c = CheckCanvas(L, 1);
+    const int x0 = Coordinate(L, 2), y0 = Coordinate(L, 3);
+    const int x1 = Coordinate(L, 4), y1 = Coordinate(L, 5);
+    const int size = std::clamp(Coordinate(L, 6), 1, 64);
+    const ui::Color32 col = ColorAt(L, 7);
+    const bool square = lua_toboolean(L, 11);
+    const std::uint8_t rgba[4] = {col.r, col.g, col.b, col.a};
+    const int steps = std::min(4 * kMaxCanvasSide, std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+    const float r = size / 2.0f;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = steps == 0 ? 0 : static_cast<float>(i) / steps;
+        const float cx = x0 + (x1 - x0) * t, cy = y0 + (y1 - y0) * t;
+        const int left = static_cast<int>(std::floor(cx - r + 0.5f));
+        const int top = static_cast<int>(std::floor(cy - r + 0.5f));
+        for (int dy = 0; dy < size; ++dy)
+            for (int dx = 0; dx < size; ++dx) {
+                const float px = left + dx + 0.5f - cx - 0.5f, py = top + dy + 0.5f - cy - 0.5f;
+                if (!square && size > 2 && px * px + py * py > r * r) continue;
+                c->Put(left + dx, top + dy, rgba);
+            }
+    }
+    c->texture->Touch();
+    return 0;
+}
+
+int CanvasGc(lua_State* L) {
+    static_cast<CanvasBox*>(luaL_checkudata(L, 1, kCanvasMeta))->~CanvasBox();
+    return 0;
+}
+
+// ---- services ----
+
+// Writes the canvas as a PNG into the paint folder through the image
+// service: a bare name only (".png" may be given or not), and a taken name
+// gets a number, so a tool never writes anywhere else nor over a picture.
+// Gives true and the file name written, or false and why.
+int GmSaveImg(lua_State* L) {
+    Canvas* c = CheckCanvas(L, 1);
+    std::string name = luaL_checkstring(L, 2);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        name.resize(name.size() - 4);
+    engine::Image out(c->Width(), c->Height());
+    const auto& px = c->texture->Pixels();
+    for (int y = 0; y < c->Height(); ++y)
+        std::memcpy(out.Data() + std::size_t(c->Height() - 1 - y) * c->Width(),
+                    px.data() + std::size_t(y) * c->Width() * 4, std::size_t(c->Width()) * 4);
+    std::string written;
+    const engine::Status status = GM::SaveImg(out, name, &written);
+    if (!status) {
+        lua_pushboolean(L, 0);
+        lua_pushstring(L, status.message().c_str());
+        return 2;
+    }
+    const std::string file = std::filesystem::path(written).filename().string();
+    if (auto s = Current().lock()) s->saved.push_back(file);
+    lua_pushboolean(L, 1);
+    lua_pushstring(L, file.c_str());
+    return 2;
+}
+
+int PopupShowMessage(lua_State* L) {
+    PopupManager::ShowMessage(luaL_checkstring(L, 1), lua_isnoneornil(L, 2) || lua_toboolean(L, 2));
+    return 0;
+}
+
+int UiRootSize(lua_State* L) {
+    const ui::Vec2 size = ui::Root::Inst().DesignSize();
+    lua_pushnumber(L, size.x);
+    lua_pushnumber(L, size.y);
+    return 2;
+}
+
+void MakeMeta(lua_State* L, const char* name, std::initializer_list<luaL_Reg> methods,
+              lua_CFunction gc) {
+    if (luaL_newmetatable(L, name)) {
+        lua_newtable(L);
+        for (const auto& m : methods) {
+            lua_pushcfunction(L, m.func);
+            lua_setfield(L, -2, m.name);
+        }
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, gc);
+        lua_setfield(L, -2, "__gc");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+    }
+    lua_pop(L, 1);
+}
+
+void SetFunctions(lua_State* L, int table, std::initializer_list<luaL_Reg> functions) {
+    for (const auto& f : functions) {
+        lua_pushcfunction(L, f.func);
+        lua_setfield(L, table, f.name);
+    }
+}
+
+}  // namespace
+
+void PushObject(lua_State* L, const std::shared_ptr<ui::Object>& object) {
+    void* memory = lua_newuserdata(L, sizeof(ObjectBox));
+    new (memory) ObjectBox{object, nullptr};
+    luaL_getmetatable(L, kObjectMeta);
+    lua_setmetatable(L, -2);
+}
+
+void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
+    lua_State* L = LuaManager::Inst().State();
+    Current() = session;
+    MakeMeta(L, kObjectMeta,
+             {{"GetChild", ObjGetChild},
+              {"GetText", ObjGetText},
+              {"SetText", ObjSetText},
+              {"SetXY", ObjSetXY},
+              {"SetSize", ObjSetSize},
+              {"GetBounds", ObjGeometry},
+              {"SetVisible", ObjSetVisible},
+              {"SetAlpha", ObjSetAlpha},
+              {"SetColor", ObjSetColor},
+              {"AddChild", ObjAddChild},
+              {"Dispose", ObjDispose},
+              {"OnClick", ObjOnClick},
+              {"OnTouchBegin", ObjOnTouchBegin},
+              {"OnTouchMove", ObjOnTouchMove},
+              {"OnTouchEnd", ObjOnTouchEnd}},
+             ObjGc);
+    MakeMeta(L, kCanvasMeta,
+             {{"Object", CanvasObject},
+              {"GetSize", CanvasSize},
+              {"FillRect", CanvasFillRect},
+              {"Clear", CanvasClear},
+              {"GetPixel", CanvasGetPixel},
+              {"Line", CanvasLine}},
+             CanvasGc);
+    const int top = lua_gettop(L);
+    env.Push(L);
+    const int e = lua_gettop(L);
+    lua_newtable(L);
+    SetFunctions(L, lua_gettop(L),
+                 {{"Graph", NewGraph},
+                  {"Text", NewText},
+                  {"Component", NewComponent},
+                  {"RootSize", UiRootSize}});
+    lua_setfield(L, e, "UI");
+    lua_newtable(L);
+    SetFunctions(L, lua_gettop(L), {{"New", NewCanvas}});
+    lua_setfield(L, e, "Canvas");
+    lua_newtable(L);
+    SetFunctions(L, lua_gettop(L), {{"SaveImg", GmSaveImg}});
+    lua_setfield(L, e, "GM");
+    lua_newtable(L);
+    SetFunctions(L, lua_gettop(L), {{"ShowMessage", PopupShowMessage}});
+    lua_setfield(L, e, "PopupManager");
+    lua_settop(L, top);
+}
+
+void MakeCurrent(const std::shared_ptr<Session>& session) {
+    Current() = session;
+}
+
+void Close(const std::shared_ptr<Session>& session) {
+    if (!session) return;
+    session->open = false;
+    session->callbacks.clear();
+    if (Current().lock() == session) Current().reset();
+}
+
+}  // namespace LuaBindings

@@ -1,0 +1,40 @@
+#pragma once
+// What a tool's script reaches: the UI toolkit's objects (find children,
+// texts, geometry, colours, click and touch callbacks, new graphs and texts),
+// a paint canvas, the image service `GM` and the toast service
+// `PopupManager`. Objects are held weakly: a script keeping an object the
+// screen has disposed gets nil answers, never a dangling one. Callbacks run
+// through the Lua manager's budget; they stop when their tool closes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "projects/tools/LuaManager.h"
+
+namespace ui {
+class Object;
+}
+
+namespace LuaBindings {
+
+// One running tool: its callbacks and what its `GM` calls may touch.
+struct Session {
+    std::vector<std::unique_ptr<LuaRef>> callbacks;
+    std::string packageName;
+    std::string folder;  // the unpack folder
+    bool open = true;
+    std::string lastError;
+    // The names GM.SaveImg wrote, in order (the tool's results).
+    std::vector<std::string> saved;
+};
+
+// Puts the bindings into the tool's environment.
+void Install(const LuaRef& env, const std::shared_ptr<Session>& session);
+// Pushes a toolkit object for a script.
+void PushObject(lua_State* L, const std::shared_ptr<ui::Object>& object);
+// The session that GM calls made from now on belong to.
+void MakeCurrent(const std::shared_ptr<Session>& session);
+// Ends the session: its callbacks are released and stop running.
+void Close(const std::shared_ptr<Session>& session);
+
+}  // namespace LuaBindings

@@ -1,0 +1,267 @@
+// Publishing end to end: the template project published as a packed (type 2)
+// and a plain (type 3) game, each product unpacked into a fresh folder and
+// started through its own start script as a person would; and a backup
+// (type 4) imported back as the same project.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "data/SingleData.h"
+#include "projects/ProjectsTestSupport.h"
+#include "projects/publishing/ReleaseUIController.h"
+#include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "services/bridges/desktop/SharedLibraries.h"
+#include "support/ExpectedWarnings.h"
+#include "support/ZipTestSupport.h"
+
+namespace {
+
+using namespace projecttest;
+
+const fs::path kTemplate = fs::path(VELLOMAR_SHIPPED_ASSETS_DIR) / "NewProject";
+
+struct Host : BaseController {
+    void OnInit() override {
+        mview = std::make_shared<ui::Component>();
+        mview->SetSize(720, 1280);
+        BaseController::OnInit();
+    }
+};
+
+// Quotes a path for the shell commands below (paths here are our own).
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// Runs a shell command; its exit status and what it printed.
+int Shell(const std::string& command, std::string* output = nullptr) {
+    std::string text;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+    const int status = ::pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every file under the folder by its relative path, with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it)
+        if (it->is_regular_file())
+            files[fs::relative(it->path(), root).string()] = ReadFile(it->path());
+    return files;
+}
+
+class PublishE2E : public ProjectScreenTest {
+  protected:
+    void SetUp() override {
+        ProjectScreenTest::SetUp();
+        FileOperate::ResetForTests();
+        Config::ProjectPath = (Root() / "Hero").string();
+        fs::copy(kTemplate, Config::ProjectPath, fs::copy_options::recursive);
+        SingleData::Load();
+        // The program without its debug information, as a release build
+        // ships it: a debug build is larger than any one entry a package may hold.
+        const fs::path program = tree_ / "bin" / fs::path(VELLOMAR_PROGRAM).filename();
+        fs::create_directories(program.parent_path());
+        std::string out;
+        ASSERT_EQ(Shell("objcopy --strip-debug " + Q(VELLOMAR_PROGRAM) + " " + Q(program), &out), 0)
+            << out;
+        DesktopFilePlugin::SetProgramPath(program.string());
+        host_ = BaseController::CreateK<Host>();
+        StateManager::Instance()->Push(host_);
+        app_.Step(4);
+    }
+    void TearDown() override {
+        FileOperate::WaitForWorker();
+        DesktopFilePlugin::SetProgramPath("");
+        SingleData::Reset();
+        ProjectScreenTest::TearDown();
+    }
+    void WriteSigningKeys() {
+        const fs::path folder = AppData() / "signing";
+        fs::create_directories(folder);
+        EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+        ASSERT_NE(key, nullptr);
+        BIO* out = BIO_new_file((folder / "cert.pem").c_str(), "wb");
+        ASSERT_EQ(PEM_write_bio_PUBKEY(out, key), 1);
+        BIO_free(out);
+        out = BIO_new_file((folder / "key.pem").c_str(), "wb");
+        ASSERT_EQ(PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr), 1);
+        BIO_free(out);
+        EVP_PKEY_free(key);
+    }
+    // Runs one publishing request to its end; the product it wrote.
+    fs::path Publish(ReleaseUIController::Info info, const std::string& prefix) {
+        bool called = false;
+        auto* run = BaseController::CreateK<ReleaseUIController>(
+            info, [&](const ScreenData&) { called = true; });
+        host_->AddChild(run);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!called && std::chrono::steady_clock::now() < limit) {
+            Settle(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(called) << "the run never ended";
+        Settle(20);
+        for (const auto& e : fs::directory_iterator(Root()))
+            if (e.path().filename().string().rfind(prefix + "_", 0) == 0 &&
+                e.path().extension() == ".zip")
+                return e.path();
+        ADD_FAILURE() << "no product " << prefix
+                      << "; toasts: " << (toasts_.empty() ? "" : toasts_.back());
+        return {};
+    }
+    Host* host_ = nullptr;
+};
+
+TEST_F(PublishE2E, PublishedGamesStartFromTheirOwnFoldersAndKeepTheirSavesApart) {
+    WriteSigningKeys();
+    const fs::path xdg = tree_ / "xdg";
+    std::map<int, fs::path> unpacked;
+    for (const int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        ReleaseUIController::Info info;
+        info.packname = "com.example.hero" + std::to_string(type);
+        info.version = "1.0";
+        info.appname = "Hero" + std::to_string(type);
+        info.code = "1";
+        info.type = type;
+        const fs::path product = Publish(info, info.appname);
+        ASSERT_FALSE(product.empty());
+
+        // Unpacked by a person's own unzip tool into a fresh folder.
+        const fs::path game = tree_ / ("game" + std::to_string(type));
+        std::string out;
+        ASSERT_EQ(Shell("unzip -q " + Q(product) + " -d " + Q(game), &out), 0) << out;
+        unpacked[type] = game;
+
+        // The signature and the digest list verify with openssl and sha256sum.
+        ASSERT_EQ(
+            Shell("openssl pkeyutl -verify -pubin -inkey " + Q(AppData() / "signing/cert.pem") +
+                      " -rawin -in " + Q(game / "META-INF/SHA256SUMS") + " -sigfile " +
+                      Q(game / "META-INF/SHA256SUMS.sig"),
+                  &out),
+            0)
+            << out;
+        ASSERT_EQ(Shell("cd " + Q(game) + " && sha256sum --quiet -c META-INF/SHA256SUMS", &out), 0)
+            << out;
+
+        // Every library beyond the base system resolves inside the product.
+        const fs::path program = game / fs::path(VELLOMAR_PROGRAM).filename();
+        ASSERT_TRUE(fs::is_regular_file(program));
+        ASSERT_EQ(Shell("LD_LIBRARY_PATH=" + Q(game / "lib") + " ldd " + Q(program), &out), 0)
+            << out;
+        EXPECT_EQ(out.find("not found"), std::string::npos) << out;
+        // What the program and the bundled libraries need themselves; a
+        // library outside the product that only a base library needs (the
+        // sound server client's own helpers) comes with that base library.
+        std::set<std::string> needed;
+        auto addNeeds = [&](const fs::path& elf) {
+            auto names = SharedLibraries::Needed(elf.string());
+            ASSERT_TRUE(names) << elf;
+            needed.insert(names->begin(), names->end());
+        };
+        addNeeds(program);
+        for (const auto& lib : fs::directory_iterator(game / "lib")) addNeeds(lib.path());
+        int inside = 0;
+        const std::regex line(R"(^\s*(\S+) => (\S+) \()");
+        std::istringstream lines(out);
+        for (std::string l; std::getline(lines, l);) {
+            std::smatch m;
+            if (!std::regex_search(l, m, line)) continue;
+            const std::string name = m[1], path = m[2];
+            if (path.rfind((game / "lib").string() + "/", 0) == 0) {
+                ++inside;
+                continue;
+            }
+            EXPECT_TRUE(SharedLibraries::IsBaseSystem(name) || !needed.count(name))
+                << name << " resolves outside: " << path;
+        }
+        EXPECT_GT(inside, 0) << out;
+
+        // Started headless through its start script: the title screen, its own data folder.
+        const fs::path shot =
+            fs::path(VELLOMAR_TEST_OUTPUT_DIR) / ("published-type" + std::to_string(type) + ".png");
+        const std::string run = "cd / && env XDG_DATA_HOME=" + Q(xdg) +
+                                " VELLOMAR_ROOT=" + Q(tree_ / "player-root") + " sh " +
+                                Q(game / "start.sh") +
+                                " --frames 400 --fixed-dt 0.02 --dump --screenshot " + Q(shot);
+        ASSERT_EQ(Shell(run, &out), 0) << out;
+        EXPECT_NE(out.find("mode game"), std::string::npos) << out;
+        EXPECT_NE(out.find("config type " + std::to_string(type)), std::string::npos) << out;
+        EXPECT_NE(out.find("GameTittleUICtrl running current"), std::string::npos) << out;
+        EXPECT_NE(out.find("data " + (xdg / info.packname).string() + "\n"), std::string::npos)
+            << out;
+    }
+    // Each game wrote only into its own data folder, never the editor's.
+    EXPECT_TRUE(fs::is_directory(xdg / "com.example.hero2"));
+    EXPECT_TRUE(fs::is_directory(xdg / "com.example.hero3"));
+    EXPECT_FALSE(fs::exists(xdg / "vellomar"));
+    // A save of one game is not seen by the other: each has its own folder.
+    const fs::path saves2 = xdg / "com.example.hero2" / "save";
+    fs::create_directories(saves2);
+    WriteFile(saves2 / "archive0.data", "slot of game 2");
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(xdg / "com.example.hero3" / "save" / "archive0.data", ec));
+}
+
+TEST_F(PublishE2E, ABackupImportsBackAsTheSameProject) {
+    const auto before = Tree(Config::ProjectPath);
+    auto* backup = ProjectListUIController::Seams().createBackup("Hero");
+    ASSERT_NE(backup, nullptr) << "the list's backup reaches publishing";
+    bool called = false;
+    backup->CallBack = [&](const ScreenData&) { called = true; };
+    host_->AddChild(backup);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!called && std::chrono::steady_clock::now() < limit) {
+        Settle(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(called);
+    Settle(20);
+    fs::path archive;
+    for (const auto& e : fs::directory_iterator(Root()))
+        if (e.path().extension() == ".zip") archive = e.path();
+    ASSERT_FALSE(archive.empty());
+
+    fs::remove_all(Config::ProjectPath);
+    ProjectCreateUIController::Seams().pickArchive =
+        [archive](std::function<void(const std::string&)> answer) { answer(archive.string()); };
+    auto* create = static_cast<ProjectCreateUIController*>(
+        ProjectListUIController::Seams().createProjectCreation({}));
+    StateManager::Instance()->Push(create);
+    app_.Step(4);
+    create->View()->m_projectName->setText("Hero");
+    create->View()->m_projectName->m_title->DispatchEvent(ui::Events::kChanged);
+    create->Import();
+    SettleWhileWaiting();
+    ASSERT_FALSE(toasts_.empty());
+    EXPECT_EQ(toasts_.back(), EventConst::ImportSuccess);
+    const auto after = Tree(Root() / "Hero");
+    for (const auto& [name, bytes] : before) {
+        if (name.rfind("data/", 0) != 0) continue;
+        auto it = after.find(name);
+        ASSERT_NE(it, after.end()) << name << " is missing after the import";
+        EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+    for (const auto& [name, bytes] : after) {
+        if (name.rfind("data/", 0) == 0) {
+            EXPECT_TRUE(before.count(name)) << name << " is new";
+        }
+    }
+}
+
+}  // namespace

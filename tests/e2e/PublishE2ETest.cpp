@@ -3,8 +3,10 @@
 // started through its own start script as a person would; and a backup
 // (type 4) imported back as the same project.
 #include <gtest/gtest.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "projects/publishing/ReleaseUIController.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
 #include "services/bridges/desktop/SharedLibraries.h"
+#include "services/zip/ZipArchive.h"
 #include "support/ExpectedWarnings.h"
 #include "support/ZipTestSupport.h"
 
@@ -80,6 +83,11 @@ class PublishE2E : public ProjectScreenTest {
         ASSERT_EQ(Shell("objcopy --strip-debug " + Q(VELLOMAR_PROGRAM) + " " + Q(program), &out), 0)
             << out;
         DesktopFilePlugin::SetProgramPath(program.string());
+        // A sanitizer build's program outgrows even that: let one entry hold it,
+        // as the settings file lets a user do for a very large asset.
+        savedLimits_ = ZipLimits::Current();
+        const std::uint64_t size = fs::file_size(program);
+        ZipLimits::Current().maxEntrySize = std::max(savedLimits_.maxEntrySize, size + (size >> 3));
         host_ = BaseController::CreateK<Host>();
         StateManager::Instance()->Push(host_);
         app_.Step(4);
@@ -87,6 +95,7 @@ class PublishE2E : public ProjectScreenTest {
     void TearDown() override {
         FileOperate::WaitForWorker();
         DesktopFilePlugin::SetProgramPath("");
+        ZipLimits::Current() = savedLimits_;
         SingleData::Reset();
         ProjectScreenTest::TearDown();
     }
@@ -125,6 +134,7 @@ class PublishE2E : public ProjectScreenTest {
         return {};
     }
     Host* host_ = nullptr;
+    ZipLimits savedLimits_;
 };
 
 TEST_F(PublishE2E, PublishedGamesStartFromTheirOwnFoldersAndKeepTheirSavesApart) {

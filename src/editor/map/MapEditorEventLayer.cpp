@@ -9,6 +9,7 @@
 #include "data/DeepCopy.h"
 #include "data/EventConst.h"
 #include "data/SingleData.h"
+#include "editor/events/EventEditorUIController.h"
 #include "editor/map/MapEditorUIController.h"
 #include "engine/App.h"
 #include "engine/Log.h"
@@ -39,7 +40,9 @@ float Distance(ui::Vec2 a, ui::Vec2 b) {
 
 MapEditorUIController::Services MapEditorUIController::DefaultSeams() {
     Services s;
-    s.openEventEditor = [](const MapElementModel&, Callback, int) -> UState* { return nullptr; };
+    s.openEventEditor = [](const MapElementModel& event, Callback done, int link) -> UState* {
+        return EventEditorUIController::Inst(event, std::move(done), link != 0);
+    };
     s.createTitleScreen = []() -> UState* { return nullptr; };
     return s;
 }

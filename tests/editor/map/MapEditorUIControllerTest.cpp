@@ -8,6 +8,7 @@
 
 #include "MapScreensTestSupport.h"
 #include "data/EventConst.h"
+#include "editor/events/EventEditorUIController.h"
 #include "engine/Image.h"
 #include "engine/InputInjector.h"
 #include "engine/SceneRenderer.h"
@@ -615,6 +616,30 @@ TEST_F(MapEditorTemplatesTest, ATemplateDroppedOnTheDeleteZoneGoesAfterTheQuesti
     Click(ask->view->m_confirmBtn);
     app_.Step(4);
     EXPECT_EQ(Templates().Count(), before - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The map editor and the event editor together: a tap on a free cell opens
+// the real event editor, whose confirmation puts the event on the map.
+TEST_F(MapEditorTest, AConfirmedEventEditorPutsTheNewEventOnTheMap) {
+    MapEditorUIController::Seams() = MapEditorUIController::DefaultSeams();
+    Open();
+    Bar().m_c1->SetSelectedIndex(3);
+    editor_->ClickEventElement(1, 73);
+    app_.Step(10);
+    auto* events = dynamic_cast<EventEditorUIController*>(StateManager::Instance()->CurState());
+    ASSERT_NE(events, nullptr);
+    auto* panel = dynamic_cast<EventEditor::UI_EventPanel*>(events->mview.get());
+    ASSERT_TRUE(panel && panel->m_top && panel->m_top->m_com_btn);
+    Click(panel->m_top->m_com_btn);
+    app_.Step(10);
+    EXPECT_EQ(StateManager::Instance()->CurState(), editor_);
+    const MapElementModel* placed = DataManager::Get<EventDataServer>()->GetElementModel(73);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Name, "Ev009");
 }
 
 }  // namespace

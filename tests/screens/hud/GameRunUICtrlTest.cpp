@@ -403,3 +403,37 @@ TEST_F(HudTest, LeavingForAnotherScreenAndComingBackKeepsTheScene) {
 }
 
 }  // namespace
+
+#include "support/AllocationCount.h"
+
+namespace {
+
+// Per-frame code allocates nothing in the steady state: the world running, and
+// a box typing while pictures move.
+TEST_F(HudTest, ASteadyFrameAllocatesNothing) {
+    auto texture = std::make_shared<ui::Texture>(16, 16);
+    for (int i = 0; i < 5; ++i) {
+        hud->ShowImage(i, texture, i * 10, i * 10, 100, 100, {0.5f, 0.5f}, 0);
+        hud->AniImage(i, 500, 500, 200, 200, 100.f, {0.5f, 0.5f}, 90);
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"running", [] {}},
+        {"typing",
+         [&] {
+             hud->ShowDialog(2, true, std::string(2000, 'a'), 50, std::function<void()>(), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        Frames(10);  // pools and lists reach their size
+        const std::uint64_t before = allocationcount::Count();
+        Frames(30);
+        EXPECT_EQ(allocationcount::Count() - before, 0u);
+    }
+}
+
+}  // namespace

@@ -437,3 +437,30 @@ TEST_F(HudTest, ASteadyFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Game content writes the dialogue: pictures in it come only from the UI
+// packages ("ui://") and the emoji table, never from a file or the network.
+TEST_F(HudTest, DialogueTextShowsOnlyPackagePicturesAndEmoji) {
+    const std::string packaged = ui::Package::GetItemUrl("RunUI", "fire");
+    ASSERT_FALSE(packaged.empty());
+    // A picture file that exists: still not shown.
+    const std::string file = std::string(VELLOMAR_SHIPPED_ASSETS_DIR) + "/UI/RunUI/Skin.png";
+    struct Case {
+        std::string text;
+        bool picture;
+    } cases[] = {
+        {"[img]" + packaged + "[/img]", true},     {"[img]" + file + "[/img]", false},
+        {"[img]file://" + file + "[/img]", false}, {"[img]https://example.com/a.png[/img]", false},
+        {"[img]../../../etc/passwd[/img]", false},
+    };
+    ui::RichText* title = hud->view->m_dialog->m_title;
+    for (const Case& c : cases) {
+        hud->ShowDialog(1, true, c.text, 0, std::function<void()>(), true);
+        EXPECT_EQ(title->TextWidth() > 0, c.picture) << c.text;
+        hud->ClickDialog();
+    }
+}
+
+}  // namespace

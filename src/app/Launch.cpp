@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameRunHost.h"
 #include "app/PendingScreens.h"
 #include "data/Config.h"
 #include "data/DataManager.h"
@@ -324,6 +325,7 @@ engine::RoutineFn Launch::GameProcess(AppRunStateModel debugInfo) {
 
 void Launch::GameInit() {
     PopupManager::SetCompoment(Recording(&GameToast));
+    GameRunHost::Install();
     SingleData::Load();
     if (UState* title = Seams().createTitleScreen()) StateManager::Instance()->Push(title);
 }

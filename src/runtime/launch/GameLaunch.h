@@ -52,6 +52,8 @@ class GameLaunch {
     // that write depth, "Unlit/Transparent Cutout"); null outside a run or without
     // graphics.
     static inline std::shared_ptr<engine::Material> role;
+    // Opens or closes the test-play value screen (the controller's values button).
+    static inline std::function<void()> ShowValues;
 
   private:
     static inline Host* host_ = nullptr;

@@ -49,9 +49,10 @@ Program::Program(const ProgramOptions& options, engine::Window& window) {
     ui::Root::Inst().Attach(app_);
     auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
     camera->isMain = true;
-    // Stands back from the scene: tiles lie at z 0 and the editors' marks in front
-    // of them down to z -10, all beyond the near plane.
-    camera->Object()->SetPosition({0, 0, -20});
+    // Sees both sides of its own plane: tiles lie at z 0, the editors' marks and
+    // the actors in front of them down to z -11, as the editors' mini camera does.
+    camera->nearClip = -20;
+    camera->farClip = 20;
     camera->backgroundColor = {0.08f, 0.09f, 0.12f, 1};
 
     // What the services hand to the layers below them.

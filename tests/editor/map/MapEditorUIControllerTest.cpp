@@ -68,7 +68,8 @@ class MapEditorTest : public MapScreenTest {
         // The program's camera, which the editor's cameras take as their main one.
         auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
         camera->isMain = true;
-        camera->Object()->SetPosition({0, 0, -20});
+        camera->nearClip = -20;
+        camera->farClip = 20;
         WriteTestTileset(Project() / "image" / "tileset" / "World.png");
         SingleData::Load();
         MapListUIController::Seams().createMapEditor =

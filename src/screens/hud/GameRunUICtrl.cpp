@@ -128,6 +128,7 @@ void GameRunUICtrl::OnInit() {
     RuntimePorts ports = world->Ports();
     ports.hud = this;
     eventmanager = std::make_unique<EventManager>(ports, world->Hero());
+    world->Attach(*eventmanager);
     SingleData::eventmanager = eventmanager.get();
     SingleData::runui = this;
     eventmanager->Init();
@@ -213,6 +214,7 @@ void GameRunUICtrl::OnDispose() {
     if (dumpSection_)
         if (engine::App* app = engine::App::Current()) app->GetStateDump().Remove(dumpSection_);
     dumpSection_ = 0;
+    world->Detach();
     if (eventmanager) eventmanager->Dispose();
     if (SingleData::eventmanager == eventmanager.get()) SingleData::eventmanager = nullptr;
     if (SingleData::runui == this) SingleData::runui = nullptr;

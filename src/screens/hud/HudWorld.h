@@ -12,6 +12,8 @@
 #include "runtime/events/EventManager.h"
 #include "runtime/ports/DeviceInput.h"
 
+class EventManager;
+
 class HudWorld {
   public:
     virtual ~HudWorld() = default;
@@ -19,6 +21,10 @@ class HudWorld {
     virtual RuntimePorts Ports() = 0;
     // The hero's actor (null: a world without one).
     virtual std::shared_ptr<MapActor> Hero() = 0;
+    // The event manager made over Ports() (before its first step) and its end
+    // (before it goes): a world wires its actors, fighters and bullets to it.
+    virtual void Attach(EventManager& manager) { (void)manager; }
+    virtual void Detach() {}
     // The hero's input source; null takes it away.
     virtual void SetHeroInput(IDeviceInput* input) { (void)input; }
     virtual void ChangeHeroModel(int role) { (void)role; }

@@ -3,76 +3,130 @@
 #include "data/Config.h"
 #include "data/SingleData.h"
 #include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "runtime/actors/FighterFactory.h"
+#include "runtime/actors/PlayerController.h"
+#include "runtime/effects/BulletPool.h"
 
-namespace {
-
-// An actor that stands where it is put and faces where it is turned.
-class PlacedActor : public MapActor {
+// The event commands' camera over the map engine's game camera on the main
+// camera's object, which follows the hero from the start.
+class SceneWorld::Camera : public GameCamera {
   public:
-    core::Vec3 Position() const override { return pos_; }
-    void SetPos(const core::Vec3& world) override { pos_ = world; }
-    int Facing() const override { return facing_; }
-    int Frame() const override { return 0; }
-    void BeFaceTo(int facing) override {
-        saved_ = facing_;
-        facing_ = facing;
+    Camera() {
+        if (engine::Camera* main = engine::Camera::Main()) {
+            engine::SceneObject* o = main->Object();
+            behaviour_ = engine::Ref<CameraBehaviour>(o->GetComponent<CameraBehaviour>());
+            if (!behaviour_)
+                behaviour_ = engine::Ref<CameraBehaviour>(o->AddComponent<CameraBehaviour>());
+        }
     }
-    void RecoveryFace() override {
-        if (saved_ >= 0) facing_ = saved_;
-        saved_ = -1;
+    ~Camera() override {
+        if (auto* b = behaviour_.Get()) b->SetFollow(nullptr, 0);
     }
-    void ClearMove() override {}
-    void SetData(const EventPageModel* page) override {
-        if (page) speed_ = static_cast<float>(page->MoveSpeed), frequency_ = page->MoveFrequency;
+    void SetMapSize(int width, int height) override {
+        if (auto* b = behaviour_.Get()) b->Width = width, b->Height = height;
     }
-    void Input(const MoveModel&) override {}
-    bool RouteRunning() const override { return false; }
-    float MoveSpeed() const override { return speed_; }
-    int MoveFrequency() const override { return frequency_; }
-    void SetSave(const ArchiveModel::EventModel& saved) override {
-        if (saved.pos >= 0 && SingleData::mapdata) pos_ = SingleData::mapdata->GetPos(saved.pos);
-        if (saved.dir >= 0) facing_ = saved.dir / 4;
-        if (saved.speed >= 0) speed_ = static_cast<float>(saved.speed);
-        if (saved.frequ >= 0) frequency_ = saved.frequ;
+    void SetFollow(const MapActor* actor, int smooth) override {
+        following_ = actor;
+        auto* b = behaviour_.Get();
+        if (!b) return;
+        const auto* component = dynamic_cast<const engine::Component*>(actor);
+        b->SetFollow(component ? component->Object() : nullptr, smooth);
     }
-    const char* StateName() const override { return "placed"; }
+    const MapActor* Following() const override { return following_; }
+    void SetScale(float size, int smooth) override {
+        if (auto* b = behaviour_.Get()) b->SetScale(size, smooth);
+    }
+    void SetPos(core::Vec3 world, int smooth) override {
+        if (auto* b = behaviour_.Get()) b->SetPos({world.x, world.y, world.z}, smooth);
+    }
+    void StartShake(core::Vec3 power, float secondsPerCycle, int cycles, int smooth) override {
+        if (auto* b = behaviour_.Get())
+            b->StartShake({power.x, power.y, power.z}, secondsPerCycle, cycles, smooth);
+    }
+    bool Zooming() const override { return behaviour_ && behaviour_->Zooming(); }
+    bool Moving() const override { return behaviour_ && behaviour_->Moving(); }
+    float Size() const override {
+        const engine::Camera* main = engine::Camera::Main();
+        return main ? main->orthographicSize : 0;
+    }
+    float Zoom() const override { return Size(); }
 
   private:
-    core::Vec3 pos_{};
-    int facing_ = 0, saved_ = -1, frequency_ = 2;
-    float speed_ = 3;
+    engine::Ref<CameraBehaviour> behaviour_;
+    const MapActor* following_ = nullptr;
 };
 
-class PlacedActors : public ActorFactory {
-  public:
-    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, const EnemyModel*) override {
-        return std::make_shared<PlacedActor>();
-    }
-};
+SceneWorld::SceneWorld() : sound_(std::make_unique<ServiceSound>()) {
+    hero_ = FighterFactory::MakeHero(player_);
+    camera_ = std::make_unique<Camera>();
+    fight_.bullets = &BulletPool::Inst();
+    map_.Actors().SetMaker(FighterFactory::EnemyMaker(&fight_));
+}
 
-}  // namespace
-
-SceneWorld::SceneWorld()
-    : maps_(std::make_unique<MapViewSource>(true)),
-      sound_(std::make_unique<ServiceSound>()),
-      actors_(std::make_unique<PlacedActors>()),
-      hero_(std::make_shared<PlacedActor>()) {}
+SceneWorld::~SceneWorld() {
+    Detach();
+    BulletPool::Inst().Clear();
+}
 
 RuntimePorts SceneWorld::Ports() {
     RuntimePorts p;
-    p.maps = maps_.get();
+    p.maps = &map_.Maps();
     p.sound = sound_.get();
-    p.actors = actors_.get();
+    p.actors = &map_.Actors();
+    p.animations = &effects_;
+    p.camera = camera_.get();
+    p.heroActions = player_;
     return p;
+}
+
+void SceneWorld::Attach(EventManager& manager) {
+    fight_.events = &manager;
+    if (player_) player_->SetWorld(fight_);
+    map_.Attach(manager, player_);
+    effects_.SetWorld(&manager);
+    if (camera_ && hero_) camera_->SetFollow(hero_.get(), 0);
+}
+
+void SceneWorld::Detach() {
+    effects_.SetWorld(nullptr);
+    fight_.events = nullptr;
+}
+
+void SceneWorld::SetHeroInput(IDeviceInput* input) {
+    if (player_) player_->RegisterInput(input);
+}
+
+void SceneWorld::ChangeHeroModel(int role) {
+    if (player_ && role >= 0) player_->ChangeModel(role);
+}
+
+void SceneWorld::HeroFire() {
+    if (player_) player_->Fire();
+}
+
+void SceneWorld::HeroUseGood(const GoodsModel& good) {
+    if (player_) player_->UseGood(good);
+}
+
+void SceneWorld::PauseBullets(bool paused) {
+    if (paused)
+        BulletPool::Inst().Pause();
+    else
+        BulletPool::Inst().Resume();
+}
+
+void SceneWorld::StopBullets() {
+    BulletPool::Inst().Stop();
 }
 
 void SceneWorld::Look(core::Vec3 world) {
     engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
+    if (SingleData::mapdata && camera_)
+        camera_->SetMapSize(SingleData::mapdata->Width, SingleData::mapdata->Height);
     const engine::Vec3 at = camera->Object()->Position();
     camera->Object()->SetPosition({world.x, world.y, at.z});
-    camera->nearClip = -20;
-    camera->farClip = 20;
 }
 
 std::optional<core::Vec2> SceneWorld::WorldToScreen(core::Vec3 world) const {

@@ -1,29 +1,45 @@
 #pragma once
 // The world a HUD plays in the program: the map drawn in the scene by the map
-// engine (with its passability), the game's sound channels, and the main
-// camera's projection. The actors with their sprites and movement, the game
-// camera, screen effects and bullets plug in here as they are built; until
-// then the map's events and the hero are placed actors that stand on their
-// cells without sprites (so pages, triggers and runs work), and the camera is
-// placed on the hero's start cell.
+// engine (with its passability and paths), the map's events as walking scene
+// actors (fighting ones for events that name an enemy), the hero as a fighting
+// actor steered by the game's input, bullets and frame animations from their
+// pools, the game's sound channels, and the main camera following the hero.
 #include <memory>
 
-#include "runtime/world/MapViewSource.h"
+#include "mapengine/CameraBehaviour.h"
+#include "runtime/actors/RoleController.h"
+#include "runtime/effects/PooledEffects.h"
+#include "runtime/launch/RunningMap.h"
 #include "runtime/world/ServiceSound.h"
 #include "screens/hud/HudWorld.h"
+
+class PlayerController;
 
 class SceneWorld : public HudWorld {
   public:
     SceneWorld();
+    ~SceneWorld() override;
     RuntimePorts Ports() override;
     std::shared_ptr<MapActor> Hero() override { return hero_; }
+    void Attach(EventManager& manager) override;
+    void Detach() override;
+    void SetHeroInput(IDeviceInput* input) override;
+    void ChangeHeroModel(int role) override;
+    void HeroFire() override;
+    void HeroUseGood(const GoodsModel& good) override;
     void Look(core::Vec3 world) override;
+    void PauseBullets(bool paused) override;
+    void StopBullets() override;
     std::optional<core::Vec2> WorldToScreen(core::Vec3 world) const override;
     std::optional<core::Vec3> ScreenToWorld(core::Vec2 screen) const override;
 
   private:
-    std::unique_ptr<MapViewSource> maps_;
+    class Camera;
+    RunningMap map_{true};
     std::unique_ptr<ServiceSound> sound_;
-    std::unique_ptr<ActorFactory> actors_;
+    PooledEffects effects_;
+    FightWorld fight_;
+    PlayerController* player_ = nullptr;
     std::shared_ptr<MapActor> hero_;
+    std::unique_ptr<Camera> camera_;
 };

@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
 #include <SDL2/SDL_video.h>
@@ -39,10 +41,54 @@ Input::Input() {
     events_.reserve(256);
 }
 
+Input::~Input() {
+    // Handles the subsystem already closed went with it.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+}
+
+void Input::PadButtonEvent(std::uint8_t sdlButton, bool down) {
+    PadButton b;
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A:
+            b = PadButton::A;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            b = PadButton::B;
+            break;
+        case SDL_CONTROLLER_BUTTON_X:
+            b = PadButton::X;
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            b = PadButton::Y;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            b = PadButton::DpadUp;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            b = PadButton::DpadDown;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            b = PadButton::DpadLeft;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            b = PadButton::DpadRight;
+            break;
+        default:
+            return;
+    }
+    auto& bits = pad_[Index(b)];
+    if (down && !(bits & kHeld))
+        bits |= kHeld | kDown;
+    else if (!down && (bits & kHeld))
+        bits = static_cast<std::uint8_t>((bits & ~kHeld) | kUp);
+}
+
 void Input::BeginFrame(double time) {
     time_ = time;
     for (auto& k : keys_) k &= kHeld;
     for (auto& b : buttons_) b &= kHeld;
+    for (auto& b : pad_) b &= kHeld;
     wheelX_ = wheelY_ = 0;
     back_ = false;
     events_.clear();
@@ -318,6 +364,31 @@ void Input::HandleEvent(const SDL_Event& ev) {
                 TouchUp(id, x, y);
                 ReleaseFinger(ev.tfinger.touchId, ev.tfinger.fingerId);
             }
+            return;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which))
+                    controllers_.push_back(c);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+                auto* c = static_cast<SDL_GameController*>(*it);
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(c);
+                    controllers_.erase(it);
+                    break;
+                }
+            }
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            PadButtonEvent(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
+            return;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = std::clamp(ev.caxis.value / 32767.f, -1.f, 1.f);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padX_ = v;
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padY_ = v;
             return;
         }
         case SDL_KEYDOWN:

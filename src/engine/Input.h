@@ -61,9 +61,14 @@ struct InputEvent {
     char text[32] = {};
 };
 
+// The buttons of a game controller that the program reads (SDL's standard layout).
+enum class PadButton : std::uint8_t { A, B, X, Y, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+
 class Input {
   public:
     static constexpr int kMaxTouches = 10;
+    // How far a controller's stick must lean (of 1) to count as held.
+    static constexpr float kPadDeadZone = 0.5f;
 
     Input();
 
@@ -81,6 +86,16 @@ class Input {
     bool ButtonDown(MouseButton b) const { return buttons_[Index(b)] & kDown; }
     bool ButtonHeld(MouseButton b) const { return buttons_[Index(b)] & kHeld; }
     bool ButtonUp(MouseButton b) const { return buttons_[Index(b)] & kUp; }
+
+    // Game controllers, all taken together: buttons, and the left stick from -1
+    // to 1 (x right, y down). Controllers are opened as they are plugged in.
+    bool PadDown(PadButton b) const { return pad_[Index(b)] & kDown; }
+    bool PadHeld(PadButton b) const { return pad_[Index(b)] & kHeld; }
+    float PadAxisX() const { return padX_; }
+    float PadAxisY() const { return padY_; }
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     // Wheel turn during this frame.
     float WheelX() const { return wheelX_; }
@@ -118,6 +133,8 @@ class Input {
   private:
     static constexpr std::uint8_t kHeld = 1, kDown = 2, kUp = 4;
     static int Index(MouseButton b) { return static_cast<int>(b); }
+    static int Index(PadButton b) { return static_cast<int>(b); }
+    void PadButtonEvent(std::uint8_t sdlButton, bool down);
     std::uint8_t Bits(SDL_Scancode key) const {
         return key >= 0 && key < SDL_NUM_SCANCODES ? keys_[key] : 0;
     }
@@ -144,6 +161,9 @@ class Input {
 
     std::array<std::uint8_t, SDL_NUM_SCANCODES> keys_{};
     std::array<std::uint8_t, static_cast<int>(MouseButton::Count)> buttons_{};
+    std::array<std::uint8_t, static_cast<int>(PadButton::Count)> pad_{};
+    float padX_ = 0, padY_ = 0;
+    std::vector<void*> controllers_;  // SDL_GameController handles this input opened
     std::array<Touch, kMaxTouches> touches_{};
     // A touch that began and ended within one frame shows Began in that frame and
     // Ended in the next, so a frame-polling reader never misses a quick tap.

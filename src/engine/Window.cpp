@@ -33,6 +33,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         return nullptr;
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
+    // Game controllers are optional: without the subsystem the keys and touches still work.
+    const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!pads) Log::Info(std::string("window: no game controllers: ") + SDL_GetError());
     // GLES through EGL, so the desktop build exercises the same API as a phone.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -46,6 +49,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
     auto w = std::unique_ptr<Window>(new Window());
+    w->pads_ = pads;
     w->orientation_ = options.orientation;
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) DefaultSize(options.orientation, width, height);
@@ -76,6 +80,7 @@ Window::~Window() {
     }
     if (window_) SDL_DestroyWindow(window_);
     if (current == this) current = nullptr;
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

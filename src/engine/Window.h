@@ -99,6 +99,7 @@ class Window {
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool pads_ = false;  // this window took a reference on the game-controller subsystem
     Orientation orientation_ = Orientation::Portrait;
     int drawableW_ = 0, drawableH_ = 0;
     RectInt content_;

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <sstream>
 
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -740,27 +742,29 @@ bool SplitUrl(const std::string& url, std::string& pkg, std::string& item) {
 
 void ApplyStrings(Package& p, std::vector<std::unique_ptr<PackageItem>>& items,
                   const StringsSource& s) {
+    const std::string prefix = s.Qualifies(p.Name()) ? p.Name() + "/" : std::string();
     for (auto& it : items) {
         if (!it->layout) continue;
+        const std::string component = prefix + it->name;
         for (auto& e : it->layout->children) {
             if (e.name.empty()) continue;
-            if (const std::string* t = s.Find(it->name, e.name)) {
+            if (const std::string* t = s.Find(component, e.name)) {
                 e.text = *t;
                 if (e.button) e.button->title = *t;
             }
-            if (const std::string* t = s.Find(it->name, e.name + ".prompt")) e.prompt = *t;
+            if (const std::string* t = s.Find(component, e.name + ".prompt")) e.prompt = *t;
             // Choices a layout lists itself: a combo box's items and a list's rows,
             // each by its place, so the values they stand for stay as laid out.
             if (e.comboBox)
                 for (std::size_t i = 0; i < e.comboBox->items.size(); ++i)
                     if (const std::string* t =
-                            s.Find(it->name, e.name + ".item" + std::to_string(i)))
+                            s.Find(component, e.name + ".item" + std::to_string(i)))
                         e.comboBox->items[i] = *t;
             for (std::size_t i = 0; i < e.list.items.size(); ++i)
-                if (const std::string* t = s.Find(it->name, e.name + ".row" + std::to_string(i)))
+                if (const std::string* t = s.Find(component, e.name + ".row" + std::to_string(i)))
                     e.list.items[i].second = *t;
         }
-        if (const std::string* t = s.Find(it->name, "title")) it->layout->button.title = *t;
+        if (const std::string* t = s.Find(component, "title")) it->layout->button.title = *t;
     }
 }
 
@@ -814,8 +818,62 @@ void PackImages(Package& p) {
 
 }  // namespace
 
+namespace {
+
+// The region's pixels as a picture of their own, so packing and drawing see a
+// whole texture.
+std::shared_ptr<Texture> Cut(const Texture& src, Rect g) {
+    const int x0 = int(g.x), y0 = int(g.y), w = int(g.width), h = int(g.height);
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (int row = 0; row < h; ++row)
+        std::copy_n(src.Pixels().begin() + (std::size_t(y0 + row) * src.Width() + x0) * 4,
+                    std::size_t(w) * 4, px.begin() + std::size_t(row) * w * 4);
+    return Texture::FromPixels(w, h, std::move(px));
+}
+
+// Whether every region cut from `file` fits a picture of this size.
+bool RegionsFit(const Package& p, const std::string& file, int width, int height) {
+    for (auto& it : p.Items())
+        if (it->type == PackageItemType::Image && it->file == file && it->region &&
+            (it->region->x + it->region->width > width ||
+             it->region->y + it->region->height > height))
+            return false;
+    return true;
+}
+
+// The picture behind an image item: an override's bytes when they decode and
+// hold every region cut from them, else the package's own file.
+std::shared_ptr<Texture> Picture(const Package& p, const PackageItem& item,
+                                 const Package::FileOverrides& overrides,
+                                 std::map<std::string, std::shared_ptr<Texture>>& pictures,
+                                 std::string* error) {
+    if (auto known = pictures.find(item.file); known != pictures.end()) return known->second;
+    std::shared_ptr<Texture> t;
+    if (auto o = overrides.find(item.file); o != overrides.end()) {
+        std::string why;
+        auto bytes =
+            std::span(reinterpret_cast<const std::uint8_t*>(o->second.data()), o->second.size());
+        auto img = engine::Image::Decode(bytes, &why);
+        if (!img)
+            engine::Log::Warn("UI package " + p.Name() + ": the picture given for \"" + item.file +
+                              "\" does not decode (" + why + "); the package's own is used");
+        else if (img->Width() > Texture::kMaxSide || img->Height() > Texture::kMaxSide ||
+                 !RegionsFit(p, item.file, img->Width(), img->Height()))
+            engine::Log::Warn("UI package " + p.Name() + ": the picture given for \"" + item.file +
+                              "\" is too small for its regions or too large; the package's own "
+                              "is used");
+        else
+            t = Texture::FromImage(*img);
+    }
+    if (!t) t = Texture::Load(item.path, error);
+    if (t) pictures[item.file] = t;
+    return t;
+}
+
+}  // namespace
+
 struct PackageReader {
-    static LoadResult Read(const std::string& folderIn) {
+    static LoadResult Read(const std::string& folderIn, const Package::FileOverrides& overrides) {
         LoadResult r;
         std::string folder = folderIn;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -867,6 +925,10 @@ struct PackageReader {
                 item->path = folder + "/" + item->file;
                 if (auto g = Floats(ij, "scale9", w, 4, 0, Texture::kMaxSide); !g.empty())
                     item->scale9 = Rect{g[0], g[1], g[2], g[3]};
+                if (auto g = Floats(ij, "region", w, 4, 0, Texture::kMaxSide); !g.empty()) {
+                    if (g[2] < 1 || g[3] < 1) Fail(w, "\"region\" needs a width and a height");
+                    item->region = Rect{g[0], g[1], g[2], g[3]};
+                }
                 p->items_.push_back(std::move(item));
             }
         } catch (const LayoutError& e) {
@@ -885,7 +947,8 @@ struct PackageReader {
             }
         }
         const json* styleTable = stylesFile.empty() ? nullptr : &styles["styles"];
-        // Each item's own file.
+        // Each item's own file; pictures that several regions cut from are decoded once.
+        std::map<std::string, std::shared_ptr<Texture>> pictures;
         for (auto& item : p->items_) {
             switch (item->type) {
                 case PackageItemType::Component: {
@@ -910,10 +973,19 @@ struct PackageReader {
                 }
                 case PackageItemType::Image: {
                     std::string err;
-                    auto t = Texture::Load(item->path, &err);
+                    auto t = Picture(*p, *item, overrides, pictures, &err);
                     if (!t) {
                         r.error = item->path + ": " + err;
                         return r;
+                    }
+                    if (item->region) {
+                        const Rect g = *item->region;
+                        if (g.x + g.width > t->Width() || g.y + g.height > t->Height()) {
+                            r.error = file + ": item \"" + item->name +
+                                      "\": the region lies outside its picture";
+                            return r;
+                        }
+                        t = Cut(*t, g);
                     }
                     item->image = TextureRegion::Whole(t);
                     if (item->scale9) {
@@ -1010,11 +1082,19 @@ struct PackageReader {
 };
 
 LoadResult Package::ReadPackage(const std::string& folder) {
-    return PackageReader::Read(folder);
+    return PackageReader::Read(folder, {});
+}
+
+LoadResult Package::ReadPackage(const std::string& folder, const FileOverrides& overrides) {
+    return PackageReader::Read(folder, overrides);
 }
 
 LoadResult Package::AddPackage(const std::string& folder) {
-    LoadResult r = ReadPackage(folder);
+    return AddPackage(folder, {});
+}
+
+LoadResult Package::AddPackage(const std::string& folder, const FileOverrides& overrides) {
+    LoadResult r = ReadPackage(folder, overrides);
     if (!r) {
         engine::Log::Warn("UI package refused: " + r.error);
         return r;
@@ -1438,6 +1518,12 @@ std::optional<StringsSource> StringsSource::Load(const std::string& path, std::s
     return s;
 }
 
+bool StringsSource::Qualifies(const std::string& package) const {
+    const std::string prefix = package + "/";
+    auto it = strings.lower_bound(prefix);
+    return it != strings.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
 const std::string* StringsSource::Find(const std::string& component,
                                        const std::string& element) const {
     auto c = strings.find(component);
@@ -1459,6 +1545,11 @@ std::string Bind::Demangle(const char* name) {
 void Bind::Mismatch(int index, Object* o, const std::string& expected) {
     c_.AddBuildError("element " + std::to_string(index) + " (" + o->name + ") is a " +
                      o->KindName() + ", not a " + expected);
+}
+
+void Bind::Mismatch(std::string_view name, Object* o, const std::string& expected) {
+    c_.AddBuildError("element \"" + std::string(name) + "\" is a " + o->KindName() + ", not a " +
+                     expected);
 }
 
 void Bind::Misnamed(const char* what, int index, std::string_view found,

@@ -163,19 +163,25 @@ struct PackageItem {
     std::string id, name, file;
     PackageItemType type = PackageItemType::Component;
     std::optional<Rect> scale9;  // left, top, right, bottom borders
+    std::optional<Rect> region;  // an image cut out of a larger picture (a skin atlas)
     std::unique_ptr<ComponentLayout> layout;
     TextureRegion image;
     std::string path;  // full path of the file
     std::string Url(const Package& p) const;
 };
 
-// Translations of layout texts: component name -> element name -> text.
+// Translations of layout texts: component name -> element name -> text. Two
+// packages may hold components of one name, so a component may also be named
+// "Package/Component"; a package with any entry named so takes only those, and
+// the plain names stay with the other packages.
 class StringsSource {
   public:
     // Parses {"Component": {"element": "text", ...}, ...}; nullopt with a message when malformed.
     static std::optional<StringsSource> Parse(const std::string& json, std::string* error);
     static std::optional<StringsSource> Load(const std::string& path, std::string* error);
     const std::string* Find(const std::string& component, const std::string& element) const;
+    // Whether some entry is named "package/...".
+    bool Qualifies(const std::string& package) const;
     std::map<std::string, std::map<std::string, std::string>> strings;
 };
 
@@ -198,8 +204,15 @@ class Package : public std::enable_shared_from_this<Package> {
     // Reads a package folder and registers it by id and name. A package with
     // the same id is replaced.
     static LoadResult AddPackage(const std::string& folder);
+    // Picture files given as bytes in place of the package's own, by file name
+    // (a game's skin over the package's default atlas). An override that does
+    // not decode, or is too small for the regions cut out of it, is dropped
+    // with a warning and the package's own file is used.
+    using FileOverrides = std::map<std::string, std::string>;
+    static LoadResult AddPackage(const std::string& folder, const FileOverrides& overrides);
     // Reads without registering (fuzzing, checks).
     static LoadResult ReadPackage(const std::string& folder);
+    static LoadResult ReadPackage(const std::string& folder, const FileOverrides& overrides);
     // Removes a package (by id or name) and frees what it loaded.
     static bool RemovePackage(const std::string& idOrName);
     static void RemoveAllPackages();
@@ -301,6 +314,18 @@ class Bind {
             Misnamed("transition", index, field->Name(), name);
         return *this;
     }
+    // By the element's name, for panels whose layouts (portrait and landscape)
+    // may order their children differently: a missing element leaves the field
+    // null, an element of another kind refuses the object.
+    template <class T>
+    Bind& Named(T*& field, std::string_view name) {
+        field = nullptr;
+        Object* o = c_.GetChild(name);
+        if (!o) return *this;
+        field = dynamic_cast<T*>(o);
+        if (!field) Mismatch(name, o, TypeName<T>());
+        return *this;
+    }
     static void CheckNames(bool on) { checkNames_ = on; }
     static bool CheckingNames() { return checkNames_; }
     template <class T>
@@ -315,6 +340,7 @@ class Bind {
     }
     static std::string Demangle(const char* name);
     void Mismatch(int index, Object* o, const std::string& expected);
+    void Mismatch(std::string_view name, Object* o, const std::string& expected);
     void Misnamed(const char* what, int index, std::string_view found, std::string_view expected);
     Component& c_;
     static inline bool checkNames_ = false;

@@ -34,29 +34,46 @@ class View : public Base, public BoundView {
     // A new instance of the component; null when the package lacks it, and
     // null (the object disposed) when it was not built as this class, as
     // happens before the package's binder ran.
+    // The resource the instance is built from: a panel names the variant of the
+    // current orientation (ResName), other components their own resource.
+    static std::string ResourceName() {
+        if constexpr (requires { Self::ResName(); })
+            return Self::ResName();
+        else
+            return Self::kResource;
+    }
     static std::shared_ptr<Self> CreateInstance() {
-        ObjectPtr o = Package::CreateObject(Self::kPackage, Self::kResource);
+        const std::string resource = ResourceName();
+        ObjectPtr o = Package::CreateObject(Self::kPackage, resource);
         if (!o) return nullptr;
         auto view = std::dynamic_pointer_cast<Self>(o);
         if (!view) {
             // The package and the binder disagree: a layout of another kind, or
             // the view class was not registered for the item.
             engine::Log::Warn(std::string("view ") + engine::FullTypeName<Self>() + ": \"" +
-                              Self::kResource + "\" of the package " + Self::kPackage +
-                              " was built as " + engine::FullTypeName(typeid(*o)) +
-                              ", not as its view class");
+                              resource + "\" of the package " + Self::kPackage + " was built as " +
+                              engine::FullTypeName(typeid(*o)) + ", not as its view class");
             o->Dispose();
         }
         return view;
     }
-    static std::string URL() { return std::string("ui://") + Self::kPackageId + Self::kItemId; }
+    // A panel's URL is that of its current variant, looked up in the added
+    // package (empty when the package lacks it).
+    static std::string URL() {
+        if constexpr (requires { Self::ResName(); })
+            return Package::GetItemUrl(Self::kPackage, Self::ResName());
+        else
+            return std::string("ui://") + Self::kPackageId + Self::kItemId;
+    }
     std::string_view ViewResource() const override { return Self::kResource; }
 };
 
 // Registers a view class with the item-extension registry.
 template <class T>
 void RegisterView() {
-    Package::SetPackageItemExtension(T::URL(), [] { return std::make_shared<T>(); });
+    const std::string url = T::URL();
+    if (url.empty()) return;  // a panel the added package lacks
+    Package::SetPackageItemExtension(url, [] { return std::make_shared<T>(); });
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // class with a bound field for each element its layout holds (controllers,
 // children, transitions), and no field the layout lacks. Run with the binding's
 // name check on, so elements of one kind that changed places are caught.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@
 
 namespace viewcheck {
 
-// One line per fault, naming the component and the element.
-inline std::vector<std::string> CheckPackageViews(const ui::Package& package) {
+// One line per fault, naming the component and the element. `include` picks
+// the components to build (a package with panels in two orientations registers
+// one of them at a time); all when empty.
+inline std::vector<std::string> CheckPackageViews(
+    const ui::Package& package, const std::function<bool(const std::string&)>& include = {}) {
     std::vector<std::string> faults;
     for (auto& item : package.Items()) {
         if (item->type != ui::PackageItemType::Component || !item->layout) continue;
+        if (include && !include(item->name)) continue;
         const std::string& name = item->name;
         ui::ObjectPtr o = ui::Package::CreateObject(package.Name(), name);
         if (!o) {

@@ -1,5 +1,6 @@
 #include "Art.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Art {
@@ -638,7 +639,7 @@ Canvas IconSet() {
 Canvas Skin() {
     // The running game's interface atlas: a window frame, buttons, the
     // controller's stick and buttons, bars and the cursor.
-    Canvas c(256, 256);
+    Canvas c(256, 320);
     const Rgba panel = H(0x1e2a4a, 235), frame = kGold, frameD = kGoldD;
     // Window (0, 0, 96, 96), nine-sliced with 16-pixel borders.
     c.FillRect(2, 2, 92, 92, panel);
@@ -670,6 +671,44 @@ Canvas Skin() {
     // Selection highlight (200, 0, 56, 40).
     c.FillRect(200, 0, 56, 40, H(0xffffff, 50));
     c.Outline(200, 0, 56, 40, H(0xffffff, 160), 2);
+    // Speech bubble (176, 40, 48, 48), nine-sliced with 12-pixel borders, and
+    // its tail (224, 40, 24, 20) pointing down at the speaker.
+    const Rgba paper = H(0xfff8e8), ink = H(0x5a4630);
+    c.FillRect(176, 42, 48, 44, ink);
+    c.FillRect(178, 40, 44, 48, ink);
+    c.FillRect(179, 43, 42, 42, paper);
+    for (int row = 0; row < 18; ++row) {
+        const int half = std::max(0, 11 - row * 11 / 17);
+        c.FillRect(236 - half - 1, 40 + row, half * 2 + 2, 1, ink);
+        if (half > 1) c.FillRect(236 - half + 1, 40 + row, half * 2 - 2, 1, paper);
+    }
+    // Round buttons 64 x 64 with their symbols: menu (128, 160), close
+    // (192, 160), values (0, 256), first shortcut (64, 256), second shortcut
+    // (128, 256); the stick's pointer (192, 256) aims down-right, the way the
+    // stick turns it from.
+    auto round = [&](int x, int y) {
+        c.Ellipse(x + 32, y + 32, 29, 29, H(0x1e2a4a, 200), true);
+        c.Ring(x + 32, y + 32, 28, 2, H(0xffffff, 190));
+    };
+    const Rgba icon = H(0xffffff, 240);
+    round(128, 160);
+    for (int k = 0; k < 3; ++k) c.FillRect(146, 178 + k * 10, 28, 4, icon);
+    round(192, 160);
+    c.Line(212, 180, 236, 204, 4, icon);
+    c.Line(236, 180, 212, 204, 4, icon);
+    round(0, 256);
+    c.Line(20, 276, 32, 300, 4, icon);  // a "V" for the values
+    c.Line(44, 276, 32, 300, 4, icon);
+    round(64, 256);
+    c.Line(80, 304, 108, 276, 4, icon);  // a sword
+    c.Line(84, 288, 96, 300, 3, kGold);
+    round(128, 256);
+    c.Ellipse(160, 296, 12, 12, H(0xe05070), true);  // a potion
+    c.FillRect(155, 272, 10, 12, icon);
+    c.Ellipse(156, 292, 3, 3, H(0xffffff, 170), true);
+    c.Line(204, 268, 244, 308, 6, H(0xf2c14e));
+    c.Line(244, 288, 244, 308, 5, H(0xf2c14e));
+    c.Line(224, 308, 244, 308, 5, H(0xf2c14e));
     return c;
 }
 

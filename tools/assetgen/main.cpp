@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     Png(out / "selectbox.png", Art::SelectBox());
     Png(out / "evsprite.png", Art::EventSprites());
     EmojiPackage(out / "UI" / "EmojiRes");
+    // The game package's own atlas, used where a project brings no skin.
+    Png(out / "UI" / "RunUI" / "Skin.png", Art::Skin());
     ProjectFiles(out / "NewProject");
     return failures ? 1 : 0;
 }

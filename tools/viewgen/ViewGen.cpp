@@ -5,6 +5,7 @@
 //   vellomar_viewgen --package DIR --label TEXT --namespace NS
 //       --header OUT.h --include-as PATH.h --source OUT.cpp
 //       --binder CLASS --binder-header PATH.h [--logic PATH/UI_Name.h ...]
+//       [--panel-suffix SUFFIX --panel-name FUNCTION --panel-include PATH.h]
 //
 // Every component item becomes `NS::UI_<name>`: the toolkit class of its root,
 // one m_ field per controller, child (in display order) and transition, typed
@@ -12,7 +13,11 @@
 // package), bound by position. A component with a --logic header gets its
 // fields in `UI_<name>View` instead, and the header derives `UI_<name>` from
 // it with the widget's logic. The binder's BindAll registers every class in
-// the order of the item ids. Exits 1 with the file and element named when a
+// the order of the item ids. With --panel-suffix, a component X whose package
+// also holds X + SUFFIX is a panel: one class for both layouts, its children
+// bound by name (so the layouts may order them differently, but must hold the
+// same names and kinds), its resource chosen at run time by FUNCTION(name).
+// Exits 1 with the file and element named when a
 // layout cannot make a class.
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +47,8 @@ struct Field {
 struct ViewClass {
     std::string id, resource, base, file;
     bool logic = false;
+    bool panel = false;
+    std::string variantOf;  // a panel's other layout: the resource it varies
     std::vector<Field> fields;
     std::string ClassName() const { return "UI_" + resource; }
     std::string FieldsClass() const { return logic ? ClassName() + "View" : ClassName(); }
@@ -49,6 +56,7 @@ struct ViewClass {
 
 struct Options {
     std::string package, label, ns, header, includeAs, source, binder, binderHeader;
+    std::string panelSuffix, panelName, panelInclude;
     std::vector<std::string> logic;  // include paths
 };
 
@@ -116,6 +124,12 @@ Options ParseArgs(int argc, char** argv) {
         std::string v = argv[++i];
         if (a == "--logic")
             o.logic.push_back(v);
+        else if (a == "--panel-suffix")
+            o.panelSuffix = v;
+        else if (a == "--panel-name")
+            o.panelName = v;
+        else if (a == "--panel-include")
+            o.panelInclude = v;
         else if (auto it = single.find(a); it != single.end())
             *it->second = v;
         else
@@ -123,7 +137,46 @@ Options ParseArgs(int argc, char** argv) {
     }
     for (auto& [name, value] : single)
         if (value->empty()) Die(name + " is missing");
+    if (!o.panelSuffix.empty() && o.panelName.empty()) Die("--panel-suffix needs --panel-name");
     return o;
+}
+
+// A panel's two layouts make one class: the variant must hold the same
+// controllers and transitions in the same order and the same children by name
+// and kind, so fields bound by name find what they expect in either.
+void PairPanels(const std::string& suffix, const fs::path& dir, std::vector<ViewClass>& views) {
+    std::map<std::string, ViewClass*> byName;
+    for (auto& v : views) byName[v.resource] = &v;
+    auto describe = [](const ViewClass& v, Field::Where w) {
+        std::vector<std::string> out;
+        for (auto& f : v.fields)
+            if (f.where == w) out.push_back(f.name + " " + f.type);
+        if (w == Field::Child) std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (auto& v : views) {
+        if (v.resource.size() <= suffix.size() ||
+            v.resource.compare(v.resource.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        auto twin = byName.find(v.resource.substr(0, v.resource.size() - suffix.size()));
+        if (twin == byName.end()) continue;
+        ViewClass& panel = *twin->second;
+        const std::string where = (dir / v.file).string();
+        if (v.logic) Die(where + ": a panel's logic goes with " + panel.ClassName());
+        if (v.base != panel.base) Die(where + ": is not of the kind of " + panel.resource);
+        const char* what[] = {"controllers", "children", "transitions"};
+        for (Field::Where w : {Field::Controller, Field::Child, Field::Transition})
+            if (describe(v, w) != describe(panel, w)) {
+                std::string a, b;
+                for (auto& s : describe(panel, w)) a += " " + s;
+                for (auto& s : describe(v, w)) b += " " + s;
+                Die(where + ": its " + what[w] + " differ from those of " + panel.resource + " (" +
+                    panel.resource + ":" + a + "; " + v.resource + ":" + b + ")");
+            }
+        panel.panel = true;
+        v.variantOf = panel.resource;
+    }
+    std::erase_if(views, [](const ViewClass& v) { return !v.variantOf.empty(); });
 }
 
 std::vector<ViewClass> ReadPackage(const Options& o, std::string& packageName,
@@ -228,6 +281,7 @@ std::vector<ViewClass> ReadPackage(const Options& o, std::string& packageName,
     for (auto& left : logicNames)
         Die("the logic class " + left + " has no component \"" + left.substr(3) + "\" in " +
             (dir / "package.json").string());
+    if (!o.panelSuffix.empty()) PairPanels(o.panelSuffix, dir, views);
     return views;
 }
 
@@ -255,7 +309,9 @@ std::string Header(const Options& o, const std::vector<ViewClass>& views, const 
       << "#pragma once\n"
       << "#include \"ui/Button.h\"\n#include \"ui/Image.h\"\n#include \"ui/List.h\"\n"
       << "#include \"ui/Loader.h\"\n#include \"ui/TextField.h\"\n#include \"ui/Transition.h\"\n"
-      << "#include \"ui/View.h\"\n\n"
+      << "#include \"ui/View.h\"\n";
+    if (!o.panelInclude.empty()) h << "#include \"" << o.panelInclude << "\"\n";
+    h << "\n"
       << "namespace " << o.ns << " {\n\n"
       << "inline constexpr const char* kPackageName = \"" << name << "\";\n"
       << "inline constexpr const char* kPackageId = \"" << id << "\";\n\n";
@@ -270,9 +326,16 @@ std::string Header(const Options& o, const std::vector<ViewClass>& views, const 
           << "    static constexpr const char* kPackageId = " << o.ns << "::kPackageId;\n"
           << "    static constexpr const char* kResource = \"" << v.resource << "\";\n"
           << "    static constexpr const char* kItemId = \"" << v.id << "\";\n";
+        if (v.panel)
+            h << "    // A panel: built from ResName(), the layout of the current orientation.\n"
+              << "    static std::string ResName() { return " << o.panelName << "(kResource); }\n";
         for (auto& f : v.fields) h << "    " << f.type << "* m_" << f.name << " = nullptr;\n";
         h << "    void ConstructFromLayout(const ui::ComponentLayout& layout) override;\n"
-          << "    void VisitFields(const ui::FieldVisitor& visit) const override;\n};\n";
+          << "    void VisitFields(const ui::FieldVisitor& visit) const override;\n";
+        if (v.panel)
+            h << "    std::string_view ViewResource() const override { return builtFrom_; }\n\n"
+              << "  private:\n    std::string builtFrom_ = kResource;\n";
+        h << "};\n";
     }
     h << "\n}  // namespace " << o.ns << "\n\n";
     if (!o.logic.empty()) {
@@ -293,14 +356,18 @@ std::string Source(const Options& o, std::vector<ViewClass> views) {
         const std::string cls = v.FieldsClass();
         c << "\nvoid " << cls << "::ConstructFromLayout(const ui::ComponentLayout& layout) {\n"
           << "    " << v.base << "::ConstructFromLayout(layout);\n";
+        if (v.panel) c << "    if (layout.item) builtFrom_ = layout.item->name;\n";
         if (!v.fields.empty()) {
             c << "    ui::Bind(*this)";
             for (auto& f : v.fields) {
                 const char* how = f.where == Field::Controller ? "Ctrl"
                                   : f.where == Field::Child    ? "Child"
                                                                : "Trans";
-                c << "\n        ." << how << "(m_" << f.name << ", " << f.index << ", \"" << f.name
-                  << "\")";
+                if (v.panel && f.where == Field::Child)
+                    c << "\n        .Named(m_" << f.name << ", \"" << f.name << "\")";
+                else
+                    c << "\n        ." << how << "(m_" << f.name << ", " << f.index << ", \""
+                      << f.name << "\")";
             }
             c << ";\n";
         }

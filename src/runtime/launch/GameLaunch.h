@@ -46,6 +46,8 @@ class GameLaunch {
     static inline std::string CancelClip;
     static inline std::string CursorClip;
     static inline bool role = false;  // the shared character material exists
+    // Opens or closes the test-play value screen (the controller's values button).
+    static inline std::function<void()> ShowValues;
 
   private:
     static inline Host* host_ = nullptr;

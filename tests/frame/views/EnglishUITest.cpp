@@ -1,6 +1,8 @@
-// Every text a layout of the editor package holds has its English in
-// "EnglishUI", under the name the strings source translates it by, and every
-// English entry names a text that exists.
+// Every text a layout of the editor package and of the running game's package
+// holds has its English in "EnglishUI", under the name the strings source
+// translates it by (the game's components as "RunUI/<component>", since the
+// two packages share component names), and every English entry names a text
+// that exists.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -29,11 +31,11 @@ struct LayoutText {
 // items and list rows by name + ".item<N>" / ".row<N>", the component's own
 // button title by "title"; and what it cannot (selected titles, the component's
 // own combo-box items).
-void Collect(const ui::PackageItem& item, std::vector<LayoutText>& translated,
-             std::vector<LayoutText>& untranslatable) {
+void Collect(const ui::PackageItem& item, const std::string& prefix,
+             std::vector<LayoutText>& translated, std::vector<LayoutText>& untranslatable) {
     const ui::ComponentLayout& l = *item.layout;
     auto add = [&](std::vector<LayoutText>& to, const std::string& key, const std::string& t) {
-        if (NeedsEnglish(t)) to.push_back({item.name, key, t});
+        if (NeedsEnglish(t)) to.push_back({prefix + item.name, key, t});
     };
     for (const ui::ObjectLayout& e : l.children) {
         add(translated, e.name, e.text);
@@ -60,32 +62,37 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 TEST(EnglishUITest, EveryLayoutTextHasItsEnglishAndEveryEntryATextToTranslate) {
     ui::Package::SetStringsSource(std::nullopt);
-    auto package =
-        ui::Package::ReadPackage((engine::Resources::Folder() / "UI/EventEditor").string());
-    ASSERT_TRUE(package) << package.error;
     auto english = StringsXml::Parse(ReadAll(engine::Resources::Folder() / "EnglishUI.xml"));
     ASSERT_TRUE(english) << english.error();
-
-    std::vector<LayoutText> translated, untranslatable;
-    for (auto& item : package.package->Items())
-        if (item->layout) Collect(*item, translated, untranslatable);
+    struct Case {
+        const char* folder;
+        std::string prefix;  // how the package's components are named in EnglishUI
+    } cases[] = {{"UI/EventEditor", ""}, {"UI/RunUI", "RunUI/"}};
     std::set<std::pair<std::string, std::string>> keys;
-    for (const LayoutText& t : translated) {
-        keys.insert({t.component, t.key});
-        auto c = english->find(t.component);
-        if (c == english->end() || !c->second.count(t.key))
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        auto package = ui::Package::ReadPackage((engine::Resources::Folder() / c.folder).string());
+        ASSERT_TRUE(package) << package.error;
+        std::vector<LayoutText> translated, untranslatable;
+        for (auto& item : package.package->Items())
+            if (item->layout) Collect(*item, c.prefix, translated, untranslatable);
+        for (const LayoutText& t : translated) {
+            keys.insert({t.component, t.key});
+            auto e = english->find(t.component);
+            if (e == english->end() || !e->second.count(t.key))
+                ADD_FAILURE() << t.component << "/" << t.key << " \"" << t.text
+                              << "\" has no English entry in EnglishUI.xml";
+        }
+        for (const LayoutText& t : untranslatable)
             ADD_FAILURE() << t.component << "/" << t.key << " \"" << t.text
-                          << "\" has no English entry in EnglishUI.xml";
+                          << "\" is a text the strings source cannot translate: set it from code";
+        EXPECT_FALSE(translated.empty());
     }
-    for (const LayoutText& t : untranslatable)
-        ADD_FAILURE() << t.component << "/" << t.key << " \"" << t.text
-                      << "\" is a text the strings source cannot translate: set it from code";
     for (auto& [component, entries] : *english)
         for (auto& [key, text] : entries)
             if (!keys.count({component, key}))
                 ADD_FAILURE() << "EnglishUI.xml: " << component << "/" << key
-                              << " names no text of the package";
-    EXPECT_FALSE(translated.empty());
+                              << " names no text of the packages";
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#pragma once
+// The screen of the running game: the map behind the HUD panel with the hero's
+// HP, name and level, the countdown, pictures shown by event commands and the
+// text boxes (speech bubbles, dialogue boxes, choice lists, number input). It
+// owns the run's event manager and world, steps the event manager once a frame
+// while no text box shows, and is the runtime's RunHud. The class-wide run
+// state `isRun` tells map actors and command runs whether the world moves.
+#include <any>
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Geometry.h"
+#include "data/SystemModels.h"
+#include "runtime/events/EventManager.h"
+#include "runtime/ports/RunHud.h"
+#include "screens/base/GameBaseUICtrl.h"
+#include "screens/hud/HudWorld.h"
+#include "screens/views/RunUIViews.h"
+
+namespace ui {
+class Loader;
+class TypingEffect;
+}  // namespace ui
+
+class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
+  public:
+    // The HUD's `data` when it must load a game: a save-slot file, or empty for a new game.
+    struct Info {
+        std::string savapath;
+    };
+    // One queued text box.
+    struct DialogCallBack {
+        // 1 bubble closing by itself, 2 dialogue box closing by itself, 3 bubble
+        // and 4 dialogue box waiting for the player, 5 choice list, 6 number input;
+        // also the panel page that shows it.
+        int type = 0;
+        int speed = 0;     // typing interval in steps of kTypeStep; 0 or less: at once
+        core::Vec2 pos{};  // bubble: its point on the panel; dialogue box: its place's y
+        std::vector<std::string> content;
+        std::function<void(int)> callback;
+    };
+
+    static constexpr float kTypeStep = 0.02f;
+    static constexpr float kCloseAfter = 1.3f;  // a self-closing box, after its typing
+    static constexpr int kMaxNumber = 999999999;
+    static constexpr int kBubbleChars = 22, kBubbleLine = 11;
+    static constexpr float kOptionRow = 80;
+    static const std::array<core::Vec2, 3> POSITION;  // portrait: top, middle, bottom
+    static const std::array<core::Vec2, 3> PosL;      // landscape
+
+    // 0 a screen covers the game, 1 a text box shows, 2 running.
+    static inline int isRun = 0;
+    // The panel's layer of enemy HP bars (and the weather), for the actors.
+    static inline RunUI::UI_DialogComponent* hppanel = nullptr;
+
+    // What builds the world of each new HUD; without one the HUD plays an empty world.
+    using WorldFactory = std::function<std::unique_ptr<HudWorld>()>;
+    static void SetWorldFactory(WorldFactory factory);
+
+    ~GameRunUICtrl() override;
+
+    // The hero's indicators.
+    void SetHp(int cur, int max);
+    void SetName(const std::string& name);
+    void SetLevel(int level);
+
+    // Text boxes.
+    void ShowMini(core::Vec2 world, const std::string& content, int speed,
+                  std::function<void(int)> callback, bool wait);
+    void ShowDialog(int pos, bool isshowbg, const std::string& content, int speed,
+                    std::function<void(int)> callback, bool wait);
+    // Confirms the front box: fire, a tap on a choice, the closing timer.
+    void ClickDialog();
+    // "[vN]" replaced by variable N (from 1) of the current save.
+    static std::string Parse(const std::string& text);
+    // Parse, then at most 22 characters, broken after the 11th (16-bit units,
+    // never cutting an emoji or another character of two units).
+    static std::string Clamp(const std::string& text);
+    // The closing timer of a self-closing box that has finished typing.
+    void WaitDialog(float frameTime);
+    const std::deque<DialogCallBack>& Boxes() const { return contentList; }
+    int Page() const;
+
+    // Pictures.
+    void ShowImage(int id, std::shared_ptr<ui::Texture> texture, int x, int y, int sx, int sy,
+                   core::Vec2 pivot, int rot);
+    void AniImage(int id, int x, int y, int sx, int sy, float time, core::Vec2 pivot, int rot);
+    ui::Loader* Picture(int id) const;
+
+    void ShortcutClick(const ButtonBind& bind);
+
+    // Buttons, bound while entered.
+    void MenuClick() override;
+    void FireClick() override;
+    void TriaClick() override;
+    void QuadClick() override;
+    void MoveInput(InputType dir) override;
+
+    // The world point as a point of hppanel, or of the UI root.
+    static core::Vec2 GetHpPos(core::Vec3 world);
+    static core::Vec2 GetUiPos(core::Vec3 world);
+
+    // RunHud.
+    int RunState() const override { return isRun; }
+    void ShowMini(core::Vec3 world, const std::string& content, int speed, bool wait) override;
+    void ShowDialog(int position, bool background, const std::string& content, int speed,
+                    std::function<void()> confirmed, bool wait) override;
+    void ShowOption(const std::vector<std::string>& options,
+                    std::function<void(int)> picked) override;
+    void ShowInputText(std::function<void(int)> entered) override;
+    void ShowTimer(const std::string& text) override;
+    void HideTimer() override;
+    void ShowImage(int number, const std::string& file, float x, float y, float scaleX,
+                   float scaleY, core::Vec2 pivot, float rotation) override;
+    void AniImage(int number, float x, float y, float scaleX, float scaleY, float rotation,
+                  float seconds) override;
+    void HideImage(int number) override;
+    void HideAllImg() override;
+    void OpenFinsh() override;
+    void OpenTitle() override;
+    void OpenMenu() override;
+    void OpenSeve() override;
+    void OpenRead() override;
+    void OpenGood() override;
+    void OpenEqu() override;
+    void OpenShop(const ShopModel& shop) override;
+    void ShowInput(bool shown) override;
+    void ShowInfo(bool shown) override;
+    core::Vec2 GetScreenPos(core::Vec3 world) const override;
+    std::optional<core::Vec3> TapThisFrame() const override;
+    void Toast(const std::string& text) override;
+    std::string FrontBox() const override;
+
+    // The screens the HUD opens that other parts of the program build: each
+    // gets the HUD's request (a title text for save and load, the shop).
+    struct Screens {
+        std::function<void()> menu, goods, equipment, finish;
+        std::function<void(bool save)> saveLoad;
+        std::function<void(const ShopModel&)> shop;
+    };
+    static inline Screens screens;
+
+    std::shared_ptr<RunUI::UI_RunPanel> view;
+    std::unique_ptr<EventManager> eventmanager;
+    std::unique_ptr<HudWorld> world;
+    std::unique_ptr<ui::TypingEffect> textEffect, textEffect2;
+    std::deque<DialogCallBack> contentList;
+    std::map<int, std::shared_ptr<ui::Loader>> loderlist;
+    float timer = 10;
+
+  protected:
+    void OnInit() override;
+    void OnEnter() override;
+    void OnExit() override;
+    void OnDispose() override;
+
+  private:
+    void Enqueue(DialogCallBack box);
+    void SwitchDialog();
+    void Mini(DialogCallBack& box);
+    void Dialog(DialogCallBack& box);
+    void Option(DialogCallBack& box);
+    void InputD();
+    void OnUpdate(const std::any&);
+    void OptionRenderer(int index, ui::Object* row);
+    void OptionClicked(ui::EventContext& ctx);
+    void LinkClicked(ui::EventContext& ctx);
+    void LoadGame(const Info& info);
+    bool Waiting() const;
+    core::Vec2 WorldToPanel(core::Vec3 world, ui::Object* panel) const;
+
+    std::map<std::string, std::shared_ptr<ui::Texture>> pictures_;  // by file name
+    bool updating_ = false;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// A hidden window of a game's shape (portrait 720 x 1280 or landscape
+// 1280 x 720) with an app, the UI root and the running game's package "RunUI"
+// added and its view classes registered for that orientation, for tests that
+// draw game screens and save them as PNGs for a person to look at. Everything
+// it set up is undone before the app and the GL context go.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "data/Config.h"
+#include "data/SingleData.h"
+#include "engine/App.h"
+#include "engine/Resources.h"
+#include "engine/Window.h"
+#include "screens/views/RunUIBinder.h"
+#include "screens/views/RunUIConfig.h"
+#include "ui/Package.h"
+#include "ui/Root.h"
+#include "ui/Timers.h"
+
+namespace testsupport {
+
+class RunUIShotWindow {
+  public:
+    // Null, with the reason, when no GL window can be had (the test skips then).
+    static std::unique_ptr<RunUIShotWindow> Open(bool land, std::string* error) {
+        engine::WindowOptions o;
+        o.width = land ? 1280 : 720;
+        o.height = land ? 720 : 1280;
+        o.orientation = land ? engine::Orientation::Landscape : engine::Orientation::Portrait;
+        o.hidden = true;
+        o.vsync = false;
+        LeakChecks(false);  // the GL driver's own allocations are not ours
+        auto window = engine::Window::Open(o, error);
+        if (!window) {
+            LeakChecks(true);
+            return nullptr;
+        }
+        return std::unique_ptr<RunUIShotWindow>(new RunUIShotWindow(std::move(window), land));
+    }
+    ~RunUIShotWindow() {
+        ui::Root::Reset();
+        ui::Timers::Reset();
+        ui::Package::RemoveAllPackages();
+        ui::Package::ClearPackageItemExtensions();
+        SingleData::Reset();
+        Config::isLand = false;
+        app_.reset();
+        window_.reset();
+        LeakChecks(true);
+    }
+
+    engine::App& App() { return *app_; }
+    bool PackageAdded() const { return added_; }
+    const std::string& PackageError() const { return packageError_; }
+    float Width() const { return land_ ? 1280.f : 720.f; }
+    float Height() const { return land_ ? 720.f : 1280.f; }
+
+    // A page of the screen's size over a plain backdrop standing for the map.
+    std::shared_ptr<ui::Component> Page(ui::Color32 background = {0x4a, 0x7a, 0x4e, 255}) const {
+        auto page = std::make_shared<ui::Component>();
+        page->SetSize(Width(), Height());
+        auto bg = std::make_shared<ui::Graph>();
+        bg->DrawRect(Width(), Height(), 0, {0, 0, 0, 0}, background);
+        page->AddChild(bg);
+        return page;
+    }
+    void Capture(const std::filesystem::path& path, int settle = 3) {
+        std::filesystem::create_directories(path.parent_path());
+        app_->Step(settle);
+        std::filesystem::remove(path);
+        window_->RequestScreenshot(path.string());
+        app_->Step(1);
+        EXPECT_TRUE(window_->ScreenshotTaken()) << path << ": " << window_->ScreenshotError();
+    }
+    void Shoot(const std::shared_ptr<ui::Component>& page, const std::filesystem::path& path,
+               int settle = 3) {
+        ui::Root::Inst().NormalLayer()->AddChild(page);
+        Capture(path, settle);
+        page->RemoveFromParent();
+        page->Dispose();
+    }
+
+  private:
+    static void LeakChecks(bool on) {
+#if defined(__SANITIZE_ADDRESS__)
+        if (on)
+            __lsan_enable();
+        else
+            __lsan_disable();
+#else
+        (void)on;
+#endif
+    }
+    RunUIShotWindow(std::unique_ptr<engine::Window> window, bool land)
+        : window_(std::move(window)), app_(std::make_unique<engine::App>()), land_(land) {
+        app_->GetClock().SetFixedFrameTime(1.0 / 60);
+        window_->AttachTo(*app_);
+        ui::Root::Inst().Attach(*app_);
+        ui::Root::Inst().SetContentScale(Width(), Height());
+        Config::isLand = land;
+        auto r =
+            ui::Package::AddPackage((engine::Resources::Folder() / RunUIConfig::kFolder).string());
+        added_ = bool(r);
+        if (!added_) packageError_ = r.error;
+        if (added_) RunUIBinder::BindAll();
+    }
+
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::App> app_;
+    bool land_;
+    bool added_ = false;
+    std::string packageError_;
+};
+
+}  // namespace testsupport

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/PendingScreens.h"
 #include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/JsonReader.h"
@@ -26,6 +25,7 @@
 #include "frame/UiTween.h"
 #include "frame/views/EventEditorBinder.h"
 #include "projects/list/ProjectListUIController.h"
+#include "screens/title/GameTittleUICtrl.h"
 #include "services/bridges/AndroidPermission.h"
 #include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/GM.h"
@@ -108,7 +108,7 @@ Launch::Services Launch::DefaultSeams() {
     };
     s.createTitleScreen = [] {
         return static_cast<UState*>(
-            UState::Create<PendingGameTitle>(PendingGameTitle::kObjectName));
+            UState::Create<GameTittleUICtrl>(GameTittleUICtrl::kObjectName));
     };
     // The desktop program reports to no statistics service.
     s.startAnalytics = [] {};

@@ -13,6 +13,7 @@ class ShopModel;
 namespace shop {
 
 constexpr const char* kRefused = "不可操作";
+constexpr const char* kChooseFirst = "请选择";
 
 // One goods line: item type code (0 goods, 1 weapon, 2 armor), record id and
 // price (negative: the record's own).

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameRunHost.h"
 #include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/JsonReader.h"
@@ -311,6 +312,7 @@ engine::RoutineFn Launch::GameProcess(AppRunStateModel debugInfo) {
 
 void Launch::GameInit() {
     PopupManager::SetCompoment(Recording(&GameToast));
+    GameRunHost::Install();
     SingleData::Load();
     if (UState* title = Seams().createTitleScreen()) StateManager::Instance()->Push(title);
 }

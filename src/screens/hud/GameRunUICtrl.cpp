@@ -17,6 +17,7 @@
 #include "frame/StateManager.h"
 #include "frame/UIRoot.h"
 #include "mapengine/SceneMapDraw.h"
+#include "runtime/RuntimeDump.h"
 #include "runtime/launch/GameLaunch.h"
 #include "screens/input/GameInputUICtrl.h"
 #include "ui/Loader.h"
@@ -87,6 +88,8 @@ void GameRunUICtrl::SetWorldFactory(WorldFactory factory) {
 }
 
 GameRunUICtrl::~GameRunUICtrl() {
+    if (dumpSection_)
+        if (engine::App* app = engine::App::Current()) app->GetStateDump().Remove(dumpSection_);
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &GameRunUICtrl::OnUpdate));
     if (SingleData::runui == this) SingleData::runui = nullptr;
 }
@@ -128,6 +131,8 @@ void GameRunUICtrl::OnInit() {
     SingleData::eventmanager = eventmanager.get();
     SingleData::runui = this;
     eventmanager->Init();
+    if (engine::App* app = engine::App::Current())
+        dumpSection_ = AddRuntimeSection(app->GetStateDump(), *eventmanager);
     GameBaseUICtrl::OnInit();
 }
 
@@ -179,6 +184,9 @@ void GameRunUICtrl::LoadGame(const Info& info) {
     world->HeroSpeed(static_cast<float>(record->speed));
     world->SetHeroAnimation(false, true);
     (void)hero;
+    if (SingleData::mapdata)
+        world->Look(SingleData::mapdata->GetPos(info.savapath.empty() && system ? system->StartPos
+                                                                                : record->pos));
     eventmanager->LoadSaveSystem();
 }
 
@@ -202,6 +210,9 @@ void GameRunUICtrl::OnDispose() {
     view.reset();
     world->StopAllSound();
     world->StopBullets();
+    if (dumpSection_)
+        if (engine::App* app = engine::App::Current()) app->GetStateDump().Remove(dumpSection_);
+    dumpSection_ = 0;
     if (eventmanager) eventmanager->Dispose();
     if (SingleData::eventmanager == eventmanager.get()) SingleData::eventmanager = nullptr;
     if (SingleData::runui == this) SingleData::runui = nullptr;
@@ -760,7 +771,6 @@ void GameRunUICtrl::OpenShop(const ShopModel& shop) {
 void GameRunUICtrl::OpenTitle() {
     isRun = 0;
     RemoveFromParent(true);
-    if (!GetParent()) StateManager::Instance()->Pop();
 }
 void GameRunUICtrl::OpenFinsh() {
     isRun = 0;

@@ -175,5 +175,6 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     core::Vec2 WorldToPanel(core::Vec3 world, ui::Object* panel) const;
 
     std::map<std::string, std::shared_ptr<ui::Texture>> pictures_;  // by file name
+    std::uint64_t dumpSection_ = 0;                                 // the runtime's, while running
     bool updating_ = false;
 };

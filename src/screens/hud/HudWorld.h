@@ -27,6 +27,9 @@ class HudWorld {
     // The hero stands still and walks animated (the HUD's entry asks for it).
     virtual void SetHeroAnimation(bool idle, bool walking) { (void)idle, (void)walking; }
     virtual void HeroSpeed(float speed) { (void)speed; }
+    // Where the view should look once a scene is loaded (the hero's cell),
+    // for a world without a game camera following the hero.
+    virtual void Look(core::Vec3 world) { (void)world; }
     // Bullets: resumed while the HUD is entered, paused while a screen covers it,
     // stopped when it goes.
     virtual void PauseBullets(bool paused) { (void)paused; }

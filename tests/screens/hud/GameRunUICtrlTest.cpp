@@ -27,6 +27,7 @@ class HudTest : public ScreenTest {
 };
 
 TEST_F(HudTest, ANewGameStartsOnTheStartCellWithTheWorldRunning) {
+    EXPECT_EQ(hud->Object()->Name(), "GameRunUICtrl");
     EXPECT_EQ(SingleData::runui, hud);
     ASSERT_NE(hud->eventmanager, nullptr);
     ASSERT_NE(SingleData::archve, nullptr);

@@ -157,6 +157,7 @@ void GameEquiUICtrl::StuffRender(int index, ui::Object* row) {
 void GameEquiUICtrl::ChangeTag() {
     if (!view) return;
     ChangeSelect(view->m_tag, tab());
+    if (view->m_tag) view->m_tag->SetSelectedIndex(tab());
     if (view->m_descript) view->m_descript->SetText("");
     Att2Reset();
     RefreshStufffList();

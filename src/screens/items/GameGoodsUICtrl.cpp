@@ -59,6 +59,7 @@ void GameGoodsUICtrl::OnInit() {
         view->m_tag->AddListener(ui::Events::kClickItem,
                                  ui::EventCallback::Method(this, &GameGoodsUICtrl::ClickTag));
         ChangeSelect(view->m_tag, tab());
+        view->m_tag->SetSelectedIndex(tab());
     }
     if (view->m_title) view->m_title->SetText(screens::Term(kTitleTerm));
 }
@@ -85,6 +86,7 @@ void GameGoodsUICtrl::ShowShortcut(const ButtonBind& bind, RunUI::UI_ShorCutButt
 void GameGoodsUICtrl::TagChange() {
     if (!view) return;
     ChangeSelect(view->m_tag, tab());
+    if (view->m_tag) view->m_tag->SetSelectedIndex(tab());
     const bool goods = tab() == 0;
     const ButtonBind* first = Bind(0);
     const ButtonBind* second = Bind(1);

@@ -148,6 +148,7 @@ void GameShopUICtrl::ChangeTag() {
     engine::Log::Info("change tag");
     if (!view) return;
     ChangeSelect(view->m_tag, tab());
+    if (view->m_tag) view->m_tag->SetSelectedIndex(tab());
     if (view->m_icount) view->m_icount->SetText("");
     if (view->m_descript) view->m_descript->SetText("");
     RefreshSellList();

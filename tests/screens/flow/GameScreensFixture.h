@@ -36,6 +36,8 @@ class GameScreens : public ::testing::TestWithParam<bool> {
         if (!shots) GTEST_SKIP() << "no GL window: " << error;
         ASSERT_TRUE(shots->PackageAdded()) << shots->PackageError();
         scene_ = std::make_unique<engine::Scene>();
+        // A landscape game lays its screens out as the program does at start.
+        if (GetParam()) UIRoot::ChangeToLand();
         root_ = testsupport::ScratchDir();
         Config::Platform platform;
         platform.appDataFolder = (root_ / "app").string();

@@ -1,6 +1,7 @@
 #pragma once
 // Connects the HUD to the screens it opens (menu, bag, equipment, save and
-// load, shop, ending). The title installs it when a game run begins.
+// load, shop, ending) and the test-play values button to its screen. The title installs it when a
+// game run begins.
 class GameScreens {
   public:
     static void Install();

@@ -9,6 +9,7 @@
 #include "screens/shop/GameBPopUICtrl.h"
 #include "screens/views/RunUIViews.h"
 #include "services/images/SpriteExtend.h"
+#include "ui/Timers.h"
 
 namespace {
 constexpr int kTitleTerm = 3;
@@ -90,6 +91,7 @@ void GameShopUICtrl::OnEnter() {
 }
 
 void GameShopUICtrl::OnDispose() {
+    ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &GameShopUICtrl::StartForwarding));
     if (countpop) {
         countpop->Release();
         countpop = nullptr;
@@ -248,7 +250,12 @@ void GameShopUICtrl::ShowPop(ui::Object* row) {
     list->SetVisible(false);
     UnbindKeyEvent();
     AddChild(countpop);
-    ForwardTaps(true);
+    // From the next frame: the tap that asked must not close the question.
+    ui::Timers::Inst().CallLater(ui::TimerCallback::Method(this, &GameShopUICtrl::StartForwarding));
+}
+
+void GameShopUICtrl::StartForwarding(const std::any&) {
+    if (countpop && countpop->isRunning()) ForwardTaps(true);
 }
 
 void GameShopUICtrl::PanelTapped(ui::EventContext&) {
@@ -331,9 +338,8 @@ void GameShopUICtrl::MoveInput(InputType dir) {
             next = tags;
             index = tab();
         } else if (current == buy && sell) {
-            const int ns = screens::LinesOf(sell);
             const int start = a - (a % n);
-            index = start < sell->NumItems() ? start : ns * (sell->NumItems() / ns - 1);
+            index = start < sell->NumItems() ? start : n * (sell->NumItems() / n - 1);
             next = sell;
         } else if (current == tags && sell) {
             next = sell;

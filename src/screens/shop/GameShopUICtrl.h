@@ -52,4 +52,5 @@ class GameShopUICtrl : public GameBaseUICtrl {
     void PanelTapped(ui::EventContext& ctx);
     bool TagShown() const;
     void ForwardTaps(bool on);
+    void StartForwarding(const std::any&);
 };

@@ -26,6 +26,7 @@
 #include "screens/input/GameInputUICtrl.h"
 #include "support/RunUIShotWindow.h"
 #include "support/ScratchFiles.h"
+#include "ui/Input.h"
 
 class GameScreens : public ::testing::TestWithParam<bool> {
   protected:
@@ -137,6 +138,15 @@ class GameScreens : public ::testing::TestWithParam<bool> {
     void Menu() {
         Input().MenuClick();
         Step(2);
+    }
+    // A tap (touch down and up) at a point of the root, in pixels.
+    static void Tap(ui::Vec2 at) {
+        ui::InputEvent e;
+        e.type = ui::InputEvent::Type::TouchBegin;
+        e.screen = at;
+        ui::Root::Inst().HandleInput(e);
+        e.type = ui::InputEvent::Type::TouchEnd;
+        ui::Root::Inst().HandleInput(e);
     }
     UState* Top() { return StateManager::Instance()->CurState(); }
     void Shoot(const std::string& name) {

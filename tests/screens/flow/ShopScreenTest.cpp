@@ -105,6 +105,26 @@ TEST_P(ShopScreen, RowsThatCannotBeDealtAreRefused) {
     EXPECT_TRUE(Greyed(shop->view->m_selllist, 0));
 }
 
+TEST_P(ShopScreen, ATapFocusesASecondAsksAndATapBesideThePopUpClosesIt) {
+    save->gold = 100;
+    auto* shop = Open(0, {{0, 1, -1}});
+    ui::Object* row = screens::RowAt(shop->view->m_buylist, 0);
+    ASSERT_NE(row, nullptr);
+    const ui::Vec2 at = row->LocalToGlobal({100, 40});
+    Tap(at);
+    Step(2);
+    EXPECT_EQ(shop->lastlist, shop->view->m_buylist);
+    EXPECT_FALSE(shop->countpop->isRunning());
+    Tap(at);
+    Step(3);
+    EXPECT_TRUE(shop->countpop->isRunning()) << "the tap that asked does not close the question";
+    Tap(shop->view->m_count->LocalToGlobal({10, 10}));
+    Step(2);
+    EXPECT_FALSE(shop->countpop->isRunning());
+    EXPECT_EQ(save->gold, 100);
+    EXPECT_TRUE(save->items.empty()) << "nothing bought, no empty entry left";
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientations, ShopScreen, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Land" : "Portrait"; });
 

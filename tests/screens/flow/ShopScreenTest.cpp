@@ -118,7 +118,7 @@ TEST_P(ShopScreen, ATapFocusesASecondAsksAndATapBesideThePopUpClosesIt) {
     Tap(at);
     Step(3);
     EXPECT_TRUE(shop->countpop->isRunning()) << "the tap that asked does not close the question";
-    Tap(shop->view->m_count->LocalToGlobal({10, 10}));
+    Tap(shop->view->m_title->LocalToGlobal({60, 50}));  // clear of the controller
     Step(2);
     EXPECT_FALSE(shop->countpop->isRunning());
     EXPECT_EQ(save->gold, 100);

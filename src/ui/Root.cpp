@@ -126,9 +126,12 @@ void Root::CancelClick(int touchId) {
 
 void Root::ProcessInput() {
     // Events queued by a listener while we deliver wait for the next frame.
-    std::deque<InputEvent> batch;
-    batch.swap(queue_);
-    for (auto& e : batch) HandleInput(e);
+    if (processing_) return;
+    processing_ = true;
+    delivering_.swap(queue_);
+    for (auto& e : delivering_) HandleInput(e);
+    delivering_.clear();
+    processing_ = false;
 }
 
 void Root::HandleInput(const InputEvent& e) {

@@ -174,6 +174,9 @@ class Root : public Component {
     std::shared_ptr<int> touchBlocks_ = std::make_shared<int>(0);
     bool lastInputTouch_ = false;
     std::deque<InputEvent> queue_;
+    // The frame's events being delivered; kept so a frame allocates nothing.
+    std::deque<InputEvent> delivering_;
+    bool processing_ = false;
     std::vector<Touch> touches_;
     std::weak_ptr<Object> lastTarget_;
     std::vector<std::weak_ptr<Object>> hovered_;  // under the mouse, innermost first

@@ -7,6 +7,7 @@
 
 #include "LaunchTestSupport.h"
 #include "frame/views/EventEditorViews.h"
+#include "screens/input/GameInputUICtrl.h"
 #include "services/zip/PackedData.h"
 #include "support/ExpectedWarnings.h"
 
@@ -213,9 +214,12 @@ TEST_F(LaunchTest, AToastBeforeTheGamesInterfaceExistsIsDroppedAndTheGameGoesOn)
     Place();
     app_.Step(2);
     EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
-    // The pop-up layer holds the splash and no toast.
-    ASSERT_EQ(UIRoot::PopupRoot()->NumChildren(), 1);
-    EXPECT_EQ(UIRoot::PopupRoot()->GetChildAt(0), launch_->Splash());
+    // The pop-up layer holds the splash, the game's on-screen controller and no toast.
+    ui::Component* layer = UIRoot::PopupRoot();
+    ASSERT_EQ(layer->NumChildren(), 2);
+    EXPECT_EQ(layer->GetChildAt(0), launch_->Splash());
+    ASSERT_NE(GameInputUICtrl::Existing(), nullptr);
+    EXPECT_EQ(layer->GetChildAt(1), GameInputUICtrl::Existing()->view.get());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class LaunchFixture : public ::testing::Test {
         fs::remove_all(tree_);
         fs::create_directories(tree_);
         for (const char* part :
-             {"UI/EventEditor", "UI/EmojiRes", "English.json", "EnglishUI.xml"}) {
+             {"UI/EventEditor", "UI/RunUI", "UI/EmojiRes", "English.json", "EnglishUI.xml"}) {
             fs::create_directories((tree_ / part).parent_path());
             fs::copy(kShipped / part, tree_ / part, fs::copy_options::recursive);
         }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "UiTestSupport.h"
+#include "engine/Image.h"
 #include "support/ExpectedWarnings.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -448,6 +449,75 @@ TEST_F(PackageTest, DamagedImageIsRefusedNamingTheFile) {
     LoadResult r = Package::AddPackage(dir_.string());
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("i.png"), std::string::npos) << r.error;
+}
+
+}  // namespace
+
+namespace {
+
+// Images may be regions of one picture (a skin atlas): each keeps the pixels
+// of its region; a region outside the picture refuses the package.
+TEST_F(PackageTest, ImagesCutFromOnePictureKeepTheirRegions) {
+    engine::Image atlas(8, 4, 0xff0000ffu);  // red, with a green right half
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) atlas.SetPixel(x, y, 0xff00ff00u);
+    ASSERT_TRUE(atlas.SavePNG((dir_ / "atlas.png").string()));
+    auto package = [&](const char* secondRegion) {
+        Write("package.json", std::string(R"({"id":"atlas001","name":"Atlas","items":[
+            {"id":"l","name":"left","type":"image","file":"atlas.png","region":[0,0,4,4]},
+            {"id":"r","name":"right","type":"image","file":"atlas.png","region":)") +
+                                  secondRegion + "}]}");
+    };
+    package("[4,0,4,4]");
+    auto r = Package::AddPackage(dir_.string());
+    ASSERT_TRUE(r) << r.error;
+    for (auto [url, green] : {std::pair{"ui://atlas001l", 0}, std::pair{"ui://atlas001r", 255}}) {
+        const char* name = url;
+        TextureRegion img = Package::ImageByUrl(url);
+        ASSERT_TRUE(img) << name;
+        EXPECT_EQ(img.rect.width, 4);
+        const auto& px = img.texture->Pixels();
+        const std::size_t at =
+            (std::size_t(img.rect.y) * img.texture->Width() + std::size_t(img.rect.x)) * 4;
+        EXPECT_EQ(px[at + 1], green) << name;
+    }
+    Package::RemoveAllPackages();
+    support::ExpectWarnings(1);
+    package("[6,0,4,4]");
+    auto refused = Package::AddPackage(dir_.string());
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("the region lies outside its picture"), std::string::npos)
+        << refused.error;
+}
+
+// Two packages may hold a component of one name: entries named "Package/Name"
+// go to that package alone, plain names to the packages that have none.
+TEST_F(PackageTest, QualifiedStringsGoOnlyToTheirPackage) {
+    std::string error;
+    auto source =
+        StringsSource::Parse(R"({"C": {"t": "plain"}, "Game/C": {"t": "game's own"}})", &error);
+    ASSERT_TRUE(source) << error;
+    Package::SetStringsSource(source);
+    struct Case {
+        const char* id;
+        const char* name;
+        const char* text;
+    } cases[] = {{"edit0001", "Editor", "plain"}, {"game0001", "Game", "game's own"}};
+    for (const Case& c : cases) {
+        const fs::path folder = dir_ / c.name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "package.json")
+            << R"({"id":")" << c.id << R"(","name":")" << c.name
+            << R"(","items":[{"id":"c","name":"C","type":"component"}]})";
+        std::ofstream(folder / "C.json") << R"({"children":[{"label":"t","text":"原文"}]})";
+        auto r = Package::AddPackage(folder.string());
+        ASSERT_TRUE(r) << r.error;
+        auto c0 = Package::Create<Component>(c.name, "C");
+        ASSERT_NE(c0, nullptr);
+        EXPECT_EQ(c0->GetChild("t")->Text(), c.text) << c.name;
+        c0->Dispose();
+    }
+    Package::SetStringsSource(std::nullopt);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ JoystickModule::JoystickModule(ui::Component* area, ui::Object* thum)
       thum_(thum),
       centerX_(area ? area->Width() * 0.5f : 0),
       centerY_(area ? area->Height() * 0.5f : 0) {
+    if (obj_) objLife_ = obj_->weak_from_this();
+    if (thum_) thumLife_ = thum_->weak_from_this();
     if (thum_ && thum_->Parent()) thum_->Parent()->SetVisible(false);
     if (obj_) {
         obj_->AddListener(ui::Events::kTouchBegin,
@@ -34,12 +36,13 @@ JoystickModule::JoystickModule(ui::Component* area, ui::Object* thum)
 }
 
 JoystickModule::~JoystickModule() {
-    if (!obj_) return;
-    obj_->RemoveListener(ui::Events::kTouchBegin,
+    ui::Component* area = Area();
+    if (!area) return;
+    area->RemoveListener(ui::Events::kTouchBegin,
                          ui::EventCallback::Method(this, &JoystickModule::TouchBegin));
-    obj_->RemoveListener(ui::Events::kTouchMove,
+    area->RemoveListener(ui::Events::kTouchMove,
                          ui::EventCallback::Method(this, &JoystickModule::TouchMove));
-    obj_->RemoveListener(ui::Events::kTouchEnd,
+    area->RemoveListener(ui::Events::kTouchEnd,
                          ui::EventCallback::Method(this, &JoystickModule::TouchEnd));
 }
 
@@ -49,7 +52,8 @@ float JoystickModule::FlashThum(float x, float y) {
 }
 
 ui::Vec2 JoystickModule::Offset(const ui::EventContext& ctx) const {
-    ui::Vec2 p = ctx.input ? obj_->GlobalToLocal(ctx.input->position) : ui::Vec2{0, 0};
+    ui::Component* area = Area();
+    ui::Vec2 p = ctx.input && area ? area->GlobalToLocal(ctx.input->position) : ui::Vec2{0, 0};
     return {p.x - centerX_, centerY_ - p.y};
 }
 
@@ -59,15 +63,17 @@ void JoystickModule::TouchBegin(ui::EventContext& ctx) {
     ctx.CaptureTouch();
     const ui::Vec2 d = Offset(ctx);
     if (onStart) onStart();
-    if (thum_ && thum_->Parent()) thum_->Parent()->SetVisible(true);
-    if (thum_) thum_->SetRotation(FlashThum(d.x, d.y));
+    if (ui::Object* t = Thum()) {
+        if (t->Parent()) t->Parent()->SetVisible(true);
+        t->SetRotation(FlashThum(d.x, d.y));
+    }
     if (onMove) onMove(d);
 }
 
 void JoystickModule::TouchMove(ui::EventContext& ctx) {
     if (touchId == -1 || !ctx.input || ctx.input->touchId != touchId) return;
     const ui::Vec2 d = Offset(ctx);
-    if (thum_) thum_->SetRotation(FlashThum(d.x, d.y));
+    if (ui::Object* t = Thum()) t->SetRotation(FlashThum(d.x, d.y));
     if (onMove) onMove(d);
 }
 
@@ -79,7 +85,7 @@ void JoystickModule::TouchEnd(ui::EventContext& ctx) {
 void JoystickModule::Clear() {
     const bool held = touchId != -1;
     touchId = -1;
-    if (thum_ && thum_->Parent()) thum_->Parent()->SetVisible(false);
+    if (ui::Object* t = Thum(); t && t->Parent()) t->Parent()->SetVisible(false);
     if (held && onEnd) onEnd();
 }
 
@@ -107,11 +113,9 @@ GameInputUICtrl::~GameInputUICtrl() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &GameInputUICtrl::FrameStep));
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &GameInputUICtrl::RepeatStep));
     _joystick.reset();
-    if (view) {
-        for (RunUI::UI_FireButton* b : {view->m_closeBtn, view->m_varBtn})
-            if (b && b->Parent() != view.get()) b->Dispose();
-        view->Dispose();
-    }
+    for (auto& moved : moved_)
+        if (auto b = moved.lock()) b->Dispose();
+    if (view) view->Dispose();
 }
 
 void GameInputUICtrl::Build() {
@@ -153,6 +157,7 @@ void GameInputUICtrl::Build() {
             const float x = b->X() + UIRoot::lefttop.x, y = b->Y() + UIRoot::lefttop.y;
             auto owned = view->RemoveChild(b);
             if (!owned) continue;
+            moved_.push_back(owned);
             UIRoot::PopupRoot()->AddChild(owned);
             owned->SetXY(x, y);
         }

@@ -43,8 +43,12 @@ class JoystickModule {
     void TouchEnd(ui::EventContext& ctx);
     ui::Vec2 Offset(const ui::EventContext& ctx) const;
 
+    // The area and the arrow, while they exist: the UI may be torn down first.
+    ui::Component* Area() const { return objLife_.expired() ? nullptr : obj_; }
+    ui::Object* Thum() const { return thumLife_.expired() ? nullptr : thum_; }
     ui::Component* obj_;
     ui::Object* thum_;
+    std::weak_ptr<ui::Object> objLife_, thumLife_;
     float centerX_, centerY_;
 };
 
@@ -105,6 +109,7 @@ class GameInputUICtrl : public IDeviceInput {
     template <class Op>
     void Call(Op op);
 
+    std::vector<std::weak_ptr<ui::Object>> moved_;  // test play's buttons on the pop-up layer
     std::vector<GameBaseUICtrl*> screens_;
     std::vector<GameBaseUICtrl*> calling_;  // reused: a press allocates nothing
     float now_ = 0;                         // the controller's own clock, from the UI timers

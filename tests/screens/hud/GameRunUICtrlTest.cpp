@@ -403,3 +403,64 @@ TEST_F(HudTest, LeavingForAnotherScreenAndComingBackKeepsTheScene) {
 }
 
 }  // namespace
+
+#include "support/AllocationCount.h"
+
+namespace {
+
+// Per-frame code allocates nothing in the steady state: the world running, and
+// a box typing while pictures move.
+TEST_F(HudTest, ASteadyFrameAllocatesNothing) {
+    auto texture = std::make_shared<ui::Texture>(16, 16);
+    for (int i = 0; i < 5; ++i) {
+        hud->ShowImage(i, texture, i * 10, i * 10, 100, 100, {0.5f, 0.5f}, 0);
+        hud->AniImage(i, 500, 500, 200, 200, 100.f, {0.5f, 0.5f}, 90);
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"running", [] {}},
+        {"typing",
+         [&] {
+             hud->ShowDialog(2, true, std::string(2000, 'a'), 50, std::function<void()>(), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        Frames(10);  // pools and lists reach their size
+        const std::uint64_t before = allocationcount::Count();
+        Frames(30);
+        EXPECT_EQ(allocationcount::Count() - before, 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Game content writes the dialogue: pictures in it come only from the UI
+// packages ("ui://") and the emoji table, never from a file or the network.
+TEST_F(HudTest, DialogueTextShowsOnlyPackagePicturesAndEmoji) {
+    const std::string packaged = ui::Package::GetItemUrl("RunUI", "fire");
+    ASSERT_FALSE(packaged.empty());
+    // A picture file that exists: still not shown.
+    const std::string file = std::string(VELLOMAR_SHIPPED_ASSETS_DIR) + "/UI/RunUI/Skin.png";
+    struct Case {
+        std::string text;
+        bool picture;
+    } cases[] = {
+        {"[img]" + packaged + "[/img]", true},     {"[img]" + file + "[/img]", false},
+        {"[img]file://" + file + "[/img]", false}, {"[img]https://example.com/a.png[/img]", false},
+        {"[img]../../../etc/passwd[/img]", false},
+    };
+    ui::RichText* title = hud->view->m_dialog->m_title;
+    for (const Case& c : cases) {
+        hud->ShowDialog(1, true, c.text, 0, std::function<void()>(), true);
+        EXPECT_EQ(title->TextWidth() > 0, c.picture) << c.text;
+        hud->ClickDialog();
+    }
+}
+
+}  // namespace

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameRunHost.h"
-#include "app/PendingScreens.h"
 #include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/JsonReader.h"
@@ -29,6 +28,7 @@
 #include "frame/views/EventEditorBinder.h"
 #include "projects/list/ProjectListUIController.h"
 #include "projects/publishing/ReleaseUIController.h"
+#include "screens/title/GameTittleUICtrl.h"
 #include "services/bridges/AndroidPermission.h"
 #include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/GM.h"
@@ -111,7 +111,7 @@ Launch::Services Launch::DefaultSeams() {
     };
     s.createTitleScreen = [] {
         return static_cast<UState*>(
-            UState::Create<PendingGameTitle>(PendingGameTitle::kObjectName));
+            UState::Create<GameTittleUICtrl>(GameTittleUICtrl::kObjectName));
     };
     // The desktop program reports to no statistics service.
     s.startAnalytics = [] {};

@@ -172,7 +172,8 @@ TEST_F(LaunchTest, APackedGameReadsItsDataAfterTheOrientationSteps) {
 }
 
 TEST_F(LaunchTest, APlainGameReadsItsProjectFromThePackageAssetsAndOpensItsTitle) {
-    support::ExpectWarnings(4);
+    // The pictures without a graphics context, and the title music this tree leaves out.
+    support::ExpectWarnings(5);
     AddTemplateGame();
     Write("config.txt", R"({"type":3,"version":"1","s":0})");
     Place();
@@ -207,7 +208,7 @@ TEST_F(LaunchTest, APackedGameOpensItsTitleFromTheUnpackedData) {
 }
 
 TEST_F(LaunchTest, AToastBeforeTheGamesInterfaceExistsIsDroppedAndTheGameGoesOn) {
-    support::ExpectWarnings(6);
+    support::ExpectWarnings(7);  // with the title music this tree leaves out
     AddTemplateGame();
     Write("data/items.json", "{ damaged");
     Write("config.txt", R"({"type":3,"version":"1","s":0})");

@@ -1,0 +1,40 @@
+#include "screens/views/widgets/UI_InputText.h"
+
+namespace RunUI {
+
+void UI_InputText::Init(int min, int max) {
+    shop::NumberField::Init(min, max);
+    using CB = ui::EventCallback;
+    if (m_sub) m_sub->AddListener(ui::Events::kClick, CB::Method(this, &UI_InputText::SubClick));
+    if (m_add) m_add->AddListener(ui::Events::kClick, CB::Method(this, &UI_InputText::AddClick));
+    Show();
+}
+
+void UI_InputText::SetValue(int v) {
+    shop::NumberField::SetValue(v);
+    Show();
+}
+
+void UI_InputText::AddClick() {
+    shop::NumberField::AddClick();
+    Show();
+}
+
+void UI_InputText::SubClick() {
+    shop::NumberField::SubClick();
+    Show();
+}
+
+std::string UI_InputText::text() const {
+    return m_value ? m_value->Text() : std::string();
+}
+
+void UI_InputText::setText(const std::string& t) {
+    if (m_value) m_value->SetText(t);
+}
+
+void UI_InputText::Show() {
+    setText(std::to_string(value));
+}
+
+}  // namespace RunUI

@@ -16,6 +16,7 @@
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/StateManager.h"
+#include "screens/title/GameTittleUICtrl.h"
 #include "mapengine/MapPointer.h"
 #include "ui/Event.h"
 #include "ui/List.h"
@@ -43,7 +44,9 @@ MapEditorUIController::Services MapEditorUIController::DefaultSeams() {
     s.openEventEditor = [](const MapElementModel& event, Callback done, int link) -> UState* {
         return EventEditorUIController::Inst(event, std::move(done), link != 0);
     };
-    s.createTitleScreen = []() -> UState* { return nullptr; };
+    s.createTitleScreen = []() -> UState* {
+        return UState::Create<GameTittleUICtrl>(GameTittleUICtrl::kObjectName);
+    };
     return s;
 }
 

@@ -84,6 +84,15 @@ title)
   run --frames 160 --screenshot "$work/../title-screen.png"
   expect "0 GameTittleUICtrl running current"
   ;;
+hero_walks)
+  # A new game, then the left arrow held for 80 frames: the hero walks from its
+  # start cell (10, 7) to the fence's end, facing left, and the camera follows.
+  printf '20 keydown Return\n21 keyup Return\n60 keydown Left\n140 keyup Left\n' >"$work/input.txt"
+  run --frames 40
+  expect "actor 0 pos 10.500,-7.500 cell 150 facing 0"
+  run --frames 160 --screenshot "$work/../hero-walked.png"
+  expect "actor 0 pos 1.500,-7.500 cell 141 facing 1 state idle"
+  ;;
 shop)
   open_shop_on_entry
   # 20 new game; the greeting types (40 completes it, 46 confirms it) and the

@@ -24,7 +24,12 @@ class SceneWorld::Camera : public GameCamera {
         if (auto* b = behaviour_.Get()) b->SetFollow(nullptr, 0);
     }
     void SetMapSize(int width, int height) override {
-        if (auto* b = behaviour_.Get()) b->Width = width, b->Height = height;
+        auto* b = behaviour_.Get();
+        if (!b) return;
+        b->Width = width;
+        b->Height = height;
+        // The movement rectangle is measured when the zoom is set.
+        if (b->m_camera) b->SetZoom(b->m_camera->orthographicSize);
     }
     void SetFollow(const MapActor* actor, int smooth) override {
         following_ = actor;
@@ -85,7 +90,6 @@ void SceneWorld::Attach(EventManager& manager) {
     if (player_) player_->SetWorld(fight_);
     map_.Attach(manager, player_);
     effects_.SetWorld(&manager);
-    if (camera_ && hero_) camera_->SetFollow(hero_.get(), 0);
 }
 
 void SceneWorld::Detach() {
@@ -127,6 +131,8 @@ void SceneWorld::Look(core::Vec3 world) {
         camera_->SetMapSize(SingleData::mapdata->Width, SingleData::mapdata->Height);
     const engine::Vec3 at = camera->Object()->Position();
     camera->Object()->SetPosition({world.x, world.y, at.z});
+    // Followed from where it stands now, so the view keeps the hero at its centre.
+    if (camera_ && hero_) camera_->SetFollow(hero_.get(), 0);
 }
 
 std::optional<core::Vec2> SceneWorld::WorldToScreen(core::Vec3 world) const {

@@ -161,6 +161,10 @@ void MapEditorUIController::OnInit() {
                           ui::EventCallback::Method(this, &MapEditorUIController::EListTouchEnd));
     }
     RefreshTemplates();
+    // The cached panel shows whatever the last opening left; the first layer's
+    // look is set here, as a change of layer would set it.
+    StateChange();
+    change = false;
 }
 
 void MapEditorUIController::OnEnter() {

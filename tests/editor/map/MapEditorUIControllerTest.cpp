@@ -210,6 +210,7 @@ TEST_F(MapEditorTest, TheEraserDisablesThePaletteAndThePenComesBackOnTileZero) {
 
 TEST_F(MapEditorTest, LayersToolPopAndTheEventLayer) {
     Open();
+    EXPECT_FALSE(editor_->View()->m_elist->Visible()) << "no template list on a tile layer";
     Bar().m_1->DispatchEvent(ui::Events::kClick);
     EXPECT_TRUE(Bar().m_toolpop->Visible()) << "a tap on the current layer opens the tools";
     Bar().m_cancel->DispatchEvent(ui::Events::kClick);

@@ -111,10 +111,14 @@ void CommandDataServer::OperateLogicItem(const DecideModel& record) {
             RemoveEventRange(caseLine, end - caseLine);
         }
     }
+    ReplaceLine(p, record, own);
+}
+
+void CommandDataServer::ReplaceLine(int pos, const CommandItemModel& record, int layer) {
     // The replacement keeps the depth of the line it replaces.
     Poly<CommandItemModel> replacement(record);
-    replacement->layer = own;
-    (*CommandList)[p] = std::move(replacement);
+    replacement->layer = layer;
+    (*CommandList)[pos] = std::move(replacement);
 }
 
 void CommandDataServer::OperateOptionItem(const OptionModel& record) {
@@ -156,9 +160,7 @@ void CommandDataServer::OperateOptionItem(const OptionModel& record) {
             InsertLines(end, std::move(added));
         }
     }
-    Poly<CommandItemModel> replacement(record);
-    replacement->layer = own;
-    (*CommandList)[p] = std::move(replacement);
+    ReplaceLine(p, record, own);
 }
 
 void CommandDataServer::OperateLoopItem(const LoopModel& record) {
@@ -171,9 +173,7 @@ void CommandDataServer::OperateLoopItem(const LoopModel& record) {
     }
     const auto* head = Line(p);
     if (!head) return;
-    Poly<CommandItemModel> replacement(record);
-    replacement->layer = head->layer;
-    (*CommandList)[p] = std::move(replacement);
+    ReplaceLine(p, record, head->layer);
 }
 
 void CommandDataServer::OperateMoveItem(const ::CommandList& moveList) {

@@ -107,6 +107,7 @@ class CommandDataServer : public IData {
 
   private:
     int Count() const { return static_cast<int>(CommandList->size()); }
+    void ReplaceLine(int pos, const CommandItemModel& record, int layer);
     const CommandItemModel* Line(int pos) const;
     bool IsType(int pos, std::string_view type) const;
     // The head of the block, route or shop the structural line at pos belongs

@@ -202,30 +202,73 @@ TEST_F(PublishE2E, PublishedGamesStartFromTheirOwnFoldersAndKeepTheirSavesApart)
         }
         EXPECT_GT(inside, 0) << out;
 
-        // Started headless through its start script: the title screen, its own data folder.
+        // Started headless through its start script as a person would: the
+        // title screen, in its own data folder.
+        const auto start = [&](const std::string& options) {
+            return "cd / && env XDG_DATA_HOME=" + Q(xdg) +
+                   " VELLOMAR_ROOT=" + Q(tree_ / "player-root") + " sh " + Q(game / "start.sh") +
+                   " --fixed-dt 0.02 --dump " + options;
+        };
         const fs::path shot =
             fs::path(VELLOMAR_TEST_OUTPUT_DIR) / ("published-type" + std::to_string(type) + ".png");
-        const std::string run = "cd / && env XDG_DATA_HOME=" + Q(xdg) +
-                                " VELLOMAR_ROOT=" + Q(tree_ / "player-root") + " sh " +
-                                Q(game / "start.sh") +
-                                " --frames 400 --fixed-dt 0.02 --dump --screenshot " + Q(shot);
-        ASSERT_EQ(Shell(run, &out), 0) << out;
+        ASSERT_EQ(Shell(start("--frames 400 --screenshot " + Q(shot)), &out), 0) << out;
         EXPECT_NE(out.find("mode game"), std::string::npos) << out;
         EXPECT_NE(out.find("config type " + std::to_string(type)), std::string::npos) << out;
         EXPECT_NE(out.find("GameTittleUICtrl running current"), std::string::npos) << out;
         EXPECT_NE(out.find("data " + (xdg / info.packname).string() + "\n"), std::string::npos)
             << out;
+
+        // Played: fire on the title starts a new game, the left arrow walks the
+        // hero from its start cell to the fence's end.
+        const fs::path input = tree_ / ("walk" + std::to_string(type) + ".txt");
+        WriteFile(input, "20 keydown Return\n21 keyup Return\n60 keydown Left\n140 keyup Left\n");
+        ASSERT_EQ(Shell(start("--frames 160 --input " + Q(input)), &out), 0) << out;
+        EXPECT_NE(out.find("GameRunUICtrl running current"), std::string::npos) << out;
+        EXPECT_NE(out.find("actor 0 pos 1.500,-7.500 cell 141 facing 1"), std::string::npos) << out;
     }
+
+    // Game 2 saves from its menu into the second slot; game 3, started the
+    // same way afterwards, finds every slot of its own still empty.
+    const auto play = [&](int type, const std::string& keys, int frames) {
+        std::string script;
+        std::istringstream pairs(keys);
+        for (int frame; pairs >> frame;) {
+            std::string key;
+            pairs >> key;
+            script += std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame + 1) +
+                      " keyup " + key + "\n";
+        }
+        const fs::path input = tree_ / ("keys" + std::to_string(type) + ".txt");
+        WriteFile(input, script);
+        std::string out;
+        const int status = Shell(
+            "cd / && env XDG_DATA_HOME=" + Q(xdg) + " VELLOMAR_ROOT=" + Q(tree_ / "player-root") +
+                " sh " + Q(unpacked[type] / "start.sh") + " --fixed-dt 0.02 --dump --frames " +
+                std::to_string(frames) + " --input " + Q(input),
+            &out);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    };
+    const std::string saved =
+        play(2, "20 Return 30 Escape 36 Down 40 Down 44 Return 50 Down 54 Return", 62);
+    EXPECT_NE(saved.find("已存档"), std::string::npos) << saved;
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_regular_file(xdg / "com.example.hero2" / "save" / "save11", ec));
+    // Each loads the second slot from its title (second row, second slot):
+    // game 2 plays on from its save, game 3 has nothing there and stays on
+    // its load screen.
+    const std::string kLoadSecond = "20 Down 24 Return 30 Down 34 Return";
+    const std::string resumed = play(2, kLoadSecond, 44);
+    EXPECT_NE(resumed.find("GameRunUICtrl running current"), std::string::npos) << resumed;
+    const std::string loading = play(3, kLoadSecond, 44);
+    EXPECT_NE(loading.find("GameSaveUICtrl running current"), std::string::npos) << loading;
+    EXPECT_EQ(loading.find("GameRunUICtrl"), std::string::npos) << loading;
+    EXPECT_FALSE(fs::exists(xdg / "com.example.hero3" / "save" / "save11", ec));
+
     // Each game wrote only into its own data folder, never the editor's.
     EXPECT_TRUE(fs::is_directory(xdg / "com.example.hero2"));
     EXPECT_TRUE(fs::is_directory(xdg / "com.example.hero3"));
     EXPECT_FALSE(fs::exists(xdg / "vellomar"));
-    // A save of one game is not seen by the other: each has its own folder.
-    const fs::path saves2 = xdg / "com.example.hero2" / "save";
-    fs::create_directories(saves2);
-    WriteFile(saves2 / "archive0.data", "slot of game 2");
-    std::error_code ec;
-    EXPECT_FALSE(fs::exists(xdg / "com.example.hero3" / "save" / "archive0.data", ec));
 }
 
 TEST_F(PublishE2E, ABackupImportsBackAsTheSameProject) {

@@ -600,7 +600,9 @@ TEST_F(MapEditorTemplatesTest, ATemplateDraggedOntoTheMapPlacesALinkedEvent) {
     Move({45, 1100});
     Move({45, 1077});
     Up({45, 1077});
-    if (wasFree) EXPECT_EQ(EventAt(aboveCell), nullptr);
+    if (wasFree) {
+        EXPECT_EQ(EventAt(aboveCell), nullptr);
+    }
 }
 
 TEST_F(MapEditorTemplatesTest, ATemplateDroppedOnTheDeleteZoneGoesAfterTheQuestion) {
@@ -618,6 +620,43 @@ TEST_F(MapEditorTemplatesTest, ATemplateDroppedOnTheDeleteZoneGoesAfterTheQuesti
     Click(ask->view->m_confirmBtn);
     app_.Step(4);
     EXPECT_EQ(Templates().Count(), before - 1);
+}
+
+// With every event id of the map in use, a tap and a template dropped on the
+// map are each refused: no event ever gets id -1.
+TEST_F(MapEditorTemplatesTest, NoFreeEventIdRefusesEveryWayOfAddingAnEvent) {
+    OpenEventLayer();
+    ASSERT_GE(Templates().Count(), 1);
+    const auto store = DataManager::Get<EventDataServer>();
+    const int cells = store->Data->Width * store->Data->Height;
+    for (int id = 1; id < cells; ++id) {
+        if (store->GetNewID() != id) continue;
+        MapElementModel filler;
+        filler.Id = id;
+        filler.Pos = 0;
+        filler.Name = std::string("F");
+        store->Data->MapEventList.push_back(filler);
+    }
+    ASSERT_EQ(store->GetNewID(), -1);
+    const std::size_t count = store->Data->MapEventList.size();
+
+    toasts_.clear();
+    editor_->ClickEventElement(1, 73);
+    EXPECT_TRUE(edited_.empty()) << "no editor opens on an event it could not add";
+    EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::MaxValue});
+
+    toasts_.clear();
+    const engine::Vec2 item{45, 1137};
+    Down(item);
+    Move({45, 1080});
+    Move({45, 1030});
+    Move(CellPoint(4, 6));
+    Move(CellPoint(4, 6));
+    Up(CellPoint(4, 6));
+    EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::MaxValue});
+
+    EXPECT_EQ(store->Data->MapEventList.size(), count);
+    for (const MapElementModel& e : store->Data->MapEventList) EXPECT_GE(e.Id, 1);
 }
 
 }  // namespace

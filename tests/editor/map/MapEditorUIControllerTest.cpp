@@ -287,6 +287,21 @@ TEST_F(MapEditorTest, StrokesUndoAndTheMapFileWrittenOnLeaving) {
     EXPECT_EQ(SavedTile(3, 4), before) << "the undone stroke is not in the file";
 }
 
+// Closing the window while painting releases the screens top-down, as
+// leaving them would: the strokes are in the map file afterwards.
+TEST_F(MapEditorTest, QuittingWhileEditingWritesTheMap) {
+    Open();
+    Tap(PalettePoint(4, 1));
+    Stroke(1, 4);
+    Stroke(2, 5);
+    ASSERT_NE(SavedTile(1, 4), 4 + 8);
+    // What the program does once its window has closed.
+    app_.Quit();
+    StateManager::DestroyOnQuit();
+    EXPECT_EQ(SavedTile(1, 4), 4 + 8);
+    EXPECT_EQ(SavedTile(2, 5), 4 + 8);
+}
+
 TEST_F(MapEditorTest, TheDatabasePagesGetTheMapWrittenAndTheCameraStaysWhereItWas) {
     Open();
     Tap(PalettePoint(4, 1));

@@ -260,6 +260,8 @@ void Launch::EditorInit() {
         return static_cast<BaseController*>(
             BaseController::CreateK<ReleaseUIController>(std::move(backup), std::move(done)));
     };
+    // Test play runs the game's own screens on the host a published game has.
+    GameRunHost::Install();
     // The editor's buttons click; test play mutes this and the game's
     // screens bring their own sounds.
     ui::Root::Inst().SetButtonSound("click");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "data/Config.h"
@@ -12,7 +13,9 @@
 #include "data/SingleData.h"
 #include "editor/map/MapListUIController.h"
 #include "engine/App.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/StateDump.h"
 #include "frame/PopupManager.h"
 #include "frame/UIManager.h"
 #include "frame/UIRoot.h"
@@ -161,6 +164,11 @@ void MapEditorUIController::OnInit() {
                           ui::EventCallback::Method(this, &MapEditorUIController::EListTouchEnd));
     }
     RefreshTemplates();
+    if (engine::App* app = engine::App::Current())
+        dumpSection_ = app->GetStateDump().Add(
+            "map-editor", [ref = engine::Ref<MapEditorUIController>(this)](std::string& out) {
+                if (auto* self = ref.Get()) self->DumpState(out);
+            });
     // The cached panel shows whatever the last opening left; the first layer's
     // look is set here, as a change of layer would set it.
     StateChange();
@@ -228,7 +236,20 @@ void MapEditorUIController::OnExit() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kFrame, [](const std::any&) {}));
 }
 
+void MapEditorUIController::DumpState(std::string& out) const {
+    char line[160];
+    const engine::Camera* cam = Cameras::main();
+    const engine::Vec3 at = cam ? cam->Object()->Position() : engine::Vec3{0, 0, 0};
+    std::snprintf(line, sizeof line, "map %d camera %.3f,%.3f size %.3f layer %d events %zu\n",
+                  model.MapID, at.x, at.y, cam ? cam->orthographicSize : 0.f, EditLayer(),
+                  eventdata && eventdata->Data ? eventdata->Data->MapEventList.size() : 0);
+    out += line;
+}
+
 void MapEditorUIController::OnDispose() {
+    if (dumpSection_)
+        if (engine::App* app = engine::App::Current()) app->GetStateDump().Remove(dumpSection_);
+    dumpSection_ = 0;
     StopCheckFinger();
     MapPointer::SetOverUiTest({});
     ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kFrame, [](const std::any&) {}));

@@ -110,6 +110,7 @@ class MapEditorUIController : public BaseController {
     void SetPaletteCollapsed(bool collapsed);
     int EditLayer() const;
     void SaveMap();
+    void DumpState(std::string& out) const;
 
     MapListItemModel model;
     std::shared_ptr<EventDataServer> eventdata;
@@ -126,6 +127,7 @@ class MapEditorUIController : public BaseController {
     float scale = -1;
     engine::Vec3 pos{0, 0, 0};
     bool dragSelecting_ = false;
+    std::uint64_t dumpSection_ = 0;  // what a state dump shows of the open map
     bool topSwipeDone_ = false;
     bool mapTouched_ = false;
     int tool_ = TileMapManager::kPen;

@@ -287,6 +287,36 @@ TEST_F(MapEditorTest, StrokesUndoAndTheMapFileWrittenOnLeaving) {
     EXPECT_EQ(SavedTile(3, 4), before) << "the undone stroke is not in the file";
 }
 
+// The tap on the map list's row that opens the editor ends over the map: it
+// is not a touch of the map, so nothing is painted where it was lifted.
+TEST_F(MapEditorTest, TheTapThatOpensTheEditorPaintsNothing) {
+    {
+        // A new, empty 10 x 10 map, so whatever is painted shows.
+        auto store = EventDataServer::NewDataServer(DataFile("map2.json").string());
+        store->Data->Width = store->Data->Height = 10;
+        store->Data->MapTileList = std::vector<std::vector<int>>(3, std::vector<int>(100, -1));
+        store->Data->MapEventList.clear();
+        ASSERT_TRUE(store->SaveData());
+    }
+    auto* list = BaseController::CreateK<MapListUIController>(Entry(-1));
+    StateManager::Instance()->Push(list);
+    app_.Step(20);
+    ui::List* rows = list->View()->m_mapList;
+    ui::Object* row = rows->GetChildAt(rows->ItemIndexToChildIndex(2));
+    ASSERT_NE(row, nullptr);
+    const ui::Vec2 at = row->LocalToRoot({300, row->Height() / 2});
+    ASSERT_GT(at.y, 300) << "the row lies over where the map will be";
+    Tap({at.x, at.y});
+    app_.Step(20);
+    editor_ = dynamic_cast<MapEditorUIController*>(StateManager::Instance()->CurState());
+    ASSERT_NE(editor_, nullptr);
+    StateManager::Instance()->CurState()->GoBack();
+    app_.Step(10);
+    auto map = EventDataServer::GetMapInfo(DataFile("map2.json").string());
+    for (const auto& layer : *map->MapTileList)
+        EXPECT_EQ(std::count(layer.begin(), layer.end(), -1), static_cast<long>(layer.size()));
+}
+
 // Closing the window while painting releases the screens top-down, as
 // leaving them would: the strokes are in the map file afterwards.
 TEST_F(MapEditorTest, QuittingWhileEditingWritesTheMap) {

@@ -20,6 +20,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the end-to-end check of a published game's signature runs the openssl command
   openssl
+  # one end-to-end run drives a real X11 window: a virtual X server, and input
+  # sent through it as a person's mouse and keyboard would
+  xvfb xdotool
 )
 
 # The fuzz step only: libFuzzer comes with clang's runtime libraries (GCC has

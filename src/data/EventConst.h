@@ -49,6 +49,10 @@ class EventConst {
     static inline std::string Word = "文字";
     static inline std::string Say = "说";
     static inline std::string Sec = "秒";
+    // The other units of a duration ("1天2小时3分"); English spaces them out.
+    static inline std::string Day = "天";
+    static inline std::string Hour = "小时";
+    static inline std::string Minute = "分";
     static inline std::string HoldCount = "持有";
     static inline std::string HaveEqui = "已装备";
     static inline std::string Goto = "跳转";
@@ -259,6 +263,9 @@ class EventConst {
         v("Word", Word);
         v("Say", Say);
         v("Sec", Sec);
+        v("Day", Day);
+        v("Hour", Hour);
+        v("Minute", Minute);
         v("HoldCount", HoldCount);
         v("HaveEqui", HaveEqui);
         v("Goto", Goto);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "data/EventConst.h"
 #include "engine/Clock.h"
 
 namespace {
@@ -89,12 +90,14 @@ std::string TimesTamp::parseTimeSeconds(std::int32_t t, int type) {
     if (t < 0) t = 0;
     const int d = t / 86400, h = t / 3600 % 24, m = t / 60 % 60, s = t % 60;
     auto n = [](int v) { return std::to_string(v); };
-    if (t >= 86400) {
-        return n(d) + "天" + n(h) + "小时" + n(m) + "分" + (type == 0 ? n(s) + "秒" : "");
-    }
-    if (t >= 3600) return n(h) + "小时" + n(m) + "分" + (type == 0 ? n(s) + "秒" : "");
-    if (t >= 60) return n(m) + "分" + n(s) + "秒";
-    return n(t) + "秒";
+    const std::string& D = EventConst::Day;
+    const std::string& H = EventConst::Hour;
+    const std::string& M = EventConst::Minute;
+    const std::string& S = EventConst::Sec;
+    if (t >= 86400) return n(d) + D + n(h) + H + n(m) + M + (type == 0 ? n(s) + S : "");
+    if (t >= 3600) return n(h) + H + n(m) + M + (type == 0 ? n(s) + S : "");
+    if (t >= 60) return n(m) + M + n(s) + S;
+    return n(t) + S;
 }
 
 std::string TimesTamp::xDateSeconds() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/EventConst.h"
 #include "engine/Clock.h"
 #include "services/util/Calculator.h"
 #include "services/util/CheckVersion.h"
@@ -64,6 +65,20 @@ TEST(TimesTamp, DurationTexts) {
         {90061, 1, "1天1小时1分"},
     };
     for (auto c : cases) EXPECT_EQ(TimesTamp::parseTimeSeconds(c.t, c.type), c.text) << c.t;
+
+    // The units come from the texts of the language in use.
+    const std::string day = EventConst::Day, hour = EventConst::Hour, minute = EventConst::Minute,
+                      sec = EventConst::Sec;
+    EventConst::Day = "d ";
+    EventConst::Hour = "h ";
+    EventConst::Minute = "min ";
+    EventConst::Sec = "s";
+    EXPECT_EQ(TimesTamp::parseTimeSeconds(90061, 0), "1d 1h 1min 1s");
+    EXPECT_EQ(TimesTamp::parseTimeSeconds(3600, 1), "1h 0min ");
+    EventConst::Day = day;
+    EventConst::Hour = hour;
+    EventConst::Minute = minute;
+    EventConst::Sec = sec;
 }
 
 TEST(TimesTamp, StampsAndTimes) {

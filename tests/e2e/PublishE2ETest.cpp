@@ -98,6 +98,12 @@ class PublishE2E : public ProjectScreenTest {
         ZipLimits::Current() = savedLimits_;
         SingleData::Reset();
         ProjectScreenTest::TearDown();
+        // Each run leaves copies of the program (hundreds of megabytes in a
+        // sanitizer build); a passed run needs none of them.
+        if (!HasFailure()) {
+            std::error_code ec;
+            fs::remove_all(tree_, ec);
+        }
     }
     void WriteSigningKeys() {
         const fs::path folder = AppData() / "signing";

@@ -84,7 +84,8 @@ void AttrPopUIController::OnEnter() {
     // The pop-up always edits five full curves: a list that is missing or
     // short (read so from a file) gets the lowest value for the levels it
     // lacks, which is also what the career page shows for them.
-    careerdata_.resize(factor.size());
+    // Lists beyond the five stats are kept as they are and handed back.
+    if (careerdata_.size() < factor.size()) careerdata_.resize(factor.size());
     for (auto& curve : careerdata_)
         if (curve.size() < static_cast<std::size_t>(kLevels))
             curve.resize(static_cast<std::size_t>(kLevels), DrawData::kPadValue);

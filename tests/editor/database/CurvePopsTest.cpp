@@ -148,6 +148,17 @@ TEST_F(CurvePopsTest, ShortCurvesAreEditedAsFullOnesPaddedWithTheLowestValue) {
     EXPECT_EQ(attr_->careerdata()[0][1], 6);
     EXPECT_EQ(attr_->careerdata()[0][2], 1);
     EXPECT_EQ(attr_->careerdata()[4][98], 1);
+    // A sixth list (no stat of ours) goes through untouched.
+    AttrPopUIController::Curves six = Flat(2);
+    six.push_back({4, 5});
+    Click(attr_->View()->m_confirmBtn);
+    app_.Step(2);
+    OpenAttr(0, six);
+    Click(attr_->View()->m_confirmBtn);
+    app_.Step(2);
+    ASSERT_TRUE(attrResult_);
+    ASSERT_EQ(attrResult_->size(), 6u);
+    EXPECT_EQ((*attrResult_)[5], (std::vector<int>{4, 5}));
 }
 
 TEST_F(CurvePopsTest, TheExpTableListsEveryLevelFromZero) {

@@ -4,6 +4,7 @@
 #include "data/EventConst.h"
 #include "data/ProcessState.h"
 #include "editor/database/DatabasePage.h"
+#include "editor/database/pages/CareerUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
@@ -47,7 +48,7 @@ MoreListController::types() {
         // 1 actors
         Page{},
         // 2 careers
-        Page{},
+        Page::Of<CareerUIController>(),
         // 3 enemies
         Page{},
         // 4 tilesets

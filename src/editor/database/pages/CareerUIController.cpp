@@ -107,17 +107,17 @@ void CareerUIController::RendererAttribute(int index, ui::Object* row) {
     CareerModel* career = currentModel();
     if (!item || !career || index < 0 || index >= kStats) return;
     const auto stat = static_cast<std::size_t>(index);
-    if (!row->data.has_value()) {
-        if (item->m_Graphic) {
-            drawdata[stat] =
-                std::make_unique<DrawData>(static_cast<int>(item->m_Graphic->Width()),
-                                           static_cast<int>(item->m_Graphic->Height()));
-            item->m_Graphic->SetHostedTexture(drawdata[stat]->Region());
-        }
-        if (item->m_title) item->m_title->SetText(CheckedLabel(EventConst::attrname, index));
-        row->data = index;
+    // Rows may come back from the list's pool in another order: whichever row
+    // draws stat `index` shows that stat's canvas, made on its first drawing.
+    if (!drawdata[stat] && item->m_Graphic) {
+        drawdata[stat] = std::make_unique<DrawData>(static_cast<int>(item->m_Graphic->Width()),
+                                                    static_cast<int>(item->m_Graphic->Height()));
         engine::Log::Info("create");
     }
+    if (item->m_Graphic && drawdata[stat])
+        item->m_Graphic->SetHostedTexture(drawdata[stat]->Region());
+    if (item->m_title) item->m_title->SetText(CheckedLabel(EventConst::attrname, index));
+    row->data = index;
     engine::Log::Info("index:" + std::to_string(index));
     if (!drawdata[stat]) return;
     const std::vector<int>* curve = CheckedAt(career->param, index);

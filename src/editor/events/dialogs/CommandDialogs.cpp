@@ -5,5 +5,6 @@
 void CommandDialogs::RegisterAll() {
     // Each dialog joins with one line:
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
-    // No command dialog is part of this build yet.
+    // Registering again only sets the same entries, so this may run after the
+    // palette's table was cleared.
 }

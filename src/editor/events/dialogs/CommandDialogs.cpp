@@ -1,5 +1,8 @@
 #include "editor/events/dialogs/CommandDialogs.h"
 
+#include "editor/events/dialogs/AttrUIController.h"
+#include "editor/events/dialogs/DecideUIController.h"
+#include "editor/events/dialogs/VariableUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
 void CommandDialogs::RegisterAll() {
@@ -7,4 +10,7 @@ void CommandDialogs::RegisterAll() {
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
     // Registering again only sets the same entries, so this may run after the
     // palette's table was cleared.
+    EventOpUIController::RegisterDialog<VariableUIController>("VariableModel");
+    EventOpUIController::RegisterDialog<DecideUIController>("DecideModel");
+    EventOpUIController::RegisterDialog<AttrUIController>("AttrModel");
 }

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "data/CheckedAccess.h"
 #include "data/CommandModels.h"
+#include "data/EventConst.h"
 #include "data/JsonWriter.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/events/dialogs/CommandDialog.h"
@@ -58,7 +60,7 @@ class DialogTest : public editortest::EditorScreenTest {
         EXPECT_NE(dialog_, nullptr);
         if (!dialog_) return nullptr;
         dialog_->Preload();
-        dialog_->setTitle(std::string(EventOpUIController::modelTypes[entry]));
+        dialog_->setTitle(CheckedLabel(EventConst::btnNames, entry));
         StateManager::Instance()->Push(dialog_);
         app_.Step(6);
         EXPECT_EQ(StateManager::Instance()->CurState(), dialog_) << "the dialog entered";

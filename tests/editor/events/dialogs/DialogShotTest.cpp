@@ -62,13 +62,13 @@ TEST_F(DialogShot, VariableBranchAndAttributeDialogs) {
         CommandRecord record;
     };
     const std::vector<Shot> shots = {
-        {"variable-operation.png", Rec<VariableModel>({0, 1, 2, 6, 0, 4})},
+        {"variable-operation.png", Rec<VariableModel>({0, 1, 1, 6, 0, 4})},
         {"variable-random.png", Rec<VariableModel>({0, 0, 1, 2, -5, 12})},
-        {"variable-switch.png", Rec<VariableModel>({1, 1, 3, 0, 0, 0})},
+        {"variable-switch.png", Rec<VariableModel>({1, 1, 1, 0, 0, 0})},
         {"variable-timer.png", Rec<VariableModel>({3, 1, 90, 0, 0, 0})},
         {"variable-goods.png", Rec<VariableModel>({4, 1, 2, 5, 0, 0})},
-        {"variable-gold.png", Rec<VariableModel>({7, 1, 5, 0, 1, 0})},
-        {"branch-variable.png", Rec<DecideModel>({0, 2, 3, 10, 0, 1})},
+        {"variable-gold.png", Rec<VariableModel>({7, 1, 0, 0, 1, 0})},
+        {"branch-variable.png", Rec<DecideModel>({0, 1, 3, 10, 0, 1})},
         {"branch-self-switch.png", Rec<DecideModel>({2, 1, 1, 0, 0, 0})},
         {"branch-goods.png", Rec<DecideModel>({4, 1, 2, 3, 0, 1})},
         {"branch-gold.png", Rec<DecideModel>({7, 0, 1, 500, 0, 0})},

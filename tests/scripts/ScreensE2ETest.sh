@@ -480,7 +480,7 @@ determinism)
   # The camera's size follows the orientation; the world does not.
   section runtime | grep -v "^camera " >"$work/portrait"
   printf '{"type":3,"version":"1.0","s":1}' >"$tree/config.txt"
-  run --frames 240
+  run --frames 240 --screenshot "$work/../fight-landscape.png"
   expect_line "landscape 1"
   section runtime | grep -v "^camera " >"$work/landscape"
   [ -s "$work/portrait" ] || { echo "FAIL: no runtime section" >&2; exit 1; }

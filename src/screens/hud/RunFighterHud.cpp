@@ -17,7 +17,7 @@ class PanelHpBar : public HpBar {
     void SetVisible(bool shown) override { view_->SetVisible(shown); }
     void SetValue(float percent) override { view_->SetValue(percent); }
     void SetPosition(core::Vec2 screen) override { view_->SetXY(screen.x, screen.y); }
-    float Width() const override { return view_->Width(); }
+    float Width() const override { return view_->Width() * view_->ScaleX(); }
 
   private:
     std::shared_ptr<RunUI::UI_HpBar> view_;
@@ -53,6 +53,8 @@ std::unique_ptr<HpBar> RunFighterHud::AddHpBar(const std::string& fillUrl) {
     if (!bar) return nullptr;
     if (bar->m_bar) bar->m_bar->SetUrl(fillUrl);
     bar->SetTouchable(false);
+    // Half the size of the hero's bar: about a character's width.
+    bar->SetScale(kEnemyBarScale, kEnemyBarScale);
     bar->SetXY(kHiddenAt, kHiddenAt);
     panel->AddChild(bar);
     return std::make_unique<PanelHpBar>(std::move(bar));

@@ -10,6 +10,7 @@ class RunFighterHud : public FighterHud {
   public:
     // Where the bars wait until their enemy is first placed: off the screen.
     static constexpr float kHiddenAt = -1000;
+    static constexpr float kEnemyBarScale = 0.5f;
 
     explicit RunFighterHud(GameRunUICtrl& hud) : hud_(hud) {}
 

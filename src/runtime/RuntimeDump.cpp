@@ -4,6 +4,7 @@
 
 #include "data/Config.h"
 #include "data/SingleData.h"
+#include "runtime/effects/BulletPool.h"
 #include "runtime/events/EventManager.h"
 #include "runtime/launch/GameLaunch.h"
 #include "runtime/ports/ICombat.h"
@@ -106,6 +107,16 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
                std::to_string(fighter->MaxHp()) + " camp " + std::to_string(fighter->Camp()) +
                " dead " + (combat && combat->IsDead() ? "1" : "0") + "\n";
     }
+    // Bullets in flight, where they are: they fly on whatever the run state.
+    out += "bullets";
+    if (BulletPool* bullets = BulletPool::Existing())
+        for (const auto& [record, list] : bullets->pool)
+            for (std::size_t i = 1; i < list.size(); ++i)
+                if (const BulletSolid* b = list[i].Get(); b && b->IsReady()) {
+                    const engine::Vec3 at = b->Object()->Position();
+                    out += " " + Num(at.x) + "," + Num(at.y);
+                }
+    out += "\n";
     out += "box " + (hud ? hud->FrontBox() : std::string()) + "\n";
     if (const GameCamera* camera = evm.Ports().camera)
         out += "camera size " + Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + "\n";

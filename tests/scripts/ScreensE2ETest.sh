@@ -229,6 +229,7 @@ fight_setup() {
 import json, os, sys
 data = sys.argv[1]
 strong = sys.argv[2] == "strong"
+ranged = sys.argv[2] == "ranged"
 def edit(name, change):
     path = os.path.join(data, name)
     record = json.load(open(path))
@@ -245,6 +246,28 @@ def slime(m):
     gone["TriggerInward"] = 3
     gone["HeadPath"] = ""
     event["PageList"].append(gone)
+    if ranged:
+        # The defeated slime speaks once, by itself, then rests (self switch A).
+        gone["Execute"] = 3
+        gone["CommandList"] = [
+            {"layer": 0, "type": "DialogModel", "place": 2, "targetID": -1, "showBg": 1,
+             "speed": 2, "content": "The slime melts away."},
+            {"layer": 0, "type": "VariableModel", "parm": [2, 1, 0, 0, 0, 0]},
+            {"layer": 0, "type": "AddModel"}]
+        rest = json.loads(json.dumps(gone))
+        rest["Execute"] = 0
+        rest["TriggerInward"] = 0
+        rest["CommandList"] = [{"layer": 0, "type": "AddModel"}]
+        event["PageList"].append(rest)
+    if ranged:
+        # Two sparks to shoot, given as the meadow is entered.
+        weather = next(e for e in m["MapEventList"] if e["Name"] == "Weather")
+        weather["PageList"][0]["CommandList"].insert(
+            0, {"layer": 0, "type": "VariableModel", "parm": [4, 0, 4, 2, 0, 0]})
+def staff(roles):
+    roles["roleList"][0]["equips"][0]["id"] = 2
+def piercing(bullets):
+    bullets["bullets"][0]["para"][7] = 1
 def still(enemies):
     slime = enemies["enemies"][0]
     slime["behave"] = []
@@ -254,6 +277,9 @@ def still(enemies):
 edit("system.json", start)
 edit("map1.json", slime)
 edit("enemies.json", still)
+if ranged:
+    edit("rolelist.json", staff)
+    edit("bullets.json", piercing)
 PY
 }
 
@@ -370,6 +396,38 @@ save_load)
   loaded_clock=$(sed -n 's/^countdown \([0-9.]*\) .*/\1/p' "$work/out")
   awk -v s="$saved_clock" -v l="$loaded_clock" 'BEGIN { exit !(l != "" && s - l >= 0 && s - l < 0.5) }' ||
     { echo "FAIL: countdown saved at $saved_clock, loaded as $loaded_clock" >&2; exit 1; }
+  ;;
+fight_ranged)
+  # The hero holds the spark staff, whose sparks (two of them, piercing) are
+  # the ammunition. The first shot fells the slime and flies on; the slime's
+  # defeat page speaks, and under its text box the world stands while the
+  # spark still flies. The second shot spends the last spark, the third
+  # press fires nothing.
+  fight_setup ranged
+  keys="20 Return 120 Q"
+  script $keys
+  run --frames 110
+  grep -q "^items .*4x2" "$work/out" || { echo "FAIL: no sparks" >&2; cat "$work/out" >&2; exit 1; }
+  expect_line "bullets"
+  run --frames 126
+  expect_line "fighter 1 hp 0/30 camp 1 dead 1"
+  expect "box dialog The slime melts away. typing"
+  expect_line "isRun 1"
+  grep -q "^items .*4x1" "$work/out" || { echo "FAIL: the shot took no spark" >&2; cat "$work/out" >&2; exit 1; }
+  first=$(grep "^bullets " "$work/out")
+  world=$(grep "^actor [23] " "$work/out")
+  [ -n "$first" ] || { echo "FAIL: no spark in flight" >&2; cat "$work/out" >&2; exit 1; }
+  run --frames 130
+  [ "$(grep "^bullets " "$work/out")" != "$first" ] || { echo "FAIL: the spark stood under the box" >&2; exit 1; }
+  [ "$(grep "^actor [23] " "$work/out")" = "$world" ] || { echo "FAIL: the world moved under the box" >&2; exit 1; }
+  keys="$keys 200 Return 206 Return 230 Q 262 Q"
+  script $keys
+  run --frames 240
+  expect_line "box "
+  grep -q "^bullets " "$work/out" || { echo "FAIL: the last spark did not fly" >&2; cat "$work/out" >&2; exit 1; }
+  grep -q "^items .*4x" "$work/out" && { echo "FAIL: the last spark is still carried" >&2; cat "$work/out" >&2; exit 1; }
+  run --frames 266
+  expect_line "bullets"
   ;;
 fight_lost)
   # The hero at HP 0 reaches the ending, which a fire press after its first

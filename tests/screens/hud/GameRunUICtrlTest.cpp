@@ -380,6 +380,15 @@ TEST_F(HudTest, FightersShowBarsIndicatorsAndStackingRewardsOnTheHud) {
     bar.reset();
     EXPECT_EQ(layer->NumChildren(), before) << "the bar leaves with its enemy";
 
+    // Every camp's fill is a picture of the package.
+    for (const std::string& fill : Config::url) {
+        std::unique_ptr<HpBar> camp = fighters->AddHpBar(fill);
+        ASSERT_NE(camp, nullptr);
+        auto* shown = dynamic_cast<RunUI::UI_HpBar*>(layer->GetChildAt(layer->NumChildren() - 1));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->m_bar->GetTexture()) << fill;
+    }
+
     fighters->SetLevel(2);
     fighters->SetHp(5, 20);
     fighters->SetName("Aren");

@@ -266,6 +266,8 @@ def slime(m):
             0, {"layer": 0, "type": "VariableModel", "parm": [4, 0, 4, 2, 0, 0]})
 def staff(roles):
     roles["roleList"][0]["equips"][0]["id"] = 2
+def staff_allowed(careers):
+    careers["careers"][0]["equis"].append({"type": 0, "id": 2})
 def piercing(bullets):
     bullets["bullets"][0]["para"][7] = 1
 def still(enemies):
@@ -279,6 +281,7 @@ edit("map1.json", slime)
 edit("enemies.json", still)
 if ranged:
     edit("rolelist.json", staff)
+    edit("careers.json", staff_allowed)
     edit("bullets.json", piercing)
 PY
 }
@@ -422,7 +425,7 @@ fight_ranged)
   [ "$(grep "^actor [23] " "$work/out")" = "$world" ] || { echo "FAIL: the world moved under the box" >&2; exit 1; }
   keys="$keys 200 Return 206 Return 230 Q 262 Q"
   script $keys
-  run --frames 240
+  run --frames 232
   expect_line "box "
   grep -q "^bullets " "$work/out" || { echo "FAIL: the last spark did not fly" >&2; cat "$work/out" >&2; exit 1; }
   grep -q "^items .*4x" "$work/out" && { echo "FAIL: the last spark is still carried" >&2; cat "$work/out" >&2; exit 1; }

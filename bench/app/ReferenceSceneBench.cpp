@@ -163,4 +163,4 @@ void ReferenceScene(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ReferenceScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(ReferenceScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -667,9 +667,8 @@ Canvas Skin() {
     c.FillRect(128, 232, 128, 12, H(0x202028, 220));
     // Enemy HP bar fills by camp, under the bars (y 244, 80 x 12 each):
     // foes red, the third camp amber, the hero's side blue.
-    const Rgba campFill[3][2] = {{H(0xd84040), H(0xf07a6a)},
-                                 {H(0xe0a020), H(0xf8cc60)},
-                                 {H(0x3c78e0), H(0x78a8f8)}};
+    const Rgba campFill[3][2] = {
+        {H(0xd84040), H(0xf07a6a)}, {H(0xe0a020), H(0xf8cc60)}, {H(0x3c78e0), H(0x78a8f8)}};
     for (int k = 0; k < 3; ++k) {
         c.FillRect(k * 80, 244, 80, 12, campFill[k][0]);
         c.FillRect(k * 80, 244, 80, 3, campFill[k][1]);

@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "data/Config.h"
+#include "data/SingleData.h"
+#include "runtime/effects/BulletPool.h"
 #include "runtime/events/EventManager.h"
 #include "runtime/launch/GameLaunch.h"
+#include "runtime/ports/ICombat.h"
+#include "runtime/ports/MapActor.h"
 
 namespace {
 
@@ -70,6 +74,9 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
         out += "gold " + std::to_string(save->gold) + "\n";
         out += "countdown " + (evm.lastt <= -1 ? std::string("stopped") : Num(evm.timer)) +
                " text " + std::to_string(save->timer) + " 秒\n";
+        Ints(out, "tone", save->color);
+        out += "weather " + std::to_string(save->weather) + " power " +
+               std::to_string(save->power) + "\n";
         out += "pictures";
         for (const auto& img : save->imgs) {
             out += " [";
@@ -88,6 +95,28 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
                " frequency " + std::to_string(actor->MoveFrequency()) + " page " +
                std::to_string(actor->mindex < 0 ? -1 : evm.ActivePageIndex(actor->mindex)) + "\n";
     }
+    // The party member's progress and every fighter's HP: what a fight leaves behind.
+    if (const ActorModel* member = SingleData::actor.get())
+        out += "hero level " + std::to_string(member->level) + " exp " +
+               std::to_string(member->exp) + " hp " + std::to_string(member->hp) + "\n";
+    for (const auto& [id, actor] : evm.eventDic) {
+        const FighterValues* fighter = actor->Fighter();
+        if (!fighter) continue;
+        const ICombat* combat = actor->Combat();
+        out += "fighter " + std::to_string(id) + " hp " + std::to_string(fighter->Hp()) + "/" +
+               std::to_string(fighter->MaxHp()) + " camp " + std::to_string(fighter->Camp()) +
+               " dead " + (combat && combat->IsDead() ? "1" : "0") + "\n";
+    }
+    // Bullets in flight, where they are: they fly on whatever the run state.
+    out += "bullets";
+    if (BulletPool* bullets = BulletPool::Existing())
+        for (const auto& [record, list] : bullets->pool)
+            for (std::size_t i = 1; i < list.size(); ++i)
+                if (const BulletSolid* b = list[i].Get(); b && b->IsReady()) {
+                    const engine::Vec3 at = b->Object()->Position();
+                    out += " " + Num(at.x) + "," + Num(at.y);
+                }
+    out += "\n";
     out += "box " + (hud ? hud->FrontBox() : std::string()) + "\n";
     if (const GameCamera* camera = evm.Ports().camera)
         out += "camera size " + Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + "\n";

@@ -1,10 +1,12 @@
 #include "screens/GameScreens.h"
 
+#include "data/SingleData.h"
 #include "frame/StateManager.h"
 #include "runtime/launch/GameLaunch.h"
 #include "screens/equipment/GameEquiUICtrl.h"
 #include "screens/hud/GameRunUICtrl.h"
 #include "screens/items/GameGoodsUICtrl.h"
+#include "screens/items/ItemRules.h"
 #include "screens/menu/GameMenuUICtrl.h"
 #include "screens/save/GameSaveUICtrl.h"
 #include "screens/shop/GameShopUICtrl.h"
@@ -24,6 +26,12 @@ void GameScreens::Install() {
         StateManager::Instance()->Push(GameBaseUICtrl::CreateK<GameShopUICtrl>(shop));
     };
     GameLaunch::ShowValues = [] { GameValueUICtrl::Show(); };
+    // Goods used from the bag act on the hero, as a shortcut's do.
+    GameGoodsUICtrl::useGood = [](const GoodsModel& goods) {
+        GameRunUICtrl* hud = SingleData::runui;
+        if (hud && hud->world && hud->world->Hero()) return hud->world->HeroUseGood(goods) ? 1 : 0;
+        return SingleData::archve ? items::ConsumeGood(*SingleData::archve, goods) : 0;
+    };
     // The ending takes the HUD's place: the HUD goes, and with it the scene.
     s.finish = [] {
         StateManager::Instance()->Replace(GameBaseUICtrl::CreateK<GameFinshUICtrl>(), true);

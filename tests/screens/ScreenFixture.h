@@ -21,6 +21,7 @@
 #include "frame/UIRoot.h"
 #include "screens/hud/GameRunUICtrl.h"
 #include "screens/input/GameInputUICtrl.h"
+#include "screens/items/GameGoodsUICtrl.h"
 #include "screens/views/RunUIBinder.h"
 #include "screens/views/RunUIConfig.h"
 #include "support/RuntimeFakes.h"
@@ -35,6 +36,7 @@ namespace screentest {
 struct WorldLog {
     std::vector<std::string> calls;
     IDeviceInput* heroInput = nullptr;
+    FighterHud* fighterHud = nullptr;
     rt::FakeMaps maps;
     std::shared_ptr<rt::FakeActor> hero = std::make_shared<rt::FakeActor>();
 };
@@ -53,8 +55,10 @@ class FakeWorld : public HudWorld {
         log_.calls.push_back("model " + std::to_string(role));
     }
     void HeroFire() override { log_.calls.push_back("fire"); }
-    void HeroUseGood(const GoodsModel& good) override {
+    void SetFighterHud(FighterHud* hud) override { log_.fighterHud = hud; }
+    bool HeroUseGood(const GoodsModel& good) override {
         log_.calls.push_back("use " + std::to_string(good.id));
+        return true;
     }
     void PauseBullets(bool paused) override {
         log_.calls.push_back(paused ? "bullets paused" : "bullets resumed");
@@ -108,6 +112,7 @@ class ScreenTest : public ::testing::Test {
         GameInputUICtrl::Dispose();
         GameRunUICtrl::SetWorldFactory(nullptr);
         GameRunUICtrl::screens = {};
+        GameGoodsUICtrl::useGood = nullptr;
         GameRunUICtrl::isRun = 0;
         PopupManager::Reset();
         UIManager::Reset();

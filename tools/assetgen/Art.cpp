@@ -665,6 +665,14 @@ Canvas Skin() {
     c.FillRect(0, 232, 128, 12, H(0x48c060));
     c.FillRect(0, 232, 128, 3, H(0x78e090));
     c.FillRect(128, 232, 128, 12, H(0x202028, 220));
+    // Enemy HP bar fills by camp, under the bars (y 244, 80 x 12 each):
+    // foes red, the third camp amber, the hero's side blue.
+    const Rgba campFill[3][2] = {
+        {H(0xd84040), H(0xf07a6a)}, {H(0xe0a020), H(0xf8cc60)}, {H(0x3c78e0), H(0x78a8f8)}};
+    for (int k = 0; k < 3; ++k) {
+        c.FillRect(k * 80, 244, 80, 12, campFill[k][0]);
+        c.FillRect(k * 80, 244, 80, 3, campFill[k][1]);
+    }
     // Cursor arrow (176, 0, 24, 24).
     c.Line(180, 4, 196, 12, 4, kGold);
     c.Line(180, 20, 196, 12, 4, kGold);

@@ -19,6 +19,7 @@
 #include "mapengine/SceneMapDraw.h"
 #include "runtime/RuntimeDump.h"
 #include "runtime/launch/GameLaunch.h"
+#include "screens/hud/RunFighterHud.h"
 #include "screens/input/GameInputUICtrl.h"
 #include "ui/Loader.h"
 #include "ui/Root.h"
@@ -125,6 +126,8 @@ void GameRunUICtrl::OnInit() {
     }
     world = InstalledWorld() ? InstalledWorld()() : nullptr;
     if (!world) world = std::make_unique<EmptyWorld>();
+    if (!fighterHud_) fighterHud_ = std::make_unique<RunFighterHud>(*this);
+    world->SetFighterHud(fighterHud_.get());
     RuntimePorts ports = world->Ports();
     ports.hud = this;
     eventmanager = std::make_unique<EventManager>(ports, world->Hero());

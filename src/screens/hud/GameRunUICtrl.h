@@ -17,6 +17,7 @@
 #include "core/Geometry.h"
 #include "data/SystemModels.h"
 #include "runtime/events/EventManager.h"
+#include "runtime/ports/FighterHud.h"
 #include "runtime/ports/RunHud.h"
 #include "screens/base/GameBaseUICtrl.h"
 #include "screens/hud/HudWorld.h"
@@ -175,6 +176,8 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     core::Vec2 WorldToPanel(core::Vec3 world, ui::Object* panel) const;
 
     std::map<std::string, std::shared_ptr<ui::Texture>> pictures_;  // by file name
-    std::uint64_t dumpSection_ = 0;                                 // the runtime's, while running
+    // The fighters' view of the HUD; it outlives the world whose actors hold it.
+    std::unique_ptr<FighterHud> fighterHud_;
+    std::uint64_t dumpSection_ = 0;  // the runtime's, while running
     bool updating_ = false;
 };

@@ -11,6 +11,7 @@
 #include "data/DatabaseModels.h"
 #include "runtime/events/EventManager.h"
 #include "runtime/ports/DeviceInput.h"
+#include "runtime/ports/FighterHud.h"
 
 class EventManager;
 
@@ -29,7 +30,14 @@ class HudWorld {
     virtual void SetHeroInput(IDeviceInput* input) { (void)input; }
     virtual void ChangeHeroModel(int role) { (void)role; }
     virtual void HeroFire() {}
-    virtual void HeroUseGood(const GoodsModel& good) { (void)good; }
+    // The hero uses goods (their effects, sound and common event); false when a
+    // consumable is no longer carried.
+    virtual bool HeroUseGood(const GoodsModel& good) {
+        (void)good;
+        return false;
+    }
+    // Where the fighters show their numbers, toasts and bars; set before Attach.
+    virtual void SetFighterHud(FighterHud* hud) { (void)hud; }
     // The hero stands still and walks animated (the HUD's entry asks for it).
     virtual void SetHeroAnimation(bool idle, bool walking) { (void)idle, (void)walking; }
     virtual void HeroSpeed(float speed) { (void)speed; }

@@ -1,12 +1,19 @@
 #include "screens/hud/SceneWorld.h"
 
+#include <algorithm>
+
 #include "data/Config.h"
 #include "data/SingleData.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
+#include "engine/SceneRenderer.h"
+#include "mapengine/RenderScene.h"
 #include "runtime/actors/FighterFactory.h"
 #include "runtime/actors/PlayerController.h"
 #include "runtime/effects/BulletPool.h"
+#include "screens/hud/GameRunUICtrl.h"
+#include "screens/views/RunUIViews.h"
+#include "ui/Image.h"
 
 // The event commands' camera over the map engine's game camera on the main
 // camera's object, which follows the hero from the start.
@@ -62,15 +69,86 @@ class SceneWorld::Camera : public GameCamera {
     const MapActor* following_ = nullptr;
 };
 
+// The screen effect commands over the map engine's tone, flash and weather on
+// the main camera. The weather's particles fly on the UI layer, where no scene
+// camera looks: a host on the HUD's HP layer draws them over the map, so they
+// show and hide with that layer and stay below the text boxes.
+class SceneWorld::Effects : public ScreenEffects {
+  public:
+    // The part of the particle holder's plane the host shows: the systems emit
+    // along a 9-unit line at the holder and fall 11 units to the lower left in
+    // their lifetime, so a view this tall, a little left of the holder, is full.
+    static constexpr float kViewHeight = 11.5f;
+    static constexpr float kViewTop = 0.25f;
+    static constexpr float kViewCentreX = -2.5f;
+
+    Effects() {
+        if (engine::Camera* main = engine::Camera::Main())
+            scene_ = engine::Ref<RenderScene>(main->Object()->AddComponent<RenderScene>());
+        RunUI::UI_DialogComponent* panel = GameRunUICtrl::hppanel;
+        if (!panel || !scene_) return;
+        host_ = std::make_shared<ui::Graph>();
+        host_->SetTouchable(false);
+        host_->SetSize(panel->Width(), panel->Height());
+        host_->SetHostedDraw([this](const ui::HostContext& c) { DrawWeather(c); });
+        // Drawn from the first weather on: a host splits the HUD's batches.
+        host_->SetVisible(false);
+        // Below the enemies' bars, which are added later.
+        panel->AddChildAt(host_, 0);
+    }
+    ~Effects() override {
+        if (host_) {
+            host_->SetHostedDraw(nullptr);
+            host_->RemoveFromParent();
+        }
+        if (RenderScene* scene = scene_.Get()) engine::SceneObject::DestroyImmediate(scene);
+    }
+    void SetColor(float r, float g, float b, float grey, int frames) override {
+        if (RenderScene* scene = scene_.Get()) scene->SetColor(r, g, b, grey, frames);
+    }
+    void SetFlash(float r, float g, float b, float strength, int frames) override {
+        if (RenderScene* scene = scene_.Get()) scene->SetFlash(r, g, b, strength, frames);
+    }
+    void Weather(int kind, int power, int frames) override {
+        if (RenderScene* scene = scene_.Get()) scene->Weather(kind, power, frames);
+        if (host_ && kind != 0) host_->SetVisible(true);
+    }
+
+  private:
+    void DrawWeather(const ui::HostContext& c) {
+        RenderScene* scene = scene_.Get();
+        engine::SceneObject* holder = scene ? scene->ParticleHolder() : nullptr;
+        if (!holder || c.rect.width <= 0 || c.rect.height <= 0) return;
+        const float height = kViewHeight;
+        const float width = height * c.rect.width / c.rect.height;
+        const engine::Vec3 at = RenderScene::kParticlePos;
+        const float left = at.x + kViewCentreX - width / 2, top = at.y + kViewTop;
+        const engine::Mat4 view =
+            engine::Mat4::Ortho(left, left + width, top - height, top, -10, 10);
+        const engine::RectInt viewport{
+            c.viewportX + static_cast<int>(c.rect.x * c.scale),
+            c.viewportY + c.viewportH - static_cast<int>((c.rect.y + c.rect.height) * c.scale),
+            static_cast<int>(c.rect.width * c.scale), static_cast<int>(c.rect.height * c.scale)};
+        renderer_.RenderSubtree(*holder, nullptr, viewport, view);
+    }
+
+    engine::Ref<RenderScene> scene_;
+    std::shared_ptr<ui::Graph> host_;
+    engine::SceneRenderer renderer_;
+};
+
 SceneWorld::SceneWorld() : sound_(std::make_unique<ServiceSound>()) {
     hero_ = FighterFactory::MakeHero(player_);
     camera_ = std::make_unique<Camera>();
+    screen_ = std::make_unique<Effects>();
+    SingleData::hero = player_;
     fight_.bullets = &BulletPool::Inst();
     map_.Actors().SetMaker(FighterFactory::EnemyMaker(&fight_));
 }
 
 SceneWorld::~SceneWorld() {
     Detach();
+    if (SingleData::hero == player_) SingleData::hero = nullptr;
     BulletPool::Inst().Clear();
 }
 
@@ -81,6 +159,7 @@ RuntimePorts SceneWorld::Ports() {
     p.actors = &map_.Actors();
     p.animations = &effects_;
     p.camera = camera_.get();
+    p.effects = screen_.get();
     p.heroActions = player_;
     return p;
 }
@@ -109,8 +188,26 @@ void SceneWorld::HeroFire() {
     if (player_) player_->Fire();
 }
 
-void SceneWorld::HeroUseGood(const GoodsModel& good) {
-    if (player_) player_->UseGood(good);
+bool SceneWorld::HeroUseGood(const GoodsModel& good) {
+    return player_ && player_->UseGood(good);
+}
+
+void SceneWorld::SetFighterHud(FighterHud* hud) {
+    fight_.hud = hud;
+}
+
+void SceneWorld::SetHeroAnimation(bool idle, bool walking) {
+    if (!player_) return;
+    player_->idleani = idle;
+    player_->runani = walking;
+}
+
+void SceneWorld::HeroSpeed(float speed) {
+    // A save's speed outside the speed table walks at the default level.
+    const int cells = static_cast<int>(speed);
+    const bool known = std::find(Config::MoveSpeed.begin(), Config::MoveSpeed.end(), cells) !=
+                       Config::MoveSpeed.end();
+    if (player_) player_->SetMoveSpeed(known ? cells : Config::MoveSpeed[2]);
 }
 
 void SceneWorld::PauseBullets(bool paused) {

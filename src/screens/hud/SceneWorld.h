@@ -3,7 +3,8 @@
 // engine (with its passability and paths), the map's events as walking scene
 // actors (fighting ones for events that name an enemy), the hero as a fighting
 // actor steered by the game's input, bullets and frame animations from their
-// pools, the game's sound channels, and the main camera following the hero.
+// pools, the game's sound channels, the main camera following the hero, and
+// the screen's tone, flash and weather on that camera.
 #include <memory>
 
 #include "mapengine/CameraBehaviour.h"
@@ -26,7 +27,10 @@ class SceneWorld : public HudWorld {
     void SetHeroInput(IDeviceInput* input) override;
     void ChangeHeroModel(int role) override;
     void HeroFire() override;
-    void HeroUseGood(const GoodsModel& good) override;
+    bool HeroUseGood(const GoodsModel& good) override;
+    void SetFighterHud(FighterHud* hud) override;
+    void SetHeroAnimation(bool idle, bool walking) override;
+    void HeroSpeed(float speed) override;
     void Look(core::Vec3 world) override;
     void PauseBullets(bool paused) override;
     void StopBullets() override;
@@ -35,6 +39,7 @@ class SceneWorld : public HudWorld {
 
   private:
     class Camera;
+    class Effects;
     RunningMap map_{true};
     std::unique_ptr<ServiceSound> sound_;
     PooledEffects effects_;
@@ -42,4 +47,5 @@ class SceneWorld : public HudWorld {
     PlayerController* player_ = nullptr;
     std::shared_ptr<MapActor> hero_;
     std::unique_ptr<Camera> camera_;
+    std::unique_ptr<Effects> screen_;
 };

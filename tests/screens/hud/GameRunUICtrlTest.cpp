@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/AppServices.h"
+#include "frame/PopupManager.h"
+#include "screens/GameScreens.h"
 #include "screens/ScreenFixture.h"
+#include "screens/items/GameGoodsUICtrl.h"
 #include "support/ExpectedWarnings.h"
 #include "ui/Loader.h"
 #include "ui/TextField.h"
@@ -352,6 +355,70 @@ TEST_F(HudTest, TheHeroIndicatorsShowHpNameAndLevel) {
     EXPECT_EQ(hud->view->m_timer->Text(), "01:30");
     hud->HideTimer();
     EXPECT_FALSE(hud->view->m_timer->Visible());
+}
+
+TEST_F(HudTest, FightersShowBarsIndicatorsAndStackingRewardsOnTheHud) {
+    FighterHud* fighters = world_.fighterHud;
+    ASSERT_NE(fighters, nullptr) << "the world is given the fighters' view before its actors";
+    ui::Component* layer = hud->view->m_hppanel;
+    const int before = layer->NumChildren();
+    std::unique_ptr<HpBar> bar = fighters->AddHpBar("ui://0z0cjbc5sk17");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(layer->NumChildren(), before + 1);
+    auto* view = dynamic_cast<RunUI::UI_HpBar*>(layer->GetChildAt(layer->NumChildren() - 1));
+    ASSERT_NE(view, nullptr);
+    EXPECT_LT(view->X() + view->Width(), 0) << "off screen until its enemy places it";
+    EXPECT_EQ(view->m_bar->Url(), "ui://0z0cjbc5sk17");
+    bar->SetValue(40);
+    bar->SetPosition({120, 300});
+    EXPECT_DOUBLE_EQ(view->Value(), 40);
+    EXPECT_EQ(view->X(), 120);
+    EXPECT_EQ(view->Y(), 300);
+    EXPECT_GT(bar->Width(), 0);
+    bar->SetVisible(false);
+    EXPECT_FALSE(view->Visible());
+    bar.reset();
+    EXPECT_EQ(layer->NumChildren(), before) << "the bar leaves with its enemy";
+
+    // Every camp's fill is a picture of the package.
+    for (const std::string& fill : Config::url) {
+        std::unique_ptr<HpBar> camp = fighters->AddHpBar(fill);
+        ASSERT_NE(camp, nullptr);
+        auto* shown = dynamic_cast<RunUI::UI_HpBar*>(layer->GetChildAt(layer->NumChildren() - 1));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->m_bar->GetTexture()) << fill;
+    }
+
+    fighters->SetLevel(2);
+    fighters->SetHp(5, 20);
+    fighters->SetName("Aren");
+    EXPECT_EQ(hud->view->m_level->Text(), "lv.3");
+    EXPECT_EQ(hud->view->m_value->Text(), "5/20");
+    EXPECT_EQ(hud->view->m_name->Text(), "Aren");
+
+    // Rewards stack: the first toast is still shown when the second comes.
+    fighters->StackMessage("Gold:8 Exp:5");
+    fighters->StackMessage("Potion *1");
+    ASSERT_GE(toasts.size(), 2u);
+    EXPECT_EQ(toasts[toasts.size() - 2], "Gold:8 Exp:5");
+    EXPECT_EQ(toasts.back(), "Potion *1");
+    int shown = 0;
+    for (const auto& weak : PopupManager::Inst()->popupList) shown += weak.lock() ? 1 : 0;
+    EXPECT_EQ(shown, 2);
+
+    // World y grows upward, panel y downward.
+    const core::Vec2 low = fighters->GetHpPos({3, 4, 0}), high = fighters->GetHpPos({3, 5, 0});
+    EXPECT_FLOAT_EQ(low.x, high.x);
+    EXPECT_GT(low.y, high.y);
+}
+
+TEST_F(HudTest, GoodsUsedFromTheBagActOnTheHero) {
+    GameScreens::Install();
+    ASSERT_TRUE(GameGoodsUICtrl::useGood);
+    GoodsModel potion;
+    potion.id = 4;
+    EXPECT_EQ(GameGoodsUICtrl::useGood(potion), 1);
+    EXPECT_NE(std::find(world_.calls.begin(), world_.calls.end(), "use 4"), world_.calls.end());
 }
 
 // Game content names a link's address: only http and https reach the browser.

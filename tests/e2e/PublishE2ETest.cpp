@@ -224,13 +224,13 @@ TEST_F(PublishE2E, PublishedGamesStartFromTheirOwnFoldersAndKeepTheirSavesApart)
         EXPECT_NE(out.find("data " + (xdg / info.packname).string() + "\n"), std::string::npos)
             << out;
 
-        // Played: fire on the title starts a new game, the left arrow walks the
-        // hero from its start cell to the fence's end.
+        // Played: fire on the title starts a new game, the left arrow held for
+        // 4 s walks the hero from its start cell to the fence's end.
         const fs::path input = tree_ / ("walk" + std::to_string(type) + ".txt");
-        WriteFile(input, "20 keydown Return\n21 keyup Return\n60 keydown Left\n140 keyup Left\n");
-        ASSERT_EQ(Shell(start("--frames 160 --input " + Q(input)), &out), 0) << out;
+        WriteFile(input, "20 keydown Return\n21 keyup Return\n60 keydown Left\n260 keyup Left\n");
+        ASSERT_EQ(Shell(start("--frames 280 --input " + Q(input)), &out), 0) << out;
         EXPECT_NE(out.find("GameRunUICtrl running current"), std::string::npos) << out;
-        EXPECT_NE(out.find("actor 0 pos 1.500,-7.500 cell 141 facing 1"), std::string::npos) << out;
+        EXPECT_NE(out.find(" cell 141 facing 1 state idle"), std::string::npos) << out;
     }
 
     // Game 2 saves from its menu into the second slot; game 3, started the

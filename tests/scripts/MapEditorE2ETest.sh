@@ -64,13 +64,13 @@ cat >"$work/edit.txt" <<'KEYS'
 470 keydown Return
 471 keyup Return
 510 keydown Left
-522 keyup Left
-550 tap 656 150
+545 keyup Left
+560 tap 656 150
 KEYS
 run --input "$work/edit.txt" --frames 600 --dump-every 10
 grep -q "MapEditorUIController running current" "$work/out" || fail "no map editor"
 grep -q "GameRunUICtrl running current" "$work/out" || fail "test play never ran"
-# The hero walked about two cells from its start at x 10.5.
+# The hero walked about two cells (0.7 s at 3 cells a second) from x 10.5.
 awk '/^actor 0 pos/ { split($4, p, ","); if (p[1] < 9.0) walked = 1 } END { exit !walked }' \
   "$work/out" || fail "the hero did not walk"
 # Back from test play on the same map, with the camera as it was left.

@@ -105,7 +105,7 @@ click 569 56 2.5        # test play: the title
 xdotool key --window "$window" Return
 sleep 1.5
 xdotool keydown --window "$window" Left
-sleep 0.25
+sleep 0.7
 xdotool keyup --window "$window" Left
 sleep 1
 click 656 150 1.5       # test play's close button

@@ -8,6 +8,8 @@
 void CommandDialogs::RegisterAll() {
     // Each dialog joins with one line:
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
+    // Registering again only sets the same entries, so this may run after the
+    // palette's table was cleared.
     EventOpUIController::RegisterDialog<SysEveUIController>("SysEveModel");
     EventOpUIController::RegisterDialog<AudioUIController>("AudioModel");
     EventOpUIController::RegisterDialog<ImageUIController>("PhotoModel");

@@ -51,6 +51,9 @@ void SelectIconUIController::LoadData() {
     ui::Graph* box = view_->m_selectcom->m_box;
     if (!loader || !box) return;
     loader->SetTexture(ui::TextureRegion::Whole(ui::Texture::FromEngine(sheet, true)));
+    // The sheet is wider than the screen: it starts at the area's left edge
+    // and the area scrolls to the rest.
+    loader->SetX(0);
     ui::Component* root = UIRoot::RootView();
     const float w = (root ? root->Width() : static_cast<float>(UIRoot::width)) * 1.5f;
     loader->SetSize(w,

@@ -7,6 +7,7 @@
 #endif
 
 #include "data/Config.h"
+#include "data/EventConst.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/events/dialogs/AudioUIController.h"
 #include "editor/events/dialogs/ImageUIController.h"
@@ -61,9 +62,12 @@ class MediaDialogsShot : public EditorScreenTest {
         EXPECT_TRUE(window_->ScreenshotTaken()) << window_->ScreenshotError();
         return engine::Image::Load(path);
     }
+    // Pushed as the palette pushes a dialog: titled with its entry's name.
     template <class D, class R>
-    D* Push(const R& record) {
+    D* Push(const R& record, int entry) {
         auto* d = BaseController::CreateK<D>(CommandRecord(record));
+        d->Preload();
+        d->setTitle(EventConst::btnNames[static_cast<std::size_t>(entry)]);
         StateManager::Instance()->Push(d);
         return d;
     }
@@ -71,7 +75,7 @@ class MediaDialogsShot : public EditorScreenTest {
 };
 
 TEST_F(MediaDialogsShot, SystemSoundAndPictureDialogs) {
-    auto* sys = Push<SysEveUIController>(SysEveModel{});
+    auto* sys = Push<SysEveUIController>(SysEveModel{}, 9);
     auto sysShot = Shoot("dialog-system.png");
     ASSERT_TRUE(sysShot);
     EXPECT_GT(At(*sysShot, 360, 40).b, 0.6f) << "the blue title bar";
@@ -82,8 +86,10 @@ TEST_F(MediaDialogsShot, SystemSoundAndPictureDialogs) {
     music.loop = 1;
     music.optiontype = 1;
     music.path = "rain.ogg";
-    auto* audio = Push<AudioUIController>(music);
-    ASSERT_TRUE(Shoot("dialog-sound.png"));
+    auto* audio = Push<AudioUIController>(music, 6);
+    auto soundShot = Shoot("dialog-sound.png");
+    ASSERT_TRUE(soundShot);
+    EXPECT_GT(At(*soundShot, 360, 900).r, 0.8f) << "the page's own light background";
     Click(audio->view->m_top->m_back_btn);
     app_.Step(6);
 
@@ -93,7 +99,7 @@ TEST_F(MediaDialogsShot, SystemSoundAndPictureDialogs) {
     PhotoModel photo;
     photo.parm = {0, 2, 120, -40, 150, 100, 4, 30, 15, 0, 0, 0, 0};
     photo.path = "sun.png";
-    auto* image = Push<ImageUIController>(photo);
+    auto* image = Push<ImageUIController>(photo, 4);
     auto imageShot = Shoot("dialog-picture.png");
     ASSERT_TRUE(imageShot);
     EXPECT_GT(At(*imageShot, 360, 40).b, 0.6f) << "the blue title bar";

@@ -14,6 +14,7 @@
 #include "services/audio/MusicManager.h"
 #include "ui/Button.h"
 #include "ui/Event.h"
+#include "ui/Image.h"
 #include "ui/List.h"
 
 std::string AudioUIController::ChannelFolder(int channel) {
@@ -42,6 +43,11 @@ void AudioUIController::Show(const std::string& file) {
 
 void AudioUIController::BindControls() {
     if (!view) return;
+    // The layout paints only its title bar: a page backdrop keeps the command
+    // list underneath from showing through.
+    auto backdrop = std::make_shared<ui::Graph>();
+    backdrop->DrawRect(view->Width(), view->Height(), 0, {0, 0, 0, 0}, {0xee, 0xf2, 0xf5, 255});
+    view->AddChildAt(backdrop, 0);
     if (view->m_selectBtn)
         view->m_selectBtn->OnClick(
             ui::EventCallback::Method(this, &AudioUIController::ClickSelect));

@@ -1,7 +1,10 @@
 #include "editor/events/dialogs/CommandDialogs.h"
 
 #include "editor/events/dialogs/AttrUIController.h"
+#include "editor/events/dialogs/AudioUIController.h"
 #include "editor/events/dialogs/DecideUIController.h"
+#include "editor/events/dialogs/ImageUIController.h"
+#include "editor/events/dialogs/SysEveUIController.h"
 #include "editor/events/dialogs/VariableUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
@@ -13,4 +16,7 @@ void CommandDialogs::RegisterAll() {
     EventOpUIController::RegisterDialog<VariableUIController>("VariableModel");
     EventOpUIController::RegisterDialog<DecideUIController>("DecideModel");
     EventOpUIController::RegisterDialog<AttrUIController>("AttrModel");
+    EventOpUIController::RegisterDialog<SysEveUIController>("SysEveModel");
+    EventOpUIController::RegisterDialog<AudioUIController>("AudioModel");
+    EventOpUIController::RegisterDialog<ImageUIController>("PhotoModel");
 }

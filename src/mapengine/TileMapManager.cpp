@@ -144,6 +144,7 @@ void TileMapManager::SetCurrentLayer(int layer) {
 }
 
 void TileMapManager::SetIsOperateMap(bool on) {
+    const bool was = _isOperateMap;
     _isOperateMap = on;
     CameraController* controller = ExistingController();
     if (on && controller)
@@ -154,7 +155,9 @@ void TileMapManager::SetIsOperateMap(bool on) {
             controller->SetClickAction([this](int type, engine::Vec2 p) { ClickEvent(type, p); });
         } else {
             HideSelectBox();
-            controller->SetClickAction(nullptr);
+            // Only the view that took the taps gives them up: a preview that
+            // never did leaves the click action of whoever holds it.
+            if (was) controller->SetClickAction(nullptr);
         }
     }
 }

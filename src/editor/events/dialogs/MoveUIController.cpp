@@ -58,6 +58,22 @@ int ValueOf(const EventEditor::UI_SliderInput* s) {
     return s ? static_cast<int>(s->value) : 0;  // truncated toward zero
 }
 
+// A grid cell's caption: the label of the step it writes, the name of the
+// level it opens ("速度:1" gives "速度"), or the pop-up's.
+std::string Caption(const Cell& c) {
+    switch (c.kind) {
+        case Cell::Step:
+            return CheckedLabel(EventConst::MoveType, c.value);
+        case Cell::Levels: {
+            const std::string first = CheckedLabel(EventConst::MoveType, c.value);
+            return first.substr(0, first.find(':'));
+        }
+        case Cell::Pop:
+            return CheckedLabel(EventConst::MoveHighType, c.value - MoveUIController::kJumpByBase);
+    }
+    return {};
+}
+
 bool IsInsertionRow(const Poly<CommandItemModel>& r) {
     return r.As<AddModel>() != nullptr;
 }
@@ -73,12 +89,17 @@ void MoveUIController::BindControls() {
             ui::Delegate<int, ui::Object*>::Method(this, &MoveUIController::RenderEventItem);
         list->SetVirtual();
     }
-    if (ui::List* grid = view->m_movelist)
+    if (ui::List* grid = view->m_movelist) {
+        // A package that gives its cells no captions still shows what each does.
+        for (int i = 0; i < grid->NumChildren() && i < static_cast<int>(std::size(kGridCells)); ++i)
+            if (ui::Object* cell = grid->GetChildAt(i); cell && cell->Text().empty())
+                cell->SetText(Caption(kGridCells[static_cast<std::size_t>(i)]));
         grid->AddListener(ui::Events::kClickItem,
                           ui::EventCallback::Keyed(this, kGrid, [this, grid](ui::EventContext& c) {
                               auto* row = std::any_cast<ui::Object*>(&c.data);
                               if (row && *row) ClickCommand(grid->GetChildIndex(*row));
                           }));
+    }
     if (ui::List* drop = view->m_drop)
         drop->AddListener(ui::Events::kClickItem,
                           ui::EventCallback::Keyed(this, kDrop, [this, drop](ui::EventContext& c) {

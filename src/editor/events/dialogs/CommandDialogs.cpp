@@ -1,13 +1,21 @@
 #include "editor/events/dialogs/CommandDialogs.h"
 
+#include "editor/events/dialogs/AttrUIController.h"
+#include "editor/events/dialogs/DecideUIController.h"
 #include "editor/events/dialogs/JumpUIController.h"
 #include "editor/events/dialogs/MoveUIController.h"
 #include "editor/events/dialogs/PictureUIController.h"
+#include "editor/events/dialogs/VariableUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
 void CommandDialogs::RegisterAll() {
     // Each dialog joins with one line:
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
+    // Registering again only sets the same entries, so this may run after the
+    // palette's table was cleared.
+    EventOpUIController::RegisterDialog<VariableUIController>("VariableModel");
+    EventOpUIController::RegisterDialog<DecideUIController>("DecideModel");
+    EventOpUIController::RegisterDialog<AttrUIController>("AttrModel");
     // The dialogs that show the map being edited.
     EventOpUIController::RegisterDialog<MoveUIController>("MoveModel");
     EventOpUIController::RegisterDialog<JumpUIController>("JumpModel");

@@ -78,7 +78,8 @@ void JumpUIController::BindControls() {
 
     // The map open in the map editor goes to its file before any map is shown
     // from the files.
-    auto store = DataManager::Get<EventDataServer>(Config::MapPath);
+    auto store =
+        Config::MapPath.empty() ? nullptr : DataManager::Get<EventDataServer>(Config::MapPath);
     if (store) {
         (void)store->SaveData();
         if (store->Data) curMapid = store->Data->MapID;

@@ -8,7 +8,8 @@
 // (a dialog that shows and stores a count's lower bound, say), "becomes"
 // holds pairs of lines, a stored record and what it confirms to (a position
 // the dialog keeps in step with another). Whatever a confirmation hands back
-// confirms to itself.
+// confirms to itself. A third, "refused", lists records whose confirmation
+// the dialog refuses with a message, staying open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,9 +128,29 @@ class CommandDialogRoundTrip : public dialogtest::DialogTest,
         return stored;
     }
 
+    // Whether confirmation refuses the record by design (a route without a
+    // step): it is listed in the fixture's "refused" common event.
+    bool Refused(const CommandRecord& stored) {
+        if (auto fixture = ReadFixture(Type()))
+            for (const auto& ev : fixture->CommonevList)
+                if (ev.name.value_or("") == "refused")
+                    for (const auto& r : ev.commandList)
+                        if (r && r->type == Type() && ValuesEqual(r, stored)) return true;
+        return false;
+    }
+
     void ExpectRoundTrip(const Sample& s, const CommandRecord& expected) {
         SCOPED_TRACE(s.where + ": " + Json(s.record));
         SingleData::mapdata = s.map;
+        if (Refused(s.record)) {
+            ASSERT_NE(Open(s.record), nullptr);
+            const std::size_t before = toasts_.size();
+            EXPECT_FALSE(Confirm()) << "a refused record is handed back";
+            EXPECT_TRUE(StillOpen()) << "a refused confirmation keeps the dialog open";
+            EXPECT_EQ(toasts_.size(), before + 1) << "and says why";
+            EXPECT_FALSE(Cancel());
+            return;
+        }
         ASSERT_NE(Open(s.record), nullptr);
         const auto result = Confirm();
         ASSERT_TRUE(result) << "confirming did not close the dialog with a record; toasts: "

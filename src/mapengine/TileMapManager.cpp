@@ -232,6 +232,15 @@ void TileMapManager::ClickEvent(int type, engine::Vec2 screenPos) {
     if (_openAction) _openAction(type, index);
 }
 
+void TileMapManager::ShowCell(int index) {
+    const int w = MapTilesWidth();
+    if (index < 0 || w <= 0 || index >= w * MapTilesHeight()) {
+        HideSelectBox();
+        return;
+    }
+    ShowSelectBox(index % w, index / w, 1, 1);
+}
+
 bool TileMapManager::SetSelectBoxPos() {
     engine::Input* input = MapPointer::CurrentInput();
     int x = 0, y = 0;

@@ -213,6 +213,8 @@ void JumpUIController::RefreshMapByID(int mapid) {
 
 void JumpUIController::Operate(TileMapManager& map) {
     map.SetIsOperateMap(true);
+    // The cell the record holds is shown until another is picked.
+    map.ShowCell(lastpos);
     map.SetEventClick([self = engine::Ref<JumpUIController>(this)](int type, int index) {
         if (JumpUIController* dialog = self.Get()) dialog->ClickEvent(type, index);
     });

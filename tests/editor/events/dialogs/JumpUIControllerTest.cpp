@@ -95,6 +95,12 @@ TEST_F(JumpDialogTest, EditingKeepsTheCellAndTheMapUntilTheyAreChanged) {
     OpenJump(Jump({0, 0, 17, 2, 0, 0}));
     EXPECT_EQ(View().m_list->SelectedIndex(), 2);
     EXPECT_EQ(dialog_->lastid, 2);
+    TileMapManager* shown = dialog_->MapView(2);
+    ASSERT_NE(shown, nullptr);
+    const int w = shown->MapTilesWidth();
+    EXPECT_TRUE(shown->SelectBox()->ActiveSelf()) << "the stored cell is marked";
+    EXPECT_EQ(shown->SelectBox()->Position().x, static_cast<float>(17 % w));
+    EXPECT_EQ(shown->SelectBox()->Position().y, -static_cast<float>(17 / w));
     EXPECT_EQ(Confirmed(), (std::vector<int>{0, 0, 17, 2, 0, 0}));
 
     // Another map for the hero, then an event instead: events stay on the current map.

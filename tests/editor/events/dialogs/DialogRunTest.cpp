@@ -36,10 +36,41 @@ class RecordingHero : public HeroActions {
     void RefreshData() override {}
 };
 
+// Every map event fights: HP 50 of 80.
+class EventFighter : public FighterValues {
+  public:
+    int hp = 50;
+    int Hp() const override { return hp; }
+    int MaxHp() const override { return 80; }
+    int Attack() const override { return 1; }
+    int Defence() const override { return 1; }
+    int Agility() const override { return 1; }
+    int Luck() const override { return 1; }
+    int Camp() const override { return 1; }
+    void AddSubHp(int amount) override { hp += amount; }
+    void FullHp() override { hp = MaxHp(); }
+};
+class FighterActor : public rt::FakeActor {
+  public:
+    EventFighter values;
+    FighterValues* Fighter() override { return &values; }
+};
+class Fighters : public ActorFactory {
+  public:
+    std::vector<std::shared_ptr<FighterActor>> made;
+    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, const EnemyModel*) override {
+        made.push_back(std::make_shared<FighterActor>());
+        return made.back();
+    }
+};
+
 // The headless game of the runtime's tests, driven from here.
 class Game : public rt::Game {
   public:
     RecordingHero heroActions;
+    Fighters fighters;
+    // The HP of event 1 after the run.
+    int EventHp() const { return fighters.made.empty() ? -1 : fighters.made[0]->values.hp; }
     void TestBody() override {}
     void Begin() { SetUp(); }
     void End() { TearDown(); }
@@ -49,6 +80,7 @@ class Game : public rt::Game {
         maps.maps[map.MapID] = map;
         RuntimePorts ports = Ports();
         ports.heroActions = &heroActions;
+        ports.actors = &fighters;
         evm = std::make_unique<EventManager>(ports, hero);
         evm->Init();
         evm->LoadScene(std::make_shared<MapInfoModel>(map), save);

@@ -132,6 +132,9 @@ TEST_F(PaletteTest, EditingALoopHeadOpensNothing) {
 TEST_F(PaletteTest, CommandWithoutItsDialogIsRefusedAndThePaletteStays) {
     Open("X/0 Add/0");
     auto* palette = OpenPaletteOn(1);
+    // The palette registered the build's dialogs when it was made: none stays,
+    // so every entry stands for one whose dialog is not part of the build.
+    EventOpUIController::ClearDialogs();
     TapEntry(palette, 2);
     EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::NoCommandDialog});
     EXPECT_TRUE(PaletteOpen());

@@ -43,6 +43,10 @@ void SetOverUiTest(OverUiTest test) {
     Test() = std::move(test);
 }
 
+const OverUiTest& CurrentOverUiTest() {
+    return Test();
+}
+
 bool OverUi(const engine::Input& input) {
     const OverUiTest& test = Test();
     if (!test) return false;

@@ -21,6 +21,9 @@ engine::Vec2 Position(const engine::Input& input);
 
 using OverUiTest = std::function<bool(engine::Vec2 windowPoint)>;
 void SetOverUiTest(OverUiTest test);
+// The installed test (empty when none), so a screen that borrows the map can put
+// back what it found.
+const OverUiTest& CurrentOverUiTest();
 // Whether the pointer (window point) lies over a UI element.
 bool OverUi(const engine::Input& input);
 

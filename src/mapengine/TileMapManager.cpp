@@ -144,6 +144,7 @@ void TileMapManager::SetCurrentLayer(int layer) {
 }
 
 void TileMapManager::SetIsOperateMap(bool on) {
+    const bool was = _isOperateMap;
     _isOperateMap = on;
     CameraController* controller = ExistingController();
     if (on && controller)
@@ -154,7 +155,9 @@ void TileMapManager::SetIsOperateMap(bool on) {
             controller->SetClickAction([this](int type, engine::Vec2 p) { ClickEvent(type, p); });
         } else {
             HideSelectBox();
-            controller->SetClickAction(nullptr);
+            // Only the view that took the taps gives them up: a preview that
+            // never did leaves the click action of whoever holds it.
+            if (was) controller->SetClickAction(nullptr);
         }
     }
 }
@@ -227,6 +230,15 @@ void TileMapManager::ClickEvent(int type, engine::Vec2 screenPos) {
         index = x + y * MapTilesWidth();
     }
     if (_openAction) _openAction(type, index);
+}
+
+void TileMapManager::ShowCell(int index) {
+    const int w = MapTilesWidth();
+    if (index < 0 || w <= 0 || index >= w * MapTilesHeight()) {
+        HideSelectBox();
+        return;
+    }
+    ShowSelectBox(index % w, index / w, 1, 1);
 }
 
 bool TileMapManager::SetSelectBoxPos() {

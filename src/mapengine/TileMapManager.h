@@ -67,6 +67,9 @@ class TileMapManager : public engine::Component, public TilePaintTarget {
     void SetEventClick(EventClick call);
     // The camera's click action on the event layer.
     void ClickEvent(int type, engine::Vec2 screenPos);
+    // The select box on the cell at index (x + y x Width), as a click there
+    // puts it; hidden for an index off the map.
+    void ShowCell(int index);
     // Puts the select box under the pointer while an event is dragged onto the map;
     // false (and the box hidden) when the pointer is off the map.
     bool SetSelectBoxPos();

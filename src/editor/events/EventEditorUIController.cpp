@@ -7,6 +7,7 @@
 #include "data/DeepCopy.h"
 #include "data/EventConst.h"
 #include "data/SingleData.h"
+#include "editor/events/dialogs/CommandDialogs.h"
 #include "editor/events/palette/EventOpUIController.h"
 #include "editor/pickers/SelectCharUIController.h"
 #include "editor/pickers/SelectListUIController.h"
@@ -320,8 +321,11 @@ void EventEditorUIController::OpenCustomRoute() {
     EventPageModel* page = pageModel();
     if (!page) return;
     pops.StoreMovement(*page);
-    // The move-route dialog is the one the palette has for route commands.
+    // The move-route dialog is the one the palette has for route commands; the
+    // palette's table is filled on its first use, which may not have come yet.
     const int entry = EventOpUIController::GetUIControllerByModel("MoveModel");
+    if (entry >= 0 && !EventOpUIController::types[static_cast<std::size_t>(entry)])
+        CommandDialogs::RegisterAll();
     const auto& type = entry >= 0 ? EventOpUIController::types[static_cast<std::size_t>(entry)]
                                   : std::optional<std::type_index>();
     if (!type) {

@@ -10,6 +10,7 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/events/commandlist/CommandDataServer.h"
 #include "editor/events/dialogs/CommandDialog.h"
+#include "editor/events/dialogs/MoveUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 #include "editor/pickers/SelectCharUIController.h"
 #include "editor/pickers/SelectListUIController.h"
@@ -483,6 +484,29 @@ TEST_F(EventEditorTest, TheCustomRouteGoesThroughTheRouteDialogOnACopy) {
     EXPECT_EQ(Panel().m_c1->SelectedIndex(), 0) << "entered again, the pop-ups closed";
     EventOpUIController::ClearDialogs();
     FakeRouteDialog::last = nullptr;
+}
+
+// The page's own route is edited in the move-route dialog even when the
+// palette, which fills the table of dialogs, was never opened.
+TEST_F(EventEditorTest, TheCustomRouteOpensTheRouteDialogBeforeThePaletteWasUsed) {
+    EventOpUIController::ClearDialogs();
+    Config::MapPath.clear();  // no map editor below: no map to preview
+    MapElementModel event = EventWith(1);
+    (*event.PageList)[0].MoveType = 3;
+    Open(event);
+    OpenPop(6);
+    Click(Panel().m_moveOpeate->m_custom);
+    app_.Step(3);
+    auto* dialog = dynamic_cast<MoveUIController*>(StateManager::Instance()->CurState());
+    ASSERT_NE(dialog, nullptr);
+    dialog->ClickCommand(3);  // a step up
+    dialog->view->m_top->m_com_btn->DispatchEvent(ui::Events::kClick);
+    app_.Step(3);
+    ASSERT_TRUE(editor_->pageModel()->MoveRout.has_value());
+    ASSERT_EQ(editor_->pageModel()->MoveRout->moveList.size(), 2u);
+    EXPECT_EQ(editor_->pageModel()->MoveRout->moveList[0].As<MoveItemModel>()->code, 3);
+    EXPECT_TRUE(editor_->isRunning());
+    EventOpUIController::ClearDialogs();
 }
 
 TEST_F(EventEditorTest, TheSwitchButtonPicksFromTheSwitchNames) {

@@ -5,6 +5,9 @@
 #include "editor/events/dialogs/DecideUIController.h"
 #include "editor/events/dialogs/ImageUIController.h"
 #include "editor/events/dialogs/SysEveUIController.h"
+#include "editor/events/dialogs/JumpUIController.h"
+#include "editor/events/dialogs/MoveUIController.h"
+#include "editor/events/dialogs/PictureUIController.h"
 #include "editor/events/dialogs/VariableUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
@@ -19,4 +22,8 @@ void CommandDialogs::RegisterAll() {
     EventOpUIController::RegisterDialog<SysEveUIController>("SysEveModel");
     EventOpUIController::RegisterDialog<AudioUIController>("AudioModel");
     EventOpUIController::RegisterDialog<ImageUIController>("PhotoModel");
+    // The dialogs that show the map being edited.
+    EventOpUIController::RegisterDialog<MoveUIController>("MoveModel");
+    EventOpUIController::RegisterDialog<JumpUIController>("JumpModel");
+    EventOpUIController::RegisterDialog<PictureUIController>("PictureModel");
 }

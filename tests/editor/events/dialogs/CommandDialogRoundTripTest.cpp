@@ -134,7 +134,7 @@ class CommandDialogRoundTrip : public dialogtest::DialogTest,
             for (const auto& ev : fixture->CommonevList)
                 if (ev.name.value_or("") == "refused")
                     for (const auto& r : ev.commandList)
-                        if (r && ValuesEqual(r, record)) return true;
+                        if (r && r->type == Type() && ValuesEqual(r, record)) return true;
         return false;
     }
     // A refused confirmation keeps the dialog open, says why, and hands

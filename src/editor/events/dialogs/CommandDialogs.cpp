@@ -1,9 +1,25 @@
 #include "editor/events/dialogs/CommandDialogs.h"
 
+#include "editor/events/dialogs/DialogUIController.h"
+#include "editor/events/dialogs/OptionUIController.h"
+#include "editor/events/dialogs/ShopPopUIController.h"
+#include "editor/events/dialogs/ShopUIController.h"
+#include "editor/events/dialogs/SleepUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
 void CommandDialogs::RegisterAll() {
+    // A dialog registered before the palette's first use (a test's stand-in)
+    // keeps its entry.
+    const auto before = EventOpUIController::types;
     // Each dialog joins with one line:
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
-    // No command dialog is part of this build yet.
+    // The text, choice, shop and more-command dialogs.
+    EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
+    EventOpUIController::RegisterDialog<OptionUIController>("OptionModel");
+    EventOpUIController::RegisterDialog<ShopUIController>("ShopModel");
+    EventOpUIController::RegisterDialog<SleepUIController>("MoreModel");
+    BaseController::RegisterType<ShopPopUIController>();
+
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i]) EventOpUIController::types[i] = before[i];
 }

@@ -16,6 +16,23 @@ void PadTo(std::vector<int>& values, const std::vector<int>& defaults) {
     for (std::size_t i = values.size(); i < defaults.size(); ++i) values.push_back(defaults[i]);
 }
 
+void Fill(EventEditor::UI_DropdownList* list, const ComboItems& items) {
+    if (!list) return;
+    list->Fill(items);
+    if (!items.items.empty()) list->SetSelectedIndex(0);
+}
+
+void SelectIdOrKeep(EventEditor::UI_DropdownList* list, int id) {
+    if (!list) return;
+    const auto& values = list->Values();
+    const std::string wanted = std::to_string(id);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] == wanted) {
+            list->SetSelectedIndex(static_cast<int>(i));
+            return;
+        }
+}
+
 void FillLabels(ui::ComboBox* list, const std::vector<std::string>& labels, int first,
                 int valueOffset) {
     if (!list) return;
@@ -24,8 +41,10 @@ void FillLabels(ui::ComboBox* list, const std::vector<std::string>& labels, int 
         items.push_back(labels[static_cast<std::size_t>(i)]);
         values.push_back(std::to_string(i + valueOffset));
     }
+    const bool any = !items.empty();
     list->SetItems(std::move(items));
     list->SetValues(std::move(values));
+    if (any) list->SetSelectedIndex(0);
 }
 
 std::optional<int> SelectedValue(const ui::ComboBox* list) {

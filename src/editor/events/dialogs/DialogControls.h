@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "data/SingleData.h"
 #include "frame/views/EventEditorViews.h"
+#include "frame/views/widgets/UI_DropdownList.h"
 
 namespace DialogControls {
 
@@ -19,7 +21,16 @@ void PadTo(std::vector<int>& values, std::size_t count, int fill = 0);
 // The same with a value per missing position (a price's "none" is -1, not 0).
 void PadTo(std::vector<int>& values, const std::vector<int>& defaults);
 
-// Fills a drop-down with `labels` from `first` on, the value of labels[i]
+// Fills a drop-down with a list's records and selects the first, so a page
+// the record does not fill offers a real choice rather than none.
+void Fill(EventEditor::UI_DropdownList* list, const ComboItems& items);
+
+// Selects the item whose value is `id`; when none has it (a record deleted
+// since, or a new line's placeholder id) the selection stays as it was, so
+// the drop-down still offers a real record.
+void SelectIdOrKeep(EventEditor::UI_DropdownList* list, int id);
+
+// Fills a drop-down with `labels` from `first` on (the first selected), the value of labels[i]
 // being i + valueOffset as decimal text.
 void FillLabels(ui::ComboBox* list, const std::vector<std::string>& labels, int first,
                 int valueOffset = 0);

@@ -22,7 +22,7 @@ void DialogUIController::BindControls() {
     if (view->m_eventID) {
         ComboItems actors;
         SingleData::InitEventDropBox(actors, true);
-        view->m_eventID->Fill(actors);
+        DialogControls::Fill(view->m_eventID, actors);
     }
     // The window's positions only: the bubble is the mode switch's.
     DialogControls::FillLabels(view->m_showPos, EventConst::DialogString, kTop);

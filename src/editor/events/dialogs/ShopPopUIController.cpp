@@ -45,7 +45,7 @@ void ShopPopUIController::RenderList(int index, ui::Object* item) {
     if (index == kGoods) SingleData::InitGoodsDropBox(records, false);
     if (index == kWeapon) SingleData::InitWeaponDropBox(records, false, kAnyCareer);
     if (index == kArmor) SingleData::InitArmorDropBox(records, kAnyPart, false, kAnyCareer);
-    if (row->m_weapondrop) row->m_weapondrop->Fill(records);
+    DialogControls::Fill(row->m_weapondrop, records);
 }
 
 void ShopPopUIController::ShowRecord() {
@@ -55,7 +55,7 @@ void ShopPopUIController::ShowRecord() {
     int kind = record.para[kKind];
     if (kind < kGoods || kind > kArmor) kind = kGoods;
     if (view->m_list) view->m_list->SetSelectedIndex(kind);
-    if (auto* records = KindList(kind)) records->SelectId(record.para[kRecord]);
+    DialogControls::SelectIdOrKeep(KindList(kind), record.para[kRecord]);
     const int price = record.para[kPrice];
     DialogControls::SetTicked(view->m_princecheck, price >= 0);
     if (view->m_prince && price >= 0) view->m_prince->SetValue(static_cast<float>(price));

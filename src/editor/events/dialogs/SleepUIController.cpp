@@ -52,13 +52,13 @@ void SleepUIController::BindControls() {
     if (view->m_sleepTimeInput) view->m_sleepTimeInput->Init(kMinFrames, kMaxFrames);
     ComboItems items;
     SingleData::InitComDropBox(items, false);
-    if (view->m_combtn) view->m_combtn->Fill(items);
+    DialogControls::Fill(view->m_combtn, items);
     items = {};
     SingleData::InitAniDropBox(items, false);
-    if (view->m_anidrop) view->m_anidrop->Fill(items);
+    DialogControls::Fill(view->m_anidrop, items);
     items = {};
     SingleData::InitEventDropBox(items, true);
-    if (view->m_eventdrop) view->m_eventdrop->Fill(items);
+    DialogControls::Fill(view->m_eventdrop, items);
     DialogControls::FillLabels(view->m_toudrop, EventConst::touch, 0);
     WireVariableButton(view->m_valueBtn);
     WireVariableButton(view->m_touBtn);
@@ -78,11 +78,12 @@ void SleepUIController::ShowRecord() {
                 view->m_sleepTimeInput->SetValue(static_cast<float>(parm[kFrames]));
             break;
         case CommonEvent:
-            if (view->m_combtn) view->m_combtn->SelectId(parm[kCommonEvent]);
+            DialogControls::SelectIdOrKeep(view->m_combtn, parm[kCommonEvent]);
             break;
         case Animation:
+            // An actor no longer on the map selects nothing, and is kept.
             if (view->m_eventdrop) view->m_eventdrop->SelectId(parm[kTarget]);
-            if (view->m_anidrop) view->m_anidrop->SelectId(parm[kAnimation]);
+            DialogControls::SelectIdOrKeep(view->m_anidrop, parm[kAnimation]);
             break;
         case NumberInput:
             ShowVariable(view->m_valueBtn, parm[kVariable]);

@@ -47,7 +47,8 @@ TEST_F(DialogScreensShot, TextChoiceShopAndMoreDialogs) {
     OpenTemplateProject();
 
     const std::string dir = VELLOMAR_TEST_OUTPUT_DIR;
-    auto shoot = [&](const std::string& name) {
+    // A pop-up dims the title bar below it: no probe there.
+    auto shoot = [&](const std::string& name, bool dimmed = false) {
         app_.Step(12);
         const std::string path = dir + "/" + name;
         std::filesystem::remove(path);
@@ -57,7 +58,7 @@ TEST_F(DialogScreensShot, TextChoiceShopAndMoreDialogs) {
         auto shot = engine::Image::Load(path);
         EXPECT_TRUE(shot) << name;
         // The title bar is drawn across the top.
-        if (shot) {
+        if (shot && !dimmed) {
             EXPECT_GT(shot->PixelColor(360, shot->Height() - 1 - 40).b, 0.5f) << name;
         }
     };
@@ -91,9 +92,9 @@ TEST_F(DialogScreensShot, TextChoiceShopAndMoreDialogs) {
     shop->setTitle("商店");
     shoot("dialog-shop.png");
     TapRow(shop->view->m_goodList, 1);
-    shoot("dialog-shop-line-menu.png");
+    shoot("dialog-shop-line-menu.png", true);
     TapRow(shop->view->m_optionpop, 0);
-    shoot("dialog-shop-goods-pop.png");
+    shoot("dialog-shop-goods-pop.png", true);
     close();
     close();
 

@@ -111,6 +111,22 @@ TEST_F(ShopUIControllerTest, AddingTheThirdWeaponAtItsOwnPrice) {
         << "the engine puts the goods lines under the command";
 }
 
+TEST_F(ShopUIControllerTest, ANewLineOffersTheFirstRecordOfTheChosenKind) {
+    auto* shop = Open<ShopUIController>(CommandRecord(ShopModel{}));
+    for (int kind : {2, 0}) {
+        Click(shop->view->m_add);
+        app_.Step(4);
+        auto* pop = Pop(shop);
+        ASSERT_NE(pop, nullptr);
+        TapRow(pop->view->m_list, kind);
+        PopConfirm(pop);
+    }
+    Confirm(shop);
+    const auto* out = Result<ShopModel>();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(GoodsLines(*out), (std::vector<std::vector<int>>{{2, 2, -1}, {0, 1, -1}}));
+}
+
 TEST_F(ShopUIControllerTest, EditingOnlyThePriceKeepsKindAndItemAndDeleteRemovesTheLine) {
     auto* shop = Open<ShopUIController>(CommandRecord(Shop(2, {{2, 2, -1}, {0, 1, 7}})));
     EXPECT_EQ(shop->view->m_c1->SelectedIndex(), 2) << "a stored sell shop reopens on sell";

@@ -77,6 +77,18 @@ TEST_F(SleepUIControllerTest, EachKindWritesItsOwnPositions) {
              v.m_combtn->SelectId(6);
          },
          {1, 6, 0}},
+        {"a new record switched to common events takes the first one",
+         {0, 1, 0},
+         [](View& v) { v.m_c1->SetSelectedIndex(1); },
+         {1, 1, 0}},
+        {"a common event deleted since shows, and stores, the first",
+         {1, 99, 0},
+         [](View&) {},
+         {1, 1, 0}},
+        {"an event deleted since stays the animation's target",
+         {2, 42, 10},
+         [](View&) {},
+         {2, 42, 10}},
         {"animation on this event",
          {0, 1, 0},
          [](View& v) {

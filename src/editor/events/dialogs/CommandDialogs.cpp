@@ -1,10 +1,13 @@
 #include "editor/events/dialogs/CommandDialogs.h"
 
+#include "editor/events/dialogs/AttrUIController.h"
+#include "editor/events/dialogs/DecideUIController.h"
 #include "editor/events/dialogs/DialogUIController.h"
 #include "editor/events/dialogs/OptionUIController.h"
 #include "editor/events/dialogs/ShopPopUIController.h"
 #include "editor/events/dialogs/ShopUIController.h"
 #include "editor/events/dialogs/SleepUIController.h"
+#include "editor/events/dialogs/VariableUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
 void CommandDialogs::RegisterAll() {
@@ -13,6 +16,11 @@ void CommandDialogs::RegisterAll() {
     const auto before = EventOpUIController::types;
     // Each dialog joins with one line:
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
+    // Registering again only sets the same entries, so this may run after the
+    // palette's table was cleared.
+    EventOpUIController::RegisterDialog<VariableUIController>("VariableModel");
+    EventOpUIController::RegisterDialog<DecideUIController>("DecideModel");
+    EventOpUIController::RegisterDialog<AttrUIController>("AttrModel");
     // The text, choice, shop and more-command dialogs.
     EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
     EventOpUIController::RegisterDialog<OptionUIController>("OptionModel");

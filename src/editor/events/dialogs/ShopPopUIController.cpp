@@ -5,7 +5,7 @@
 #include "data/EventConst.h"
 #include "data/SingleData.h"
 #include "editor/events/ValueSource.h"
-#include "editor/events/dialogs/DialogControls.h"
+#include "editor/events/dialogs/DialogParts.h"
 #include "frame/DialogManager.h"
 #include "ui/List.h"
 
@@ -45,19 +45,19 @@ void ShopPopUIController::RenderList(int index, ui::Object* item) {
     if (index == kGoods) SingleData::InitGoodsDropBox(records, false);
     if (index == kWeapon) SingleData::InitWeaponDropBox(records, false, kAnyCareer);
     if (index == kArmor) SingleData::InitArmorDropBox(records, kAnyPart, false, kAnyCareer);
-    DialogControls::Fill(row->m_weapondrop, records);
+    DialogParts::Fill(row->m_weapondrop, records);
 }
 
 void ShopPopUIController::ShowRecord() {
     using namespace ShopItemPara;
-    DialogControls::PadTo(record.para, {kGoods, 0, -1});
+    DialogParts::Pad(record.para, {kGoods, 0, -1});
     if (!view) return;
     int kind = record.para[kKind];
     if (kind < kGoods || kind > kArmor) kind = kGoods;
     if (view->m_list) view->m_list->SetSelectedIndex(kind);
-    DialogControls::SelectIdOrKeep(KindList(kind), record.para[kRecord]);
+    DialogParts::Select(KindList(kind), record.para[kRecord]);
     const int price = record.para[kPrice];
-    DialogControls::SetTicked(view->m_princecheck, price >= 0);
+    DialogParts::SetOn(view->m_princecheck, price >= 0);
     if (view->m_prince && price >= 0) view->m_prince->SetValue(static_cast<float>(price));
 }
 
@@ -66,7 +66,7 @@ void ShopPopUIController::ClickConfirm() {
     if (!view) return;
     int kind = view->m_list ? view->m_list->SelectedIndex() : kGoods;
     if (kind < kGoods || kind > kArmor) kind = kGoods;
-    const auto id = DialogControls::SelectedValue(KindList(kind));
+    const auto id = DialogParts::Chosen(KindList(kind));
     if (!id) {
         // No record of that kind to sell: nothing is stored that names none.
         DialogManager::ShowNormal(EventConst::SelectCantEmpty);
@@ -76,7 +76,7 @@ void ShopPopUIController::ClickConfirm() {
     }
     record.para[kKind] = kind;
     record.para[kRecord] = *id;
-    record.para[kPrice] = DialogControls::Ticked(view->m_princecheck) && view->m_prince
+    record.para[kPrice] = DialogParts::OnValue(view->m_princecheck) == 1 && view->m_prince
                               ? ValueSource::Stored(view->m_prince->value)
                               : -1;
     data = CommandRecord(record);

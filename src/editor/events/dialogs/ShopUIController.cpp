@@ -6,7 +6,7 @@
 #include "data/CommandParams.h"
 #include "data/EventConst.h"
 #include "data/SingleData.h"
-#include "editor/events/dialogs/DialogControls.h"
+#include "editor/events/dialogs/DialogParts.h"
 #include "editor/events/dialogs/ShopPopUIController.h"
 #include "frame/DialogManager.h"
 #include "ui/List.h"
@@ -18,8 +18,6 @@ enum OptionRow { kEditRow = 0 };
 // A line with fewer values (an older or damaged file) reads as a goods line
 // at the item's own price, as the running shop reads it.
 const std::vector<int> kLineDefaults = {kGoods, 0, -1};
-// A new line: the first goods record at its own price.
-constexpr int kNewLineRecord = 0;
 
 int Field(const ShopItemModel& line, int position) {
     return CheckedGet(line.para, position, kLineDefaults[static_cast<std::size_t>(position)]);
@@ -83,8 +81,7 @@ void ShopUIController::BindControls() {
 
 void ShopUIController::ShowRecord() {
     for (auto& line : record.stuffs)
-        if (auto* goods = line.As<ShopItemModel>())
-            DialogControls::PadTo(goods->para, kLineDefaults);
+        if (auto* goods = line.As<ShopItemModel>()) DialogParts::Pad(goods->para, kLineDefaults);
     if (!view) return;
     if (!record.stuffs.empty() && view->m_c1 && record.sele >= 0 &&
         record.sele < view->m_c1->PageCount())
@@ -132,7 +129,12 @@ void ShopUIController::ClickEdit(ui::EventContext& ctx) {
 }
 
 void ShopUIController::AddClick() {
-    OpenPop(ShopItemModel(kGoods, kNewLineRecord, -1), -1);
+    // A new line is a goods line at the item's own price naming the first
+    // goods record (0 when there is none), so the pop-up opens on a real
+    // choice rather than on an id no record has.
+    const int first =
+        SingleData::items && !SingleData::items->empty() ? SingleData::items->front().id : 0;
+    OpenPop(ShopItemModel(kGoods, first, -1), -1);
 }
 
 void ShopUIController::OpenPop(const ShopItemModel& line, int replacing) {

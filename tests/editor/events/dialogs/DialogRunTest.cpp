@@ -1,209 +1,322 @@
-// The text, choice, shop and more-command dialogs end to end: a command is
-// edited in its dialog, handed to the editing engine as the palette's result,
-// written in the project's file encoding, read back, placed on a map and run
-// in the interpreter headless; what the dialog showed is what the game does.
+// Each dialog's command as the game runs it: edited in its dialog, handed to
+// the command list through the palette's handler, written in the file form
+// and read back, then run in a headless game; the row checks what the game
+// did. One row per kind (and option) whose effect can be told apart.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "data/JsonReader.h"
+#include "data/DataManager.h"
+#include "data/EventModels.h"
+#include "data/JsonExtend.h"
 #include "data/JsonWriter.h"
-#include "editor/events/dialogs/DialogFixture.h"
-#include "editor/events/dialogs/DialogUIController.h"
-#include "editor/events/dialogs/OptionUIController.h"
-#include "editor/events/dialogs/ShopPopUIController.h"
-#include "editor/events/dialogs/ShopUIController.h"
-#include "editor/events/dialogs/SleepUIController.h"
+#include "editor/events/commandlist/CommandDataServer.h"
+#include "editor/events/dialogs/AttrUIController.h"
+#include "editor/events/dialogs/DecideUIController.h"
+#include "editor/events/dialogs/DialogHarness.h"
+#include "editor/events/dialogs/VariableUIController.h"
 #include "editor/pickers/ValueUIController.h"
 #include "runtime/RuntimeFixture.h"
-#include "screens/shop/ShopRules.h"
-#include "ui/List.h"
 
 namespace {
 
-// The UI half, run inside the game fixture.
-class DialogHalf : public dialogtest::DialogTest {
+using namespace EventEditor;
+
+// What the game asks of the hero, in order.
+class RecordingHero : public HeroActions {
   public:
-    void Up() { SetUp(); }
-    void Down() { TearDown(); }
-    void TestBody() override {}
-    using DialogTest::app_;
-    using DialogTest::Confirm;
-    using DialogTest::Engine;
-    using DialogTest::list_;
-    using DialogTest::Open;
-    using EditorScreenTest::Click;
-    using EditorScreenTest::TapRow;
+    std::vector<std::string> calls;
+    void AddExp(int n) override { calls.push_back("exp " + std::to_string(n)); }
+    void AddLv(int n) override { calls.push_back("level " + std::to_string(n)); }
+    void AddSubPow(int a, int n) override {
+        calls.push_back("ability " + std::to_string(a) + " " + std::to_string(n));
+    }
+    void ChangeSkin(const std::string& s) override { calls.push_back("skin " + s); }
+    void ChangeModel(int role) override { calls.push_back("role " + std::to_string(role)); }
+    void RefreshData() override {}
 };
 
-class DialogRun : public rt::Game {
+// The headless game of the runtime's tests, driven from here.
+class Game : public rt::Game {
+  public:
+    RecordingHero heroActions;
+    void TestBody() override {}
+    void Begin() { SetUp(); }
+    void End() { TearDown(); }
+    // Runs `list` as the automatic page of event 1 for one frame.
+    void Run(CommandList list) {
+        map.MapEventList = {rt::Event(1, 10, {rt::Page(3, std::move(list))})};
+        maps.maps[map.MapID] = map;
+        RuntimePorts ports = Ports();
+        ports.heroActions = &heroActions;
+        evm = std::make_unique<EventManager>(ports, hero);
+        evm->Init();
+        evm->LoadScene(std::make_shared<MapInfoModel>(map), save);
+        evm->LoadSaveSystem();
+        Frame();
+    }
+    using rt::Game::evm;
+    using rt::Game::hud;
+    using rt::Game::save;
+};
+
+struct Row {
+    const char* what;
+    CommandRecord start;  // the record the dialog opens on
+    std::function<void(BaseController&)> edit;
+    std::function<void(Game&)> before;  // the game's state before the run
+    std::function<void(Game&)> check;
+};
+
+template <class M>
+CommandRecord Rec(std::vector<int> parm) {
+    M m;
+    m.parm = std::move(parm);
+    return CommandRecord(std::move(m));
+}
+template <class D>
+D& As(BaseController& d) {
+    return *dynamic_cast<D*>(&d);
+}
+void Pick(ui::Object* button, const std::shared_ptr<std::vector<std::string>>& list, int i) {
+    ValueUIController::Bind(button, list, i);
+}
+
+class DialogRunTest : public dialogtest::DialogTest {
   protected:
     void SetUp() override {
-        Game::SetUp();
-        ui_.Up();
-    }
-    void TearDown() override {
-        ui_.Down();
-        Game::TearDown();
-    }
-    // The edited list, through the file encoding, as the auto-run page of an
-    // event on the map; then the game starts.
-    void RunEdited() {
-        MapElementModel event = rt::Event(1, 10, {rt::Page(3, ui_.list_)});
-        auto reread = ReadJson<MapElementModel>(ToGeneralJson(event));
-        ASSERT_TRUE(reread) << reread.error();
-        map.MapEventList = {*reread};
-        Start();
-    }
-    // Puts `line` at the end of the body that starts after line `head`.
-    void IntoBody(int head, Poly<CommandItemModel> line) {
-        auto& list = ui_.list_;
-        const int layer = list[static_cast<std::size_t>(head)]->layer + 1;
-        for (int i = head + 1; i < static_cast<int>(list.size()); ++i)
-            if (list[static_cast<std::size_t>(i)]->type == "AddModel" &&
-                list[static_cast<std::size_t>(i)]->layer == layer) {
-                line->layer = layer;
-                list.insert(list.begin() + i, std::move(line));
-                return;
-            }
-        ADD_FAILURE() << "no body after line " << head;
+        DialogTest::SetUp();
+        OpenTemplateProject();
     }
 
-    DialogHalf ui_;
+    // The command list the editor holds after the dialog's result: a branch
+    // head gets its block, whose bodies set variable 10 (condition met) and
+    // variable 11 (otherwise) to 1.
+    static CommandList Build(const CommandRecord& result) {
+        CommandList list = NewCommandList();
+        auto engine = DataManager::Init<CommandDataServer>(CommandDataServer::Info{&list});
+        engine->OperateItem(0, 0, false, -1);
+        EventOpUIController::ResultCallback(ScreenData(result));
+        int bodies = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->layer != 1 || list[i]->type != "AddModel") continue;
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(i),
+                        rt::SetVar(10 + bodies, 1, 0, 1));
+            ++bodies;
+            ++i;
+        }
+        return list;
+    }
+    // The list as a file holds it, read back.
+    static CommandList Saved(const CommandList& list) {
+        CommonEvListModel file;
+        file.CommonevList[0].commandList = list;
+        auto read = JsonExtend::ToCommonEvListModel(ToGeneralJson(file));
+        EXPECT_TRUE(read) << read.error();
+        return read ? read->CommonevList[0].commandList : CommandList{};
+    }
+
+    void RunRows(const std::vector<Row>& rows) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            SingleData::Load();
+            BaseController* d = Open(row.start);
+            ASSERT_NE(d, nullptr);
+            if (row.edit) row.edit(*d);
+            const auto result = Confirm();
+            ASSERT_TRUE(result) << "the dialog kept itself open; toasts " << toasts_.size();
+            const CommandList list = Saved(Build(*result));
+            DataManager::Reset();
+
+            Game game;
+            game.Begin();
+            if (row.before) row.before(game);
+            game.Run(list);
+            row.check(game);
+            game.End();
+        }
+    }
 };
 
-TEST_F(DialogRun, AWindowTextThatClosesByItselfShowsItsJoinedLine) {
-    ui_.Engine("Add/0", 0);
-    auto* dialog = ui_.Open<DialogUIController>(CommandRecord(DialogModel{}), true);
-    auto& v = *dialog->view;
-    v.m_miniCheck->FireClick(false);
-    v.m_showPos->SelectId(2);
-    v.m_pass->FireClick(false);
-    v.m_content->setText("one\ntwo");
-    ui_.Confirm(dialog);
-    ui_.list_.insert(ui_.list_.end() - 1, rt::SetVar(1, 1));
-    RunEdited();
-    Frame();
-    ASSERT_EQ(hud.boxes.size(), 1u);
-    EXPECT_EQ(hud.FrontBox(), "dialog onetwo");
-    EXPECT_EQ(Var(1), 0) << "the run waits for the box";
-    Confirm();
-    Frames(2);
-    EXPECT_EQ(Var(1), 1);
-}
-
-TEST_F(DialogRun, TheFourthAnswerRunsItsOwnCase) {
-    ui_.Engine("Add/0", 0);
-    auto* dialog = ui_.Open<OptionUIController>(CommandRecord(OptionModel{}), true);
-    for (auto [row, text] : std::vector<std::pair<int, const char*>>{{1, "r1"}, {4, "r4"}})
-        dynamic_cast<EventEditor::UI_OptionItem*>(dialog->view->m_optionList->GetChildAt(row))
-            ->m_content->SetText(text);
-    ui_.Confirm(dialog);
-    // Case k sets variable k + 1.
-    std::vector<int> cases;
-    for (int i = 0; i < static_cast<int>(ui_.list_.size()); ++i)
-        if (ui_.list_[static_cast<std::size_t>(i)]->type == "ElseModel") cases.push_back(i);
-    ASSERT_EQ(cases.size(), 4u);
-    for (int k = 3; k >= 0; --k) IntoBody(cases[static_cast<std::size_t>(k)], rt::SetVar(k + 1, 1));
-    RunEdited();
-    Frame();
-    ASSERT_EQ(hud.FrontBox(), "choice ");
-    Confirm(3);
-    Frames(3);
-    EXPECT_EQ(std::vector<int>({Var(1), Var(2), Var(3), Var(4)}), std::vector<int>({0, 0, 0, 1}));
-}
-
-TEST_F(DialogRun, ASellOnlyWeaponShopOpensWithItsLine) {
-    SingleData::weapons = std::make_shared<std::vector<WeaponModel>>();
-    for (int id : {4, 9}) {
-        WeaponModel w;
-        w.id = id;
-        w.name = "w" + std::to_string(id);
-        w.prince = 100 * id;
-        SingleData::weapons->push_back(w);
-    }
-    ui_.Engine("Add/0", 0);
-    auto* shop = ui_.Open<ShopUIController>(CommandRecord(ShopModel{}), true);
-    ui_.Click(shop->view->m_add);
-    ui_.app_.Step(4);
-    ASSERT_FALSE(shop->children().empty());
-    auto* pop = dynamic_cast<ShopPopUIController*>(shop->children().back());
-    ASSERT_NE(pop, nullptr);
-    ui_.TapRow(pop->view->m_list, 1);
-    pop->KindList(1)->SelectId(9);
-    pop->view->m_princecheck->FireClick(false);
-    pop->view->m_prince->SetValue(77);
-    ui_.Click(pop->view->m_confirm);
-    ui_.app_.Step(4);
-    shop->view->m_n6->FireClick(false);
-    ui_.Confirm(shop);
-    RunEdited();
-    Frame();
-    ASSERT_FALSE(hud.calls.empty());
-    EXPECT_EQ(hud.calls.back(), "open shop");
-    // The command as read back from the file.
-    const auto& page = (*map.MapEventList[0].PageList)[0];
-    const auto* run = page.CommandList[0].As<ShopModel>();
-    ASSERT_NE(run, nullptr);
-    const shop::ShopRules rules(run);
-    EXPECT_EQ(rules.Sele(), shop::ShopRules::SellOnly);
-    ASSERT_EQ(rules.LineCount(), 1);
-    const auto line = rules.LineAt(0);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->type, 1);
-    EXPECT_EQ(line->id, 9);
-    EXPECT_EQ(line->price, 77);
-}
-
-TEST_F(DialogRun, MoreCommandsDoWhatTheirPagesSay) {
-    struct Case {
-        const char* name;
-        std::function<void(EventEditor::UI_SleepPanel&)> edit;
-        std::function<void()> play;
-    };
-    const std::vector<Case> cases = {
-        {"a wait of 20 frames holds the next line",
-         [](EventEditor::UI_SleepPanel& v) { v.m_sleepTimeInput->SetValue(20); },
-         [this] {
-             Frames(15);
-             EXPECT_EQ(Var(1), 0);
-             Frames(10);
-             EXPECT_EQ(Var(1), 1);
-         }},
-        {"a number typed goes to the chosen variable",
-         [](EventEditor::UI_SleepPanel& v) {
-             v.m_c1->SetSelectedIndex(4);
-             ValueUIController::Bind(v.m_valueBtn, SingleData::variables, 3);
+TEST_F(DialogRunTest, VariableCommands) {
+    auto& vars = SingleData::variables;
+    const std::vector<Row> rows = {
+        {"add a number to a variable", CommandRecord(VariableModel{}),
+         [&](BaseController& d) {
+             UI_Component1& var = *As<VariableUIController>(d).view->m_var;
+             Pick(var.m_valueBtn, vars, 2);
+             var.m_OperateDrop->SetValue("1");
+             var.m_valueInput1->SetValue(7);
          },
-         [this] {
-             Frame();
-             ASSERT_EQ(hud.FrontBox(), "number ");
-             Confirm(42);
-             Frames(2);
-             EXPECT_EQ(Var(3), 42);
-             EXPECT_EQ(Var(1), 1);
+         [](Game& g) { g.save->variables[2] = 5; },
+         [](Game& g) { EXPECT_EQ(g.save->variables[2], 12); }},
+        {"set a variable to another's value", Rec<VariableModel>({0, 0, 0, 1, 0, 0}),
+         [&](BaseController& d) {
+             UI_Component1& var = *As<VariableUIController>(d).view->m_var;
+             Pick(var.m_valueBtn, vars, 3);
+             Pick(var.m_valueBtn2, vars, 4);
+         },
+         [](Game& g) { g.save->variables[4] = 9; },
+         [](Game& g) { EXPECT_EQ(g.save->variables[3], 9); }},
+        {"a switch on",
+         CommandRecord(VariableModel{}),
+         [](BaseController& d) {
+             UI_VariablePanel& v = *As<VariableUIController>(d).view;
+             v.m_c1->SetSelectedIndex(1);
+             Pick(v.m_switchBtn, SingleData::switches, 6);
+             v.m_switchCheck->SetSelected(true);
+         },
+         {},
+         [](Game& g) { EXPECT_EQ(g.save->switches[6], 1); }},
+        {"self switch C on",
+         CommandRecord(VariableModel{}),
+         [](BaseController& d) {
+             UI_VariablePanel& v = *As<VariableUIController>(d).view;
+             v.m_c1->SetSelectedIndex(2);
+             v.m_SingleDrop->SetValue("2");
+             v.m_singleCheck->SetSelected(true);
+         },
+         {},
+         [](Game& g) { EXPECT_EQ(g.evm->SelfSwitches(1), 1 << 2); }},
+        {"the timer started from a variable", Rec<VariableModel>({3, 1, 0, 0, 0, 0}),
+         [&](BaseController& d) {
+             UI_SSCV& timer = *As<VariableUIController>(d).view->m_timer;
+             timer.m_c1->SetSelectedIndex(1);
+             Pick(timer.m_valueBtn, vars, 1);
+         },
+         [](Game& g) { g.save->variables[1] = 45; },
+         [](Game& g) {
+             ASSERT_FALSE(g.hud.calls.empty());
+             EXPECT_EQ(g.hud.calls.back(), "timer 45 秒");
          }},
-        {"stop ends the run before the next line",
-         [](EventEditor::UI_SleepPanel& v) { v.m_c1->SetSelectedIndex(3); },
-         [this] {
-             Frames(3);
-             EXPECT_EQ(Var(1), 0);
+        {"goods given",
+         Rec<VariableModel>({4, 0, 0, 1, 0, 0}),
+         [](BaseController& d) {
+             UI_VariablePanel& v = *As<VariableUIController>(d).view;
+             v.m_goodDrop->SetValue("2");
+             v.m_goods->m_valueInput->SetValue(3);
+         },
+         {},
+         [](Game& g) {
+             ASSERT_NE(g.save->GetSave(0, 2), nullptr);
+             EXPECT_EQ(g.save->GetSave(0, 2)->count, 3);
          }},
+        {"a weapon taken away", Rec<VariableModel>({5, 1, 1, 1, 0, 0}),
+         [](BaseController& d) {
+             As<VariableUIController>(d).view->m_weapon->m_valueInput->SetValue(2);
+         },
+         [](Game& g) {
+             g.save->weapons.push_back({1, 5});
+         },
+         [](Game& g) {
+             ASSERT_NE(g.save->GetSave(1, 1), nullptr);
+             EXPECT_EQ(g.save->GetSave(1, 1)->count, 3);
+         }},
+        {"gold less a variable's value",
+         Rec<VariableModel>({7, 1, 5, 0, 1, 0}),
+         {},
+         [](Game& g) {
+             g.save->gold = 100;
+             g.save->variables[5] = 30;
+         },
+         [](Game& g) { EXPECT_EQ(g.save->gold, 70); }},
+        {"the hero changed",
+         Rec<VariableModel>({8, 0, 0, 0, 0, 0}),
+         [](BaseController& d) { As<VariableUIController>(d).view->m_roleSelect->SetValue("1"); },
+         {},
+         [](Game& g) { EXPECT_EQ(g.heroActions.calls, std::vector<std::string>{"role 1"}); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SingleData::variables = std::make_shared<std::vector<std::string>>(
-            std::vector<std::string>{"v0", "v1", "v2", "v3"});
-        ui_.Engine("Add/0", 0);
-        auto* dialog = ui_.Open<SleepUIController>(CommandRecord(MoreModel{}), true);
-        c.edit(*dialog->view);
-        ui_.Confirm(dialog);
-        ASSERT_EQ(ui_.list_.size(), 2u);
-        ui_.list_.insert(ui_.list_.end() - 1, rt::SetVar(1, 1));
-        save->variables.assign(20, 0);
-        RunEdited();
-        c.play();
-    }
+    RunRows(rows);
+}
+
+TEST_F(DialogRunTest, BranchCommands) {
+    auto& vars = SingleData::variables;
+    auto ran = [](int met, int otherwise) {
+        return [met, otherwise](Game& g) {
+            EXPECT_EQ(g.save->variables[10], met) << "the condition's body";
+            EXPECT_EQ(g.save->variables[11], otherwise) << "the otherwise body";
+        };
+    };
+    const std::vector<Row> rows = {
+        {"a variable above a number, met", CommandRecord(DecideModel{}),
+         [&](BaseController& d) {
+             UI_DecidePanel& v = *As<DecideUIController>(d).view;
+             Pick(v.m_var->m_btn1, vars, 2);
+             v.m_var->m_input->SetValue(3);
+             v.m_elseBtn->SetSelected(true);
+         },
+         [](Game& g) { g.save->variables[2] = 4; }, ran(1, 0)},
+        {"a variable above a number, not met", CommandRecord(DecideModel{}),
+         [&](BaseController& d) {
+             UI_DecidePanel& v = *As<DecideUIController>(d).view;
+             Pick(v.m_var->m_btn1, vars, 2);
+             v.m_var->m_input->SetValue(3);
+             v.m_elseBtn->SetSelected(true);
+         },
+         [](Game& g) { g.save->variables[2] = 3; }, ran(0, 1)},
+        {"a switch off, without otherwise", Rec<DecideModel>({1, 0, 0, 0, 0, 0}),
+         [](BaseController& d) {
+             Pick(As<DecideUIController>(d).view->m_switchBtn, SingleData::switches, 3);
+         },
+         [](Game& g) { g.save->switches[3] = 1; }, ran(0, 0)},
+        {"gold less than an amount", Rec<DecideModel>({7, 0, 0, 0, 0, 1}),
+         [](BaseController& d) {
+             UI_ESCV& gold = *As<DecideUIController>(d).view->m_gold;
+             gold.m_compare->SetSelected(true);
+             gold.m_valueInput->SetValue(50);
+         },
+         [](Game& g) { g.save->gold = 20; }, ran(1, 0)},
+        {"goods held at least", Rec<DecideModel>({4, 0, 0, 0, 0, 1}),
+         [](BaseController& d) {
+             UI_ISCV& item = *As<DecideUIController>(d).view->m_item;
+             item.m_typeDrop->SetValue("3");
+             item.m_optionDrop->SetValue("3");
+             item.m_valueInput->SetValue(2);
+         },
+         [](Game& g) {
+             g.save->items.push_back({3, 2});
+         },
+         ran(1, 0)},
+    };
+    RunRows(rows);
+}
+
+TEST_F(DialogRunTest, AttributeCommands) {
+    const std::vector<Row> rows = {
+        {"experience added",
+         Rec<AttrModel>({1, 0, 0, 1, 0}),
+         [](BaseController& d) { As<AttrUIController>(d).view->m_exp->m_valueInput->SetValue(40); },
+         {},
+         [](Game& g) { EXPECT_EQ(g.heroActions.calls, std::vector<std::string>{"exp 40"}); }},
+        {"levels taken by a variable",
+         Rec<AttrModel>({2, 1, 1, 4, 0}),
+         {},
+         [](Game& g) { g.save->variables[4] = 2; },
+         [](Game& g) { EXPECT_EQ(g.heroActions.calls, std::vector<std::string>{"level -2"}); }},
+        {"agility lowered",
+         Rec<AttrModel>({3, 0, 0, 1, 0}),
+         [](BaseController& d) {
+             UI_AttrPanel& v = *As<AttrUIController>(d).view;
+             v.m_pdrop->SetValue("3");
+             v.m_pow->m_addsub->SetSelected(true);
+             v.m_pow->m_valueInput->SetValue(5);
+         },
+         {},
+         [](Game& g) { EXPECT_EQ(g.heroActions.calls, std::vector<std::string>{"ability 3 -5"}); }},
+        {"the hero's sheet",
+         Rec<AttrModel>({6, 0, 0, 0, 0}),
+         [](BaseController& d) { As<AttrUIController>(d).view->m_ibtn->SetText("Girl.png"); },
+         {},
+         [](Game& g) {
+             EXPECT_EQ(g.heroActions.calls, std::vector<std::string>{"skin Girl.png"});
+         }},
+        {"a sheet page left for HP: no sheet change",
+         Rec<AttrModel>({6, 0, 0, 0, 0}),
+         [](BaseController& d) { As<AttrUIController>(d).view->m_c1->SetSelectedIndex(1); },
+         {},
+         [](Game& g) { EXPECT_EQ(g.heroActions.calls, std::vector<std::string>{"exp 1"}); }},
+    };
+    RunRows(rows);
 }
 
 }  // namespace

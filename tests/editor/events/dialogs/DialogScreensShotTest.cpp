@@ -7,8 +7,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "editor/events/dialogs/DialogFixture.h"
 #include "editor/events/dialogs/DialogUIController.h"
+#include "editor/events/dialogs/EngineDialogFixture.h"
 #include "editor/events/dialogs/OptionUIController.h"
 #include "editor/events/dialogs/ShopPopUIController.h"
 #include "editor/events/dialogs/ShopUIController.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-class DialogScreensShot : public dialogtest::DialogTest {
+class DialogScreensShot : public enginedialogtest::EngineDialogTest {
   protected:
     void TearDown() override {
-        DialogTest::TearDown();
+        EngineDialogTest::TearDown();
         window.reset();
     }
     std::unique_ptr<engine::Window> window;

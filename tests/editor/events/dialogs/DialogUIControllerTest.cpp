@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "data/EventConst.h"
-#include "editor/events/dialogs/DialogFixture.h"
+#include "editor/events/dialogs/EngineDialogFixture.h"
 
 namespace {
 
-using dialogtest::DialogTest;
+using enginedialogtest::EngineDialogTest;
 using View = EventEditor::UI_DialogPanel;
 
 DialogModel Text(int place, int targetID, int showBg, int speed, const char* content) {
@@ -20,10 +20,10 @@ DialogModel Text(int place, int targetID, int showBg, int speed, const char* con
     return d;
 }
 
-class DialogUIControllerTest : public DialogTest {
+class DialogUIControllerTest : public EngineDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        EngineDialogTest::SetUp();
         // Two events on the map, so a bubble may hang over event 7.
         SingleData::mapdata = std::make_shared<MapInfoModel>();
         for (int id : {3, 7}) {

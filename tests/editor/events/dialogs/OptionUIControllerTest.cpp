@@ -1,14 +1,14 @@
 #include "editor/events/dialogs/OptionUIController.h"
 
-#include "editor/events/dialogs/DialogFixture.h"
+#include "editor/events/dialogs/EngineDialogFixture.h"
 #include "ui/List.h"
 #include "ui/TextField.h"
 
 namespace {
 
-using dialogtest::DialogTest;
+using enginedialogtest::EngineDialogTest;
 
-class OptionUIControllerTest : public DialogTest {
+class OptionUIControllerTest : public EngineDialogTest {
   protected:
     static EventEditor::UI_OptionItem* Row(OptionUIController* d, int i) {
         return dynamic_cast<EventEditor::UI_OptionItem*>(d->view->m_optionList->GetChildAt(i));

@@ -1,13 +1,13 @@
 #include "editor/events/dialogs/ShopUIController.h"
 
 #include "data/EventConst.h"
-#include "editor/events/dialogs/DialogFixture.h"
+#include "editor/events/dialogs/EngineDialogFixture.h"
 #include "editor/events/dialogs/ShopPopUIController.h"
 #include "ui/List.h"
 
 namespace {
 
-using dialogtest::DialogTest;
+using enginedialogtest::EngineDialogTest;
 
 template <class T>
 SingleData::List<T> Records(std::vector<std::pair<int, int>> idAndPrice, const char* stem) {
@@ -40,10 +40,10 @@ std::vector<std::vector<int>> GoodsLines(const ShopModel& shop) {
     return out;
 }
 
-class ShopUIControllerTest : public DialogTest {
+class ShopUIControllerTest : public EngineDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        EngineDialogTest::SetUp();
         SingleData::items = Records<GoodsModel>({{1, 50}, {2, 80}}, "goods");
         SingleData::weapons = Records<WeaponModel>({{4, 300}, {5, 310}, {9, 900}}, "weapon");
         SingleData::armors = Records<ArmorModel>({{2, 220}}, "armor");

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "data/EventConst.h"
-#include "editor/events/dialogs/DialogFixture.h"
+#include "editor/events/dialogs/EngineDialogFixture.h"
 #include "editor/pickers/ValueUIController.h"
 
 namespace {
 
-using dialogtest::DialogTest;
+using enginedialogtest::EngineDialogTest;
 using View = EventEditor::UI_SleepPanel;
 
 MoreModel More(std::vector<int> parm) {
@@ -17,10 +17,10 @@ MoreModel More(std::vector<int> parm) {
     return m;
 }
 
-class SleepUIControllerTest : public DialogTest {
+class SleepUIControllerTest : public EngineDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        EngineDialogTest::SetUp();
         SingleData::variables = std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{"v0", "v1", "v2", "v3"});
         SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
@@ -80,10 +80,6 @@ TEST_F(SleepUIControllerTest, EachKindWritesItsOwnPositions) {
         {"a new record switched to common events takes the first one",
          {0, 1, 0},
          [](View& v) { v.m_c1->SetSelectedIndex(1); },
-         {1, 1, 0}},
-        {"a common event deleted since shows, and stores, the first",
-         {1, 99, 0},
-         [](View&) {},
          {1, 1, 0}},
         {"an event deleted since stays the animation's target",
          {2, 42, 10},
@@ -167,6 +163,7 @@ TEST_F(SleepUIControllerTest, AMissingVariableOrAnEmptyListIsRefused) {
         std::vector<int> in;
         std::function<void(View&)> edit;
         std::string toast;
+        bool emptyLists = false;
     };
     const std::vector<Case> cases = {
         {"number input",
@@ -181,14 +178,14 @@ TEST_F(SleepUIControllerTest, AMissingVariableOrAnEmptyListIsRefused) {
          },
          EventConst::PleaseSelectValueId},
         {"tap", {6, 99, 0}, [](View&) {}, EventConst::PleaseSelectValueId},
-        {"no common event", {1, 0, 0}, [](View&) {}, EventConst::SelectCantEmpty},
-        {"no animation", {2, 0, 0}, [](View&) {}, EventConst::SelectCantEmpty},
+        {"a common event deleted since", {1, 99, 0}, [](View&) {}, EventConst::SelectCantEmpty},
+        {"no common event", {1, 0, 0}, [](View&) {}, EventConst::SelectCantEmpty, true},
+        {"no animation", {2, 0, 0}, [](View&) {}, EventConst::SelectCantEmpty, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         toasts_.clear();
-        const bool emptyLists = c.toast == EventConst::SelectCantEmpty;
-        if (emptyLists) {
+        if (c.emptyLists) {
             SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
             SingleData::animations = nullptr;
         }

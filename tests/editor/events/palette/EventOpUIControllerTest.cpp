@@ -132,6 +132,8 @@ TEST_F(PaletteTest, EditingALoopHeadOpensNothing) {
 TEST_F(PaletteTest, CommandWithoutItsDialogIsRefusedAndThePaletteStays) {
     Open("X/0 Add/0");
     auto* palette = OpenPaletteOn(1);
+    // A build whose dialogs are not all there: here none is.
+    EventOpUIController::ClearDialogs();
     TapEntry(palette, 2);
     EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::NoCommandDialog});
     EXPECT_TRUE(PaletteOpen());

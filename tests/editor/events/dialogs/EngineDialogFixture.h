@@ -13,9 +13,9 @@
 #include "editor/events/dialogs/CommandDialogs.h"
 #include "editor/events/palette/EventOpUIController.h"
 
-namespace dialogtest {
+namespace enginedialogtest {
 
-class DialogTest : public editortest::EditorScreenTest {
+class EngineDialogTest : public editortest::EditorScreenTest {
   protected:
     void SetUp() override {
         EditorScreenTest::SetUp();
@@ -79,4 +79,4 @@ class DialogTest : public editortest::EditorScreenTest {
     CommandList list_;
 };
 
-}  // namespace dialogtest
+}  // namespace enginedialogtest

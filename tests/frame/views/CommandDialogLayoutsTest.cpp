@@ -125,7 +125,7 @@ TEST_F(CommandDialogLayoutsTest, DialogsWithAFixedElementListHoldExactlyIt) {
          "btn2 textBGLBtn"},
         {"Component3",
          "component: c1 ctrl, valueBtn textBGLBtn, n25 text, valueODrop PointDrop, valueInput "
-         "SliderInput"},
+         "SliderInput, n26 TextSwitch, n27 TextSwitch, n28 TextSwitch, n29 text"},
         {"PointDrop", "comboBox: button ctrl, title text, n4 image"},
         {"TRCheckBtn", "button: button ctrl, title text, n6 graph"},
         {"TextSwitch", "button: button ctrl, title text"},

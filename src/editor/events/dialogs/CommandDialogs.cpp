@@ -3,15 +3,23 @@
 #include "editor/events/dialogs/AttrUIController.h"
 #include "editor/events/dialogs/AudioUIController.h"
 #include "editor/events/dialogs/DecideUIController.h"
+#include "editor/events/dialogs/DialogUIController.h"
 #include "editor/events/dialogs/ImageUIController.h"
-#include "editor/events/dialogs/SysEveUIController.h"
 #include "editor/events/dialogs/JumpUIController.h"
 #include "editor/events/dialogs/MoveUIController.h"
+#include "editor/events/dialogs/OptionUIController.h"
 #include "editor/events/dialogs/PictureUIController.h"
+#include "editor/events/dialogs/ShopPopUIController.h"
+#include "editor/events/dialogs/ShopUIController.h"
+#include "editor/events/dialogs/SleepUIController.h"
+#include "editor/events/dialogs/SysEveUIController.h"
 #include "editor/events/dialogs/VariableUIController.h"
 #include "editor/events/palette/EventOpUIController.h"
 
 void CommandDialogs::RegisterAll() {
+    // A dialog registered before the palette's first use (a test's stand-in)
+    // keeps its entry.
+    const auto before = EventOpUIController::types;
     // Each dialog joins with one line:
     //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
     // Registering again only sets the same entries, so this may run after the
@@ -26,4 +34,13 @@ void CommandDialogs::RegisterAll() {
     EventOpUIController::RegisterDialog<MoveUIController>("MoveModel");
     EventOpUIController::RegisterDialog<JumpUIController>("JumpModel");
     EventOpUIController::RegisterDialog<PictureUIController>("PictureModel");
+    // The text, choice, shop and more-command dialogs.
+    EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
+    EventOpUIController::RegisterDialog<OptionUIController>("OptionModel");
+    EventOpUIController::RegisterDialog<ShopUIController>("ShopModel");
+    EventOpUIController::RegisterDialog<SleepUIController>("MoreModel");
+    BaseController::RegisterType<ShopPopUIController>();
+
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i]) EventOpUIController::types[i] = before[i];
 }

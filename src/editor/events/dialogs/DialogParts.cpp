@@ -50,6 +50,10 @@ void Pad(std::vector<int>& parm, std::size_t size) {
     if (parm.size() < size) parm.resize(size, 0);
 }
 
+void Pad(std::vector<int>& parm, const std::vector<int>& defaults) {
+    for (std::size_t i = parm.size(); i < defaults.size(); ++i) parm.push_back(defaults[i]);
+}
+
 int KindPage(const ui::Controller* pages, int stored) {
     if (!pages) return 0;
     return stored >= 0 && stored < pages->PageCount() ? stored : 0;
@@ -72,15 +76,20 @@ void Select(ui::ComboBox* combo, int value) {
     if (combo) combo->SetValue(std::to_string(value));
 }
 
-std::optional<int> ReadChoice(const ui::ComboBox* combo) {
+std::optional<int> Chosen(const ui::ComboBox* combo) {
     const auto value = combo ? combo->Value() : std::nullopt;
     if (value) {
         char* end = nullptr;
         const long v = std::strtol(value->c_str(), &end, 10);
         if (end != value->c_str()) return static_cast<int>(v);
     }
-    PopupManager::ShowMessage(EventConst::SelectCantEmpty, true);
     return std::nullopt;
+}
+
+std::optional<int> ReadChoice(const ui::ComboBox* combo) {
+    const auto chosen = Chosen(combo);
+    if (!chosen) PopupManager::ShowMessage(EventConst::SelectCantEmpty, true);
+    return chosen;
 }
 
 void SetOn(ui::Button* button, bool on) {

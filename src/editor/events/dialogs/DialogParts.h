@@ -17,6 +17,9 @@ namespace DialogParts {
 // A record read from an older or damaged file may hold fewer positions than
 // its kind needs: it grows with zeros, never shrinks.
 void Pad(std::vector<int>& parm, std::size_t size);
+// The same with a value per missing position (a goods line's missing price
+// is the item's own, -1, not a price of 0).
+void Pad(std::vector<int>& parm, const std::vector<int>& defaults);
 
 // The kind page of a record's parm[0], within the page controller's pages
 // (a stored kind no page shows opens the first).
@@ -33,6 +36,9 @@ void Select(ui::ComboBox* combo, int value);
 // chooser has no item chosen (an empty goods list, say), so no id that does
 // not exist is ever stored.
 std::optional<int> ReadChoice(const ui::ComboBox* combo);
+// The chosen item's value without a word to the user; none when no item is
+// chosen.
+std::optional<int> Chosen(const ui::ComboBox* combo);
 
 // A two-state switch or check button: on is 1.
 void SetOn(ui::Button* button, bool on);

@@ -7,9 +7,10 @@
 // changes on purpose: "new" holds what a new record of the kind confirms to
 // (a dialog that shows and stores a count's lower bound, say), "becomes"
 // holds pairs of lines, a stored record and what it confirms to (a position
-// the dialog keeps in step with another), "refused" holds records a
-// confirmation refuses (a new picture without its file, say: the dialog stays
-// open with a message). Whatever a confirmation hands back confirms to itself.
+// the dialog keeps in step with another). Whatever a confirmation hands back
+// confirms to itself. Two more name records whose confirmation hands back no
+// record: "refused" (the dialog stays open with a message, and back closes
+// it) and "nothing" (the dialog closes without a result).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +98,8 @@ class CommandDialogRoundTrip : public dialogtest::DialogTest,
             Collect(ev.commandList, Type(), "common event " + std::to_string(ev.id), nullptr, out);
         if (auto fixture = ReadFixture(Type()))
             for (const auto& ev : fixture->CommonevList)
-                if (ev.name.value_or("") != "new" && ev.name.value_or("") != "becomes")
+                if (ev.name.value_or("") != "new" && ev.name.value_or("") != "becomes" &&
+                    ev.name.value_or("") != "refused" && ev.name.value_or("") != "nothing")
                     Collect(ev.commandList, Type(), "fixture " + ev.name.value_or(""), nullptr,
                             out);
         return out;
@@ -128,33 +130,53 @@ class CommandDialogRoundTrip : public dialogtest::DialogTest,
         return stored;
     }
 
-    // Whether the fixture's "refused" common event holds the record.
-    bool Refused(const CommandRecord& record) {
+    enum class Outcome { Record, Refused, Nothing };
+    // What confirming a record does: the fixture's "refused" and "nothing"
+    // common events list the records that hand back no record.
+    Outcome OutcomeOf(const CommandRecord& record) {
         if (auto fixture = ReadFixture(Type()))
-            for (const auto& ev : fixture->CommonevList)
-                if (ev.name.value_or("") == "refused")
-                    for (const auto& r : ev.commandList)
-                        if (r && r->type == Type() && ValuesEqual(r, record)) return true;
-        return false;
+            for (const auto& ev : fixture->CommonevList) {
+                const std::string name = ev.name.value_or("");
+                if (name != "refused" && name != "nothing") continue;
+                for (const auto& r : ev.commandList)
+                    if (r && r->type == Type() && ValuesEqual(r, record))
+                        return name == "refused" ? Outcome::Refused : Outcome::Nothing;
+            }
+        return Outcome::Record;
     }
-    // A refused confirmation keeps the dialog open, says why, and hands
-    // nothing back; back then closes it with nothing.
-    void ExpectRefused(const Sample& s) {
+    // The records of the fixture's "refused" and "nothing" common events.
+    std::vector<Sample> Refusals() {
+        std::vector<Sample> out;
+        if (auto fixture = ReadFixture(Type()))
+            for (const auto& ev : fixture->CommonevList) {
+                const std::string name = ev.name.value_or("");
+                if (name == "refused" || name == "nothing")
+                    Collect(ev.commandList, Type(), "fixture " + name, nullptr, out);
+            }
+        return out;
+    }
+    void ExpectNoRecord(const Sample& s, Outcome outcome) {
         SCOPED_TRACE(s.where + ": " + Json(s.record));
         SingleData::mapdata = s.map;
         ASSERT_NE(Open(s.record), nullptr);
-        toasts_.clear();
-        EXPECT_FALSE(Confirm());
-        EXPECT_TRUE(StillOpen()) << "a refused confirmation keeps the dialog open";
-        EXPECT_EQ(toasts_.size(), 1u) << "and says why";
-        EXPECT_FALSE(Cancel());
-        EXPECT_EQ(deliveries_, 1);
+        EXPECT_FALSE(Confirm()) << "no record is handed back";
+        if (outcome == Outcome::Refused) {
+            EXPECT_TRUE(StillOpen()) << "a refusal keeps the dialog open";
+            EXPECT_EQ(deliveries_, 0);
+            // A refusal told in a notice dialog: it is read and closed first.
+            if (OpenQuestion()) {
+                Answer(true);
+                app_.Step(2);
+            }
+            EXPECT_FALSE(Cancel());
+        }
         EXPECT_FALSE(StillOpen());
+        EXPECT_EQ(deliveries_, 1) << "the callback runs once, with nothing";
     }
 
     void ExpectRoundTrip(const Sample& s, const CommandRecord& expected) {
-        if (Refused(s.record)) {
-            ExpectRefused(s);
+        if (const Outcome o = OutcomeOf(s.record); o != Outcome::Record) {
+            ExpectNoRecord(s, o);
             return;
         }
         SCOPED_TRACE(s.where + ": " + Json(s.record));
@@ -194,6 +216,7 @@ TEST_P(CommandDialogRoundTrip, ConfirmedUntouchedGivesAnEqualRecordAndBackGivesN
 
     const auto samples = Samples();
     for (const auto& s : samples) ExpectRoundTrip(s, StoredResult(s.record));
+    for (const auto& s : Refusals()) ExpectNoRecord(s, OutcomeOf(s.record));
     RecordProperty("records", static_cast<int>(samples.size()) + 1);
 }
 

@@ -4,8 +4,8 @@
 // button (always the last record, so ids stay positions; at least one stays),
 // renaming through the page's name field, the row remembered per record type,
 // and a copy and paste of a whole record over the remembered one through a
-// small pop-up shown when the selected row is tapped again. Only what the
-// event editor's common-event page needs of the database pages. Main thread only.
+// small pop-up shown when the selected row is tapped again. One instance per
+// open database page; the copy buffer lives as long as that page. Main thread only.
 #include <array>
 #include <functional>
 #include <memory>
@@ -14,9 +14,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "data/DatabaseModels.h"
 #include "data/DeepCopy.h"
 #include "data/EventConst.h"
 #include "data/EventModels.h"
+#include "data/TilesetModels.h"
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/views/EventEditorViews.h"
@@ -27,12 +29,22 @@
 class ListOperateStatic {
   public:
     static constexpr int kMaxRecords = 200;
-    // The remembered row per record type.
+    // The remembered row per record type, by the type's slot below. Every
+    // project opens its pages on row 0 (the project list releases them).
     static inline std::array<int, 11> itemindex{};
     static void Release() { itemindex.fill(0); }
+    // A record type's slot in itemindex; a type without one shares the last.
     template <class T>
     static int Getindex() {
         if constexpr (std::is_same_v<T, CommonEvModel>) return 0;
+        if constexpr (std::is_same_v<T, CareerModel>) return 1;
+        if constexpr (std::is_same_v<T, AnimationModel>) return 2;
+        if constexpr (std::is_same_v<T, EnemyModel>) return 3;
+        if constexpr (std::is_same_v<T, WeaponModel>) return 4;
+        if constexpr (std::is_same_v<T, GoodsModel>) return 5;
+        if constexpr (std::is_same_v<T, RoleModel>) return 6;
+        if constexpr (std::is_same_v<T, ArmorModel>) return 7;
+        if constexpr (std::is_same_v<T, TilesetsModel>) return 8;
         return 9;
     }
     // "01:name": the position + 1 in at least two digits, a colon, the name.
@@ -177,7 +189,12 @@ class ListOperate {
     }
     void Paste() {
         const int at = Remembered();
-        if (copytemp && mdata && at >= 0 && at < Count()) {
+        if (!copytemp) {
+            PopupManager::ShowMessage(EventConst::NoDataPaste, true);
+            HidePop();
+            return;
+        }
+        if (mdata && at >= 0 && at < Count()) {
             T& target = (*mdata)[static_cast<std::size_t>(at)];
             T pasted = DeepCopy::CopyOjbect(*copytemp);
             pasted.id = target.id;

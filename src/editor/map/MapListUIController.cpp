@@ -7,6 +7,7 @@
 #include "data/EventConst.h"
 #include "data/SingleData.h"
 #include "data/SystemModels.h"
+#include "editor/database/MoreListController.h"
 #include "editor/map/MapCreateUIController.h"
 #include "editor/map/MapEditorUIController.h"
 #include "engine/App.h"
@@ -50,7 +51,7 @@ MapListUIController::Services MapListUIController::DefaultSeams() {
         if (!entry) return nullptr;
         return BaseController::CreateK<MapEditorUIController>(*entry);
     };
-    s.openDatabase = [] {};
+    s.openDatabase = [] { MoreListController::SwitchOpen(); };
     return s;
 }
 

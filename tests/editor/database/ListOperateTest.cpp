@@ -93,4 +93,88 @@ TEST_F(ListOperateTest, RowsShowNumberAndNameAndTheFieldRenames) {
               "02:Sunset");
 }
 
+TEST_F(ListOperateTest, TheLimitsRefuseWithoutAskingAndThe200thTakesId199) {
+    struct Case {
+        int count;
+        bool add;
+        std::vector<std::string> toasts;
+        std::size_t sizeAfter;
+    };
+    const Case cases[] = {
+        {1, false, {"至少保留1个"}, 1},
+        {200, true, {"已达最大值"}, 200},
+        {199, true, {"添加成功"}, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Make(c.count);
+        toasts_.clear();
+        Click(c.add ? static_cast<ui::Object*>(panel_->m_addbtn) : panel_->m_subbtn);
+        EXPECT_EQ(OpenQuestion(), nullptr) << "a limit never asks";
+        EXPECT_EQ(toasts_, c.toasts);
+        ASSERT_EQ(events_->size(), c.sizeAfter);
+        EXPECT_EQ(events_->back().id, int(c.sizeAfter) - 1);
+        editor_.reset();
+    }
+}
+
+TEST_F(ListOperateTest, OnlyTheFirstDeleteAsksEvenWhenItIsCancelled) {
+    Make(4);
+    Click(panel_->m_subbtn);
+    ASSERT_NE(OpenQuestion(), nullptr);
+    Answer(false);
+    app_.Step(2);
+    EXPECT_EQ(events_->size(), 4u) << "cancelled";
+    EXPECT_TRUE(toasts_.empty());
+    Click(panel_->m_subbtn);
+    EXPECT_EQ(OpenQuestion(), nullptr);
+    EXPECT_EQ(Ids(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(toasts_, Names({"成功"}));
+}
+
+TEST_F(ListOperateTest, DeletingKeepsAnEarlierSelectionAndMovesOneOnTheLastRow) {
+    Make(5);
+    TapRow(panel_->m_list, 1);
+    editor_->isfirst = true;  // past the question
+    Click(panel_->m_subbtn);
+    EXPECT_EQ(events_->size(), 4u);
+    EXPECT_EQ(panel_->m_list->SelectedIndex(), 1);
+    TapRow(panel_->m_list, 3);
+    const int clicks = clicks_;
+    Click(panel_->m_subbtn);
+    EXPECT_EQ(events_->size(), 3u);
+    EXPECT_EQ(panel_->m_list->SelectedIndex(), 2);
+    EXPECT_EQ(ListOperateStatic::itemindex[0], 2);
+    EXPECT_EQ(clicks_, clicks + 1) << "the page wrote its form and shows the new row";
+}
+
+TEST_F(ListOperateTest, PasteNeedsACopyAndKeepsTheTargetsIdAndName) {
+    Make(5);
+    (*events_)[1].execute = 2;
+    TapRow(panel_->m_list, 3);
+    TapRow(panel_->m_list, 3);
+    ASSERT_NE(editor_->Pop(), nullptr) << "a second tap on the selected row";
+    Click(editor_->Pop()->m_paste);
+    EXPECT_EQ(toasts_, Names({"没有数据可粘贴"}));
+    EXPECT_EQ(editor_->Pop(), nullptr);
+    TapRow(panel_->m_list, 1);
+    TapRow(panel_->m_list, 1);
+    Click(editor_->Pop()->m_copy);
+    TapRow(panel_->m_list, 3);
+    TapRow(panel_->m_list, 3);
+    const int refreshes = refreshes_;
+    Click(editor_->Pop()->m_paste);
+    const CommonEvModel& target = (*events_)[3];
+    EXPECT_EQ(target.id, 3);
+    EXPECT_EQ(target.name, std::optional<std::string>("ev3"));
+    EXPECT_EQ(target.execute, 2);
+    EXPECT_EQ(refreshes_, refreshes + 1);
+    // The buffer pastes again, and is its own copy.
+    (*events_)[1].execute = 0;
+    TapRow(panel_->m_list, 4);
+    TapRow(panel_->m_list, 4);
+    Click(editor_->Pop()->m_paste);
+    EXPECT_EQ((*events_)[4].execute, 2);
+}
+
 }  // namespace

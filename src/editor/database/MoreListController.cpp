@@ -1,0 +1,168 @@
+#include "editor/database/MoreListController.h"
+
+#include "data/CheckedAccess.h"
+#include "data/EventConst.h"
+#include "data/ProcessState.h"
+#include "editor/database/DatabasePage.h"
+#include "editor/database/pages/ComEventUIController.h"
+#include "engine/Log.h"
+#include "frame/StateManager.h"
+#include "frame/views/EventEditorViews.h"
+#include "ui/Image.h"
+
+namespace {
+
+// A row of the table whose page is not part of the program yet: its title bar
+// only, so the user can switch on or close it.
+class PendingPage : public DatabasePageBase {
+  protected:
+    void OnInit() override {
+        uiType = UIType::Normal;
+        auto panel = std::make_shared<ui::Component>();
+        panel->SetSize(720, 1280);
+        auto back = std::make_shared<ui::Graph>();
+        back->SetSize(720, 1280);
+        back->DrawRect(720, 1280, 0, {0, 0, 0, 0}, {244, 246, 250, 255});
+        panel->AddChild(back);
+        if (auto bar = EventEditor::UI_MoreBar::CreateInstance()) {
+            bar->name = "top";
+            panel->AddChild(bar);
+        }
+        UsePanel(panel);
+        BaseController::OnInit();
+    }
+    void SaveForm() override {}
+    Status SaveTable() override { return {}; }
+};
+
+}  // namespace
+
+const std::array<MoreListController::Page, MoreListController::kPageCount>&
+MoreListController::types() {
+    // One row per page, in the order of the title list; an empty row opens
+    // the title bar only.
+    static const std::array<Page, kPageCount> table = {
+        // 0 system
+        Page{},
+        // 1 actors
+        Page{},
+        // 2 careers
+        Page{},
+        // 3 enemies
+        Page{},
+        // 4 tilesets
+        Page{},
+        // 5 goods
+        Page{},
+        // 6 weapons
+        Page{},
+        // 7 armors
+        Page{},
+        // 8 common events
+        Page::Of<ComEventUIController>(),
+        // 9 animations
+        Page{},
+        // 10 bullets
+        Page{},
+    };
+    return table;
+}
+
+int MoreListController::Setting() {
+    const int index = ConfigState::Preferences().GetInt(kSettingKey, 0);
+    return index >= 0 && index < kPageCount ? index : 0;
+}
+
+void MoreListController::SwitchOpen() {
+    StateManager* nav = StateManager::Instance();
+    if (!nav) return;
+    nav->Push(CheckView(Setting()));
+}
+
+BaseController* MoreListController::CheckView(int index) {
+    if (index < 0 || index >= kPageCount) index = 0;
+    const Page& row = types()[static_cast<std::size_t>(index)];
+    DatabasePageBase* page = row.make ? row.make() : nullptr;
+    if (!page) page = BaseController::CreateK<PendingPage>();
+    page->Preload();
+    page->setTitle(CheckedLabel(EventConst::titlestring, index));
+    auto* top = page->mview ? dynamic_cast<ui::Component*>(page->mview->GetChild("top")) : nullptr;
+    auto* list = top ? dynamic_cast<ui::List*>(top->GetChild("moreList")) : nullptr;
+    page->SetSwitcher(std::make_unique<MoreListController>(list, index, page));
+    if (list) list->SetSelectedIndex(index);
+    if (top)
+        if (ui::Controller* open = top->GetControllerAt(0)) open->SetSelectedIndex(0);
+    return page;
+}
+
+MoreListController::MoreListController(ui::List* list, int tag, DatabasePageBase* owner)
+    : mlist(list), mindex(tag), owner_(owner) {
+    if (!mlist) return;
+    list_ = mlist->weak_from_this();
+    mlist->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &MoreListController::ItemRender);
+    mlist->AddListener(ui::Events::kClickItem,
+                       ui::EventCallback::Method(this, &MoreListController::ClickItem));
+    mlist->SetNumItems(static_cast<int>(EventConst::titlestring.size()));
+    // The bar's arrow opens the list and the mask behind it closes it.
+    if (auto* bar = dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent())) {
+        if (bar->m_n58)
+            bar->m_n58->AddListener(ui::Events::kClick,
+                                    ui::EventCallback::Method(this, &MoreListController::Open));
+        if (bar->m_n59)
+            bar->m_n59->AddListener(ui::Events::kClick,
+                                    ui::EventCallback::Method(this, &MoreListController::Close));
+    }
+}
+
+MoreListController::~MoreListController() {
+    auto list = list_.lock();
+    if (!list || list.get() != mlist) return;
+    mlist->RemoveListener(ui::Events::kClickItem,
+                          ui::EventCallback::Method(this, &MoreListController::ClickItem));
+    if (mlist->itemRenderer ==
+        ui::Delegate<int, ui::Object*>::Method(this, &MoreListController::ItemRender))
+        mlist->itemRenderer = {};
+    if (auto* bar = dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent())) {
+        if (bar->m_n58)
+            bar->m_n58->RemoveListener(ui::Events::kClick,
+                                       ui::EventCallback::Method(this, &MoreListController::Open));
+        if (bar->m_n59)
+            bar->m_n59->RemoveListener(ui::Events::kClick,
+                                       ui::EventCallback::Method(this, &MoreListController::Close));
+    }
+}
+
+void MoreListController::ItemRender(int index, ui::Object* item) {
+    if (!item) return;
+    item->SetText(CheckedLabel(EventConst::titlestring, index));
+}
+
+std::string MoreListController::ToString() const {
+    return CheckedLabel(EventConst::titlestring, mindex);
+}
+
+void MoreListController::Open() {
+    if (auto* bar = mlist ? dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent()) : nullptr)
+        if (bar->m_c1) bar->m_c1->SetSelectedIndex(1);
+}
+
+void MoreListController::Close() {
+    if (auto* bar = mlist ? dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent()) : nullptr)
+        if (bar->m_c1) bar->m_c1->SetSelectedIndex(0);
+}
+
+void MoreListController::ClickItem(ui::EventContext& context) {
+    if (!mlist) return;
+    auto* const* row = std::any_cast<ui::Object*>(&context.data);
+    if (!row || !*row) return;
+    const int index = mlist->ChildIndexToItemIndex(mlist->GetChildIndex(*row));
+    Close();
+    if (index == mindex || index < 0 || index >= kPageCount) return;
+    DatabasePageBase* owner = owner_.Get();
+    StateManager* nav = StateManager::Instance();
+    // Only the page on top of the screens replaces itself.
+    if (!owner || !nav || nav->CurState() != owner) return;
+    ConfigState::Preferences().SetInt(kSettingKey, index);
+    nav->Replace(CheckView(index), true);
+}

@@ -31,7 +31,6 @@ void SetUp(UI_ArmorPanel& view) {
 
 void Show(UI_ArmorPanel& view, ArmorModel& armor) {
     armor.CheckDate();
-    if (view.m_name) view.m_name->setText(armor.name.value_or(""));
     if (view.m_describe) view.m_describe->setText(armor.describe.value_or(""));
     for (std::size_t i = 0; i < kParmCount; ++i) FormFields::Show(view.*kStats[i], armor.parm[i]);
     FormFields::ShowCombo(view.m_part, armor.part);

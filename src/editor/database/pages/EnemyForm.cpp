@@ -66,7 +66,6 @@ void Show(UI_EnemyPanel& view, EnemyModel& enemy) {
     FormFields::Show(view.m_exp, enemy.exp);
     for (std::size_t i = 0; i < kStatCount; ++i)
         FormFields::Show(view.*kStats[i].input, enemy.parm[i]);
-    if (view.m_name) view.m_name->setText(enemy.name.value_or(""));
     ShowDrops(view, &enemy);
     ShowWeapon(view, enemy.weaponid);
     FormFields::ShowCombo(view.m_camp, enemy.camp);
@@ -74,7 +73,6 @@ void Show(UI_EnemyPanel& view, EnemyModel& enemy) {
 }
 
 void ShowNone(UI_EnemyPanel& view) {
-    if (view.m_name) view.m_name->setText("");
     FormFields::Show(view.m_gold, 0);
     FormFields::Show(view.m_exp, 0);
     for (const StatField& f : kStats) FormFields::Show(view.*f.input, kStatMin);

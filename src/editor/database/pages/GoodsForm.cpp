@@ -27,6 +27,12 @@ void FillEvents(EventEditor::UI_GoodsPanel& view) {
     view.m_eventid->Fill(items);
 }
 
+void ShowEvent(EventEditor::UI_GoodsPanel& view, int eventid) {
+    if (!view.m_eventid) return;
+    view.m_eventid->SelectId(eventid);
+    if (!view.m_eventid->Value()) view.m_eventid->SelectId(kNoEvent);
+}
+
 void ShowPriceState(EventEditor::UI_GoodsPanel& view) {
     if (!view.m_c1 || !view.m_shopCheck) return;
     view.m_c1->SetSelectedIndex(view.m_shopCheck->Selected() ? kNoPricePage : kPricedPage);
@@ -34,9 +40,8 @@ void ShowPriceState(EventEditor::UI_GoodsPanel& view) {
 
 void Show(EventEditor::UI_GoodsPanel& view, const GoodsModel& goods) {
     if (view.m_audio) view.m_audio->setApath(goods.audio);
-    if (view.m_name) view.m_name->setText(goods.name.value_or(""));
     if (view.m_descript) view.m_descript->setText(goods.describe.value_or(""));
-    FormFields::ShowCombo(view.m_eventid, goods.eventid);
+    ShowEvent(view, goods.eventid);
     if (view.m_useupCheck) view.m_useupCheck->SetSelected(goods.useup == 1);
     if (view.m_shopCheck) view.m_shopCheck->SetSelected(goods.prince < 0);
     FormFields::Show(view.m_price, goods.prince);

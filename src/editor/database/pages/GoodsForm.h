@@ -12,6 +12,8 @@ namespace GoodsForm {
 void SetBounds(EventEditor::UI_GoodsPanel& view);
 // The none entry, then every common event of the project.
 void FillEvents(EventEditor::UI_GoodsPanel& view);
+// Selects the common event of that id, or the none entry when none has it.
+void ShowEvent(EventEditor::UI_GoodsPanel& view, int eventid);
 void Show(EventEditor::UI_GoodsPanel& view, const GoodsModel& goods);
 void Read(const EventEditor::UI_GoodsPanel& view, GoodsModel& goods);
 // The price input greys out while the no-price box is checked.

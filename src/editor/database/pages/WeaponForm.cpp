@@ -47,7 +47,6 @@ void SetBounds(UI_WeaponPanel& view) {
 
 void Show(UI_WeaponPanel& view, WeaponModel& weapon) {
     weapon.CheckData();
-    if (view.m_name) view.m_name->setText(weapon.name.value_or(""));
     if (view.m_describe) view.m_describe->setText(weapon.describe.value_or(""));
     for (const NumberField& f : kNumbers) FormFields::Show(view.*f.input, At(weapon, f.position));
     FormFields::ShowCombo(view.m_type, At(weapon, kType));

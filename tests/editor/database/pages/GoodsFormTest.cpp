@@ -58,6 +58,8 @@ TEST_F(GoodsFormTest, AnUnreadableComboResetsOnlyItsOwnField) {
         goods.up = c.up;
         goods.eventid = c.eventid;
         GoodsForm::Show(*view_, goods);
+        // An event the combo cannot name leaves it without a selection.
+        if (c.eventid >= int(SingleData::comeves->size())) view_->m_eventid->SetSelectedIndex(-1);
         GoodsForm::Read(*view_, goods);
         EXPECT_EQ(goods.up, c.storedUp);
         EXPECT_EQ(goods.eventid, c.storedEvent);
@@ -69,10 +71,11 @@ TEST_F(GoodsFormTest, AMissingCommonEventShowsNone) {
     GoodsModel goods = Potion();
     goods.eventid = 5;
     GoodsForm::Show(*view_, goods);
-    EXPECT_EQ(view_->m_eventid->Text(), "");
-    goods.eventid = -1;
-    GoodsForm::Show(*view_, goods);
     EXPECT_EQ(view_->m_eventid->Text(), "无");
+    EXPECT_EQ(goods.eventid, 5) << "shown, not stored";
+    goods.eventid = 1;
+    GoodsForm::Show(*view_, goods);
+    EXPECT_EQ(view_->m_eventid->Text(), "Event1");
 }
 
 TEST_F(GoodsFormTest, NumbersAndBoxesAreWrittenBackAsShown) {

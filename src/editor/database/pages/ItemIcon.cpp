@@ -3,11 +3,8 @@
 #include <memory>
 
 #include "data/Config.h"
-#if __has_include("editor/pickers/SelectIconUIController.h")
-#define ITEM_PICKERS 1
 #include "editor/pickers/SelectAudioUIController.h"
 #include "editor/pickers/SelectIconUIController.h"
-#endif
 #include "services/images/SpriteExtend.h"
 
 namespace ItemIcon {
@@ -17,7 +14,6 @@ void Show(ui::Loader* loader, int icon) {
 }
 
 void Pick(UState* page, int icon, ui::Loader* loader, std::function<void(int)> chosen) {
-#ifdef ITEM_PICKERS
     std::weak_ptr<ui::Object> target;
     if (loader) target = loader->weak_from_this();
     SelectIconUIController::Open(
@@ -29,7 +25,6 @@ void Pick(UState* page, int icon, ui::Loader* loader, std::function<void(int)> c
                 Show(shown.get(), *picked);
         },
         page);
-#endif
 }
 
 }  // namespace ItemIcon
@@ -37,9 +32,7 @@ void Pick(UState* page, int icon, ui::Loader* loader, std::function<void(int)> c
 namespace ItemSound {
 
 void Pick(ui::Object* button) {
-#ifdef ITEM_PICKERS
     SelectAudioUIController::AddUI(button, Config::AudioEffLibFolder());
-#endif
 }
 
 }  // namespace ItemSound

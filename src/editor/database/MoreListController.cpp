@@ -5,6 +5,8 @@
 #include "data/ProcessState.h"
 #include "editor/database/DatabasePage.h"
 #include "editor/database/pages/ComEventUIController.h"
+#include "editor/database/pages/RoleUIController.h"
+#include "editor/database/pages/SystemUIController.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
 #include "frame/views/EventEditorViews.h"
@@ -43,9 +45,9 @@ MoreListController::types() {
     // the title bar only.
     static const std::array<Page, kPageCount> table = {
         // 0 system
-        Page{},
+        Page::Of<SystemUIController>(),
         // 1 actors
-        Page{},
+        Page::Of<RoleUIController>(),
         // 2 careers
         Page{},
         // 3 enemies

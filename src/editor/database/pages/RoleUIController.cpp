@@ -182,7 +182,13 @@ void SEquiUIController::OnEnter() {
     if (info && view) {
         if (view->m_EquiDrop) {
             ComboItems entries;
-            if (info->id == kWeaponSlot)
+            // A career that is gone (the table got shorter) may equip nothing;
+            // the fillers would read -1 as "any career".
+            const bool known =
+                SingleData::careers && CheckedAt(*SingleData::careers, info->careerid) != nullptr;
+            if (!known)
+                SingleData::InitDropBox(SingleData::List<WeaponModel>(), entries, true);
+            else if (info->id == kWeaponSlot)
                 SingleData::InitWeaponDropBox(entries, true, info->careerid);
             else
                 SingleData::InitArmorDropBox(entries, info->id, true, info->careerid);

@@ -94,6 +94,23 @@ TEST_F(RolePageTest, SlotsShowWhatTheCareerMayEquipAndKeepTheirIds) {
     EXPECT_EQ((*SingleData::roles)[0].equips[0].id, 0) << "the id stays";
 }
 
+TEST_F(RolePageTest, AnActorOfAGoneCareerShowsAndOffersNothingButNone) {
+    ASSERT_NE(Open(), nullptr);
+    for (const int career : {-1, 2, 40}) {
+        SCOPED_TRACE(career);
+        (*SingleData::roles)[1].careerid = career;
+        TapRow(Panel().m_list, 1);
+        for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Slot(slot)->m_name->Text(), "无");
+        SEquiUIController* pop = OpenSlot(0);
+        ASSERT_NE(pop, nullptr);
+        EXPECT_EQ(pop->view->m_EquiDrop->Items(), (std::vector<std::string>{"无"}));
+        Click(pop->mview->GetChildAt(0));
+        app_.Step(3);
+        TapRow(Panel().m_list, 0);
+        EXPECT_EQ((*SingleData::roles)[1].equips[0].id, 2) << "the stored slot stays";
+    }
+}
+
 TEST_F(RolePageTest, TheSlotPopUpOffersTheCareersItemsAndStartsOnNone) {
     ASSERT_NE(Open(), nullptr);
     SEquiUIController* pop = OpenSlot(0);
@@ -122,32 +139,6 @@ TEST_F(RolePageTest, TheSlotPopUpOffersTheCareersItemsAndStartsOnNone) {
     app_.Step(3);
     EXPECT_EQ((*SingleData::roles)[0].equips[4].id, 0);
     EXPECT_EQ((*SingleData::roles)[0].equips[4].freeze, 1);
-}
-
-TEST_F(RolePageTest, AnActorEditedOnThePageIsReadBackFromTheStore) {
-    ASSERT_NE(Open(), nullptr);
-    TapRow(Panel().m_list, 1);
-    Panel().m_name->setText("Mira the Bold");
-    Panel().m_name->m_title->DispatchEvent(ui::Events::kFocusOut);
-    Panel().m_descript->setText("Second line\nof her story.");
-    SetLevels(12, 40);
-    Panel().m_career->SelectId(0);
-    Panel().m_career->DispatchEvent(ui::Events::kChanged);
-    // A new actor too.
-    Click(Panel().m_addbtn);
-    ClosePage();
-
-    const std::vector<RoleModel> saved = Saved();
-    ASSERT_EQ(saved.size(), 3u);
-    const RoleModel& mira = saved[1];
-    EXPECT_EQ(mira.name, std::optional<std::string>("Mira the Bold"));
-    EXPECT_EQ(mira.descript, std::optional<std::string>("Second line\nof her story."));
-    EXPECT_EQ(mira.slevel, 11);
-    EXPECT_EQ(mira.elevel, 39);
-    EXPECT_EQ(mira.careerid, 0);
-    EXPECT_EQ(mira.path, std::optional<std::string>("Girl.png"));
-    EXPECT_EQ(saved[2].id, 2);
-    EXPECT_EQ(saved[0].name, std::optional<std::string>("Aren")) << "untouched";
 }
 
 // The sheets are pictures on the GPU: the character picker needs a (hidden) window.

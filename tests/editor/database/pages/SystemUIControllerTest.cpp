@@ -189,7 +189,7 @@ TEST_F(SystemPageTest, TheSkinRowReportsSuccessOnlyForASkinThatIsThere) {
     }
 }
 
-TEST_F(SystemPageTest, TheFormIsWrittenAndReReadThroughTheStore) {
+TEST_F(SystemPageTest, RowsShowTheirValuesAndTheirDialogsAndPickersEditTheRecord) {
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(Panel().m_list->NumItems(), SystemUIController::kRowCount);
     EXPECT_EQ(Panel().m_dataver->Text(), "数据版本:1.5");
@@ -199,6 +199,9 @@ TEST_F(SystemPageTest, TheFormIsWrittenAndReReadThroughTheStore) {
     EXPECT_EQ(page_->RowValue(4), "无") << "an empty file";
     EXPECT_EQ(page_->RowValue(8), "Slash");
     EXPECT_EQ(page_->RowValue(9), "无") << "no animation";
+    page_->sysdata->role[3] = 9;
+    EXPECT_EQ(page_->RowValue(10), "") << "a deleted animation";
+    page_->sysdata->role[3] = -1;
     EXPECT_EQ(page_->RowValue(12), "Start");
     // Edits through the widgets, one of each kind.
     Panel().m_tittleName->setText("Hill Tales");

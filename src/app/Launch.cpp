@@ -13,6 +13,7 @@
 #include "data/SingleData.h"
 #include "editor/database/pages/SystemUIController.h"
 #include "editor/map/MapListUIController.h"
+#include "editor/pickers/PickerBase.h"
 #include "engine/App.h"
 #include "engine/AppServices.h"
 #include "engine/Camera.h"
@@ -29,6 +30,7 @@
 #include "frame/views/EventEditorBinder.h"
 #include "projects/list/ProjectListUIController.h"
 #include "projects/publishing/ReleaseUIController.h"
+#include "projects/tools/ToolUIController.h"
 #include "screens/title/GameTittleUICtrl.h"
 #include "services/bridges/AndroidPermission.h"
 #include "services/bridges/desktop/DesktopGalleryPlugin.h"
@@ -252,6 +254,10 @@ void Launch::EditorInit() {
         [](const DesktopGalleryPlugin::Request& request, DesktopGalleryPlugin::Answer answer) {
             FileChooserScreen::Show(request.extensions, request.multiple, std::move(answer));
         });
+    // The pickers' paint button opens the tool centre, a layer above them.
+    PickerBase::Seams().openToolCentre = [] {
+        StateManager::Instance()->Push(BaseController::CreateK<ToolUIController>());
+    };
     // The map list backs a project up through the publishing screen, a layer above it.
     MapListUIController::Seams().createBackup = [](const std::string& appname,
                                                    BaseController::Callback done) {

@@ -105,6 +105,12 @@ void BaseController::OnEnter() {
     data.reset();
 }
 
+BaseController::PopRest BaseController::PopEntryRest(float rootWidth, float rootHeight,
+                                                     const ui::Object& dialog) const {
+    // Centred horizontally as well: the dialog is narrower than the screen.
+    return {(rootWidth - dialog.Width()) * 0.5f, (rootHeight - dialog.Height()) * 0.5f, kSlideTime};
+}
+
 void BaseController::EnterAnimation() {
     if (!mview) return;
     ui::Root& root = ui::Root::Inst();
@@ -141,18 +147,15 @@ void BaseController::EnterAnimation() {
         slide->touchBlock = root.BlockTouches();
         slide_ = slide;
         const float h = root.Height();
-        dlg->SetXY(0, h);
-        // Centred horizontally as well: the dialog is narrower than the screen.
-        const float x = (root.Width() - dlg->Width()) * 0.5f;
-        dlg->SetX(x);
-        tween =
-            frametween::Move(dlg, x, (h - dlg->Height()) * 0.5f, kSlideTime).OnComplete([slide] {
-                slide->touchBlock.reset();
-                if (slide->owner) {
-                    slide->owner->tween = {};
-                    slide->owner->slide_.reset();
-                }
-            });
+        const PopRest rest = PopEntryRest(root.Width(), h, *dlg);
+        dlg->SetXY(rest.x, h);
+        tween = frametween::Move(dlg, rest.x, rest.y, rest.seconds).OnComplete([slide] {
+            slide->touchBlock.reset();
+            if (slide->owner) {
+                slide->owner->tween = {};
+                slide->owner->slide_.reset();
+            }
+        });
     }
 }
 

@@ -75,6 +75,13 @@ class BaseController : public UState {
     virtual void ClickReturn();
     virtual void ClickConfirm();
     virtual void EnterAnimation();
+    // Where a Pop dialog's entry slide up from the bottom edge ends, and how
+    // long it takes: the middle of the screen unless a dialog rests elsewhere.
+    struct PopRest {
+        float x = 0, y = 0;
+        double seconds = kSlideTime;
+    };
+    virtual PopRest PopEntryRest(float rootWidth, float rootHeight, const ui::Object& dialog) const;
     virtual void ExitAnimation(std::function<void()> finished);
 
   private:

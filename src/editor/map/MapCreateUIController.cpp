@@ -9,6 +9,8 @@
 #include "data/EventConst.h"
 #include "data/SingleData.h"
 #include "editor/map/MapListUIController.h"
+#include "editor/pickers/SelectAudioUIController.h"
+#include "editor/pickers/SelectImgUIController.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "frame/PopupManager.h"
@@ -39,12 +41,14 @@ int Whole(const EventEditor::UI_SliderInput* slider) {
 
 MapCreateUIController::Services MapCreateUIController::DefaultSeams() {
     Services s;
-    auto none = [](BaseController*, const std::string& folder, const std::string&,
-                   std::function<void(std::optional<std::string>)>) {
-        engine::Log::Info("no file picker in this build for " + folder);
+    s.pickImage = [](BaseController* parent, const std::string& folder, const std::string& current,
+                     std::function<void(std::optional<std::string>)> picked) {
+        SelectImgUIController::Open(folder, current, std::move(picked), parent);
     };
-    s.pickImage = none;
-    s.pickSound = none;
+    s.pickSound = [](BaseController* parent, const std::string& folder, const std::string& current,
+                     std::function<void(std::optional<std::string>)> picked) {
+        SelectAudioUIController::Open(folder, current, std::move(picked), parent);
+    };
     return s;
 }
 

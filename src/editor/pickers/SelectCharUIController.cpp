@@ -7,7 +7,7 @@
 #include "data/EventConst.h"
 #include "data/SingleData.h"
 #include "frame/PopupManager.h"
-#include "services/bridges/SelectFile.h"
+#include "services/bridges/GetGallery.h"
 #include "services/images/GM.h"
 #include "services/images/TilesetImages.h"
 #include "ui/Event.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float kTileView = static_cast<float>(Config::TileViewWidth);
 constexpr float kTileScale =
     static_cast<float>(Config::TileViewWidth) / static_cast<float>(Config::TilePixelWidth);
 
@@ -35,9 +34,6 @@ void SelectCharUIController::OnInit() {
     BaseController::OnInit();
     setTitle(EventConst::SelectChar);
     if (!view_) return;
-    if (view_->m_top && view_->m_top->m_trash_btn) view_->m_top->m_trash_btn->SetVisible(false);
-    if (view_->m_importBtn) view_->m_importBtn->SetVisible(false);
-    if (view_->m_CreateBtn) view_->m_CreateBtn->SetVisible(false);
     if (ui::List* list = view_->m_valueList) {
         list->itemRenderer =
             ui::Delegate<int, ui::Object*>::Method(this, &SelectCharUIController::ItemRender);
@@ -53,6 +49,12 @@ void SelectCharUIController::OnInit() {
         view_->m_selectcom->m_loader->OnClick(
             ui::EventCallback::Method(this, &SelectCharUIController::SelectRoleClick));
     }
+    Parts parts;
+    parts.bar = view_->m_top;
+    parts.list = view_->m_valueList;
+    parts.importBtn = view_->m_importBtn;
+    parts.paintBtn = view_->m_CreateBtn;
+    BindFileParts(parts);
 }
 
 void SelectCharUIController::OnDispose() {
@@ -60,36 +62,50 @@ void SelectCharUIController::OnDispose() {
     view_.reset();
 }
 
+void SelectCharUIController::OpenSystemPicker() {
+    GetGallery::Gallery(true);
+}
+
 void SelectCharUIController::LoadData() {
     if (const Info* info = data.Get<Info>("SelectCharUIController")) model_ = *info;
-    rows_.assign(1, "");
-    const std::vector<std::string> ext(Config::imageExt.begin(), Config::imageExt.end());
-    for (const auto& entry : SelectFile::GetFileNameList(model_.rootpath, ext))
-        rows_.push_back(entry.file);
+    ListFolder(model_.rootpath, {Config::imageExt.begin(), Config::imageExt.end()});
     if (model_.type == 1) {
         const int tileset = SingleData::mapdata ? SingleData::mapdata->TileID : 0;
         if (auto record = SingleData::GetTile(tileset))
             ntex_ = TilesetImages::TextureOf(record->texture());
-        rows_.push_back(EventConst::MapTiles);
+        // A picture narrower than one tile has no whole tile in a row, so
+        // there is nothing to choose: the row is left out. Without a picture
+        // at all the row stays, showing nothing.
+        if (!ntex_ || ntex_->Width() >= Config::TilePixelWidth)
+            rows_->emplace_back(EventConst::MapTiles);
     }
     int selected = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i] == model_.selectpath) {
+    for (std::size_t i = 0; i < rows_->size(); ++i)
+        if ((*rows_)[i].file == model_.selectpath) {
             selected = static_cast<int>(i);
             break;
         }
     selectno = model_.index;
     if (view_ && view_->m_valueList) {
-        view_->m_valueList->SetNumItems(static_cast<int>(rows_.size()));
+        view_->m_valueList->SetNumItems(static_cast<int>(rows_->size()));
         view_->m_valueList->SetSelectedIndex(selected);
     }
     PickImg(selected);
 }
 
 bool SelectCharUIController::MapTilesRow(int index) const {
-    return index >= 0 && index < static_cast<int>(rows_.size()) &&
-           rows_[static_cast<std::size_t>(index)] == EventConst::MapTiles && model_.type == 1 &&
-           index == static_cast<int>(rows_.size()) - 1;
+    return model_.type == 1 && index > 0 && index < static_cast<int>(rows_->size()) &&
+           (*rows_)[static_cast<std::size_t>(index)].file == EventConst::MapTiles;
+}
+
+bool SelectCharUIController::CanMark(int index) const {
+    return index > 0 && !MapTilesRow(index);
+}
+
+int SelectCharUIController::TileColumns() const {
+    if (!ntex_ || !view_ || !view_->m_selectcom || !view_->m_selectcom->m_loader) return 0;
+    return static_cast<int>(std::trunc(view_->m_selectcom->m_loader->Width())) /
+           Config::TileViewWidth;
 }
 
 void SelectCharUIController::PlaceFrame(int columns) {
@@ -108,7 +124,7 @@ void SelectCharUIController::PickImg(int index) {
     ui::Loader* loader = com->m_loader;
     ui::Graph* box = com->m_box;
     if (!loader || !box) return;
-    if (index <= 0 || index >= static_cast<int>(rows_.size())) {
+    if (index <= 0 || index >= static_cast<int>(rows_->size())) {
         loader->SetUrl("");
         return;
     }
@@ -125,11 +141,11 @@ void SelectCharUIController::PickImg(int index) {
                         static_cast<float>(ntex_->Height()) * kTileScale);
         const float side = com->Width() * 0.125f;
         box->SetSize(side, side);
-        PlaceFrame(static_cast<int>(std::trunc(loader->Width())) / Config::TileViewWidth);
+        PlaceFrame(TileColumns());
         return;
     }
     if (selectno >= 16) selectno = 0;
-    auto sheet = GM::Texture(model_.rootpath + rows_[static_cast<std::size_t>(index)]);
+    auto sheet = GM::Texture(model_.rootpath + (*rows_)[static_cast<std::size_t>(index)].file);
     if (!sheet) {
         loader->SetUrl("");
         return;
@@ -147,12 +163,8 @@ void SelectCharUIController::ChooseAt(float x, float y) {
     ui::Graph* box = view_->m_selectcom->m_box;
     const float a = box->Width(), b = box->Height();
     if (a <= 0 || b <= 0 || x < 0 || y < 0) return;
-    int columns = 4;
-    if (MapTilesRow(shown_)) {
-        columns = static_cast<int>(std::trunc(view_->m_selectcom->m_loader->Width())) /
-                  static_cast<int>(kTileView);
-        if (columns <= 0) return;
-    }
+    const int columns = MapTilesRow(shown_) ? TileColumns() : 4;
+    if (columns <= 0) return;
     selectno = static_cast<int>(x / a) + static_cast<int>(y / b) * columns;
     PlaceFrame(columns);
 }
@@ -165,24 +177,45 @@ void SelectCharUIController::SelectRoleClick(ui::EventContext& ctx) {
 }
 
 void SelectCharUIController::ItemRender(int index, ui::Object* row) {
-    if (!row || index < 0 || index >= static_cast<int>(rows_.size())) return;
-    row->SetText(rows_[static_cast<std::size_t>(index)]);
+    if (!row || index < 0 || index >= static_cast<int>(rows_->size())) return;
+    row->SetText((*rows_)[static_cast<std::size_t>(index)].file);
     row->data = index;
+    if (auto* item = dynamic_cast<EventEditor::UI_SelectFileItemS*>(row); item && item->m_c1)
+        item->m_c1->SetSelectedIndex(MarkPage(index));
 }
 
-void SelectCharUIController::ClickItem(ui::EventContext&) {
+void SelectCharUIController::ClickItem(ui::EventContext& ctx) {
     if (!view_ || !view_->m_valueList) return;
-    PickImg(view_->m_valueList->SelectedIndex());
+    const int index = view_->m_valueList->SelectedIndex();
+    if (InTrash() && FlipMark(index)) {
+        auto* const* row = std::any_cast<ui::Object*>(&ctx.data);
+        if (auto* item = row ? dynamic_cast<EventEditor::UI_SelectFileItemS*>(*row) : nullptr;
+            item && item->m_c1)
+            item->m_c1->SetSelectedIndex(MarkPage(index));
+    }
+    PickImg(index);
 }
 
-void SelectCharUIController::ClickConfirm() {
+void SelectCharUIController::AfterDelete() {
+    if (!view_ || !view_->m_valueList) return;
+    ui::List* list = view_->m_valueList;
+    list->SetNumItems(static_cast<int>(rows_->size()));
+    int selected = list->SelectedIndex();
+    if (selected < 0 || selected >= static_cast<int>(rows_->size())) {
+        selected = 0;
+        list->SetSelectedIndex(0);
+    }
+    PickImg(selected);
+}
+
+void SelectCharUIController::ConfirmPick() {
     const int selected = view_ && view_->m_valueList ? view_->m_valueList->SelectedIndex() : -1;
-    if (selected < 0 || selected >= static_cast<int>(rows_.size())) {
+    if (selected < 0 || selected >= static_cast<int>(rows_->size())) {
         PopupManager::ShowMessage(EventConst::PleaseSelectImage, true);
         return;
     }
     Info result;
-    result.selectpath = rows_[static_cast<std::size_t>(selected)];
+    result.selectpath = (*rows_)[static_cast<std::size_t>(selected)].file;
     result.index = selectno;
     data = result;
     BaseController::ClickConfirm();

@@ -11,12 +11,7 @@ int SelectListUIController::HeldId(const ui::Object* button) {
 }
 
 SelectListUIController* SelectListUIController::Open(Info info, Callback callback) {
-    auto* picker = CreateK<SelectListUIController>(std::move(info), std::move(callback));
-    if (UState* current = statemanager()->CurState())
-        current->AddChild(picker);
-    else
-        statemanager()->AddChild(picker);
-    return picker;
+    return Attach(CreateK<SelectListUIController>(std::move(info), std::move(callback)));
 }
 
 void SelectListUIController::OnInit() {
@@ -72,4 +67,10 @@ void SelectListUIController::ClickItem(ui::EventContext& ctx) {
     if (!index || *index < 0 || *index >= static_cast<int>(model_.size())) return;
     data = model_[static_cast<std::size_t>(*index)];
     RemoveFromParent(true);
+}
+
+BaseController::PopRest SelectListUIController::PopEntryRest(float, float rootHeight,
+                                                             const ui::Object& dialog) const {
+    // Quicker than a centred dialog, and resting on the bottom edge.
+    return {0, rootHeight - dialog.Height(), kRiseTime};
 }

@@ -2,19 +2,21 @@
 // The record picker: a pop-up list that picks one record of a database list by
 // id, optionally under a none entry of id -1. A tap on an entry picks it at
 // once; the backdrop or the back key closes it with nothing. The button form
-// keeps the picked id in the button's data and shows the name. Only what the
-// event editor needs of the database editors' picker. Main thread only.
+// keeps the picked id in the button's data and shows the name. The pop-up
+// rises from the bottom edge and rests on it. Main thread only.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/IDModel.h"
-#include "frame/BaseController.h"
+#include "editor/pickers/PickerBase.h"
 #include "frame/StateManager.h"
 #include "frame/views/EventEditorViews.h"
 
-class SelectListUIController : public BaseController {
+class SelectListUIController : public PickerBase {
   public:
+    static constexpr double kRiseTime = 0.1;
+
     struct Info {
         Info(int id, std::vector<IDModel> data) : id(id), data(std::move(data)) {}
         int id = -1;
@@ -60,6 +62,8 @@ class SelectListUIController : public BaseController {
     void OnInit() override;
     void OnEnter() override;
     void OnDispose() override;
+    PopRest PopEntryRest(float rootWidth, float rootHeight,
+                         const ui::Object& dialog) const override;
 
   private:
     static SelectListUIController* Open(Info info, Callback callback);

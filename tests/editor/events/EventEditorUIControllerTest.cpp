@@ -517,8 +517,8 @@ TEST_F(EventEditorTest, TheGraphicShowsTheCellOfTheSheetItNames) {
     auto* picker = dynamic_cast<SelectCharUIController*>(editor_->children().back());
     ASSERT_NE(picker, nullptr);
     app_.Step(4);
-    EXPECT_EQ(picker->Rows().front(), "");
-    EXPECT_EQ(picker->Rows().back(), "[地图元件]");
+    EXPECT_EQ(picker->Rows().front().file, "");
+    EXPECT_EQ(picker->Rows().back().file, "[地图元件]");
     Click(picker->View()->m_top->m_back_btn);
     EXPECT_EQ(editor_->pageModel()->HeadPath, std::nullopt) << "back changes nothing";
 }

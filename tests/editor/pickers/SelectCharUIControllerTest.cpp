@@ -6,49 +6,17 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "data/MapStores.h"
-#include "editor/EditorTestSupport.h"
-#include "engine/Window.h"
-#include "services/images/TilesetImages.h"
+#include "editor/pickers/PickerTestSupport.h"
 #include "ui/Loader.h"
 
 namespace {
 
 using namespace editortest;
+namespace fs = std::filesystem;
 using Info = SelectCharUIController::Info;
 
-// The sheets are pictures on the GPU: these tests need a (hidden) window.
-class CharacterPickerTest : public EditorScreenTest {
+class CharacterPickerTest : public pickertest::PickerTest {
   protected:
-    void SetUp() override {
-        EditorScreenTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error);
-        if (!window_) GTEST_SKIP() << "no GL window: " << error;
-        window_->AttachTo(app_);
-        TilesetImages::Install();
-        const auto project = OpenTemplateProject();
-        EventDataServer map;
-        map.InitData(std::any((project / "data" / "map1.json").string()));
-        SingleData::mapdata = map.Data;
-        Host();
-    }
-    void TearDown() override {
-        TilesetsModel::SetImages(nullptr);
-        EditorScreenTest::TearDown();
-        window_.reset();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
     SelectCharUIController* Open(Info info) {
         got_.reset();
         closed_ = false;
@@ -64,7 +32,7 @@ class CharacterPickerTest : public EditorScreenTest {
     int RowOf(const std::string& file) const {
         const auto& rows = picker_->Rows();
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i] == file) return static_cast<int>(i);
+            if (rows[i].file == file) return static_cast<int>(i);
         ADD_FAILURE() << file << " is not listed";
         return 0;
     }
@@ -85,11 +53,8 @@ class CharacterPickerTest : public EditorScreenTest {
         auto* box = picker_->View()->m_selectcom->m_box;
         picker_->ChooseAt((column + 0.5f) * box->Width(), (row + 0.5f) * box->Height());
     }
-    void Confirm() {
-        Click(picker_->View()->m_top->m_com_btn);
-    }
+    void Confirm() { Click(picker_->View()->m_top->m_com_btn); }
 
-    std::unique_ptr<engine::Window> window_;
     SelectCharUIController* picker_ = nullptr;
     std::optional<Info> got_;
     bool closed_ = false;
@@ -113,7 +78,7 @@ TEST_F(CharacterPickerTest, ACellBeyondTheSheetFallsBackToTheFirst) {
     Confirm();
     ASSERT_TRUE(got_);
     EXPECT_EQ(got_->index, 0);
-    EXPECT_NE(picker_->Rows().back(), "[地图元件]") << "type 0 lists sheets only";
+    EXPECT_NE(picker_->Rows().back().file, "[地图元件]") << "type 0 lists sheets only";
 }
 
 TEST_F(CharacterPickerTest, TheMapTilesRowChoosesATileOfTheMapsTileset) {
@@ -139,6 +104,75 @@ TEST_F(CharacterPickerTest, TheNoneRowHandsBackAnEmptyPathAndBackHandsBackNothin
     Click(picker_->View()->m_top->m_back_btn);
     EXPECT_TRUE(closed_);
     EXPECT_FALSE(got_);
+}
+
+TEST_F(CharacterPickerTest, ATilesetNarrowerThanOneTileGivesNoTilesRow) {
+    // The map's tileset shows a picture 16 pixels wide: no whole tile in a row.
+    WritePng(Config::TilesetLibFolder() + "narrow.png", 16, 64);
+    TilesetsModel narrow;
+    narrow.id = 900;
+    narrow.path = "narrow.png";
+    SingleData::tilesets->push_back(narrow);
+    const int before = SingleData::mapdata->TileID;
+    SingleData::mapdata->TileID = 900;
+    Open(Info(Config::CharacterLibFolder(), "[地图元件]", 3, 1));
+    for (const auto& row : picker_->Rows()) EXPECT_NE(row.file, "[地图元件]");
+    EXPECT_EQ(picker_->View()->m_valueList->SelectedIndex(), 0) << "the none row instead";
+    Confirm();
+    ASSERT_TRUE(got_);
+    EXPECT_EQ(got_->selectpath, "");
+    EXPECT_EQ(got_->index, 3) << "the stored tile is handed back unchanged";
+    SingleData::mapdata->TileID = before;
+}
+
+TEST_F(CharacterPickerTest, TrashModeMarksSheetsOnlyAndDeletesThem) {
+    const std::string folder = Config::CharacterLibFolder();
+    WritePng(folder + "Extra.png", 128, 128);
+    Open(Info(folder, "Extra.png", 0, 1));
+    Click(picker_->View()->m_top->m_trash_btn);
+    ASSERT_TRUE(picker_->InTrash());
+    toasts_.clear();
+    Pick("");
+    Pick("[地图元件]");
+    EXPECT_EQ(toasts_, (std::vector<std::string>{EventConst::CantDele, EventConst::CantDele}));
+    EXPECT_FALSE(picker_->Rows()[0].trash);
+    EXPECT_FALSE(picker_->Rows().back().trash);
+    Pick("Extra.png");
+    EXPECT_TRUE(picker_->Rows()[std::size_t(RowOf("Extra.png"))].trash);
+    // The selection stands on the last row: after the deletion it is past the end.
+    Pick("[地图元件]");
+    const std::size_t before = picker_->Rows().size();
+    Confirm();
+    Answer(true);
+    EXPECT_FALSE(picker_->InTrash());
+    EXPECT_FALSE(fs::exists(folder + "Extra.png"));
+    EXPECT_EQ(picker_->Rows().size(), before - 1);
+    const int selected = picker_->View()->m_valueList->SelectedIndex();
+    EXPECT_GE(selected, 0) << "a selection lost with its row falls back to a row";
+    EXPECT_LT(selected, int(picker_->Rows().size()));
+}
+
+TEST_F(CharacterPickerTest, ImportedSheetsStandAfterTheTilesRowAndChooseSheetCells) {
+    const std::string device = Folder("device");
+    WritePng(device + "Hero.png", 128, 128);  // the template project has a Hero.png
+    Open(Info(Config::CharacterLibFolder(), "", 0, 1));
+    DesktopGalleryPlugin::QueueAnswer({device + "Hero.png"});
+    Click(picker_->View()->m_importBtn);
+    app_.Step(2);
+    FinishImport();
+    const auto& rows = picker_->Rows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.back().file, "Hero_k.png");
+    EXPECT_EQ(rows[rows.size() - 2].file, "[地图元件]");
+    Pick("Hero_k.png");
+    TapCell(3, 3);
+    EXPECT_EQ(picker_->selectno, 15) << "a sheet's 4 x 4 grid, not the tiles";
+    Pick("[地图元件]");
+    TapCell(5, 1);
+    Confirm();
+    ASSERT_TRUE(got_);
+    EXPECT_EQ(got_->selectpath, "[地图元件]");
+    EXPECT_EQ(got_->index, 13) << "tile 13 of 8 a row";
 }
 
 }  // namespace

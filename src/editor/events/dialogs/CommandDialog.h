@@ -10,7 +10,8 @@
 // A dialog is `class XUIController : public CommandDialog<XModel, UI_XPanel>`:
 // it sets uiType in its constructor when it is not a full page, fills its view
 // from `record` in ShowRecord and writes it back in WriteRecord, which may
-// refuse (a message shown, the dialog stays open) by answering false.
+// refuse (a message shown, the dialog stays open) by answering false; what it
+// wrote before refusing is then dropped.
 #include <memory>
 
 #include "data/CommandModels.h"
@@ -19,8 +20,17 @@
 // What every command dialog's `data` carries, in and out.
 using CommandRecord = Poly<CommandItemModel>;
 
+// What every command dialog answers to whatever its record class: confirm
+// and cancel as the title bar's buttons do (a dialog without a title bar is
+// closed through these by its own buttons, and headless by tests).
+class CommandDialogBase : public BaseController {
+  public:
+    void Confirm() { ClickConfirm(); }
+    void Cancel() { ClickReturn(); }
+};
+
 template <class Record, class View>
-class CommandDialog : public BaseController {
+class CommandDialog : public CommandDialogBase {
   public:
     // The dialog's own copy of the record.
     Record record;
@@ -44,7 +54,12 @@ class CommandDialog : public BaseController {
         shown_ = true;
     }
     void ClickConfirm() override {
-        if (!WriteRecord(record)) return;
+        // A refused write must leave no trace: the next confirm, perhaps on
+        // another kind's page, would otherwise keep positions the refused
+        // page had already written.
+        Record draft = record;
+        if (!WriteRecord(draft)) return;
+        record = std::move(draft);
         data = CommandRecord(record);
         BaseController::ClickConfirm();
     }

@@ -8,6 +8,8 @@
 #include "editor/database/pages/ComEventUIController.h"
 #include "editor/database/pages/EnemyUIController.h"
 #include "editor/database/pages/GoodsUIController.h"
+#include "editor/database/pages/RoleUIController.h"
+#include "editor/database/pages/SystemUIController.h"
 #include "editor/database/pages/WeaponUIController.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
@@ -47,9 +49,9 @@ MoreListController::types() {
     // the title bar only.
     static const std::array<Page, kPageCount> table = {
         // 0 system
-        Page{},
+        Page::Of<SystemUIController>(),
         // 1 actors
-        Page{},
+        Page::Of<RoleUIController>(),
         // 2 careers
         Page{},
         // 3 enemies

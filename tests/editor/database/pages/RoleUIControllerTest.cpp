@@ -163,7 +163,8 @@ TEST_F(RolePageTest, ASheetChosenInThePickerChangesOnlyThePath) {
     ASSERT_NE(picker, nullptr);
     app_.Step(4);
     const auto& rows = picker->Rows();
-    const auto hero = std::find(rows.begin(), rows.end(), "Hero.png");
+    const auto hero = std::find_if(rows.begin(), rows.end(),
+                                   [](const auto& row) { return row.file == "Hero.png"; });
     ASSERT_NE(hero, rows.end());
     ui::List* list = picker->View()->m_valueList;
     list->ScrollToView(int(hero - rows.begin()));

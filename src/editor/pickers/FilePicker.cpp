@@ -151,6 +151,11 @@ void FilePicker::ReceivePaths(const std::vector<std::string>& paths) {
     });
 }
 
+void FilePicker::OnDispose() {
+    parts_ = {};
+    PickerBase::OnDispose();
+}
+
 void FilePicker::PaintClick() {
     if (Seams().openToolCentre) Seams().openToolCentre();
 }

@@ -59,6 +59,8 @@ class FilePicker : public PickerBase {
 
     void ClickReturn() override;
     void ClickConfirm() override;
+    // Forgets the view's elements: an import may end after the view is gone.
+    void OnDispose() override;
 
     std::shared_ptr<SelectFile::List> rows_ = std::make_shared<SelectFile::List>();
     std::string imageDir;

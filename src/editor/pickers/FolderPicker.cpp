@@ -91,7 +91,7 @@ void FolderPicker::OnExit() {
 
 void FolderPicker::OnDispose() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &FolderPicker::Jishi));
-    BaseController::OnDispose();
+    FilePicker::OnDispose();
     view_.reset();
 }
 

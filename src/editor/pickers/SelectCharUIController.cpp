@@ -58,7 +58,7 @@ void SelectCharUIController::OnInit() {
 }
 
 void SelectCharUIController::OnDispose() {
-    BaseController::OnDispose();
+    FilePicker::OnDispose();
     view_.reset();
 }
 

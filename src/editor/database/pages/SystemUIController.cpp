@@ -10,6 +10,8 @@
 #include "data/EventConst.h"
 #include "data/SingleData.h"
 #include "editor/database/pages/ShortCutUIController.h"
+#include "editor/pickers/SelectAudioUIController.h"
+#include "editor/pickers/SelectImgUIController.h"
 #include "editor/pickers/SelectListUIController.h"
 #include "engine/Log.h"
 #include "frame/DialogManager.h"
@@ -212,7 +214,22 @@ void SystemUIController::PlaceSkin() {
 }
 
 void SystemUIController::SelectFile(int row) {
-    (void)row;
+    if (!sysdata) return;
+    const std::string* folder = CheckedAt(pathlist, row);
+    if (!folder) return;
+    auto picked = [ref = engine::Ref<SystemUIController>(this),
+                   row](std::optional<std::string> file) {
+        SystemUIController* self = ref.Get();
+        if (!self || !file || !self->sysdata) return;
+        // "" is the none row: the entry is cleared.
+        if (std::string* stored = CheckedAt(self->sysdata->aiList, row)) *stored = *file;
+        self->RedrawList();
+    };
+    const std::string current = CheckedLabel(sysdata->aiList, row);
+    if (row < kFirstSoundRow)
+        SelectImgUIController::Open(*folder, current, std::move(picked), this);
+    else
+        SelectAudioUIController::Open(*folder, current, std::move(picked), this);
 }
 
 void SystemUIController::SelectAnimation(int row) {

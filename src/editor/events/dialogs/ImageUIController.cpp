@@ -173,10 +173,12 @@ bool ImageUIController::WriteRecord(PhotoModel& out) {
     out.check();
     auto& p = out.parm;
     const int kind = Page(v.m_c1);
-    std::string path = v.m_selectBtn ? v.m_selectBtn->text() : std::string();
-    // An animated or hidden picture is found by its number.
-    if (kind != 0) path.clear();
-    if (kind == 0 && path.empty()) {
+    std::optional<std::string> path = v.m_selectBtn ? v.m_selectBtn->text() : std::string();
+    // An animated or hidden picture is found by its number: no picture name
+    // ("" or, for a record that never had one, still none).
+    if (kind != 0)
+        path = out.path || !path->empty() ? std::optional<std::string>("") : std::nullopt;
+    if (kind == 0 && path->empty()) {
         PopupManager::ShowMessage(EventConst::PleaseSelectImage, true);
         return false;
     }

@@ -5,10 +5,17 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "data/DataHooks.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/ShortCutUIController.h"
+#include "editor/pickers/SelectAudioUIController.h"
+#include "editor/pickers/SelectImgUIController.h"
 #include "editor/pickers/SelectListUIController.h"
+#include "engine/Window.h"
 #include "support/ExpectedWarnings.h"
 
 namespace {
@@ -34,6 +41,7 @@ class SystemPageTest : public DatabasePageTest {
         SystemUIController::Seams() = seams_;
         DataHooks::SetAssetReader({});
         DatabasePageTest::TearDown();
+        window_.reset();
     }
     SystemUIController* Open() {
         page_ = dynamic_cast<SystemUIController*>(OpenPage(kSystemPage));
@@ -64,6 +72,7 @@ class SystemPageTest : public DatabasePageTest {
     SystemUIController* page_ = nullptr;
     SystemUIController::Services seams_;
     BaseController* release_ = nullptr;
+    std::unique_ptr<engine::Window> window_;
     std::vector<SystemUIController::ReleaseRequest> requests_;
 };
 
@@ -227,6 +236,57 @@ TEST_F(SystemPageTest, RowsShowTheirValuesAndTheirDialogsAndPickersEditTheRecord
     EXPECT_EQ(saved.menuSwitch, (std::vector<bool>{false, true, true, true, true, true, true}));
     EXPECT_EQ(saved.nlist[1], "Resume");
     EXPECT_EQ(saved.nlist[0], "Start");
+}
+
+// The pickers show pictures on the GPU: a (hidden) window.
+TEST_F(SystemPageTest, FileRowsPickInTheirFoldersAndTheNoneRowClears) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    engine::WindowOptions o;
+    o.width = 720;
+    o.height = 1280;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    window_ = engine::Window::Open(o, &error);
+    if (!window_) GTEST_SKIP() << "no GL window: " << error;
+    window_->AttachTo(app_);
+    ASSERT_NE(Open(), nullptr);
+    auto pickIn = [&](int row, const std::string& file) {
+        TapSetting(row);
+        auto* picker = dynamic_cast<FolderPicker*>(page_->children().back());
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return;
+        app_.Step(4);
+        EXPECT_EQ(picker->selectpath(), page_->sysdata->aiList[std::size_t(row)]);
+        int index = -1;
+        for (std::size_t i = 0; i < picker->Rows().size(); ++i)
+            if (picker->Rows()[i].file == file) index = int(i);
+        EXPECT_GE(index, 0) << file << " is not offered";
+        if (index < 0) return;
+        ui::List* list = picker->View()->m_imageList;
+        list->ScrollToView(index);
+        list->RefreshVirtualList();
+        TapRow(list, index);
+        Click(picker->View()->m_top->m_com_btn);
+        app_.Step(4);
+    };
+    pickIn(1, "");
+    EXPECT_EQ(page_->sysdata->aiList[1], "");
+    EXPECT_EQ(page_->RowValue(1), "无");
+    pickIn(6, "Coin.wav");
+    EXPECT_EQ(page_->sysdata->aiList[6], "Coin.wav");
+    // A cancelled picker changes nothing.
+    TapSetting(3);
+    auto* music = dynamic_cast<SelectAudioUIController*>(page_->children().back());
+    ASSERT_NE(music, nullptr);
+    app_.Step(4);
+    Click(music->View()->m_top->m_back_btn);
+    app_.Step(4);
+    EXPECT_EQ(page_->sysdata->aiList[3], "Town.wav");
+    ClosePage();
+    EXPECT_EQ(Saved().aiList[6], "Coin.wav");
 }
 
 TEST_F(SystemPageTest, AShortcutButtonEditsACopyAndStoresTheResult) {

@@ -7,8 +7,9 @@
 // changes on purpose: "new" holds what a new record of the kind confirms to
 // (a dialog that shows and stores a count's lower bound, say), "becomes"
 // holds pairs of lines, a stored record and what it confirms to (a position
-// the dialog keeps in step with another). Whatever a confirmation hands back
-// confirms to itself.
+// the dialog keeps in step with another), "refused" holds records a
+// confirmation refuses (a new picture without its file, say: the dialog stays
+// open with a message). Whatever a confirmation hands back confirms to itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +128,35 @@ class CommandDialogRoundTrip : public dialogtest::DialogTest,
         return stored;
     }
 
+    // Whether the fixture's "refused" common event holds the record.
+    bool Refused(const CommandRecord& record) {
+        if (auto fixture = ReadFixture(Type()))
+            for (const auto& ev : fixture->CommonevList)
+                if (ev.name.value_or("") == "refused")
+                    for (const auto& r : ev.commandList)
+                        if (r && ValuesEqual(r, record)) return true;
+        return false;
+    }
+    // A refused confirmation keeps the dialog open, says why, and hands
+    // nothing back; back then closes it with nothing.
+    void ExpectRefused(const Sample& s) {
+        SCOPED_TRACE(s.where + ": " + Json(s.record));
+        SingleData::mapdata = s.map;
+        ASSERT_NE(Open(s.record), nullptr);
+        toasts_.clear();
+        EXPECT_FALSE(Confirm());
+        EXPECT_TRUE(StillOpen()) << "a refused confirmation keeps the dialog open";
+        EXPECT_EQ(toasts_.size(), 1u) << "and says why";
+        EXPECT_FALSE(Cancel());
+        EXPECT_EQ(deliveries_, 1);
+        EXPECT_FALSE(StillOpen());
+    }
+
     void ExpectRoundTrip(const Sample& s, const CommandRecord& expected) {
+        if (Refused(s.record)) {
+            ExpectRefused(s);
+            return;
+        }
         SCOPED_TRACE(s.where + ": " + Json(s.record));
         SingleData::mapdata = s.map;
         ASSERT_NE(Open(s.record), nullptr);

@@ -86,9 +86,9 @@ void AttrPopUIController::OnEnter() {
     // lacks, which is also what the career page shows for them.
     // Lists beyond the five stats are kept as they are and handed back.
     if (careerdata_.size() < factor.size()) careerdata_.resize(factor.size());
-    for (auto& curve : careerdata_)
-        if (curve.size() < static_cast<std::size_t>(kLevels))
-            curve.resize(static_cast<std::size_t>(kLevels), DrawData::kPadValue);
+    for (std::size_t stat = 0; stat < factor.size(); ++stat)
+        if (careerdata_[stat].size() < static_cast<std::size_t>(kLevels))
+            careerdata_[stat].resize(static_cast<std::size_t>(kLevels), DrawData::kPadValue);
     select = std::clamp(select, 0, static_cast<int>(factor.size()) - 1);
     if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndexSilently(select);
     ChangeView(select);

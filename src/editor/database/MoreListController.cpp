@@ -5,6 +5,7 @@
 #include "data/ProcessState.h"
 #include "editor/database/DatabasePage.h"
 #include "editor/database/pages/ArmorUIController.h"
+#include "editor/database/pages/CareerUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
 #include "editor/database/pages/EnemyUIController.h"
 #include "editor/database/pages/GoodsUIController.h"
@@ -53,7 +54,7 @@ MoreListController::types() {
         // 1 actors
         Page::Of<RoleUIController>(),
         // 2 careers
-        Page{},
+        Page::Of<CareerUIController>(),
         // 3 enemies
         Page::Of<EnemyUIController>(),
         // 4 tilesets

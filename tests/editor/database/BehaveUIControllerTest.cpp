@@ -158,6 +158,9 @@ TEST_F(BehavePopTest, ConfirmingWritesOnlyTheShownConditionsPositions) {
         {"switch kept", {1, 3, 20, 30, 1, 5, 6, 7}, 3, {1, 3, 20, 30, 1, 5, 6, 7}},
         {"HP to switch", {1, 1, 20, 30, 9, 1, 6, 7}, 3, {1, 3, 20, 30, 0, 1, 6, 7}},
         {"always", {4, 1, 20, 30, 9, 1, 6, 7}, 0, {4, 0, 20, 30, 9, 1, 6, 7}},
+        // A short entry from a damaged file: its missing positions read as 0,
+        // and the sliders' lowest value 1 is what they store.
+        {"short entry", {3, 0}, 0, {3, 0, 1, 1, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,10 +9,13 @@
 
 #include <filesystem>
 
+#include "data/ProcessState.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/database/AttrPopUIController.h"
 #include "editor/database/BehaveUIController.h"
 #include "editor/database/ExpPopUIController.h"
+#include "editor/database/MoreListController.h"
+#include "editor/database/pages/CareerUIController.h"
 #include "engine/Image.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Window.h"
@@ -147,6 +150,47 @@ TEST_F(CareerShot, TheRangeViewShowsTheGridAndTheFrame) {
     EXPECT_NEAR(bg.b, 0.2f, 0.08f);
     pop->Release();
     app_.Step(2);
+}
+
+TEST_F(CareerShot, TheCareerPageAndItsPermissionPopUp) {
+    ConfigState::Reset();
+    OpenTemplateProject();
+    ListOperateStatic::Release();
+    ConfigState::Preferences().SetInt(MoreListController::kSettingKey, 2);
+    MoreListController::SwitchOpen();
+    app_.Step(6);
+    auto* page = dynamic_cast<CareerUIController*>(StateManager::Instance()->CurState());
+    ASSERT_NE(page, nullptr);
+    auto shot = Shoot("career_page.png");
+    ASSERT_TRUE(shot);
+    // The HP row's chart: the template's Swordsman reaches about 6 % of the
+    // HP scale at level 99, so its bottom right is red.
+    ui::List* rows = page->view->m_attrlist;
+    auto* hp = dynamic_cast<EventEditor::UI_GraphicBtn*>(rows->GetChildAt(0));
+    ASSERT_NE(hp, nullptr);
+    ui::Graph* chart = hp->m_Graphic;
+    const ui::Vec2 low = ScreenOf(chart, {chart->Width() - 3, chart->Height() - 2});
+    const engine::Color bar = At(*shot, int(low.x), int(low.y));
+    EXPECT_GT(bar.r, 0.8f);
+    EXPECT_LT(bar.g, 0.3f);
+    // The attack row is green.
+    auto* attack = dynamic_cast<EventEditor::UI_GraphicBtn*>(rows->GetChildAt(1));
+    ASSERT_NE(attack, nullptr);
+    const ui::Vec2 low1 = ScreenOf(
+        attack->m_Graphic, {attack->m_Graphic->Width() - 3, attack->m_Graphic->Height() - 2});
+    EXPECT_GT(At(*shot, int(low1.x), int(low1.y)).g, 0.8f);
+    EXPECT_LT(At(*shot, int(low1.x), int(low1.y)).r, 0.3f);
+
+    // The option menu beside a permission row.
+    ui::List* equis = page->view->m_skilllist;
+    ASSERT_GT(equis->NumChildren(), 0);
+    equis->GetChildAt(0)->DispatchEvent(ui::Events::kClick);
+    ASSERT_TRUE(Shoot("career_page_menu.png"));
+    page->view->m_edit->m_optionPop->GetChildAt(0)->DispatchEvent(ui::Events::kClick);
+    app_.Step(6);
+    ASSERT_TRUE(Shoot("career_permission_popup.png"));
+    StateManager::DestroyOnQuit();
+    ConfigState::Reset();
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include "data/Config.h"
 #include "editor/pickers/SelectAudioUIController.h"
 #include "editor/pickers/SelectIconUIController.h"
+#include "engine/Graphics.h"
 #include "services/images/SpriteExtend.h"
 
 namespace ItemIcon {
 
 void Show(ui::Loader* loader, int icon) {
-    if (loader) IconSelect::SetIcon(*loader, icon);
+    // Without a graphics context (a headless run) there is nothing to draw the
+    // sheet with: asking for it would only warn once for every record shown.
+    if (loader && engine::Graphics::Available()) IconSelect::SetIcon(*loader, icon);
 }
 
 void Pick(UState* page, int icon, ui::Loader* loader, std::function<void(int)> chosen) {

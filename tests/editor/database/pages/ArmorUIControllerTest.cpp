@@ -20,11 +20,6 @@ constexpr int kArmorPage = 7;
 
 class ArmorPageTest : public DatabasePageTest {
   protected:
-    void SetUp() override {
-        DatabasePageTest::SetUp();
-        // Without a window the icon sheet cannot be decoded; the page says so.
-        support::AllowWarnings();
-    }
     ArmorUIController* Open() {
         page_ = dynamic_cast<ArmorUIController*>(OpenPage(kArmorPage));
         return page_;
@@ -89,6 +84,8 @@ TEST_F(ArmorPageTest, TheFirstPartIsListedBeforeAnyRecordAndAnAddedArmorShowsIt)
 }
 
 TEST_F(ArmorPageTest, APickedIconIsStoredAtOnceAndACancelKeepsIt) {
+    // Without a window the picker cannot decode the icon sheet, and says so.
+    support::AllowWarnings();
     Open();
     page_->ClickLoader();
     auto* picker = dynamic_cast<SelectIconUIController*>(page_->children().back());

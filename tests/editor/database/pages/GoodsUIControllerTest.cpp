@@ -8,7 +8,6 @@
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/FormTestSupport.h"
 #include "editor/pickers/SelectAudioUIController.h"
-#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ constexpr int kGoodsPage = 5;
 
 class GoodsPageTest : public DatabasePageTest {
   protected:
-    void SetUp() override {
-        DatabasePageTest::SetUp();
-        // Without a window the icon sheet cannot be decoded; the page says so.
-        support::AllowWarnings();
-    }
     GoodsUIController* Open() {
         page_ = dynamic_cast<GoodsUIController*>(OpenPage(kGoodsPage));
         return page_;

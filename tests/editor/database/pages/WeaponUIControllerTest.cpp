@@ -13,7 +13,6 @@
 #include "runtime/actors/Combat.h"
 #include "runtime/actors/FighterFactory.h"
 #include "runtime/actors/PlayerController.h"
-#include "support/ExpectedWarnings.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ constexpr int kWeaponPage = 6;
 
 class WeaponPageTest : public DatabasePageTest {
   protected:
-    void SetUp() override {
-        DatabasePageTest::SetUp();
-        // Without a window the icon sheet cannot be decoded; the page says so.
-        support::AllowWarnings();
-    }
     WeaponUIController* Open() {
         page_ = dynamic_cast<WeaponUIController*>(OpenPage(kWeaponPage));
         return page_;

@@ -11,6 +11,7 @@
 #include "data/DataManager.h"
 #include "data/JsonReader.h"
 #include "data/SingleData.h"
+#include "editor/database/pages/SystemUIController.h"
 #include "editor/map/MapListUIController.h"
 #include "editor/pickers/PickerBase.h"
 #include "engine/App.h"
@@ -265,6 +266,18 @@ void Launch::EditorInit() {
         backup.type = 4;
         return static_cast<BaseController*>(
             BaseController::CreateK<ReleaseUIController>(std::move(backup), std::move(done)));
+    };
+    // The system page starts publishing through the publishing screen, a layer above it.
+    SystemUIController::Seams().createRelease =
+        [](const SystemUIController::ReleaseRequest& request) -> BaseController* {
+        ReleaseUIController::Info info;
+        info.packname = request.packname;
+        info.version = request.version;
+        info.appname = request.appname;
+        info.code = request.code;
+        info.type = request.type;
+        info.screen = request.screen;
+        return BaseController::CreateK<ReleaseUIController>(std::move(info));
     };
     // Test play runs the game's own screens on the host a published game has.
     GameRunHost::Install();

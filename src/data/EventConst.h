@@ -108,6 +108,7 @@ class EventConst {
     static inline std::string CantDele = "该文件不能删除";
     static inline std::string FrameCountIsMax = "帧容量已达上限";
     static inline std::string PlacedSuccess = "文件已放置在/image/system/下";
+    static inline std::string PlacedFail = "文件未能放置在/image/system/下";
     static inline std::string PackageNameCantEmpty = "包名不能为空";
     static inline std::string FormatError = "包名格式错误，请参考:com.vellomar.xxx";
     static inline std::string VersionCantEmpty = "版本号不能为空";
@@ -319,6 +320,7 @@ class EventConst {
         v("CantDele", CantDele);
         v("FrameCountIsMax", FrameCountIsMax);
         v("PlacedSuccess", PlacedSuccess);
+        v("PlacedFail", PlacedFail);
         v("PackageNameCantEmpty", PackageNameCantEmpty);
         v("FormatError", FormatError);
         v("VersionCantEmpty", VersionCantEmpty);

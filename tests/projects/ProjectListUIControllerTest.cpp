@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProjectsTestSupport.h"
+#include "editor/database/ListOperate.h"
 #include "projects/list/ProjectListFile.h"
 #include "services/util/TimesTamp.h"
 #include "support/ExpectedWarnings.h"
@@ -253,6 +254,12 @@ TEST_F(ProjectListScreenTest, TheUpdateDotAndTheNoticeFollowVersionAndDate) {
         DialogManager::Reset();
         app_.Step(2);
     }
+}
+
+TEST_F(ProjectListScreenTest, EnteringForgetsTheRememberedDatabaseRows) {
+    ListOperateStatic::itemindex.fill(3);
+    Open();
+    for (int row : ListOperateStatic::itemindex) EXPECT_EQ(row, 0);
 }
 
 TEST_F(ProjectListScreenTest, BackAsksBeforeQuitting) {

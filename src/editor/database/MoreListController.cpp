@@ -4,8 +4,14 @@
 #include "data/EventConst.h"
 #include "data/ProcessState.h"
 #include "editor/database/DatabasePage.h"
+#include "editor/database/pages/ArmorUIController.h"
 #include "editor/database/pages/CareerUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
+#include "editor/database/pages/EnemyUIController.h"
+#include "editor/database/pages/GoodsUIController.h"
+#include "editor/database/pages/RoleUIController.h"
+#include "editor/database/pages/SystemUIController.h"
+#include "editor/database/pages/WeaponUIController.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
 #include "frame/views/EventEditorViews.h"
@@ -44,21 +50,21 @@ MoreListController::types() {
     // the title bar only.
     static const std::array<Page, kPageCount> table = {
         // 0 system
-        Page{},
+        Page::Of<SystemUIController>(),
         // 1 actors
-        Page{},
+        Page::Of<RoleUIController>(),
         // 2 careers
         Page::Of<CareerUIController>(),
         // 3 enemies
-        Page{},
+        Page::Of<EnemyUIController>(),
         // 4 tilesets
         Page{},
         // 5 goods
-        Page{},
+        Page::Of<GoodsUIController>(),
         // 6 weapons
-        Page{},
+        Page::Of<WeaponUIController>(),
         // 7 armors
-        Page{},
+        Page::Of<ArmorUIController>(),
         // 8 common events
         Page::Of<ComEventUIController>(),
         // 9 animations

@@ -9,6 +9,7 @@
 #include "data/Config.h"
 #include "data/EventConst.h"
 #include "data/JsonReader.h"
+#include "editor/database/ListOperate.h"
 #include "editor/map/MapListUIController.h"
 #include "engine/App.h"
 #include "engine/Graphics.h"
@@ -149,8 +150,9 @@ void ProjectListUIController::OnInit() {
 }
 
 void ProjectListUIController::OnEnter() {
-    // The remembered rows of the database lists are not kept by this build;
-    // the shared image cache is emptied so a project's pictures are read anew.
+    // The next project opens its database pages on their first rows, and its
+    // pictures are read anew.
+    ListOperateStatic::Release();
     GM::TextureDispose();
     BaseController::OnEnter();
     if (loaded_) RefreshView();

@@ -16,14 +16,16 @@ std::optional<std::string> NameAt(const SingleData::List<T>& list, int position)
 
 }  // namespace
 
+// Through the button's own text, so that what it reports and what a state
+// change of the button redraws are the name shown.
 void UI_textBGLBtn::SetNone() {
     data.reset();
-    if (m_title) m_title->SetText(EventConst::NullStr);
+    SetText(EventConst::NullStr);
 }
 
 void UI_textBGLBtn::SetRef(const std::string& title, std::any ref) {
     data = std::move(ref);
-    if (m_title) m_title->SetText(title);
+    SetText(title);
 }
 
 std::optional<std::string> UI_textBGLBtn::apath() const {

@@ -74,6 +74,17 @@ TEST_F(ReferenceWidgetsTest, ReferenceButtonHoldsAPositionInItsListOrNone) {
     EXPECT_EQ(b->anidata(), -1);
 }
 
+// The button's own text is what the toolkit redraws its title from.
+TEST_F(ReferenceWidgetsTest, ReferenceButtonReportsTheNameItShows) {
+    SingleData::animations = Named<AnimationModel>({"火焰", "冰冻"});
+    auto b = UI_textBGLBtn::CreateInstance();
+    ASSERT_NE(b, nullptr);
+    b->setAnidata(1);
+    EXPECT_EQ(b->Text(), "冰冻");
+    b->setApath(std::nullopt);
+    EXPECT_EQ(b->Text(), "无");
+}
+
 TEST_F(ReferenceWidgetsTest, DropdownIsFilledWithNamesAndValuesAndSelectedByValue) {
     auto d = UI_DropdownList::CreateInstance();
     ASSERT_NE(d, nullptr);

@@ -1,0 +1,130 @@
+// Every database page edits its table through its widgets, writes it when it
+// closes, and the table read afresh from its file holds the edits. One row a
+// page: open it from the switcher, edit, close, re-read through the store.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data/EventStores.h"
+#include "editor/database/DatabasePageTestSupport.h"
+#include "editor/database/pages/ComEventUIController.h"
+#include "editor/database/pages/RoleUIController.h"
+#include "editor/database/pages/SystemUIController.h"
+
+namespace {
+
+using namespace editortest;
+
+class DatabaseRoundTripTest : public DatabasePageTest {};
+
+struct RoundTrip {
+    const char* name;
+    int page;
+    // Edits the open page through its widgets.
+    std::function<void(UState*)> edit;
+    // Checks the table as its store reads it from the file.
+    std::function<void()> check;
+};
+
+template <class Page>
+Page& As(UState* state) {
+    auto* page = dynamic_cast<Page*>(state);
+    EXPECT_NE(page, nullptr);
+    return *page;
+}
+
+// A tap on a visible row of a list.
+void Tap(ui::List* list, int index) {
+    ui::Object* row = list->GetChildAt(list->ItemIndexToChildIndex(index));
+    ASSERT_NE(row, nullptr);
+    row->DispatchEvent(ui::Events::kClick);
+}
+
+void Rename(EventEditor::UI_Input* input, const std::string& name) {
+    input->setText(name);
+    input->m_title->DispatchEvent(ui::Events::kFocusOut);
+}
+
+void Pick(EventEditor::UI_DropdownList* box, int id) {
+    box->SelectId(id);
+    box->DispatchEvent(ui::Events::kChanged);
+}
+
+template <class Store>
+Store Read(const std::string& path) {
+    Store store;
+    store.InitData(std::any(path));
+    return store;
+}
+
+const RoundTrip kPages[] = {
+    {"system", 0,
+     [](UState* state) {
+         auto& page = As<SystemUIController>(state);
+         page.view->m_tittleName->setText("Hill Tales");
+         page.view->m_roleId->SelectId(1);
+         dynamic_cast<ui::Button*>(page.view->m_show->GetChildAt(6))->SetSelected(false);
+     },
+     [] {
+         const auto store = Read<SystemDataServer>(Config::SystemPath());
+         ASSERT_TRUE(store.Data);
+         EXPECT_EQ(store.Data->GameName, std::optional<std::string>("Hill Tales"));
+         EXPECT_EQ(store.Data->role[0], 1);
+         EXPECT_EQ(store.Data->menuSwitch,
+                   (std::vector<bool>{true, true, true, true, true, false, false}));
+     }},
+    {"actors", 1,
+     [](UState* state) {
+         auto& page = As<RoleUIController>(state);
+         Tap(page.view->m_list, 1);
+         Rename(page.view->m_name, "Mira the Bold");
+         page.view->m_descript->setText("Second line\nof her story.");
+         page.view->m_startLevel->SetValue(12);
+         page.view->m_maxLevel->SetValue(40);
+         Pick(page.view->m_career, 0);
+         page.view->m_addbtn->DispatchEvent(ui::Events::kClick);
+     },
+     [] {
+         const auto store = Read<RoleDataServer>(Config::RolesPath());
+         ASSERT_TRUE(store.model);
+         const auto& actors = store.model->roleList;
+         ASSERT_EQ(actors.size(), 3u);
+         EXPECT_EQ(actors[1].name, std::optional<std::string>("Mira the Bold"));
+         EXPECT_EQ(actors[1].descript, std::optional<std::string>("Second line\nof her story."));
+         EXPECT_EQ(actors[1].slevel, 11);
+         EXPECT_EQ(actors[1].elevel, 39);
+         EXPECT_EQ(actors[1].careerid, 0);
+         EXPECT_EQ(actors[1].path, std::optional<std::string>("Girl.png"));
+         EXPECT_EQ(actors[2].id, 2);
+         EXPECT_EQ(actors[0].name, std::optional<std::string>("Aren"));
+     }},
+    {"common events", 8,
+     [](UState* state) {
+         auto& page = As<ComEventUIController>(state);
+         Tap(page.view->m_list, 2);
+         Rename(page.view->m_name, "Dawn");
+         Pick(page.view->m_eventTrigger, 1);
+     },
+     [] {
+         const auto store = Read<CommonEvDataServer>(Config::CommonEvPath());
+         ASSERT_TRUE(store.model);
+         const auto& events = store.model->CommonevList;
+         ASSERT_EQ(events.size(), 3u);
+         EXPECT_EQ(events[2].name, std::optional<std::string>("Dawn"));
+         EXPECT_EQ(events[2].execute, 1);
+     }},
+};
+
+TEST_F(DatabaseRoundTripTest, EveryPageWritesWhatItsWidgetsEditedAndTheStoreReadsItBack) {
+    for (const RoundTrip& row : kPages) {
+        SCOPED_TRACE(row.name);
+        UState* page = OpenPage(row.page);
+        ASSERT_NE(page, nullptr);
+        row.edit(page);
+        ClosePage();
+        EXPECT_EQ(Current(), host_);
+        row.check();
+    }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "editor/database/pages/RoleUIController.h"
 #include "editor/database/pages/SystemUIController.h"
 #include "editor/database/pages/WeaponUIController.h"
+#include "editor/map/TilesetUIController.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
 #include "frame/views/EventEditorViews.h"
@@ -58,7 +59,7 @@ MoreListController::types() {
         // 3 enemies
         Page::Of<EnemyUIController>(),
         // 4 tilesets
-        Page{},
+        Page::Of<TilesetUIController>(),
         // 5 goods
         Page::Of<GoodsUIController>(),
         // 6 weapons

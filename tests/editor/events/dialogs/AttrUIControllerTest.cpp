@@ -185,7 +185,8 @@ TEST_F(AttrDialogTest, APickedSheetThenBackLeavesTheRecordAlone) {
     ASSERT_NE(picker, nullptr) << "the character picker opens over the dialog";
     app_.Step(4);
     const auto& rows = picker->Rows();
-    const auto girl = std::find(rows.begin(), rows.end(), "Girl.png");
+    const auto girl = std::find_if(
+        rows.begin(), rows.end(), [](const SelectFile::Delete& r) { return r.file == "Girl.png"; });
     ASSERT_NE(girl, rows.end());
     TapRow(picker->View()->m_valueList, static_cast<int>(girl - rows.begin()));
     Click(picker->View()->m_top->m_com_btn);

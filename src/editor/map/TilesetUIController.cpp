@@ -113,6 +113,7 @@ void TilesetUIController::RefreshList() {
         else
             bg->SetTexture({});
         const float scale = kCell / Config::TilePixelWidth;
+        bg->fill = ui::LoaderFill::ScaleFree;
         bg->SetSize(image.width * scale, image.height * scale);
     }
     if (ui::List* grid = view->m_pass_layer_list) {
@@ -138,7 +139,9 @@ int TilesetUIController::Mode() const {
 }
 
 void TilesetUIController::StateChange() {
-    if (view && view->m_pass_layer_list) view->m_pass_layer_list->RefreshVirtualList();
+    // The same count again binds every visible item afresh, in the new mode.
+    if (ui::List* grid = view ? view->m_pass_layer_list : nullptr)
+        grid->SetNumItems(grid->NumItems());
 }
 
 void TilesetUIController::SetIcon(ui::Object* item, int tile) {

@@ -138,7 +138,7 @@ TEST_F(TilesetPageTest, TapsInTheThreeModesEditTheBytesAndClosingWritesThem) {
     tileset.collider[1] = 0;
     tileset.cengji[2] = 1;
     SetMode(page, Page::kPass);
-    Grid(page).RefreshVirtualList();
+    Grid(page).SetNumItems(Grid(page).NumItems());
     EXPECT_EQ(Icon(page, 0), page->passiconurl[17]);
 
     TapItem(page, 0, 45, 45);

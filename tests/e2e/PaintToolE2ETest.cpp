@@ -8,11 +8,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "editor/pickers/SelectImgUIController.h"
 #include "engine/Image.h"
 #include "engine/Window.h"
 #include "projects/ProjectsTestSupport.h"
 #include "projects/tools/LuaManager.h"
 #include "projects/tools/ToolUIController.h"
+#include "services/bridges/SelectFile.h"
+#include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/TextureLoader.h"
 #include "support/ExpectedWarnings.h"
 #include "support/ZipTestSupport.h"
@@ -231,6 +234,34 @@ TEST_F(ToolRunnerTest, ThePaintToolDrawsAndSavesAPictureIntoThePaintFolder) {
     EXPECT_EQ(picture->PixelColor(0, 0).a, 0.0f);
     app_.Step(2);
     shoot("tools-paint-saved.png");
+
+    // The project's picture picker imports it from the paint folder through
+    // the desktop's chooser; it is a row of the picker from then on.
+    {
+        std::filesystem::create_directories(Config::PictureLibFolder());
+        auto* picker = SelectImgUIController::Open(Config::PictureLibFolder(), "", {});
+        ASSERT_NE(picker, nullptr);
+        app_.Step(4);
+        DesktopGalleryPlugin::SetChooser(
+            [&](const DesktopGalleryPlugin::Request&, DesktopGalleryPlugin::Answer answer) {
+                answer({saved[0].string()});
+            });
+        picker->View()->m_importBtn->DispatchEvent(ui::Events::kClick);
+        for (int i = 0; i < 6; ++i) {
+            SelectFile::WaitForWorkers();
+            app_.Step(1);
+        }
+        DesktopGalleryPlugin::SetChooser({});
+        const std::string name = saved[0].filename().string();
+        const auto& rows = picker->Rows();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const SelectFile::Delete& r) { return r.file == name; }))
+            << name << " is not a row of the picker";
+        EXPECT_TRUE(fs::exists(Config::PictureLibFolder() + name));
+        shoot("tools-paint-in-picker.png");
+        picker->GoBack();
+        app_.Step(4);
+    }
 
     // The size button turns the board into a character sheet of 3 x 4 cells.
     panel->GetChild("size")->DispatchEvent(ui::Events::kClick);

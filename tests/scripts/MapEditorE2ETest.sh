@@ -6,10 +6,14 @@
 # the event editor, the wheel zooms, test play starts, the hero walks and test
 # play is closed; the program ends. Started again, the project opens on the
 # same map: the strokes that survived the undo and the event are there.
-# Usage: MapEditorE2ETest.sh VELLOMAR ASSETS_DIR WORK_DIR
+# The case "passability" blocks the grass tile on the tileset page (reached
+# from the map editor's settings button through the page list) and shows the
+# hero stopped by it in test play.
+# Usage: MapEditorE2ETest.sh VELLOMAR ASSETS_DIR WORK_DIR [edit|passability]
 set -uo pipefail
 vellomar=$1
-work=$3/map_editor
+case_name=${4:-edit}
+work=$3/map_editor_$case_name
 rm -rf "$work"
 mkdir -p "$work"
 export VELLOMAR_ROOT=$work/root XDG_DATA_HOME=$work/xdg
@@ -30,6 +34,47 @@ fail() {
 }
 
 # Positions are design points of the 720 x 1280 portrait screen.
+if [ "$case_name" = passability ]; then
+  cat >"$work/pass.txt" <<'KEYS'
+# A project from the template; its first map opens in the map editor.
+20 tap 615 1160
+40 tap 360 260
+45 text Hero
+55 tap 360 567
+100 tap 300 191
+# The settings button opens the database; the page list, its tileset row.
+150 tap 663 56
+200 tap 584 56
+240 tap 279 507
+# The grass tile (the grid's first) becomes blocked; back to the map.
+290 tap 45 557
+310 tap 56 56
+# Test play: a new game, the left arrow held for over 3 s.
+360 tap 569 56
+420 keydown Return
+421 keyup Return
+460 keydown Left
+620 keyup Left
+KEYS
+  run --input "$work/pass.txt" --frames 640 --dump-every 20
+  grep -q "TilesetUIController running current" "$work/out" || fail "no tileset page"
+  grep -q "GameRunUICtrl running current" "$work/out" || fail "test play never ran"
+  # The hero walks the path from (10, 7) and stops at its end, cell (8, 7):
+  # the grass beyond is blocked (the template's tileset lets it pass).
+  last=$(grep '^actor 0 pos' "$work/out" | tail -1)
+  case "$last" in
+    *" cell 148 facing 1 state idle"*) ;;
+    *) fail "the hero was not stopped by the grass: $last" ;;
+  esac
+  python3 - "$work/root/Hero/data/tilesets.json" <<'PY' || fail "tilesets.json"
+import base64, json, sys
+t = json.load(open(sys.argv[1]))["tilesetList"][0]
+sys.exit(0 if base64.b64decode(t["c1"])[0] == 15 else 1)
+PY
+  echo "ok"
+  exit 0
+fi
+
 cat >"$work/edit.txt" <<'KEYS'
 # The project list's add button, the name, create: the project's map list.
 20 tap 615 1160

@@ -142,11 +142,23 @@ ok = (painted[0] >= 3 and stroke >= 3 and rectangle >= 6 and set(undone) == {-1}
 sys.exit(0 if ok else 1)
 PY
 
-# Started again: the project, its new map, the window's own screenshot.
-# (The map list backs the project up as it opens.)
-start --frames 480 --dump --screenshot "$work/../map-editor-x11.png"
-click 360 240 3
-click 300 533 1
+# Started again: the project, its new map, the window's own screenshot at
+# the last frame. Each tap waits for its screen in the periodic dump (the map
+# list backs the project up as it opens, which takes a while on a busy machine).
+wait_for() {  # TEXT SECONDS
+  for _ in $(seq $(($2 * 10))); do
+    grep -q "$1" "$work/out" && return 0
+    sleep 0.1
+  done
+  fail "waited in vain for \"$1\""
+}
+start --frames 1200 --dump-every 15 --screenshot "$work/../map-editor-x11.png"
+wait_for "0 ProjectListUIController running current" 30
+click 360 240 0.5
+wait_for "1 MapListUIController running current" 60
+sleep 1
+click 300 533 0.5
+wait_for "2 MapEditorUIController running current" 30
 wait "$program"
 status=$?
 program=

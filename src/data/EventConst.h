@@ -49,6 +49,9 @@ class EventConst {
     static inline std::string Word = "文字";
     static inline std::string Say = "说";
     static inline std::string Sec = "秒";
+    // The rows of a line's menu (the shop's goods lines).
+    static inline std::string EditLine = "编辑";
+    static inline std::string DeleteLine = "删除";
     // The other units of a duration ("1天2小时3分"); English spaces them out.
     static inline std::string Day = "天";
     static inline std::string Hour = "小时";
@@ -264,6 +267,8 @@ class EventConst {
         v("Word", Word);
         v("Say", Say);
         v("Sec", Sec);
+        v("EditLine", EditLine);
+        v("DeleteLine", DeleteLine);
         v("Day", Day);
         v("Hour", Hour);
         v("Minute", Minute);

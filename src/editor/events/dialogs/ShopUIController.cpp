@@ -72,8 +72,8 @@ void ShopUIController::BindControls() {
     if (view->m_optionpop) {
         // The line menu: its first row edits the line, any other deletes it.
         view->m_optionpop->RemoveChildrenToPool();
-        for (const char* option : {"编辑", "删除"})
-            view->m_optionpop->AddItemFromPool()->SetText(option);
+        for (const std::string* option : {&EventConst::EditLine, &EventConst::DeleteLine})
+            view->m_optionpop->AddItemFromPool()->SetText(*option);
         view->m_optionpop->AddListener(
             ui::Events::kClickItem, ui::EventCallback::Method(this, &ShopUIController::ClickEdit));
     }

@@ -225,25 +225,32 @@ TEST_F(PublishE2E, PublishedGamesStartFromTheirOwnFoldersAndKeepTheirSavesApart)
             << out;
 
         // Played: fire on the title starts a new game, the left arrow held for
-        // 4 s walks the hero from its start cell to the fence's end.
+        // 4 s walks the hero from its start cell to the fence's end (the keys
+        // wait for a packed game's data, read on a worker before the title).
         const fs::path input = tree_ / ("walk" + std::to_string(type) + ".txt");
-        WriteFile(input, "20 keydown Return\n21 keyup Return\n60 keydown Left\n260 keyup Left\n");
-        ASSERT_EQ(Shell(start("--frames 280 --input " + Q(input)), &out), 0) << out;
+        WriteFile(input,
+                  "120 keydown Return\n121 keyup Return\n160 keydown Left\n360 keyup Left\n");
+        ASSERT_EQ(Shell(start("--frames 380 --input " + Q(input)), &out), 0) << out;
         EXPECT_NE(out.find("GameRunUICtrl running current"), std::string::npos) << out;
         EXPECT_NE(out.find(" cell 141 facing 1 state idle"), std::string::npos) << out;
     }
 
     // Game 2 saves from its menu into the second slot; game 3, started the
-    // same way afterwards, finds every slot of its own still empty.
+    // same way afterwards, finds every slot of its own still empty. A packed
+    // game reads its data on a worker before its title takes keys, so the keys
+    // come well after the start, whatever the machine's load.
+    constexpr int kTitleReady = 100;
     const auto play = [&](int type, const std::string& keys, int frames) {
         std::string script;
         std::istringstream pairs(keys);
         for (int frame; pairs >> frame;) {
             std::string key;
             pairs >> key;
+            frame += kTitleReady;
             script += std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame + 1) +
                       " keyup " + key + "\n";
         }
+        frames += kTitleReady;
         const fs::path input = tree_ / ("keys" + std::to_string(type) + ".txt");
         WriteFile(input, script);
         std::string out;

@@ -20,6 +20,7 @@
 #include "data/DataManager.h"
 #include "data/SingleData.h"
 #include "engine/App.h"
+#include "engine/Image.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "frame/DialogManager.h"
@@ -31,6 +32,7 @@
 #include "projects/publishing/ReleaseUIController.h"
 #include "services/bridges/FileOperate.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "services/images/SaveImage.h"
 #include "services/zip/ZipProxy.h"
 #include "ui/Package.h"
 #include "ui/Root.h"
@@ -92,7 +94,9 @@ void BM_PublishType2WholePipeline(benchmark::State& state) {
     StateManager::Instance()->Push(host);
     app.Step(4);
 
+    double pipelineMs = 0;
     for (auto _ : state) {
+        const auto runStart = std::chrono::steady_clock::now();
         ReleaseUIController::Info info;
         info.packname = "com.example.game";
         info.version = "1.0";
@@ -110,6 +114,9 @@ void BM_PublishType2WholePipeline(benchmark::State& state) {
             app.Step(1);
             if (!done) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        pipelineMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - runStart)
+                .count();
         state.PauseTiming();
         for (int i = 0; i < 10; ++i) {
             FileOperate::WaitForWorker();
@@ -144,6 +151,24 @@ void BM_PublishType2WholePipeline(benchmark::State& state) {
         state.counters["zip5_of_product_ms"] = spent.count() / kRuns;
         state.counters["product_MB"] =
             static_cast<double>(fs::file_size(tree / "product.zip")) / (1 << 20);
+        // The icon work the goal allows on top of the zip: the template's icon
+        // scaled to each size and written, as the run does it.
+        const auto iconStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRuns; ++i) {
+            auto icon = engine::Image::Load(Config::ProjectPath + "/icon/icon.png");
+            if (!icon) break;
+            for (const int size : ReleaseUIController::IconSizes())
+                SaveImage::ScaleTexture(*icon, static_cast<double>(size) / icon->Width(),
+                                        static_cast<double>(size) / icon->Height())
+                    .SavePNG((tree / ("icon" + std::to_string(size) + ".png")).string());
+        }
+        const std::chrono::duration<double, std::milli> icons =
+            std::chrono::steady_clock::now() - iconStart;
+        state.counters["icons_ms"] = icons.count() / kRuns;
+        // The goal: a run within 1.5 times the zip and the icons.
+        state.counters["ratio_to_zip5_and_icons"] =
+            static_cast<double>(state.iterations() ? pipelineMs / state.iterations() : 0) /
+            (state.counters["zip5_of_product_ms"] + state.counters["icons_ms"]);
     }
     StateManager::DestroyOnQuit();
     DialogManager::Reset();

@@ -24,10 +24,15 @@
 
 class AtomicWrite {
   public:
+    // Whether a write waits for the disk. A scratch file (a work folder that is
+    // packed and thrown away) still replaces its target whole, but its flushes
+    // would only make the run wait: nothing is lost when a power cut takes it.
+    enum class Sync { Flush, Scratch };
+
     // Writes the whole file, making missing parent folders. Empty on success,
     // otherwise what failed (naming the path); the target is then unchanged.
     static std::string Write(const std::filesystem::path& path, std::string_view bytes,
-                             unsigned mode = 0644) {
+                             unsigned mode = 0644, Sync sync = Sync::Flush) {
         namespace fs = std::filesystem;
         const fs::path folder = path.parent_path();
         std::error_code ec;
@@ -60,14 +65,14 @@ class AtomicWrite {
         std::string error;
         if (!WriteAll(fd, bytes))
             error = Errno("cannot write", temp);
-        else if (::fsync(fd) != 0)
+        else if (sync == Sync::Flush && ::fsync(fd) != 0)
             error = Errno("cannot flush", temp);
         if (::close(fd) != 0 && error.empty()) error = Errno("cannot close", temp);
         if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0)
             error = Errno("cannot replace", path);
         if (!error.empty()) ::unlink(temp.c_str());
         Release(temp.filename().string());
-        if (!error.empty()) return error;
+        if (!error.empty() || sync == Sync::Scratch) return error;
         int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);

@@ -166,10 +166,6 @@ std::string FolderLayout::ReleasePath() {
     return ZipCacheFolder() + "release/";
 }
 
-std::string FolderLayout::ReleaseZipPath() {
-    return ZipCacheFolder() + "release.zip";
-}
-
 std::string FolderLayout::CacheFolder() {
     return GetPlatform().appDataFolder + "/caches/";
 }

@@ -52,7 +52,6 @@ class FolderLayout : public ConfigState {
     static std::string SavePath();
     static std::string ZipCacheFolder();
     static std::string ReleasePath();
-    static std::string ReleaseZipPath();
     static std::string CacheFolder();
     static std::string NewPListPath();
     static std::string StatisticsPath();

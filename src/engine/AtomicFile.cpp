@@ -13,6 +13,12 @@ Status Write(const std::filesystem::path& path, std::string_view bytes, unsigned
     return Status::Ok();
 }
 
+Status WriteScratch(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+    std::string error = AtomicWrite::Write(path, bytes, mode, AtomicWrite::Sync::Scratch);
+    if (!error.empty()) return Status::Fail(std::move(error));
+    return Status::Ok();
+}
+
 std::optional<std::string> Read(const std::filesystem::path& path) {
     AtomicWrite::SweepFolderOf(path);
     std::error_code ec;

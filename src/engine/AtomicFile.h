@@ -18,6 +18,11 @@ namespace AtomicFile {
 // Creates missing parent folders. `mode` is the new file's permission bits.
 Status Write(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
+// The same whole-file replacement without waiting for the disk, for the files
+// of a work folder that is packed and removed (see AtomicWrite::Sync).
+Status WriteScratch(const std::filesystem::path& path, std::string_view bytes,
+                    unsigned mode = 0644);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> Read(const std::filesystem::path& path);
 

@@ -36,7 +36,6 @@ TEST_F(ConfigTest, ProjectPathsFollowTheOpenProject) {
 TEST_F(ConfigTest, ApplicationAndRootPaths) {
     Config::SetPlatform({"/app", "/pkg!/assets", "/root/", "Vellomar", "1.0"});
     EXPECT_EQ(Config::SavePath(), "/app/save/save.json");
-    EXPECT_EQ(Config::ReleaseZipPath(), "/app/cachezip/release.zip");
     EXPECT_EQ(Config::StatisticsPath(), "/app/statis.data");
     EXPECT_EQ(Config::New2ListPath(), "/root/.sys/plc");
     EXPECT_EQ(Config::ProjectListPath(), "/root/projectlist.json");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,17 +23,24 @@ fs::path FreshFolder(const std::string& name) {
     return p;
 }
 
+// The scratch writer skips only the flushes: it replaces files just as whole.
 TEST(AtomicFile, WritesWholeFilesIntoNewFoldersAndReplacesOldOnes) {
-    fs::path file = FreshFolder("write") / "a" / "b" / "data.json";
-    ASSERT_TRUE(engine::AtomicFile::Write(file, "first, and longer").ok());
-    ASSERT_TRUE(engine::AtomicFile::Write(file, std::string("se\0cond", 7), 0600).ok());
-    EXPECT_EQ(engine::AtomicFile::Read(file).value_or(""), std::string("se\0cond", 7));
-    struct stat st {};
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
-              1)
-        << "no temporary is left behind";
+    using Writer = engine::Status (*)(const fs::path&, std::string_view, unsigned);
+    const std::pair<const char*, Writer> writers[] = {
+        {"write", &engine::AtomicFile::Write}, {"scratch", &engine::AtomicFile::WriteScratch}};
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        fs::path file = FreshFolder(name) / "a" / "b" / "data.json";
+        ASSERT_TRUE(write(file, "first, and longer", 0644).ok());
+        ASSERT_TRUE(write(file, std::string("se\0cond", 7), 0600).ok());
+        EXPECT_EQ(engine::AtomicFile::Read(file).value_or(""), std::string("se\0cond", 7));
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+            << "no temporary is left behind";
+    }
 }
 
 TEST(AtomicFile, FailuresAreReportedAndTouchNothing) {

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Config.h"
-#include "data/DataManager.h"
 #include "data/EventConst.h"
 #include "engine/App.h"
+#include "engine/AtomicFile.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -22,7 +22,6 @@
 #include "services/bridges/desktop/DesktopFilePlugin.h"
 #include "services/bridges/desktop/DesktopPackage.h"
 #include "services/images/SaveImage.h"
-#include "services/zip/ZipManager.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +32,9 @@ constexpr const char* kStartScript = "start.sh";
 // The files of the installed package that only the editor needs.
 const std::vector<std::string> kEditorOnly = {"assets/tool/", "META-INF/"};
 
+// Everything written here lies in the work folder, which is packed and removed.
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
-    const Status s = DataManager::WriteFile(path, text);
+    const engine::Status s = engine::AtomicFile::WriteScratch(path, text);
     if (!s && error) *error = "cannot write " + path;
     return static_cast<bool>(s);
 }
@@ -121,7 +121,7 @@ void ReleaseUIController::LoadEnvironment() {
         ConfigFail();
         return;
     }
-    FileOperate::CopyPackage(FileOperate::Info("", Config::ReleaseZipPath(),
+    FileOperate::CopyPackage(FileOperate::Info("", Config::ReleasePath(),
                                                Step(&ReleaseUIController::ReleaseEnvironment),
                                                [this, weak = std::weak_ptr<bool>(alive_)] {
                                                    if (!weak.expired() && !ended_) Fail(2);
@@ -130,20 +130,8 @@ void ReleaseUIController::LoadEnvironment() {
 
 void ReleaseUIController::ReleaseEnvironment() {
     Show(3);
-    auto* zip = ZipManager::Inst();
-    if (!zip) {
-        Fail(4);
-        return;
-    }
-    auto weak = std::weak_ptr<bool>(alive_);
-    zip->UnCompless(
-        Config::ReleaseZipPath(), Config::ReleasePath(),
-        [this, weak](const ZipValue&) {
-            if (!weak.expired() && !ended_) CopyResources();
-        },
-        [this, weak](const ZipValue&) {
-            if (!weak.expired() && !ended_) Fail(4);
-        });
+    // The desktop's package copy arrives unpacked: nothing is left to extract.
+    CopyResources();
 }
 
 void ReleaseUIController::CopyResources() {
@@ -183,10 +171,14 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
     const std::string root = Config::ReleasePath();
     std::error_code ec;
     fs::remove_all(root + "icons", ec);
+    // The template project stays in the installed assets (the package copy
+    // leaves it out), so its icon and splash are taken from there.
+    const std::string templateFolder =
+        DesktopFilePlugin::AssetsRoot() + "/" + DesktopFilePlugin::kTemplateFolder + "/";
     auto pick = [&](const std::string& own, const std::string& fallback) {
-        return fs::is_regular_file(root + own, ec) ? root + own : root + fallback;
+        return fs::is_regular_file(root + own, ec) ? root + own : templateFolder + fallback;
     };
-    const std::string iconSource = pick("assets/icon/icon.png", "assets/NewProject/icon/icon.png");
+    const std::string iconSource = pick("assets/icon/icon.png", "icon/icon.png");
     std::string error;
     auto icon = engine::Image::Load(iconSource, &error);
     if (!icon || icon->Empty()) return "cannot read the icon " + iconSource + ": " + error;
@@ -203,8 +195,7 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
                                          : square.ScaledBilinear(size, size);
         if (!fitted.SavePNG(folder + model.packname + ".png", &error)) return error;
     }
-    const std::string splash =
-        pick("assets/splash/splash.png", "assets/NewProject/splash/splash.png");
+    const std::string splash = pick("assets/splash/splash.png", "splash/splash.png");
     fs::create_directories(root + "res", ec);
     fs::copy_file(splash, root + "res/splash.png", fs::copy_options::overwrite_existing, ec);
     if (ec) return "cannot copy the splash " + splash + ": " + ec.message();
@@ -222,13 +213,11 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
         "exec \"$here/" +
         program + "\" --assets \"$here/assets\" \"$@\"\n";
     if (!WriteText(root + kStartScript, script, &error)) return error;
-    // The unpacked copy of the program lost its execute bits; the packed
-    // product keeps what the files here have.
+    // The packed product keeps the execute bits the files here have.
     const auto runnable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                           fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(root + kStartScript, runnable, ec);
-    fs::permissions(root + program, runnable, ec);
-    if (ec) return "cannot make " + program + " runnable: " + ec.message();
+    if (ec) return std::string("cannot make ") + kStartScript + " runnable: " + ec.message();
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + Config::AppName() +
                               "\nExec=sh start.sh\nIcon=" + model.packname +
                               "\nTerminal=false\nCategories=Game;\n";

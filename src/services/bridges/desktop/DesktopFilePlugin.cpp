@@ -1,18 +1,17 @@
 #include "services/bridges/desktop/DesktopFilePlugin.h"
 
 #include <unistd.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/Resources.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/FileTree.h"
 #include "services/bridges/desktop/SharedLibraries.h"
-#include "services/zip/ZipArchive.h"
 
 namespace fs = std::filesystem;
 
@@ -34,56 +33,63 @@ std::optional<fs::path> ResolveAsset(const std::string& assetPath) {
     return fs::path(DesktopFilePlugin::AssetsRoot()) / rel;
 }
 
-zip_int64_t AddFile(zip_t* za, const std::string& path, const std::string& entry) {
-    zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, nullptr);
-    const zip_int64_t index = src ? zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-        if (src) zip_source_free(src);
-        throw std::runtime_error("cannot add " + path);
+// Copies one file or folder below `destination`, failing with what went wrong.
+void CopyInto(const fs::path& source, const fs::path& destination) {
+    std::string error;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(source, ec))) {
+        fs::create_directories(destination, ec);
+        if (ec) throw std::runtime_error("cannot create " + destination.string());
+        if (!FileTree::CopyFolderContents(source.string(), destination.string(), &error))
+            throw std::runtime_error(error);
+    } else if (!FileTree::CopyFile(source.string(), destination.string(), &error)) {
+        throw std::runtime_error(error);
     }
-    return index;
 }
 
-std::string WritePackage(const std::string& destination) {
+// The installed package, unpacked into the folder `destination`: the program,
+// the libraries that travel with it in "lib/" and "assets/", less the editor's
+// own asset folders that publishing deletes next anyway. Copying the tree
+// straight across instead of packing it and unpacking the package again halves
+// the time a publishing run spends before its own work begins.
+std::string WriteUnpackedPackage(const std::string& destination) {
     std::error_code ec;
-    fs::path dest(destination);
-    if (dest.has_parent_path()) fs::create_directories(dest.parent_path(), ec);
-    const std::string temp = destination + "." + std::to_string(getpid()) + ".part";
-    int code = 0;
-    zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za) return "cannot create " + destination;
+    const fs::path dest(destination);
+    fs::create_directories(dest, ec);
+    if (ec) return "cannot create " + destination;
     try {
         // A package without its program would be published as a game that
         // cannot start: a program that is not a file fails the copy.
-        fs::path program(DesktopFilePlugin::ProgramPath());
+        const fs::path program(DesktopFilePlugin::ProgramPath());
         if (!fs::is_regular_file(program, ec))
             throw std::runtime_error("the program " + program.string() + " is not a file");
-        const zip_int64_t index = AddFile(za, program.string(), program.filename().string());
-        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         (0100755u) << 16);
+        CopyInto(program, dest / program.filename());
+        fs::permissions(dest / program.filename(),
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        ec);
+        if (ec) throw std::runtime_error("cannot make the program runnable: " + ec.message());
         std::string error;
         auto libraries = SharedLibraries::ToBundle(program.string(), &error);
         if (!libraries) throw std::runtime_error(error);
-        if (!libraries->empty()) zip_dir_add(za, SharedLibraries::kFolder, ZIP_FL_ENC_UTF_8);
+        if (!libraries->empty()) fs::create_directories(dest / SharedLibraries::kFolder, ec);
+        // The system's libraries are links to their versioned files; the
+        // product carries the file under the name the program asks for.
         for (const auto& lib : *libraries)
-            AddFile(za, lib.path, std::string(SharedLibraries::kFolder) + lib.name);
-        zip_dir_add(za, "assets/", ZIP_FL_ENC_UTF_8);
-        ZipAddFolderTree(za, DesktopFilePlugin::AssetsRoot(), "assets/", true);
+            CopyInto(fs::canonical(lib.path), dest / SharedLibraries::kFolder / lib.name);
+        const fs::path assets(DesktopFilePlugin::AssetsRoot());
+        fs::directory_iterator entries(assets, ec);
+        if (ec) throw std::runtime_error("cannot list " + assets.string() + ": " + ec.message());
+        fs::create_directories(dest / "assets", ec);
+        for (const auto& e : entries) {
+            const std::string name = e.path().filename().string();
+            if (DesktopFilePlugin::IsEditorOnlyAsset(name) || e.is_symlink(ec)) continue;
+            CopyInto(e.path(), dest / "assets" / name);
+        }
     } catch (const std::exception& e) {
-        zip_discard(za);
-        fs::remove(temp, ec);
+        std::string ignored;
+        FileTree::Delete(destination, &ignored);
         return e.what();
-    }
-    if (zip_close(za) != 0) {
-        std::string message = std::string("cannot write ") + destination + ": " + zip_strerror(za);
-        zip_discard(za);
-        fs::remove(temp, ec);
-        return message;
-    }
-    fs::rename(temp, destination, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return "cannot replace " + destination;
     }
     return "success";
 }
@@ -153,7 +159,11 @@ void DesktopFilePlugin::copyAssetsToSD(const std::string& assetPath,
 }
 
 void DesktopFilePlugin::copyPackageToSD(const std::string& destination) {
-    Post([destination] { return WritePackage(destination); });
+    Post([destination] { return WriteUnpackedPackage(destination); });
+}
+
+bool DesktopFilePlugin::IsEditorOnlyAsset(const std::string& name) {
+    return name == kTemplateFolder || name == kToolsFolder;
 }
 
 std::optional<std::vector<std::uint8_t>> DesktopFilePlugin::readFilebytes(

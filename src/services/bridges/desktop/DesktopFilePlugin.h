@@ -19,6 +19,11 @@
 class DesktopFilePlugin {
   public:
     static constexpr const char* kClassName = "com.tarvik.utils.FileUtils";
+    // The asset folders only the editor uses: the template of new projects and
+    // the built-in tools.
+    static constexpr const char* kTemplateFolder = "NewProject";
+    static constexpr const char* kToolsFolder = "tool";
+    static bool IsEditorOnlyAsset(const std::string& name);
 
     // The plug-in instance; the desktop one unless a test installed another.
     static DesktopFilePlugin* getInst();
@@ -34,7 +39,9 @@ class DesktopFilePlugin {
     // Copies an asset folder's contents into the destination folder, or an
     // asset file to the destination path.
     virtual void copyAssetsToSD(const std::string& assetPath, const std::string& destination);
-    // Writes the installed package (a zip of the program and "assets/") to the path.
+    // Writes the installed package, unpacked, into the destination folder: the
+    // program, its travelling libraries in "lib/" and "assets/" without the
+    // editor-only asset folders. A failed copy leaves no folder behind.
     virtual void copyPackageToSD(const std::string& destination);
     // The bytes of an asset file, at once; nothing for a missing file.
     virtual std::optional<std::vector<std::uint8_t>> readFilebytes(const std::string& assetPath);

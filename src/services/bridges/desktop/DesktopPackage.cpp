@@ -120,8 +120,11 @@ Status ReadManifest(const std::string& path, json* out) {
     return CheckManifest(*out);
 }
 
+// The manifest and desktop entry edited here always lie in an unpacked work
+// folder that is packed next and then removed, so their writes don't wait for
+// the disk.
 Status WriteManifest(const std::string& path, const json& manifest) {
-    return engine::AtomicFile::Write(path, manifest.dump(2) + "\n");
+    return engine::AtomicFile::WriteScratch(path, manifest.dump(2) + "\n");
 }
 
 // ---- OpenSSL helpers ----
@@ -354,7 +357,7 @@ Status ModifyAppName(const std::string& older, const std::string& name, const st
     }
     attrs["label"] = name;
     if (entryText)
-        if (Status s = engine::AtomicFile::Write(*entryOut, *entryText); !s) return s;
+        if (Status s = engine::AtomicFile::WriteScratch(*entryOut, *entryText); !s) return s;
     return WriteManifest(output, manifest);
 }
 

@@ -35,6 +35,7 @@ class DesktopFilePluginTest : public ::testing::Test {
         WriteText(assets / "NewProject" / "data" / "system.json", "{}");
         WriteText(assets / "NewProject" / "image" / "a.png", "png");
         WriteText(assets / "tool" / "ipl", "tools");
+        WriteText(assets / "UI" / "RunUI" / "package.json", "ui");
         WriteText(dir / "secret.txt", "secret");
         fs::create_symlink(dir / "secret.txt", assets / "NewProject" / "link.txt");
         engine::Resources::SetFolder(assets);
@@ -76,42 +77,38 @@ TEST_F(DesktopFilePluginTest, CopiesAnAssetFolderOrFileAndAnswersInOrder) {
     EXPECT_FALSE(fs::exists(dir / "stolen"));
 }
 
-TEST_F(DesktopFilePluginTest, PackageCopyIsAZipOfTheProgramAndItsAssets) {
-    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+TEST_F(DesktopFilePluginTest, PackageCopyIsTheRunnableProgramAndItsAssetsLessTheEditorsOwn) {
+    fs::create_symlink(dir / "secret.txt", assets / "linked.txt");
+    const fs::path release = dir / "cachezip" / "release";
+    plugin.copyPackageToSD(release.string());
     EXPECT_EQ(Finish(), std::vector<std::string>{"success"});
-    std::string error;
-    auto archive = ZipArchive::Open((dir / "cachezip" / "release.zip").string(), &error);
-    ASSERT_TRUE(archive) << error;
-    std::vector<std::string> names;
-    for (std::uint64_t i = 0; i < archive->Count(); ++i) names.push_back(archive->Name(i));
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"assets/", "assets/NewProject/", "assets/NewProject/data/",
-                                        "assets/NewProject/data/system.json",
-                                        "assets/NewProject/image/", "assets/NewProject/image/a.png",
-                                        "assets/tool/", "assets/tool/ipl", "vellomar"}));
+    auto listing = Listing(release);
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(listing,
+              (std::vector<std::string>{"assets/", "assets/UI/", "assets/UI/RunUI/",
+                                        "assets/UI/RunUI/package.json=ui", "vellomar=ELF"}));
+    EXPECT_NE(fs::status(release / "vellomar").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
 }
 
-TEST_F(DesktopFilePluginTest, PackageCopyWithoutItsAssetsFails) {
-    engine::Resources::SetFolder(dir / "no-assets");
-    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
-    auto got = Finish();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_NE(got[0], "success");
-    EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
-}
-
-TEST_F(DesktopFilePluginTest, PackageCopyFailsWhenTheProgramIsNotAFile) {
+TEST_F(DesktopFilePluginTest, AFailedPackageCopyLeavesNoFolder) {
     fs::create_directories(dir / "folder");
-    for (const fs::path& program : {dir / "missing", dir / "folder"}) {
-        SCOPED_TRACE(program.string());
+    const fs::path release = dir / "cachezip" / "release";
+    const std::pair<fs::path, fs::path> cases[] = {
+        {dir / "vellomar", dir / "no-assets"},  // the assets are missing
+        {dir / "missing", assets},              // the program is missing
+        {dir / "folder", assets},               // the program is a folder
+    };
+    for (const auto& [program, folder] : cases) {
+        SCOPED_TRACE(program.string() + " " + folder.string());
         ::DesktopFilePlugin::SetProgramPath(program.string());
+        engine::Resources::SetFolder(folder);
         answers->got.clear();
-        plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+        plugin.copyPackageToSD(release.string());
         auto got = Finish();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_NE(got[0], "success");
-        EXPECT_FALSE(fs::exists(dir / "cachezip" / "release.zip"));
+        EXPECT_FALSE(fs::exists(release));
     }
 }
 
@@ -122,15 +119,12 @@ TEST_F(DesktopFilePluginTest, PackageCopyCarriesTheProgramsLibrariesBeyondTheBas
     auto expected = SharedLibraries::ToBundle(program, &error);
     ASSERT_TRUE(expected) << error;
     ::DesktopFilePlugin::SetProgramPath(program);
-    plugin.copyPackageToSD((dir / "cachezip" / "release.zip").string());
+    const fs::path release = dir / "cachezip" / "release";
+    plugin.copyPackageToSD(release.string());
     ASSERT_EQ(Finish(), std::vector<std::string>{"success"});
-    auto archive = ZipArchive::Open((dir / "cachezip" / "release.zip").string(), &error);
-    ASSERT_TRUE(archive) << error;
     std::set<std::string> libs, wanted;
-    for (std::uint64_t i = 0; i < archive->Count(); ++i) {
-        const std::string name = archive->Name(i);
-        if (name.rfind("lib/", 0) == 0 && name.size() > 4) libs.insert(name.substr(4));
-    }
+    for (const auto& e : fs::directory_iterator(release / "lib"))
+        libs.insert(e.path().filename().string());
     for (const auto& lib : *expected) wanted.insert(lib.name);
     EXPECT_FALSE(wanted.empty()) << "ls needs more than glibc here";
     EXPECT_EQ(libs, wanted);

@@ -124,6 +124,7 @@ BENCHMARK(BM_Sprites10000)
     ->Args({1, 1, 1})
     ->Args({4, 1, 1})
     ->Args({20, 1, 1})
+    ->Args({20, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // A map's screen: 200 walking actors, each of one of 20 character sheets (32 x 48

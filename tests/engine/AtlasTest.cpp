@@ -358,7 +358,7 @@ TEST_F(AtlasTest, SpritesAndSlicedSpritesLookAsDrawnFromTheirOwnSheets) {
             differing += apart.Pixel(x, y) != together.Pixel(x, y);
     EXPECT_EQ(differing, 0);
     EXPECT_LT(atlasCalls, apartCalls);
-    EXPECT_LE(atlasCalls, 2) << "the camera's clear and one call of sprites";
+    EXPECT_EQ(atlasCalls, 1) << "twenty sheets, cut and sliced, in one call";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Per-frame CPU cost of the scene renderer: 10,000 sprites (of 1, 4 or 20 sheets
-// interleaved in depth: one draw call samples up to sixteen sheets), 200 actors of 20
-// sheets among 300 bullets, and a full 96 x 96 map of
+// interleaved in depth: one draw call samples up to sixteen textures, and the runtime
+// atlas puts many sheets in one; atlas 0 draws every sheet from its own texture, for
+// comparison), 200 actors of 20 sheets among 300 bullets, and a full 96 x 96 map of
 // three tile layers (27,648 quads in 32 x 32 chunks, rows sorted with the actors).
 // Each iteration renders every camera and waits for the GPU (llvmpipe headless), on a
 // small window so rasterising costs little next to the renderer's own work.
@@ -106,18 +107,24 @@ void BM_Sprites10000(benchmark::State& state) {
     }
     Camera* cam = AddCamera({0, 0, -10}, 20);
     SceneRenderer renderer;
+    Batch::Shared().SetAtlasEnabled(state.range(2) != 0);
     if (state.range(1))
         RunCpuOnly(state, renderer, *cam);
     else
         RunFrames(state, renderer);
+    Batch::Shared().SetAtlasEnabled(true);
 }
 BENCHMARK(BM_Sprites10000)
-    ->ArgNames({"textures", "cpu_only"})
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({20, 0})
-    ->Args({1, 1})
-    ->Args({4, 1})
+    ->ArgNames({"textures", "cpu_only", "atlas"})
+    ->Args({1, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({20, 0, 1})
+    ->Args({4, 0, 0})
+    ->Args({20, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({4, 1, 1})
+    ->Args({20, 1, 1})
+    ->Args({20, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // A map's screen: 200 walking actors, each of one of 20 character sheets (32 x 48
@@ -146,9 +153,15 @@ void BM_Actors200Bullets300(benchmark::State& state) {
     }
     AddCamera({0, 0, -10}, 16);
     SceneRenderer renderer;
+    Batch::Shared().SetAtlasEnabled(state.range(0) != 0);
     RunFrames(state, renderer);
+    Batch::Shared().SetAtlasEnabled(true);
 }
-BENCHMARK(BM_Actors200Bullets300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Actors200Bullets300)
+    ->ArgNames({"atlas"})
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TileMap96x96x3(benchmark::State& state) {
     auto window = OpenWindow();

@@ -50,6 +50,9 @@ Batch::Batch() {
         glEnableVertexAttribArray(3);
         glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, sizeof(Vertex),
                                reinterpret_cast<void*>(offsetof(Vertex, source)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, sizeof(Vertex),
+                               reinterpret_cast<void*>(offsetof(Vertex, sheet)));
     }
     glBindVertexArray(0);
     vertices_.reserve(4096);
@@ -83,6 +86,8 @@ const Material& Batch::DefaultMaterial() {
 
 void Batch::Begin(const RenderTarget* target, RectInt viewport, const Mat4& viewProjection) {
     Flush();
+    // Nothing is pending now, so pages no sheet uses any more may go.
+    if (atlas_) atlas_->Trim();
     RenderTarget::Bind(target);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     viewport_ = viewport;
@@ -97,11 +102,27 @@ void Batch::BeginScreen(const RenderTarget* target, RectInt viewport) {
     yDown_ = true;
 }
 
+Atlas& Batch::GetAtlas() {
+    // Pages of 2048 hold a few dozen character sheets each; a larger page would
+    // only cost memory on small devices.
+    if (!atlas_) atlas_ = std::make_unique<Atlas>(2048);
+    return *atlas_;
+}
+
+void Batch::SetAtlasEnabled(bool on) {
+    Flush();
+    atlasEnabled_ = on;
+}
+
 std::uint32_t Batch::SourceFor(const DrawState& s) {
     const Material* m = s.material ? s.material : &DefaultMaterial();
     const Texture* t =
         s.texture ? s.texture : (m->MainTexture() ? m->MainTexture().get() : nullptr);
     if (!t) t = Texture::White().get();
+    const Shader* own = m->GetShader().get();
+    stampPlace_ = {};
+    if (atlasEnabled_ && own && own->Sources() > 1 && GetAtlas().Place(*t, &stampPlace_))
+        t = stampPlace_.page;
     if (!commands_.empty()) {
         Command& last = commands_.back();
         DrawState resolved = s;
@@ -123,6 +144,12 @@ std::uint32_t Batch::SourceFor(const DrawState& s) {
     return 0;
 }
 
+void Batch::Stamp(const DrawState& s, std::size_t vertexStart, std::size_t vertexCount) {
+    stampSource_ = SourceFor(s);
+    stampStart_ = vertexStart;
+    stampCount_ = vertexCount;
+}
+
 void Batch::ResolvePending() {
     // Add() hands out indices relative to its span; they become absolute here, once
     // the caller has written them.
@@ -130,10 +157,14 @@ void Batch::ResolvePending() {
         for (std::size_t i = 0; i < pendingCount_; ++i) indices_[pendingStart_ + i] += pendingBase_;
         pendingCount_ = 0;
     }
-    // Likewise the source unit: callers write whole vertices, so it goes in afterwards.
+    // Likewise the source unit and the sheet's place: callers write whole vertices,
+    // so these go in afterwards.
     if (stampCount_ != 0) {
-        for (std::size_t i = 0; i < stampCount_; ++i)
-            vertices_[stampStart_ + i].source = stampSource_;
+        Vertex* v = vertices_.data() + stampStart_;
+        for (std::size_t i = 0; i < stampCount_; ++i) {
+            v[i].source = stampSource_;
+            std::copy(stampPlace_.sheet, stampPlace_.sheet + 4, v[i].sheet);
+        }
         stampCount_ = 0;
     }
 }
@@ -141,16 +172,13 @@ void Batch::ResolvePending() {
 Batch::Span Batch::Add(const DrawState& state, int vertexCount, int indexCount) {
     ResolvePending();
     if (vertices_.size() + vertexCount > kMaxVertices) Flush();
-    const std::uint32_t source = SourceFor(state);
     std::size_t base = vertices_.size(), ibase = indices_.size();
+    Stamp(state, base, static_cast<std::size_t>(vertexCount));
     vertices_.resize(base + vertexCount);
     indices_.resize(ibase + indexCount);
     pendingStart_ = ibase;
     pendingCount_ = static_cast<std::size_t>(indexCount);
     pendingBase_ = static_cast<std::uint32_t>(base);
-    stampStart_ = base;
-    stampCount_ = static_cast<std::size_t>(vertexCount);
-    stampSource_ = source;
     commands_.back().indexCount += indexCount;
     return {vertices_.data() + base, indices_.data() + ibase};
 }
@@ -158,14 +186,11 @@ Batch::Span Batch::Add(const DrawState& state, int vertexCount, int indexCount) 
 Vertex* Batch::AddQuad(const DrawState& state) {
     ResolvePending();
     if (vertices_.size() + 4 > kMaxVertices) Flush();
-    const std::uint32_t source = SourceFor(state);
     auto base = static_cast<std::uint32_t>(vertices_.size());
+    Stamp(state, base, 4);
     vertices_.resize(base + 4);
     std::uint32_t q[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), q, q + 6);
-    stampStart_ = base;
-    stampCount_ = 4;
-    stampSource_ = source;
     commands_.back().indexCount += 6;
     return vertices_.data() + base;
 }
@@ -175,11 +200,10 @@ void Batch::AddLine(const DrawState& state, Vertex a, Vertex b) {
     s.primitive = Primitive::Lines;
     ResolvePending();
     if (vertices_.size() + 2 > kMaxVertices) Flush();
-    const std::uint32_t source = SourceFor(s);
-    a.source = b.source = source;
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.push_back(a);
     vertices_.push_back(b);
+    Stamp(s, base, 2);
     indices_.push_back(base);
     indices_.push_back(base + 1);
     commands_.back().indexCount += 2;

@@ -27,10 +27,18 @@
 // Vertex::source itself (callers leave it alone), so submissions whose only
 // difference is the texture merge even when they interleave in draw order. Each
 // texture keeps its own sampling and edges: nothing bleeds between sources.
+//
+// Through such a shader small point-sampled sheets are drawn from the runtime atlas
+// (Atlas.h), so many sheets take one texture unit: the batch packs a sheet on its
+// first draw and gives its vertices the sheet's place in the page. Callers' texture
+// coordinates stay the sheet's own; the shader picks the texel of the sheet they
+// name (clamped to the sheet, as its own texture clamps at its edges) and fetches it
+// from the page, so the picture is texel for texel the one drawn from the sheet.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/Atlas.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/RenderTarget.h"
@@ -43,6 +51,9 @@ struct Vertex {
     float u, v;
     std::uint32_t color;
     std::uint32_t source = 0;  // the texture unit; written by the batch
+    // Where the vertex's sheet sits in an atlas page: x, y of its first texel, width,
+    // height (width 0: the unit's texture is the sheet itself); written by the batch.
+    std::uint16_t sheet[4] = {0, 0, 0, 0};
 };
 
 enum class Primitive : std::uint8_t { Triangles, Lines };
@@ -99,6 +110,12 @@ class Batch {
 
     const Material& DefaultMaterial();
 
+    // The runtime atlas; off, every sheet draws from its own texture (the look is the
+    // same, only the draw calls differ).
+    Atlas& GetAtlas();
+    void SetAtlasEnabled(bool on);
+    bool AtlasEnabled() const { return atlasEnabled_; }
+
     // The most textures one draw call samples.
     static constexpr int kMaxSources = 16;
 
@@ -109,8 +126,11 @@ class Batch {
         int textureCount;
         std::size_t firstIndex, indexCount;
     };
-    // Makes the command for s current and answers the texture unit to draw with.
+    // Makes the command for s current and answers the texture unit to draw with; the
+    // sheet may be drawn from the atlas (stampPlace_ tells).
     std::uint32_t SourceFor(const DrawState& s);
+    // Begins the submission of vertexCount vertices from vertexStart.
+    void Stamp(const DrawState& s, std::size_t vertexStart, std::size_t vertexCount);
     void SetState(const DrawState& s);
     void ResolvePending();
     void Apply(const Command& c, const Command* previous);
@@ -134,6 +154,10 @@ class Batch {
     // The vertices of the last Add/AddQuad, stamped with their source once written.
     std::size_t stampStart_ = 0, stampCount_ = 0;
     std::uint32_t stampSource_ = 0;
+    // Where the last submission's sheet sits in the atlas (size 0: not there).
+    Atlas::Placement stampPlace_{};
+    std::unique_ptr<Atlas> atlas_;
+    bool atlasEnabled_ = true;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ std::shared_ptr<RenderTarget> RenderTarget::Create(int width, int height, std::s
     if (!color) return nullptr;
     auto rt = std::shared_ptr<RenderTarget>(new RenderTarget());
     rt->color_ = std::move(color);
+    rt->color_->keepApart_ = true;
     rt->generation_ = Graphics::Generation();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

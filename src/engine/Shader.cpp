@@ -35,15 +35,18 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in uint a_source;
+layout(location = 4) in uvec4 a_sheet;
 uniform mat4 u_mvp;
 out vec2 v_uv;
 out vec4 v_color;
 flat out uint v_source;
+flat out uvec4 v_sheet;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 1.0);
     v_uv = a_uv;
     v_color = a_color;
     v_source = a_source;
+    v_sheet = a_sheet;
 }
 )";
 
@@ -55,15 +58,26 @@ std::string SourceSampler(int i) {
 // What a shader that samples by source gets in front of its fragment stage: a sampler
 // per unit and SampleSource(uv), which reads the unit the vertex names. Samplers
 // cannot be indexed by a varying in GLSL ES 3.00, hence the chain; the unit is flat
-// over a triangle, so every fragment of it takes the same branch.
+// over a triangle, so every fragment of it takes the same branch. A vertex whose
+// sheet sits in an atlas page names its place (v_sheet: first texel x, y; width, height): the texel
+// the coordinate picks in the sheet, found as point sampling finds it and clamped at the sheet's
+// edges, is fetched from the page, so neighbours never show.
 std::string SourcePrelude(int sources) {
-    std::string text = "flat in uint v_source;\n";
+    std::string text =
+        "flat in uint v_source;\n"
+        "flat in uvec4 v_sheet;\n"
+        "vec4 SampleSheet(sampler2D s, vec2 uv) {\n"
+        "    if (v_sheet.z == 0u) return texture(s, uv);\n"
+        "    ivec2 size = ivec2(v_sheet.zw);\n"
+        "    ivec2 at = clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1);\n"
+        "    return texelFetch(s, at + ivec2(v_sheet.xy), 0);\n"
+        "}\n";
     for (int i = 0; i < sources; ++i) text += "uniform sampler2D " + SourceSampler(i) + ";\n";
     text += "vec4 SampleSource(vec2 uv) {\n";
     for (int i = 0; i + 1 < sources; ++i)
-        text += "    if (v_source == " + std::to_string(i) + "u) return texture(" +
+        text += "    if (v_source == " + std::to_string(i) + "u) return SampleSheet(" +
                 SourceSampler(i) + ", uv);\n";
-    text += "    return texture(" + SourceSampler(sources - 1) + ", uv);\n}\n";
+    text += "    return SampleSheet(" + SourceSampler(sources - 1) + ", uv);\n}\n";
     return text;
 }
 
@@ -176,6 +190,7 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
     glBindAttribLocation(prog, 1, "a_uv");
     glBindAttribLocation(prog, 2, "a_color");
     glBindAttribLocation(prog, 3, "a_source");
+    glBindAttribLocation(prog, 4, "a_sheet");
     glLinkProgram(prog);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/Atlas.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 
@@ -86,12 +87,14 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 Texture::~Texture() {
+    if (atlas_.serial != 0) Atlas::ReleaseOf(*this);
     if (id_ && Graphics::Available() && generation_ == Graphics::Generation())
         glDeleteTextures(1, &id_);
 }
 
 void Texture::Apply() {
     if (!id_ || generation_ != Graphics::Generation()) return;
+    ++version_;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE,
@@ -100,6 +103,7 @@ void Texture::Apply() {
 
 void Texture::SetFilter(TextureFilter f) {
     filter_ = f;
+    ++version_;
     if (!id_ || generation_ != Graphics::Generation()) return;
     GLint mode = f == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
     glBindTexture(GL_TEXTURE_2D, id_);
@@ -109,6 +113,7 @@ void Texture::SetFilter(TextureFilter f) {
 
 void Texture::ReadBack() {
     if (!id_ || generation_ != Graphics::Generation()) return;
+    ++version_;
     // GLES cannot read a texture directly; read it through a framebuffer.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -50,6 +50,7 @@ class Texture {
 
   private:
     friend class RenderTarget;
+    friend class Atlas;
     Texture() = default;
     static std::shared_ptr<Texture> Make(Image image, std::string* error);
 
@@ -58,6 +59,19 @@ class Texture {
     std::uint64_t generation_ = 0;
     TextureFilter filter_ = TextureFilter::Point;
     std::string name_;
+    // Bumped whenever the GPU copy changes, so a copy of it elsewhere knows it is stale.
+    std::uint64_t version_ = 0;
+    // Drawn into on the GPU (a render target's colour) or an atlas page: never copied
+    // into an atlas.
+    bool keepApart_ = false;
+    // The atlas copy, kept by the atlas (see Atlas.h); serial 0: none.
+    struct AtlasPlace {
+        std::uint64_t serial = 0, version = 0;
+        int page = 0, shelf = 0, x = 0, y = 0, width = 0, height = 0;
+        const Texture* pageTexture = nullptr;
+        std::uint16_t sheet[4] = {0, 0, 0, 0};
+    };
+    mutable AtlasPlace atlas_;
 };
 
 }  // namespace engine

@@ -142,6 +142,85 @@ TEST_F(BatchTest, SheetsDrawnInterleavedInOneCallLookAsDrawnApartWithoutBleeding
     EXPECT_EQ(bled, 0) << "every pixel of a quad shows its own cell, edges included";
 }
 
+// The call log names what began each call, so a trace shows what splits batches.
+TEST_F(BatchTest, CallLogNamesWhatBeganEachCall) {
+    auto sheetA = Solid({1, 0, 0, 1}, 2, 2), sheetB = Solid({0, 1, 0, 1}, 2, 2);
+    auto additive = Material::Create("Mobile/Particles/Additive");
+    auto single = Material::Create("UI/Default");
+    ASSERT_TRUE(additive && single);
+    DrawState base;
+    base.texture = sheetA.get();
+    struct Step {
+        DrawState state;
+        bool begin;  // a new pass first
+    };
+    auto with = [&](auto change) {
+        DrawState s = base;
+        change(s);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<BatchBreak> calls;
+    };
+    const Case cases[] = {
+        {"one state", {{base, false}, {base, false}}, {BatchBreak::Pass}},
+        {"a sheet more on a shader that samples by source",
+         {{base, false}, {with([&](DrawState& s) { s.texture = sheetB.get(); }), false}},
+         {BatchBreak::Pass}},
+        {"a sheet more on a shader of one source",
+         {{with([&](DrawState& s) { s.material = single.get(); }), false},
+          {with([&](DrawState& s) {
+               s.material = single.get();
+               s.texture = sheetB.get();
+           }),
+           false}},
+         {BatchBreak::Pass, BatchBreak::Sources}},
+        {"blend",
+         {{base, false}, {with([](DrawState& s) { s.blend = BlendMode::Additive; }), false}},
+         {BatchBreak::Pass, BatchBreak::Blend}},
+        {"material",
+         {{base, false}, {with([&](DrawState& s) { s.material = additive.get(); }), false}},
+         {BatchBreak::Pass, BatchBreak::Material}},
+        {"scissor",
+         {{with([](DrawState& s) {
+               s.scissor = true;
+               s.scissorRect = {0, 0, 10, 10};
+           }),
+           false},
+          {with([](DrawState& s) {
+               s.scissor = true;
+               s.scissorRect = {0, 0, 20, 10};
+           }),
+           false}},
+         {BatchBreak::Pass, BatchBreak::Scissor}},
+        {"depth",
+         {{base, false}, {with([](DrawState& s) { s.depthTest = true; }), false}},
+         {BatchBreak::Pass, BatchBreak::Depth}},
+        {"a new pass", {{base, false}, {base, true}}, {BatchBreak::Pass, BatchBreak::Pass}},
+    };
+    Batch& b = Batch::Shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawCallRecord> log;
+        b.SetCallLog(&log);
+        b.BeginScreen(nullptr, Win().ContentRect());
+        for (const Step& step : c.steps) {
+            if (step.begin) b.BeginScreen(nullptr, Win().ContentRect());
+            FillScreenQuad(b, step.state, 0, 0, 5, 5, Color::White());
+        }
+        b.End();
+        b.SetCallLog(nullptr);
+        ASSERT_EQ(log.size(), c.calls.size());
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].why, c.calls[i]) << "call " << i << ": " << BatchBreakName(log[i].why);
+            EXPECT_EQ(log[i].pass, c.steps.back().begin && i + 1 == log.size() ? 2 : 1);
+        }
+        EXPECT_EQ(log.front().texture, sheetA.get());
+    }
+}
+
 TEST_F(BatchTest, MoreSheetsThanOneCallSamplesSplitTheCall) {
     std::vector<std::shared_ptr<Texture>> sheets;
     for (int i = 0; i < Batch::kMaxSources + 1; ++i)

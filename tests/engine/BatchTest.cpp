@@ -183,8 +183,14 @@ TEST_F(BatchTest, CutoutSpritesOfManySheetsShareOneCall) {
 TEST_F(BatchTest, CallLogNamesWhatBeganEachCall) {
     auto sheetA = Solid({1, 0, 0, 1}, 2, 2), sheetB = Solid({0, 1, 0, 1}, 2, 2);
     auto additive = Material::Create("Mobile/Particles/Additive");
-    auto single = Material::Create("UI/Default");
-    ASSERT_TRUE(additive && single);
+    auto oneSource = Shader::FromSource("One source", R"(//! blend alpha
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv) * v_color; })");
+    ASSERT_TRUE(additive && oneSource);
+    auto single = std::make_shared<Material>(oneSource);
     DrawState base;
     base.texture = sheetA.get();
     struct Step {

@@ -1,5 +1,5 @@
 // Opaque where alpha reaches _Cutoff.x, nothing elsewhere: hard-edged sprites that
-// write depth. Samples by source, so actors of many sheets share a draw call.
+// write depth. Samples by source, so characters of many sheets share a draw call.
 //! blend opaque
 //! queue opaque
 //! sources 16

@@ -4,14 +4,21 @@
 // screen tone and a long flash, 100 rain particles, 20 pictures and a text box
 // typing. Reports the time of a whole frame (the steps, the scene and the UI
 // drawn by the GL driver), the draw calls and the heap allocations of a steady
-// frame.
+// frame. To trace them: VELLOMAR_DRAW_TRACE=1 lists one frame's draw calls with
+// what began each (shader, first texture, the state that changed), and
+// VELLOMAR_ALLOC_TRACE=1 prints the call stacks of a few steady frames'
+// allocations as module offsets for addr2line.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/GameDataFolder.h"
 #include "app/InputScript.h"
@@ -22,97 +29,45 @@
 #include "engine/StateDump.h"
 #include "engine/Window.h"
 #include "support/AllocationCount.h"
+#include "support/ReferenceScene.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
-constexpr int kSprites = 200;
-constexpr int kPictures = 20;
-constexpr int kField = 1;  // the template's largest map
+// VELLOMAR_ALLOC_TRACE=1: the call stacks of a few steady frames' allocations, as
+// offsets into their modules for addr2line.
+constexpr int kStackDepth = 24;
+constexpr int kMaxStacks = 64;
+void* stacks[kMaxStacks][kStackDepth];
+int stackDepths[kMaxStacks];
+int stackCount = 0;
+thread_local bool inHook = false;
 
-json Read(const fs::path& file) {
-    std::ifstream in(file);
-    return json::parse(in);
+void RecordStack(std::size_t) {
+    if (inHook || stackCount >= kMaxStacks) return;
+    inHook = true;
+    stackDepths[stackCount] = backtrace(stacks[stackCount], kStackDepth);
+    ++stackCount;
+    inHook = false;
 }
 
-void Write(const fs::path& file, const json& value) {
-    std::ofstream(file) << value.dump();
-}
-
-json Command(const std::string& type, std::initializer_list<int> parm) {
-    return {{"layer", 0}, {"type", type}, {"parm", std::vector<int>(parm)}};
-}
-
-// The shipped assets with the template as the game, starting on the field,
-// which holds the sprites and an event that sets the scene up as it is entered.
-fs::path MakeTree() {
-    const fs::path assets = VELLOMAR_ASSETS_FOR_BENCH;
-    const fs::path tree = fs::temp_directory_path() / "vellomar-reference-scene";
-    fs::remove_all(tree);
-    fs::copy(assets, tree, fs::copy_options::recursive);
-    fs::remove_all(tree / "NewProject");
-    fs::copy(assets / "NewProject", tree, fs::copy_options::recursive);
-    std::ofstream(tree / "config.txt") << R"({"type":3,"version":"1.0","s":0})";
-
-    const fs::path data = tree / "data";
-    json system = Read(data / "system.json");
-    system["StartMapID"] = kField;
-    Write(data / "system.json", system);
-
-    const fs::path mapFile = data / ("map" + std::to_string(kField) + ".json");
-    json map = Read(mapFile);
-    const int width = map["Width"], height = map["Height"];
-    json& events = map["MapEventList"];
-    const json walker = events[0];  // a slime: its sheet, walking at random
-    const char* sheets[] = {"Slime.png", "Bat.png", "Elder.png", "Girl.png", "Mother.png"};
-    int id = 100;
-    for (int i = 0; static_cast<int>(events.size()) < kSprites; ++i) {
-        json e = walker;
-        e["Id"] = ++id;
-        e["Name"] = "Walker";
-        e["tag"] = -1;  // a plain walker, not a fighter
-        e["Pos"] = (i * 7) % (width * height);
-        e["PageList"][0]["HeadPath"] = sheets[i % 5];
-        e["PageList"][0]["MoveType"] = 1;
-        events.push_back(e);
+void PrintStacks() {
+    for (int i = 0; i < stackCount; ++i) {
+        std::fprintf(stderr, "allocation %d:\n", i);
+        for (int k = 2; k < stackDepths[i]; ++k) {
+            Dl_info info{};
+            if (dladdr(stacks[i][k], &info) && info.dli_fname)
+                std::fprintf(stderr, "  %s +0x%lx\n", info.dli_fname,
+                             static_cast<unsigned long>(static_cast<char*>(stacks[i][k]) -
+                                                        static_cast<char*>(info.dli_fbase)));
+        }
     }
-    json setup = walker;
-    setup["Id"] = ++id;
-    setup["Name"] = "Scene";
-    setup["tag"] = -1;
-    setup["Pos"] = 0;
-    json& page = setup["PageList"][0];
-    page["Execute"] = 3;  // on entering the map
-    page["HeadPath"] = "";
-    page["MoveType"] = 0;
-    json list = json::array();
-    list.push_back(Command("PictureModel", {3, 20, -10, -20, 30, 0}));        // tone
-    list.push_back(Command("PictureModel", {4, 100, 100, 100, 60, 100000}));  // a long flash
-    list.push_back(Command("PictureModel", {6, 1, 0, 10, 0, 0}));             // 100 raindrops
-    for (int n = 1; n <= kPictures; ++n) {
-        json photo = Command("PhotoModel", {0, n, 30 * n, 50 * n, 100, 100, 4, 0, 0, 0, 0, 0, 0});
-        photo["path"] = "TownMap.png";
-        list.push_back(photo);
-    }
-    json text = {{"layer", 0},
-                 {"type", "DialogModel"},
-                 {"place", 2},
-                 {"targetID", -1},
-                 {"showBg", 1},
-                 {"speed", 2},
-                 {"content", std::string(2000, 'a')}};
-    list.push_back(text);
-    list.push_back({{"layer", 0}, {"type", "AddModel"}});
-    page["CommandList"] = list;
-    events.push_back(setup);
-    Write(mapFile, map);
-    return tree;
 }
 
 void ReferenceScene(benchmark::State& state) {
-    const fs::path tree = MakeTree();
+    const fs::path tree =
+        referencescene::MakeTree(VELLOMAR_ASSETS_FOR_BENCH, "vellomar-reference-scene");
     engine::Resources::SetFolder(tree);
     GameDataFolder::Apply(tree);
     engine::WindowOptions o;
@@ -132,9 +87,9 @@ void ReferenceScene(benchmark::State& state) {
         engine::App& app = program.App();
         engine::InputInjector injector(app);
         // Fire on the title starts a new game.
-        auto script = InputScript::Parse("20 keydown Return\n21 keyup Return\n", nullptr);
+        auto script = InputScript::Parse(referencescene::kStartScript, nullptr);
         script->Play(app, injector, [](engine::Vec2 p) { return p; });
-        for (int i = 0; i < 240; ++i) app.Frame();
+        for (int i = 0; i < referencescene::kSettleFrames; ++i) app.Frame();
         const std::string dump = app.GetStateDump().Produce();
         if (dump.find("box dialog") == std::string::npos) {
             state.SkipWithError("the scene did not come up: no text box");
@@ -150,6 +105,39 @@ void ReferenceScene(benchmark::State& state) {
             allocations += allocationcount::Count() - before;
             drawCalls += batch.DrawCalls();
             ++frames;
+        }
+        if (std::getenv("VELLOMAR_ALLOC_TRACE")) {
+            stackCount = 0;
+            backtrace(stacks[0], 1);  // loads the unwinder before the hook is set
+            allocationcount::SetHook(RecordStack);
+            for (int i = 0; i < 60; ++i) app.Frame();
+            allocationcount::SetHook(nullptr);
+            PrintStacks();
+        }
+        // VELLOMAR_DRAW_TRACE=1 lists one more frame's draw calls and what began each.
+        if (std::getenv("VELLOMAR_DRAW_TRACE")) {
+            std::vector<engine::DrawCallRecord> log;
+            log.reserve(256);
+            batch.SetCallLog(&log);
+            app.Frame();
+            batch.SetCallLog(nullptr);
+            for (const engine::DrawCallRecord& r : log) {
+                const engine::Shader* shader = r.material ? r.material->GetShader().get() : nullptr;
+                // Textures made by code have no file name: their size tells them apart.
+                std::string texture = "-";
+                if (r.texture)
+                    texture = !r.texture->Name().empty()
+                                  ? r.texture->Name()
+                                  : "#" + std::to_string(r.texture->Width()) + "x" +
+                                        std::to_string(r.texture->Height());
+                std::fprintf(
+                    stderr,
+                    "pass %d %-9s %-24s %-28s x%d blend %d scissor %d %d,%d %dx%d idx %zu\n",
+                    r.pass, engine::BatchBreakName(r.why), shader ? shader->Name().c_str() : "-",
+                    texture.c_str(), r.textureCount, static_cast<int>(r.blend), r.scissor ? 1 : 0,
+                    r.scissorRect.x, r.scissorRect.y, r.scissorRect.width, r.scissorRect.height,
+                    r.indexCount);
+            }
         }
         const double n = static_cast<double>(std::max(frames, 1LL));
         state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;

@@ -185,6 +185,7 @@ void Launch::Start() {
 }
 
 void Launch::OnDestroy() {
+    StopSplashWatch();
     if (engine::App* app = engine::App::Current())
         for (auto id : dumpIds_) app->GetStateDump().Remove(id);
     dumpIds_.clear();
@@ -348,7 +349,32 @@ void Launch::GameInit() {
     PopupManager::SetCompoment(Recording(&GameToast));
     GameRunHost::Install();
     SingleData::Load();
-    if (UState* title = Seams().createTitleScreen()) StateManager::Instance()->Push(title);
+    if (UState* title = Seams().createTitleScreen()) {
+        StateManager::Instance()->Push(title);
+        SplashGivesWayPast(title);
+    }
+}
+
+void Launch::SplashGivesWayPast(const UState* title) {
+    // The title comes up under the splash and takes keys at once, so a player
+    // may start or load a game before the splash is done; it would fade over the
+    // first seconds of play. Once the title is no longer the screen on top, what
+    // is left of the splash goes. Only the pointer is compared: the title may
+    // be gone by then.
+    if (!Splash()) return;
+    ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
+        this, kSplashWatch, [ref = engine::Ref<Launch>(this), title](const std::any&) {
+            Launch* self = ref.Get();
+            StateManager* screens = StateManager::Instance();
+            ui::Component* splash = self ? self->Splash() : nullptr;
+            if (splash && screens && screens->CurState() == title) return;
+            if (splash) splash->RemoveFromParent();
+            if (self) self->StopSplashWatch();
+        }));
+}
+
+void Launch::StopSplashWatch() {
+    ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kSplashWatch, [](const std::any&) {}));
 }
 
 void Launch::LoadSplash() {

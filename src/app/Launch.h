@@ -74,6 +74,10 @@ class Launch : public engine::Component {
 
   private:
     void OnPermission(bool granted);
+    // The splash goes once a screen replaces the title on top of the stack.
+    void SplashGivesWayPast(const UState* title);
+    void StopSplashWatch();
+    static constexpr std::uintptr_t kSplashWatch = 1;
     std::optional<AppRunStateModel> runState_;
     std::weak_ptr<ui::Component> splash_;
     std::vector<std::uint64_t> dumpIds_;

@@ -27,7 +27,40 @@ bool SameState(const DrawState& a, const DrawState& b) {
            a.depthTest == b.depthTest && a.depthWrite == b.depthWrite && a.scissor == b.scissor &&
            a.primitive == b.primitive && (!a.scissor || a.scissorRect == b.scissorRect);
 }
+
+// The first difference SameState finds, in its order.
+BatchBreak Difference(const DrawState& a, const DrawState& b) {
+    if (!SameMaterial(a.material, b.material)) return BatchBreak::Material;
+    if (a.blend != b.blend) return BatchBreak::Blend;
+    if (a.depthTest != b.depthTest || a.depthWrite != b.depthWrite) return BatchBreak::Depth;
+    if (a.scissor != b.scissor || (a.scissor && !(a.scissorRect == b.scissorRect)))
+        return BatchBreak::Scissor;
+    if (a.primitive != b.primitive) return BatchBreak::Primitive;
+    return BatchBreak::Sources;
+}
 }  // namespace
+
+const char* BatchBreakName(BatchBreak b) {
+    switch (b) {
+        case BatchBreak::Pass:
+            return "pass";
+        case BatchBreak::Material:
+            return "material";
+        case BatchBreak::Blend:
+            return "blend";
+        case BatchBreak::Depth:
+            return "depth";
+        case BatchBreak::Scissor:
+            return "scissor";
+        case BatchBreak::Primitive:
+            return "primitive";
+        case BatchBreak::Sources:
+            return "sources";
+        case BatchBreak::Full:
+            return "full";
+    }
+    return "?";
+}
 
 Batch::Batch() {
     generation_ = Graphics::Generation();
@@ -88,6 +121,7 @@ void Batch::Begin(const RenderTarget* target, RectInt viewport, const Mat4& view
     Flush();
     // Nothing is pending now, so pages no sheet uses any more may go.
     if (atlas_) atlas_->Trim();
+    ++pass_;
     RenderTarget::Bind(target);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     viewport_ = viewport;
@@ -123,10 +157,13 @@ std::uint32_t Batch::SourceFor(const DrawState& s) {
     stampPlace_ = {};
     if (atlasEnabled_ && own && own->Sources() > 1 && GetAtlas().Place(*t, &stampPlace_))
         t = stampPlace_.page;
+    DrawState resolved = s;
+    resolved.material = m;
+    BatchBreak why = overflowed_ ? BatchBreak::Full : BatchBreak::Pass;
+    overflowed_ = false;
     if (!commands_.empty()) {
         Command& last = commands_.back();
-        DrawState resolved = s;
-        resolved.material = m;
+        why = Difference(resolved, last.state);
         if (SameState(resolved, last.state)) {
             for (int i = 0; i < last.textureCount; ++i)
                 if (last.textures[i] == t) return static_cast<std::uint32_t>(i);
@@ -138,8 +175,7 @@ std::uint32_t Batch::SourceFor(const DrawState& s) {
             }
         }
     }
-    Command c{s, {t}, 1, indices_.size(), 0};
-    c.state.material = m;
+    Command c{resolved, {t}, 1, indices_.size(), 0, why};
     commands_.push_back(c);
     return 0;
 }
@@ -171,7 +207,7 @@ void Batch::ResolvePending() {
 
 Batch::Span Batch::Add(const DrawState& state, int vertexCount, int indexCount) {
     ResolvePending();
-    if (vertices_.size() + vertexCount > kMaxVertices) Flush();
+    if (vertices_.size() + vertexCount > kMaxVertices) FlushFull();
     std::size_t base = vertices_.size(), ibase = indices_.size();
     Stamp(state, base, static_cast<std::size_t>(vertexCount));
     vertices_.resize(base + vertexCount);
@@ -185,7 +221,7 @@ Batch::Span Batch::Add(const DrawState& state, int vertexCount, int indexCount) 
 
 Vertex* Batch::AddQuad(const DrawState& state) {
     ResolvePending();
-    if (vertices_.size() + 4 > kMaxVertices) Flush();
+    if (vertices_.size() + 4 > kMaxVertices) FlushFull();
     auto base = static_cast<std::uint32_t>(vertices_.size());
     Stamp(state, base, 4);
     vertices_.resize(base + 4);
@@ -199,7 +235,7 @@ void Batch::AddLine(const DrawState& state, Vertex a, Vertex b) {
     DrawState s = state;
     s.primitive = Primitive::Lines;
     ResolvePending();
-    if (vertices_.size() + 2 > kMaxVertices) Flush();
+    if (vertices_.size() + 2 > kMaxVertices) FlushFull();
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.push_back(a);
     vertices_.push_back(b);
@@ -292,11 +328,20 @@ void Batch::Flush() {
                        reinterpret_cast<void*>(c.firstIndex * sizeof(std::uint32_t)));
         ++drawCalls_;
         Graphics::CountDrawCall();
+        if (callLog_)
+            callLog_->push_back({c.state.material, c.textures[0], c.textureCount, c.state.blend,
+                                 c.state.scissor, c.state.scissorRect, c.state.primitive,
+                                 c.indexCount, pass_, c.why});
     }
     vertices_.clear();
     indices_.clear();
     commands_.clear();
     glBindVertexArray(0);
+}
+
+void Batch::FlushFull() {
+    Flush();
+    overflowed_ = true;
 }
 
 void Batch::Discard() {

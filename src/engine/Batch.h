@@ -58,6 +58,20 @@ struct Vertex {
 
 enum class Primitive : std::uint8_t { Triangles, Lines };
 
+// Why a draw call begins where it does: the first of a pass (Begin, or a flush from
+// outside), or what differs from the submission before it.
+enum class BatchBreak : std::uint8_t {
+    Pass,
+    Material,
+    Blend,
+    Depth,
+    Scissor,
+    Primitive,
+    Sources,  // the shader samples no more textures in one call
+    Full,     // the vertex buffer of one flush is full
+};
+const char* BatchBreakName(BatchBreak b);
+
 struct DrawState {
     const Material* material = nullptr;  // null: the built-in "Unlit/Transparent"
     const Texture* texture = nullptr;    // null: the material's main texture, else white
@@ -67,6 +81,20 @@ struct DrawState {
     bool scissor = false;
     RectInt scissorRect;  // in the pixel space of Begin/BeginScreen
     Primitive primitive = Primitive::Triangles;
+};
+
+// One draw call as the batch made it, for finding what splits batches.
+struct DrawCallRecord {
+    const Material* material = nullptr;
+    const Texture* texture = nullptr;  // the first of its sources
+    int textureCount = 0;
+    BlendMode blend = BlendMode::Alpha;
+    bool scissor = false;
+    RectInt scissorRect;
+    Primitive primitive = Primitive::Triangles;
+    std::size_t indexCount = 0;
+    int pass = 0;  // Begin calls since the log was set
+    BatchBreak why = BatchBreak::Pass;
 };
 
 class Batch {
@@ -107,6 +135,12 @@ class Batch {
     // Draw calls made since the last ResetStats.
     long long DrawCalls() const { return drawCalls_; }
     void ResetStats() { drawCalls_ = 0; }
+    // Appends a record of every draw call to log (which must outlive its use) until
+    // set to null. A tracing seam: with no log nothing is recorded.
+    void SetCallLog(std::vector<DrawCallRecord>* log) {
+        callLog_ = log;
+        pass_ = 0;
+    }
 
     const Material& DefaultMaterial();
 
@@ -125,6 +159,7 @@ class Batch {
         const Texture* textures[kMaxSources];
         int textureCount;
         std::size_t firstIndex, indexCount;
+        BatchBreak why;
     };
     // Makes the command for s current and answers the texture unit to draw with; the
     // sheet may be drawn from the atlas (stampPlace_ tells).
@@ -132,6 +167,7 @@ class Batch {
     // Begins the submission of vertexCount vertices from vertexStart.
     void Stamp(const DrawState& s, std::size_t vertexStart, std::size_t vertexCount);
     void SetState(const DrawState& s);
+    void FlushFull();
     void ResolvePending();
     void Apply(const Command& c, const Command* previous);
 
@@ -148,6 +184,9 @@ class Batch {
     int set_ = 0;
     std::uint64_t generation_ = 0;
     long long drawCalls_ = 0;
+    std::vector<DrawCallRecord>* callLog_ = nullptr;
+    int pass_ = 0;
+    bool overflowed_ = false;  // the flush under way was forced by a full buffer
     std::shared_ptr<Material> default_;
     std::size_t pendingStart_ = 0, pendingCount_ = 0;
     std::uint32_t pendingBase_ = 0;

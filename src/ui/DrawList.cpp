@@ -6,13 +6,15 @@ namespace ui {
 
 namespace {
 bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 Rect Union(const Rect& a, const Rect& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
     float l = std::min(a.x, b.x), t = std::min(a.y, b.y);
-    float r = std::max(a.x + a.width, b.x + b.width), btm = std::max(a.y + a.height, b.y + b.height);
+    float r = std::max(a.x + a.width, b.x + b.width),
+          btm = std::max(a.y + a.height, b.y + b.height);
     return {l, t, r - l, btm - t};
 }
 }  // namespace
@@ -86,6 +88,13 @@ void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Colo
 void DrawList::Flatten() const {
     if (flat_) return;
     indices_.clear();
+    // Grown by doubling ahead of the copies: a range insert larger than what is
+    // already there grows to the exact size, so a list that gains a little every
+    // frame (a text typing in the last batch) would allocate every frame.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < batches_.size(); ++i)
+        if (batches_[i].host < 0) total += batchIndices_[i].size();
+    if (total > indices_.capacity()) indices_.reserve(std::max(total, 2 * indices_.capacity()));
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         batches_[i].firstIndex = std::uint32_t(indices_.size());
         if (batches_[i].host >= 0) continue;
@@ -97,13 +106,14 @@ void DrawList::Flatten() const {
 
 void DrawList::AddRect(const Texture* tex, const Affine& m, const Rect& d, const Rect& uv,
                        Color32 color) {
-    Vec2 c[4] = {m.Apply({d.x, d.y}), m.Apply({d.x + d.width, d.y}), m.Apply({d.x + d.width, d.y + d.height}),
-                 m.Apply({d.x, d.y + d.height})};
+    Vec2 c[4] = {m.Apply({d.x, d.y}), m.Apply({d.x + d.width, d.y}),
+                 m.Apply({d.x + d.width, d.y + d.height}), m.Apply({d.x, d.y + d.height})};
     if (m.AxisAligned()) {  // cheap reject of what lies wholly outside the clip
         const Rect& clip = clips_.back();
         float l = std::min(c[0].x, c[2].x), r = std::max(c[0].x, c[2].x);
         float t = std::min(c[0].y, c[2].y), b = std::max(c[0].y, c[2].y);
-        if (r <= clip.x || l >= clip.x + clip.width || b <= clip.y || t >= clip.y + clip.height) return;
+        if (r <= clip.x || l >= clip.x + clip.width || b <= clip.y || t >= clip.y + clip.height)
+            return;
     }
     AddQuad(tex, c, uv, color);
 }

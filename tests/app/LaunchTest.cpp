@@ -6,6 +6,7 @@
 #include <set>
 
 #include "LaunchTestSupport.h"
+#include "frame/BaseController.h"
 #include "frame/views/EventEditorViews.h"
 #include "screens/input/GameInputUICtrl.h"
 #include "services/zip/PackedData.h"
@@ -185,6 +186,31 @@ TEST_F(LaunchTest, APlainGameReadsItsProjectFromThePackageAssetsAndOpensItsTitle
     app_.Step(1);
     EXPECT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
     EXPECT_TRUE(launch_->Splash()) << "the splash lies over the title";
+}
+
+// The title comes up under the splash and takes keys at once; a game started or
+// loaded from under it takes the splash away, so play never begins under a
+// fading picture. While the title stays on top, the splash keeps its time.
+TEST_F(LaunchTest, TheSplashGoesOnceAScreenReplacesTheTitleOnTop) {
+    struct Blank : BaseController {
+        void OnInit() override {
+            mview = std::make_shared<ui::Component>();
+            BaseController::OnInit();
+        }
+    };
+    // The pictures without a graphics context, and the title music this tree leaves out.
+    support::ExpectWarnings(5);
+    AddTemplateGame();
+    Write("config.txt", R"({"type":3,"version":"1","s":0})");
+    Place();
+    app_.Step(2);
+    ASSERT_EQ(Screens(), std::vector<std::string>{"GameTittleUICtrl"});
+    app_.Step(20);  // 1.1 s: the splash is fading
+    ASSERT_TRUE(launch_->Splash());
+    StateManager::Instance()->Push(BaseController::CreateK<Blank>());
+    app_.Step(2);
+    EXPECT_FALSE(launch_->Splash());
+    EXPECT_EQ(Screens().size(), 2u) << "the title under the new screen";
 }
 
 TEST_F(LaunchTest, APackedGameOpensItsTitleFromTheUnpackedData) {

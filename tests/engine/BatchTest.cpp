@@ -88,9 +88,12 @@ std::shared_ptr<Texture> CellSheet(const std::uint32_t (&colours)[4]) {
 
 // Quads of 7 x 7 screen pixels in rows, each showing one cell of sheet a or b in turn,
 // so the two sheets alternate in draw order; a flush after every quad when apart.
-void DrawCells(Batch& b, const Texture* a, const Texture* other, bool apart) {
+void DrawCells(Batch& b, const Texture* a, const Texture* other, bool apart,
+               const Material* material = nullptr, const Material* otherMaterial = nullptr) {
     for (int i = 0; i < 12 * 21; ++i) {
         DrawState s;
+        s.material = i % 2 ? otherMaterial : material;
+        if (s.material) s.blend = s.material->Blend();
         s.texture = i % 2 ? other : a;
         const int cell = (i / 2) % 4;
         const float u0 = (cell % 2) * 0.5f, v0 = (cell / 2) * 0.5f;
@@ -140,6 +143,125 @@ TEST_F(BatchTest, SheetsDrawnInterleavedInOneCallLookAsDrawnApartWithoutBleeding
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(bled, 0) << "every pixel of a quad shows its own cell, edges included";
+}
+
+// Actors are hard-edged sprites of many sheets, each with its own material on the
+// cutout shader, interleaved in depth: they share one call and look as drawn apart.
+TEST_F(BatchTest, CutoutSpritesOfManySheetsShareOneCall) {
+    const std::uint32_t aColours[4] = {0xff0000ffu, 0xff00ff00u, 0xffff0000u, 0xffffffffu};
+    const std::uint32_t bColours[4] = {0xff00ffffu, 0xffffff00u, 0xffff00ffu, 0xff808080u};
+    auto a = CellSheet(aColours), other = CellSheet(bColours);
+    auto ma = Material::Create("Unlit/Transparent Cutout");
+    auto mb = Material::Create("Unlit/Transparent Cutout");
+    ASSERT_TRUE(ma && mb);
+    Batch& b = Batch::Shared();
+
+    b.ResetStats();
+    b.BeginScreen(nullptr, Win().ContentRect());
+    DrawCells(b, a.get(), other.get(), true, ma.get(), mb.get());
+    const Image apart = Win().ReadFrame();
+
+    Win().ClearAll();
+    b.ResetStats();
+    b.BeginScreen(nullptr, Win().ContentRect());
+    DrawCells(b, a.get(), other.get(), false, ma.get(), mb.get());
+    EXPECT_EQ(b.DrawCalls(), 1) << "two sheets, two materials of one look, one call";
+    const Image together = Win().ReadFrame();
+    int differing = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 90; ++x) differing += apart.Pixel(x, y) != together.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // Materials that differ in a parameter still draw apart.
+    mb->SetColor("_Color", {1, 0, 0, 1});
+    b.ResetStats();
+    b.BeginScreen(nullptr, Win().ContentRect());
+    DrawCells(b, a.get(), other.get(), false, ma.get(), mb.get());
+    EXPECT_EQ(b.DrawCalls(), 12 * 21);
+}
+
+// The call log names what began each call, so a trace shows what splits batches.
+TEST_F(BatchTest, CallLogNamesWhatBeganEachCall) {
+    auto sheetA = Solid({1, 0, 0, 1}, 2, 2), sheetB = Solid({0, 1, 0, 1}, 2, 2);
+    auto additive = Material::Create("Mobile/Particles/Additive");
+    auto oneSource = Shader::FromSource("One source", R"(//! blend alpha
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv) * v_color; })");
+    ASSERT_TRUE(additive && oneSource);
+    auto single = std::make_shared<Material>(oneSource);
+    DrawState base;
+    base.texture = sheetA.get();
+    struct Step {
+        DrawState state;
+        bool begin;  // a new pass first
+    };
+    auto with = [&](auto change) {
+        DrawState s = base;
+        change(s);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<BatchBreak> calls;
+    };
+    const Case cases[] = {
+        {"one state", {{base, false}, {base, false}}, {BatchBreak::Pass}},
+        {"a sheet more on a shader that samples by source",
+         {{base, false}, {with([&](DrawState& s) { s.texture = sheetB.get(); }), false}},
+         {BatchBreak::Pass}},
+        {"a sheet more on a shader of one source",
+         {{with([&](DrawState& s) { s.material = single.get(); }), false},
+          {with([&](DrawState& s) {
+               s.material = single.get();
+               s.texture = sheetB.get();
+           }),
+           false}},
+         {BatchBreak::Pass, BatchBreak::Sources}},
+        {"blend",
+         {{base, false}, {with([](DrawState& s) { s.blend = BlendMode::Additive; }), false}},
+         {BatchBreak::Pass, BatchBreak::Blend}},
+        {"material",
+         {{base, false}, {with([&](DrawState& s) { s.material = additive.get(); }), false}},
+         {BatchBreak::Pass, BatchBreak::Material}},
+        {"scissor",
+         {{with([](DrawState& s) {
+               s.scissor = true;
+               s.scissorRect = {0, 0, 10, 10};
+           }),
+           false},
+          {with([](DrawState& s) {
+               s.scissor = true;
+               s.scissorRect = {0, 0, 20, 10};
+           }),
+           false}},
+         {BatchBreak::Pass, BatchBreak::Scissor}},
+        {"depth",
+         {{base, false}, {with([](DrawState& s) { s.depthTest = true; }), false}},
+         {BatchBreak::Pass, BatchBreak::Depth}},
+        {"a new pass", {{base, false}, {base, true}}, {BatchBreak::Pass, BatchBreak::Pass}},
+    };
+    Batch& b = Batch::Shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawCallRecord> log;
+        b.SetCallLog(&log);
+        b.BeginScreen(nullptr, Win().ContentRect());
+        for (const Step& step : c.steps) {
+            if (step.begin) b.BeginScreen(nullptr, Win().ContentRect());
+            FillScreenQuad(b, step.state, 0, 0, 5, 5, Color::White());
+        }
+        b.End();
+        b.SetCallLog(nullptr);
+        ASSERT_EQ(log.size(), c.calls.size());
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].why, c.calls[i]) << "call " << i << ": " << BatchBreakName(log[i].why);
+            EXPECT_EQ(log[i].pass, c.steps.back().begin && i + 1 == log.size() ? 2 : 1);
+        }
+        EXPECT_EQ(log.front().texture, sheetA.get());
+    }
 }
 
 TEST_F(BatchTest, MoreSheetsThanOneCallSamplesSplitTheCall) {

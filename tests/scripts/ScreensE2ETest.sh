@@ -296,6 +296,8 @@ title)
   script 20 Return
   run --frames 40
   expect "1 GameRunUICtrl running current"
+  # A game started while the splash still covered the title plays without it.
+  expect_line "splash none"
   # After the splash has gone, for a person to look at; down moves to the second row.
   script 150 Down
   run --frames 160 --screenshot "$work/../title-screen.png"

@@ -82,3 +82,31 @@ TEST(DrawListTest, QuadsJoinAnEarlierBatchOnlyPastWhatTheyDoNotOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text typing adds a glyph a frame to the last batch, which outgrows all the
+// others: the flattened indices keep their storage but for a doubling now and
+// then, instead of growing by exactly one glyph every frame.
+TEST(DrawListTest, AListGrowingEveryFrameRarelyMovesItsIndices) {
+    ui::Texture skin(4, 4), glyphs(4, 4);
+    DrawList list;
+    list.SetScreen({0, 0, 720, 1280});
+    const std::uint32_t* last = nullptr;
+    int moves = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        list.Clear();
+        for (int i = 0; i < 20; ++i)
+            list.AddRect(&skin, ui::Affine{}, {float(i * 30), 0, 20, 20}, {0, 0, 1, 1}, {});
+        for (int g = 0; g < 30 + frame; ++g)
+            list.AddRect(&glyphs, ui::Affine{},
+                         {float(g % 70) * 10, 600 + float(g / 70) * 10, 8, 8}, {0, 0, 1, 1}, {});
+        const auto& indices = list.Indices();
+        ASSERT_EQ(indices.size(), std::size_t(6 * (50 + frame)));
+        if (indices.data() != last) ++moves;
+        last = indices.data();
+    }
+    EXPECT_LE(moves, 12);
+}
+
+}  // namespace

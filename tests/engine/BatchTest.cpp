@@ -244,6 +244,12 @@ void main() { fragColor = texture(_MainTex, v_uv) * v_color; })");
         {"a new pass", {{base, false}, {base, true}}, {BatchBreak::Pass, BatchBreak::Pass}},
     };
     Batch& b = Batch::Shared();
+    // The reasons are the batch's own; with the atlas on, the texture a call
+    // names would be the page the sheets were packed into.
+    b.SetAtlasEnabled(false);
+    struct AtlasBack {
+        ~AtlasBack() { Batch::Shared().SetAtlasEnabled(true); }
+    } atlasBack;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<DrawCallRecord> log;

@@ -45,10 +45,14 @@ bool Material::HasProperty(std::string_view name) const {
 
 void Material::Bind(const Mat4& mvp, const Texture* const* textures, int count) const {
     if (!shader_) return;
-    glUseProgram(shader_->Program());
-    glUniformMatrix4fv(shader_->Location("u_mvp"), 1, GL_FALSE, mvp.m);
-    for (auto& p : params_)
-        if (p.location >= 0) glUniform4f(p.location, p.value.x, p.value.y, p.value.z, p.value.w);
+    const Shader& program = shader_->ForSources(count);
+    const bool own = &program == shader_.get();
+    glUseProgram(program.Program());
+    glUniformMatrix4fv(program.Location("u_mvp"), 1, GL_FALSE, mvp.m);
+    for (auto& p : params_) {
+        const int location = own ? p.location : program.Location(p.name);
+        if (location >= 0) glUniform4f(location, p.value.x, p.value.y, p.value.z, p.value.w);
+    }
     // Unit 0 last, so it stays the active unit texture uploads bind to.
     for (int i = count - 1; i >= 0; --i) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));

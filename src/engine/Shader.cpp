@@ -129,6 +129,33 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 
 std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view source,
                                            std::string* error) {
+    return Build(std::move(name), source, 0, error);
+}
+
+const Shader& Shader::ForSources(int used) const {
+    int units = 1, slot = 0;
+    while (units < used) {
+        units *= 2;
+        ++slot;
+    }
+    if (sources_ <= 1 || units >= sources_) return *this;
+    if (variants_.size() <= static_cast<std::size_t>(slot)) variants_.resize(slot + 1);
+    auto& variant = variants_[static_cast<std::size_t>(slot)];
+    if (!variant) {
+        std::string error;
+        variant = Build(name_, source_, units, &error);
+        // Never expected once the full shader compiled; drawing with it stays right.
+        if (!variant) {
+            Log::Warn("shader: '" + name_ + "' for " + std::to_string(units) +
+                      " units does not compile: " + error);
+            return *this;
+        }
+    }
+    return *variant;
+}
+
+std::shared_ptr<Shader> Shader::Build(std::string name, std::string_view source, int forcedSources,
+                                      std::string* error) {
     if (!Graphics::Available()) {
         if (error) *error = "no graphics context";
         return nullptr;
@@ -167,6 +194,8 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view so
     GLint units = 16;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     if (ownVertexStage || sh->sources_ > units) sh->sources_ = ownVertexStage ? 1 : units;
+    if (forcedSources > 0 && forcedSources < sh->sources_) sh->sources_ = forcedSources;
+    if (sh->sources_ > 1 && forcedSources == 0) sh->source_ = std::string(source);
     const std::string fragmentPrelude =
         sh->sources_ > 1 || source.find("SampleSource") != std::string_view::npos
             ? SourcePrelude(sh->sources_)

@@ -52,6 +52,12 @@ class Shader {
     RenderQueue Queue() const { return queue_; }
     // Textures one draw call may sample (1 unless the shader samples by source).
     int Sources() const { return sources_; }
+    // The program to draw a call that samples `used` textures with: for a shader that
+    // samples by source, the same shader compiled for the fewest units (a power of
+    // two) that cover them, made on first use. A software renderer pays for every
+    // unit the fragment stage could read, so a call of one atlas page should not
+    // walk a chain of sixteen.
+    const Shader& ForSources(int used) const;
     // -1 when the shader has no such uniform.
     int Location(std::string_view uniform) const;
     struct Param {
@@ -62,6 +68,8 @@ class Shader {
 
   private:
     Shader() = default;
+    static std::shared_ptr<Shader> Build(std::string name, std::string_view source,
+                                         int forcedSources, std::string* error);
     std::string name_;
     unsigned program_ = 0;
     std::uint64_t generation_ = 0;
@@ -70,6 +78,9 @@ class Shader {
     int sources_ = 1;
     std::vector<Param> params_;
     mutable std::vector<std::pair<std::string, int>> locations_;
+    // Kept by a shader that samples by source, to compile its narrower variants.
+    std::string source_;
+    mutable std::vector<std::shared_ptr<Shader>> variants_;  // by log2 of their units
 };
 
 }  // namespace engine

@@ -100,4 +100,26 @@ TEST_F(ShaderTest, EveryShaderFileCompiles) {
     EXPECT_GE(files, 8);
 }
 
+// A call draws with the narrowest compilation of a shader that samples by source
+// that covers the textures it uses; each such variant is made once.
+TEST_F(ShaderTest, ACallOfFewTexturesDrawsWithTheNarrowestVariantThatCoversThem) {
+    auto wide = Shader::Find("Unlit/Transparent");
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->Sources(), 16);
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1},  {2, 2},   {3, 4},
+                                         {5, 8}, {9, 16}, {16, 16}, {40, 16}};
+    for (const auto& [used, units] : cases) {
+        SCOPED_TRACE(used);
+        const Shader& variant = wide->ForSources(used);
+        EXPECT_EQ(variant.Sources(), units);
+        EXPECT_EQ(&variant == wide.get(), units == 16);
+        EXPECT_EQ(&wide->ForSources(used), &variant);
+        EXPECT_NE(variant.Program(), 0u);
+    }
+    // A shader of one source has no variants.
+    auto narrow = Shader::Find("Unlit/Texture");
+    ASSERT_TRUE(narrow);
+    if (narrow->Sources() == 1) EXPECT_EQ(&narrow->ForSources(8), narrow.get());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "editor/database/pages/AniUIController.h"
 
+#include "editor/database/AniEditUIController.h"
 #include "editor/database/pages/AniPopUIController.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
@@ -7,12 +8,7 @@
 #include "ui/Image.h"
 
 bool AniUIController::OpenFrameEditor(const ScreenData& canvas, bool replace) {
-    auto* editor = dynamic_cast<BaseController*>(UState::CreateCS(kFrameEditor));
-    if (!editor) {
-        engine::Log::Warn("the animation frame editor is not part of this program");
-        return false;
-    }
-    editor->data = canvas;
+    BaseController* editor = BaseController::CreateK<AniEditUIController>(canvas);
     StateManager* navigator = StateManager::Instance();
     if (replace)
         navigator->Replace(editor, true);

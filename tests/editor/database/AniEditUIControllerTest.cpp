@@ -15,7 +15,9 @@
 #include "data/EventConst.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/EffectManager.h"
+#include "engine/Camera.h"
 #include "engine/Image.h"
+#include "engine/SceneRenderer.h"
 #include "engine/Window.h"
 #include "frame/views/widgets/UI_DropdownList.h"
 #include "frame/views/widgets/UI_SliderInput.h"
@@ -48,6 +50,14 @@ class AniEditTest : public DatabasePageTest {
         window_ = engine::Window::Open(o, &error);
         if (!window_) GTEST_SKIP() << "no GL window: " << error;
         window_->AttachTo(app_);
+        // The canvas is drawn by the mini camera; the scene needs its main one too.
+        renderer_ = std::make_unique<engine::SceneRenderer>();
+        renderer_->AttachTo(app_);
+        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        camera->isMain = true;
+        // What start-up takes the canvas's background from.
+        const engine::Color bg = camera->backgroundColor;
+        Config::Camerabg = {bg.r, bg.g, bg.b, bg.a};
     }
     void TearDown() override {
         if (editor_ && !editor_->isDispose()) StateManager::Instance()->Pop();
@@ -55,6 +65,7 @@ class AniEditTest : public DatabasePageTest {
         canvas_.reset();
         GM::TextureDispose();
         DatabasePageTest::TearDown();
+        renderer_.reset();
         window_.reset();
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
@@ -159,6 +170,7 @@ class AniEditTest : public DatabasePageTest {
     }
 
     std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::SceneRenderer> renderer_;
     std::shared_ptr<EffectManager> canvas_;
     AniEditUIController* editor_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "data/EventConst.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/EffectManager.h"
+#include "editor/database/pages/AniPopUIController.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/SceneRenderer.h"
@@ -412,6 +413,39 @@ TEST_F(AniEditTest, ThePanelShowsStoredValuesClampedAndTheRecordKeepsThemUntilCh
     View().m_px->m_title->DispatchEvent(ui::Events::kFocusOut);
     EXPECT_EQ(EditedFrame()[1], (Cell{3, 120, -20, 100, 100, -400}));
     EXPECT_EQ(EditedFrame()[0], (Cell{0, 0, 0, 100, 100, 0}));
+}
+
+TEST_F(AniEditTest, LoweringTheFrameCountBelowTheEditedFrameSelectsTheNewLastFrame) {
+    Open(Record({{}, {}, {}, {}, {{0, 0, 0, 100, 100, 0}}}));
+    ui::List* strip = View().m_top->m_list;
+    TapRow(strip, 4);
+    app_.Step(2);
+    ASSERT_EQ(canvas_->frameindex, 4);
+    TapOn(View().m_top->m_setbtn);
+    app_.Step(8);
+    auto* settings = CurrentAs<AniPopUIController>();
+    ASSERT_NE(settings, nullptr);
+    settings->view->m_input->SetValue(3);
+    Click(settings->view->m_top->m_com_btn);
+    app_.Step(8);
+    ASSERT_EQ(Current(), editor_);
+    EXPECT_EQ(canvas_->model().frames.size(), 3u);
+    EXPECT_EQ(strip->NumItems(), 3);
+    EXPECT_EQ(strip->SelectedIndex(), 2);
+    EXPECT_EQ(canvas_->frameindex, 2);
+    EXPECT_FALSE(CellMode());
+
+    // Cancelled, the settings change nothing.
+    TapOn(View().m_top->m_setbtn);
+    app_.Step(8);
+    settings = CurrentAs<AniPopUIController>();
+    ASSERT_NE(settings, nullptr);
+    settings->view->m_input->SetValue(1);
+    Click(settings->view->m_top->m_back_btn);
+    app_.Step(8);
+    ASSERT_EQ(Current(), editor_);
+    EXPECT_EQ(canvas_->model().frames.size(), 3u);
+    EXPECT_EQ(strip->NumItems(), 3);
 }
 
 TEST_F(AniEditTest, ScreenshotsOfPaletteAndCellMode) {

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr engine::Color kGhostTint{1, 1, 1, 0.2f};
+// Drawing order: the figure (-1), the ghost, then the edited cells (1).
+constexpr int kGhostOrder = 0;
 
 engine::Vec3 Stage() {
     return {Config::PreviewPos.x, Config::PreviewPos.y, Config::PreviewPos.z};
@@ -222,6 +224,8 @@ void EffectManager::SetFrameIndex(int v) {
         *ghost->model = model_;
         ghost->currentFrameIndex = v - 1;
         ghost->ShowSprite();
+        // Between the figure and the edited cells.
+        for (engine::SpriteRenderer* r : ghost->spriteRenderer) r->sortingOrder = kGhostOrder;
     }
     Pick(SelectIndex());
 }

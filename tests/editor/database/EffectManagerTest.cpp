@@ -251,6 +251,9 @@ TEST_F(EffectManagerTest, TheGhostDrawsTheFrameBeforeAsItIsNow) {
     canvas->SetFrameIndex(1);
     ASSERT_EQ(Shown(canvas->dummyani()).size(), 1u);
     EXPECT_LT(Shown(canvas->dummyani())[0]->color.a, 0.5f) << "faint";
+    EXPECT_LT(Shown(canvas->dummyani())[0]->sortingOrder,
+              Shown(canvas->effectani())[0]->sortingOrder)
+        << "behind the edited cells";
 
     // Frame 1 gets a third cell; frame 2's ghost shows all three.
     canvas->InsertSprite(0, At(-100, 0));

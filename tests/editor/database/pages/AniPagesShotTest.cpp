@@ -11,6 +11,8 @@
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/AniPopUIController.h"
 #include "editor/database/pages/AniUIController.h"
+#include "editor/pickers/FolderPicker.h"
+#include "editor/pickers/SelectCharUIController.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/SceneRenderer.h"
@@ -148,8 +150,60 @@ TEST_F(AniPagesShot, ThePageShowsTheCellsAndTheSettingsPageItsFields) {
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->view->m_aniimg->Text(), "Slash.png");
     ASSERT_TRUE(shoot("database-animation-settings-slash.png"));
+
+    // The three pickers: each opens on what its button names, and a pick
+    // shows on the button; cancelling the page then changes nothing.
+    auto pickIn = [&](ui::Object* button, const std::string& file) -> FilePicker* {
+        Click(button);
+        auto* picker = dynamic_cast<FilePicker*>(settings->children().back());
+        EXPECT_NE(picker, nullptr);
+        if (!picker) return nullptr;
+        app_.Step(4);
+        int index = -1;
+        for (std::size_t i = 0; i < picker->Rows().size(); ++i)
+            if (picker->Rows()[i].file == file) index = int(i);
+        EXPECT_GE(index, 0) << file << " is not offered";
+        if (index < 0) return nullptr;
+        auto* list = dynamic_cast<ui::List*>(picker->mview->GetChild("valueList"));
+        if (auto* folder = dynamic_cast<FolderPicker*>(picker)) list = folder->View()->m_imageList;
+        if (auto* chars = dynamic_cast<SelectCharUIController*>(picker))
+            list = chars->View()->m_valueList;
+        EXPECT_NE(list, nullptr);
+        if (!list) return nullptr;
+        list->ScrollToView(index);
+        list->RefreshVirtualList();
+        TapRow(list, index);
+        return picker;
+    };
+    auto confirm = [&](FilePicker* picker) {
+        ASSERT_NE(picker, nullptr);
+        auto* top = dynamic_cast<ui::Component*>(picker->mview->GetChild("top"));
+        ASSERT_NE(top, nullptr);
+        Click(top->GetChild("com_btn"));
+        app_.Step(4);
+    };
+    auto* sheets = dynamic_cast<FolderPicker*>(pickIn(settings->view->m_aniimg, "Slash.png"));
+    ASSERT_NE(sheets, nullptr);
+    EXPECT_EQ(sheets->selectpath(), "Slash.png") << "the current sheet preselected";
+    EXPECT_EQ(sheets->Folder(), Config::AnimationLibFolder());
+    confirm(sheets);
+    EXPECT_EQ(settings->view->m_aniimg->apath(), std::optional<std::string>("Slash.png"));
+    confirm(pickIn(settings->view->m_audio, ""));
+    EXPECT_EQ(settings->view->m_audio->Text(), EventConst::NullStr);
+    auto* figures =
+        dynamic_cast<SelectCharUIController*>(pickIn(settings->view->m_tarimg, "Girl.png"));
+    ASSERT_NE(figures, nullptr);
+    // Cell 5: the second column of the second row of the 4 x 4 sheet.
+    ui::Graph* box = figures->View()->m_selectcom->m_box;
+    figures->ChooseAt(box->Width() * 1.5f, box->Height() * 1.5f);
+    confirm(figures);
+    EXPECT_EQ(settings->view->m_tarimg->Text(), "Girl.png");
+    EXPECT_EQ(settings->ind, 5);
     Click(settings->view->m_top->m_back_btn);
     app_.Step(6);
+    EXPECT_EQ(Current(), page);
+    EXPECT_EQ(canvas.tarpath, "Hero.png");
+    EXPECT_EQ(canvas.model().audio, std::optional<std::string>("Hit.wav"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "data/DatabaseStores.h"
 #include "data/EventConst.h"
+#include "editor/database/AniEditUIController.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/AniPopUIController.h"
 #include "support/ExpectedWarnings.h"
@@ -178,6 +179,48 @@ TEST_F(AniPageTest, TheSettingsSetSheetSoundPositionAndAFigureThatIsNeverStored)
     EXPECT_EQ(saved[0].pos, 2);
     EXPECT_FALSE(saved[0].audio && !saved[0].audio->empty());
     EXPECT_EQ(SavedText().find("Hero.png"), std::string::npos);
+}
+
+TEST_F(AniPageTest, ANewAnimationGoesThroughItsSettingsToTheFrameEditorAndBackToThePage) {
+    ASSERT_NE(Open(), nullptr);
+    Click(page_->view->m_addbtn);
+    TapRow(page_->view->m_list, 1);
+    Click(page_->view->m_editBtn);
+    app_.Step(6);
+    auto* settings = CurrentAs<AniPopUIController>();
+    ASSERT_NE(settings, nullptr);
+    settings->view->m_aniimg->setApath("Slash.png");
+    settings->view->m_input->SetValue(3);
+    Confirm(settings);
+    // The frame editor takes the settings page's place, on the page's canvas.
+    auto* editor = CurrentAs<AniEditUIController>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Canvas(), page_->effectmag.get());
+    EXPECT_EQ(StateManager::Instance()->stack()->Count(), 3) << "host, page, editor";
+    EXPECT_EQ(Canvas().model().frames.size(), 3u);
+    EXPECT_EQ(Canvas().model().image, std::optional<std::string>("Slash.png"));
+
+    // From the editor's settings button the page hands its record back instead.
+    Canvas().InsertSprite(2, EffectManager::ViewportToWorld(0.5f, 0.5f));
+    Click(editor->View()->m_top->m_setbtn);
+    app_.Step(6);
+    settings = CurrentAs<AniPopUIController>();
+    ASSERT_NE(settings, nullptr);
+    settings->view->m_input->SetValue(2);
+    Confirm(settings);
+    EXPECT_EQ(Current(), editor);
+
+    auto* bar = dynamic_cast<ui::Component*>(editor->mview->GetChild("top"));
+    ASSERT_NE(bar, nullptr);
+    Click(bar->GetChild("back_btn"));
+    app_.Step(6);
+    EXPECT_EQ(Current(), page_);
+    ClosePage();
+    const auto saved = Saved();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].image, std::optional<std::string>("Slash.png"));
+    EXPECT_EQ(saved[1].frames.size(), 2u);
+    EXPECT_EQ(saved[1].frames[0].size(), 1u) << "the cell added in the editor";
 }
 
 }  // namespace

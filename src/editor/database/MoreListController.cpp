@@ -4,6 +4,7 @@
 #include "data/EventConst.h"
 #include "data/ProcessState.h"
 #include "editor/database/DatabasePage.h"
+#include "editor/database/pages/AniUIController.h"
 #include "editor/database/pages/ArmorUIController.h"
 #include "editor/database/pages/CareerUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
@@ -69,7 +70,7 @@ MoreListController::types() {
         // 8 common events
         Page::Of<ComEventUIController>(),
         // 9 animations
-        Page{},
+        Page::Of<AniUIController>(),
         // 10 bullets
         Page{},
     };

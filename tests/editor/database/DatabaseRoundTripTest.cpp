@@ -7,6 +7,7 @@
 
 #include "data/EventStores.h"
 #include "editor/database/DatabasePageTestSupport.h"
+#include "editor/database/pages/AniUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
 #include "editor/database/pages/RoleUIController.h"
 #include "editor/database/pages/SystemUIController.h"
@@ -112,6 +113,26 @@ const RoundTrip kPages[] = {
          ASSERT_EQ(events.size(), 3u);
          EXPECT_EQ(events[2].name, std::optional<std::string>("Dawn"));
          EXPECT_EQ(events[2].execute, 1);
+     }},
+    {"animations", 9,
+     [](UState* state) {
+         auto& page = As<AniUIController>(state);
+         page.view->m_addbtn->DispatchEvent(ui::Events::kClick);
+         Tap(page.view->m_list, 1);
+         Rename(page.view->m_name, "Spark");
+         // A cell dropped as the frame editor drops it, on the canvas record.
+         page.effectmag->InsertSprite(2, EffectManager::ViewportToWorld(0.25f, 0.75f));
+     },
+     [] {
+         const auto store = Read<AnimaDataServer>(Config::AnimationPath());
+         ASSERT_TRUE(store.model);
+         const auto& animations = store.model->animations;
+         ASSERT_EQ(animations.size(), 2u);
+         EXPECT_EQ(animations[1].name, std::optional<std::string>("Spark"));
+         EXPECT_EQ(animations[1].frames,
+                   (std::vector<std::vector<std::vector<int>>>{{{2, -144, 150, 100, 100, 0}}}));
+         EXPECT_EQ(animations[0].name, std::optional<std::string>("Slash"));
+         EXPECT_EQ(animations[0].frames.size(), 5u);
      }},
 };
 

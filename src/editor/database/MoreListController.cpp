@@ -5,6 +5,7 @@
 #include "data/ProcessState.h"
 #include "editor/database/DatabasePage.h"
 #include "editor/database/pages/ArmorUIController.h"
+#include "editor/database/pages/BulletUIController.h"
 #include "editor/database/pages/CareerUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
 #include "editor/database/pages/EnemyUIController.h"
@@ -71,7 +72,7 @@ MoreListController::types() {
         // 9 animations
         Page{},
         // 10 bullets
-        Page{},
+        Page::Of<BulletUIController>(),
     };
     return table;
 }

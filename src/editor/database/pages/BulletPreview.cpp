@@ -1,5 +1,8 @@
 #include "editor/database/pages/BulletPreview.h"
 
+#include <algorithm>
+#include <array>
+
 #include "data/CheckedAccess.h"
 #include "data/Config.h"
 #include "engine/App.h"
@@ -8,6 +11,7 @@
 #include "engine/SpriteRenderer.h"
 #include "mapengine/Cameras.h"
 #include "mapengine/ResCreator.h"
+#include "runtime/actors/FighterGeometry.h"
 #include "runtime/effects/BulletPool.h"
 #include "runtime/effects/BulletSolid.h"
 
@@ -27,11 +31,12 @@ engine::SceneObject* NewLine(engine::SceneObject* parent) {
 }
 }  // namespace
 
-int BulletPreview::VolleyAngle(int count, int spread, int index) {
-    if (count <= 1) return 0;
-    const int step = (2 * spread) / (count - 1);
-    return spread - index * step;
+namespace {
+// As the page shows it: a damaged file's angle within the page's bounds.
+int Spread(const BulletModel& record) {
+    return std::clamp(CheckedGet(record.para, kSpread, 0), 0, BulletPreview::kMaxSpread);
 }
+}  // namespace
 
 const BulletModel* BulletPreview::Shown::Get() const {
     return list ? CheckedAt(*list, index) : nullptr;
@@ -108,16 +113,19 @@ void BulletPreview::Update() {
         if (!record->path || record->path->empty()) return;
         Fire(*record);
     }
-    const auto spread = static_cast<float>(CheckedGet(record->para, kSpread, 0));
+    const auto spread = static_cast<float>(Spread(*record));
     if (auto* line = line1.Get()) line->SetRotation(spread);
     if (auto* line = line2.Get()) line->SetRotation(-spread);
 }
 
 void BulletPreview::Fire(const BulletModel& record) {
-    const int count = CheckedGet(record.para, kCount, 1);
-    const int spread = CheckedGet(record.para, kSpread, 0);
-    const int shots = count < 1 ? 1 : count;
-    for (int i = 0; i < shots; ++i) {
+    // A damaged file's count is shown, and will be stored, within the page's
+    // bounds; a volley never grows past them either.
+    const int count = std::clamp(CheckedGet(record.para, kCount, 1), 1, kMaxVolley);
+    // Fanned as the game fans a shot: from +spread down in integer steps.
+    std::array<float, kMaxVolley> angles{};
+    const int n = FighterGeometry::SpreadAngles(0, count, Spread(record), angles);
+    for (int i = 0; i < n; ++i) {
         BulletSolid* shot = pool->GetBullet(record);
         // The record as it stands now: sliders and a new image reach the next
         // volley. The picture is looked up only when it changed, so one that
@@ -127,7 +135,7 @@ void BulletPreview::Fire(const BulletModel& record) {
         else
             shot->Init(record);
         shot->Object()->SetPosition(Config::PreviewPos);
-        shot->Object()->SetRotation(static_cast<float>(VolleyAngle(count, spread, i)));
+        shot->Object()->SetRotation(angles[static_cast<std::size_t>(i)]);
         shot->Fire(nullptr);
     }
 }

@@ -25,11 +25,10 @@ class BulletPreview : public engine::Component {
     static constexpr float kViewSize = 2;
     // Seconds from one volley to the next.
     static constexpr float kVolleyInterval = 1;
-
-    // The angle in degrees of bullet `index` of a volley of `count` bullets
-    // fanned over +spread .. -spread (integer steps: 4 bullets over 10 degrees
-    // fly at 10, 4, -2, -8); a volley of one flies straight at 0.
-    static int VolleyAngle(int count, int spread, int index);
+    // The most bullets one volley fires (the page's bound on the count).
+    static constexpr int kMaxVolley = 10;
+    // The widest spread, in degrees each side.
+    static constexpr int kMaxSpread = 180;
 
     // The previewed record, by its place in the list it belongs to: the list
     // may grow (and move its records) while the page shows one.

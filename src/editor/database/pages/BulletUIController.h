@@ -13,10 +13,10 @@
 
 class BulletUIController : public DatabasePage<BulletModel, EventEditor::UI_BulletPanel> {
   public:
-    static constexpr int kCountMin = 1, kCountMax = 10;
+    static constexpr int kCountMin = 1, kCountMax = BulletPreview::kMaxVolley;
     static constexpr int kLifeMin = 1, kLifeMax = 100;
     static constexpr int kSpeedMin = 1, kSpeedMax = 10;
-    static constexpr int kSpreadMin = 0, kSpreadMax = 180;
+    static constexpr int kSpreadMin = 0, kSpreadMax = BulletPreview::kMaxSpread;
 
     // Opens the picture picker on the bullet folder, the current image chosen.
     void ClickPreview();

@@ -243,17 +243,23 @@ TEST_F(BulletPageTest, ThePreviewHasItsOwnPoolAndHoldsTheMiniCameraOnlyWhileEnte
 
 TEST_F(BulletPageTest, ValuesTheFormCannotShowAreShownSafelyAndWrittenBackOnlyWhenTheRowIsLeft) {
     BulletModel& stored = (*SingleData::bullets)[0];
-    stored.para = {1, 50, 30, 6, 3, 0, 7, 0, 99};
+    stored.para = {1, 50, 30, 6, 3, 2000000000, 7, 0, 99};
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(View().m_ani->Text(), EventConst::NullStr);
     EXPECT_EQ(View().m_goods->Text(), EventConst::NullStr);
     EXPECT_EQ(View().m_count->value, 10);
     EXPECT_EQ(stored.para[6], 7) << "shown as none, kept until written back";
+    const auto volley = NextVolley(stored.id);
+    EXPECT_EQ(volley.size(), 10u) << "a volley as large as the page allows";
+    // Over the widest spread the page allows: 180 down to -180 (the same
+    // direction) in steps of 40.
+    EXPECT_EQ(Angles(volley), (std::vector<int>{180, 180, 140, 100, 60, 20, -20, -60, -100, -140}));
+    EXPECT_EQ(Degrees(page_->preview->line1->Rotation()), 180);
     Click(View().m_addbtn);
     ASSERT_EQ(SingleData::bullets->size(), 2u);
     TapRow(View().m_list, 1);
     const BulletModel& left = (*SingleData::bullets)[0];
-    EXPECT_EQ(left.para, (std::vector<int>{1, 10, 30, 6, 3, 0, -1, 0, -1}));
+    EXPECT_EQ(left.para, (std::vector<int>{1, 10, 30, 6, 3, 180, -1, 0, -1}));
     EXPECT_EQ(left.path, std::optional<std::string>("Spark.png"));
     // A new record shows its defaults.
     EXPECT_EQ(View().m_count->value, 1);

@@ -1,7 +1,8 @@
 // Switching between two database pages of 200 records each (the actor page
-// and the common-event page), as the title bar's page list does: the new page
-// built on its cached panel and shown, the old one disposed with its table
-// written. One iteration is one switch and the frame that applies it.
+// and the common-event page; the bullet page, with its live preview, and the
+// actor page), as the title bar's page list does: the new page built on its
+// cached panel and shown, the old one disposed with its table written. One
+// iteration is one switch and the frame that applies it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kActorPage = 1;
 constexpr int kCommonEventPage = 8;
+constexpr int kBulletPage = 10;
 
 class Host : public BaseController {
   protected:
@@ -55,24 +57,29 @@ void BM_SwitchBetweenTwoPagesOf200Records(benchmark::State& state) {
     SingleData::Load();
     SingleData::roles->resize(200);
     SingleData::comeves->resize(200);
+    SingleData::bullets->resize(200);
     for (int i = 0; i < 200; ++i) {
         (*SingleData::roles)[static_cast<std::size_t>(i)].id = i;
         (*SingleData::roles)[static_cast<std::size_t>(i)].name = "actor " + std::to_string(i);
         (*SingleData::comeves)[static_cast<std::size_t>(i)].id = i;
         (*SingleData::comeves)[static_cast<std::size_t>(i)].name = "event " + std::to_string(i);
+        (*SingleData::bullets)[static_cast<std::size_t>(i)].id = i;
+        (*SingleData::bullets)[static_cast<std::size_t>(i)].name = "bullet " + std::to_string(i);
     }
     ListOperateStatic::Release();
 
     StateManager* nav = StateManager::Instance();
     nav->Push(BaseController::CreateK<Host>());
     app.Step(2);
-    nav->Push(MoreListController::CheckView(kActorPage));
+    const int first = static_cast<int>(state.range(0));
+    const int second = static_cast<int>(state.range(1));
+    nav->Push(MoreListController::CheckView(first));
     app.Step(12);
-    int next = kCommonEventPage;
+    int next = second;
     for (auto _ : state) {
         nav->Replace(MoreListController::CheckView(next), true);
         app.Step(1);
-        next = next == kActorPage ? kCommonEventPage : kActorPage;
+        next = next == first ? second : first;
     }
     StateManager::DestroyOnQuit();
     ui::Root::Reset();
@@ -81,6 +88,9 @@ void BM_SwitchBetweenTwoPagesOf200Records(benchmark::State& state) {
     DataManager::Reset();
     fs::remove_all(project, ec);
 }
-BENCHMARK(BM_SwitchBetweenTwoPagesOf200Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchBetweenTwoPagesOf200Records)
+    ->Args({kActorPage, kCommonEventPage})
+    ->Args({kBulletPage, kActorPage})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

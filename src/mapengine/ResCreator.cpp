@@ -65,7 +65,9 @@ void ResCreator::Reset() {
 void ResCreator::Load() {
     Reset();
     if (auto mask = BuiltInImage("mask")) {
-        line = engine::Sprite::Of(mask, 100, {0, 0.5f});
+        // The 4-pixel image stands 0.4 units: the bullet preview's guide lines,
+        // scaled 20 x 0.1, cross its 4-unit view and are a few pixels thick.
+        line = engine::Sprite::Of(mask, 10, {0, 0.5f});
     }
     const auto sheet = BuiltInImage("evsprite");
     emptySprite = SheetCell(sheet, 0);

@@ -6,6 +6,7 @@
 #include "editor/database/DatabasePage.h"
 #include "editor/database/pages/AniUIController.h"
 #include "editor/database/pages/ArmorUIController.h"
+#include "editor/database/pages/BulletUIController.h"
 #include "editor/database/pages/CareerUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
 #include "editor/database/pages/EnemyUIController.h"
@@ -72,7 +73,7 @@ MoreListController::types() {
         // 9 animations
         Page::Of<AniUIController>(),
         // 10 bullets
-        Page{},
+        Page::Of<BulletUIController>(),
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include "data/EventStores.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/AniUIController.h"
+#include "editor/database/pages/BulletUIController.h"
 #include "editor/database/pages/ComEventUIController.h"
 #include "editor/database/pages/RoleUIController.h"
 #include "editor/database/pages/SystemUIController.h"
@@ -133,6 +134,28 @@ const RoundTrip kPages[] = {
                    (std::vector<std::vector<std::vector<int>>>{{{2, -144, 150, 100, 100, 0}}}));
          EXPECT_EQ(animations[0].name, std::optional<std::string>("Slash"));
          EXPECT_EQ(animations[0].frames.size(), 5u);
+     }},
+    // bullets
+    {"bullets", 10,
+     [](UState* state) {
+         auto& page = As<BulletUIController>(state);
+         page.view->m_addbtn->DispatchEvent(ui::Events::kClick);
+         Tap(page.view->m_list, 1);
+         Rename(page.view->m_name, "Flare");
+         page.view->m_speed->m_title->SetText("9");
+         page.view->m_speed->m_title->DispatchEvent(ui::Events::kFocusOut);
+         page.view->m_through->FireClick(false);
+     },
+     [] {
+         const auto store = Read<BulletDataServer>(Config::BulletPath());
+         ASSERT_TRUE(store.model);
+         const auto& bullets = store.model->bullets;
+         ASSERT_EQ(bullets.size(), 2u);
+         EXPECT_EQ(bullets[1].id, 1);
+         EXPECT_EQ(bullets[1].name, std::optional<std::string>("Flare"));
+         EXPECT_EQ(bullets[1].para, (std::vector<int>{0, 1, 5, 9, 0, 0, -1, 1, -1}));
+         EXPECT_EQ(bullets[0].name, std::optional<std::string>("Spark"));
+         EXPECT_EQ(bullets[0].path, std::optional<std::string>("Spark.png"));
      }},
 };
 

@@ -6,7 +6,7 @@
 // drawn by the GL driver), the draw calls and the heap allocations of a steady
 // frame. To trace them: VELLOMAR_DRAW_TRACE=1 lists one frame's draw calls with
 // what began each (shader, first texture, the state that changed), and
-// VELLOMAR_ALLOC_TRACE=1 prints the call stacks of a few steady frames'
+// VELLOMAR_ALLOC_TRACE=1 prints the call stacks of ten seconds of steady frames'
 // allocations as module offsets for addr2line.
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// VELLOMAR_ALLOC_TRACE=1: the call stacks of a few steady frames' allocations, as
+// VELLOMAR_ALLOC_TRACE=1: the call stacks of ten seconds of steady frames' allocations, as
 // offsets into their modules for addr2line.
 constexpr int kStackDepth = 24;
 constexpr int kMaxStacks = 64;
@@ -110,7 +110,7 @@ void ReferenceScene(benchmark::State& state) {
             stackCount = 0;
             backtrace(stacks[0], 1);  // loads the unwinder before the hook is set
             allocationcount::SetHook(RecordStack);
-            for (int i = 0; i < 60; ++i) app.Frame();
+            for (int i = 0; i < 600; ++i) app.Frame();
             allocationcount::SetHook(nullptr);
             PrintStacks();
         }

@@ -19,11 +19,18 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
+DrawList::DrawList() {
+    vertices_.reserve(4 * kReservedQuads);
+    indices_.reserve(6 * kReservedQuads);
+    quadBatch_.reserve(kReservedQuads);
+    batches_.reserve(64);
+    cursor_.reserve(64);
+}
+
 void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
-    for (std::size_t i = 0; i < batches_.size() && i < batchIndices_.size(); ++i)
-        batchIndices_[i].clear();
+    quadBatch_.clear();
     batches_.clear();
     flat_ = true;
     retained_.clear();
@@ -70,7 +77,6 @@ void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Colo
     if (target < 0) {
         target = int(batches_.size());
         batches_.push_back({tex, blend_, clip, grayed_, 0, 0, -1, {}});
-        if (batchIndices_.size() < batches_.size()) batchIndices_.emplace_back();
     }
     DrawBatch& batch = batches_[std::size_t(target)];
     batch.bounds = Union(batch.bounds, area);
@@ -79,27 +85,36 @@ void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Colo
     vertices_.push_back({c[1].x, c[1].y, uv.x + uv.width, uv.y, color});
     vertices_.push_back({c[2].x, c[2].y, uv.x + uv.width, uv.y + uv.height, color});
     vertices_.push_back({c[3].x, c[3].y, uv.x, uv.y + uv.height, color});
-    auto& out = batchIndices_[std::size_t(target)];
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(base + i);
+    quadBatch_.push_back(std::uint32_t(target));
     batch.indexCount += 6;
     flat_ = false;
 }
 
 void DrawList::Flatten() const {
     if (flat_) return;
-    indices_.clear();
-    // Grown by doubling ahead of the copies: a range insert larger than what is
-    // already there grows to the exact size, so a list that gains a little every
-    // frame (a text typing in the last batch) would allocate every frame.
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < batches_.size(); ++i)
-        if (batches_[i].host < 0) total += batchIndices_[i].size();
+    // Grown by doubling: a resize beyond what is there grows to the exact size,
+    // so a list that gains a little every frame would allocate every frame.
+    const std::size_t total = 6 * quadBatch_.size();
     if (total > indices_.capacity()) indices_.reserve(std::max(total, 2 * indices_.capacity()));
+    indices_.resize(total);
+    if (cursor_.size() < batches_.size())
+        cursor_.resize(std::max(batches_.size(), 2 * cursor_.size()));
+    std::uint32_t first = 0;
     for (std::size_t i = 0; i < batches_.size(); ++i) {
-        batches_[i].firstIndex = std::uint32_t(indices_.size());
-        if (batches_[i].host >= 0) continue;
-        const auto& src = batchIndices_[i];
-        indices_.insert(indices_.end(), src.begin(), src.end());
+        batches_[i].firstIndex = first;
+        cursor_[i] = first;
+        first += batches_[i].indexCount;  // a host's batch holds no quads
+    }
+    for (std::size_t q = 0; q < quadBatch_.size(); ++q) {
+        std::uint32_t* out = indices_.data() + cursor_[quadBatch_[q]];
+        const auto base = std::uint32_t(4 * q);
+        out[0] = base;
+        out[1] = base + 1;
+        out[2] = base + 2;
+        out[3] = base;
+        out[4] = base + 2;
+        out[5] = base + 3;
+        cursor_[quadBatch_[q]] += 6;
     }
     flat_ = true;
 }
@@ -129,7 +144,6 @@ void DrawList::AddHost(std::shared_ptr<const HostDraw> draw, const HostContext& 
     b.bounds = c.clip.Intersect(c.rect);
     hosts_.emplace_back(std::move(draw), c);
     batches_.push_back(b);
-    if (batchIndices_.size() < batches_.size()) batchIndices_.emplace_back();
     flat_ = false;
 }
 

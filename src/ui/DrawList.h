@@ -46,12 +46,17 @@ struct DrawBatch {
 
 class DrawList {
   public:
+    // Room for a busy screen from the start (about 100 KB), so that a text typing
+    // into a box finds its storage there instead of growing it now and then.
+    static constexpr std::size_t kReservedQuads = 1024;
+    DrawList();
     void Clear();
     // A quad given by its four corners (top-left, top-right, bottom-right, bottom-left)
     // with texture coordinates of the region `uv` (0..1) of `tex`.
     void AddQuad(const Texture* tex, const Vec2 corners[4], const Rect& uv, Color32 color);
     // An axis-aligned rectangle through the transform.
-    void AddRect(const Texture* tex, const Affine& m, const Rect& dst, const Rect& uv, Color32 color);
+    void AddRect(const Texture* tex, const Affine& m, const Rect& dst, const Rect& uv,
+                 Color32 color);
 
     // Someone else draws here, in this place of the order.
     void AddHost(std::shared_ptr<const HostDraw> draw, const HostContext& ctx);
@@ -89,11 +94,14 @@ class DrawList {
   private:
     void Flatten() const;
     std::vector<Vertex> vertices_;
-    // Indices are gathered per batch (their storage kept from frame to frame)
-    // and laid end to end when someone reads them.
+    // Each quad notes its batch; reading the indices lays the quads out batch by
+    // batch, in the order they came. One list for all batches: per-batch lists
+    // would each grow whenever the share of quads between batches shifts (a text
+    // typing beside the pictures), where one list only grows past a new total.
     mutable std::vector<std::uint32_t> indices_;
     mutable std::vector<DrawBatch> batches_;
-    std::vector<std::vector<std::uint32_t>> batchIndices_;
+    std::vector<std::uint32_t> quadBatch_;  // quad q's vertices start at 4 q
+    mutable std::vector<std::uint32_t> cursor_;
     mutable bool flat_ = true;
     std::vector<Rect> clips_{Rect{-1e9f, -1e9f, 2e9f, 2e9f}};
     std::vector<std::shared_ptr<Texture>> retained_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AllocationCount.h"
+
 namespace {
 
 using ui::DrawList;
@@ -107,6 +109,39 @@ TEST(DrawListTest, AListGrowingEveryFrameRarelyMovesItsIndices) {
         last = indices.data();
     }
     EXPECT_LE(moves, 12);
+}
+
+// Quads that move from one batch to another from frame to frame, their total
+// steady (a text typing beside pictures), leave the indices where they were,
+// and each batch still draws its own quads in the order they came.
+TEST(DrawListTest, QuadsShiftingBetweenBatchesNeverMoveTheIndices) {
+    ui::Texture skin(4, 4), glyphs(4, 4);
+    DrawList list;
+    list.SetScreen({0, 0, 720, 1280});
+    constexpr int kQuads = 64;
+    const std::uint32_t* first = nullptr;
+    std::uint64_t allocations = 0;
+    // Both batches hold at least one quad in every frame.
+    for (int frame = 1; frame < kQuads; ++frame) {
+        list.Clear();
+        for (int i = 0; i < kQuads - frame; ++i)
+            list.AddRect(&skin, ui::Affine{}, {float(i % 70) * 10, float(i / 70) * 10, 8, 8},
+                         {0, 0, 1, 1}, {});
+        for (int g = 0; g < frame; ++g)
+            list.AddRect(&glyphs, ui::Affine{},
+                         {float(g % 70) * 10, 600 + float(g / 70) * 10, 8, 8}, {0, 0, 1, 1}, {});
+        const auto& indices = list.Indices();
+        ASSERT_EQ(indices.size(), std::size_t(6 * kQuads));
+        if (!first) {
+            first = indices.data();
+            allocations = allocationcount::Count();
+        }
+        EXPECT_EQ(indices.data(), first) << "frame " << frame;
+        // The quads come in order: quad q's six indices, batch by batch.
+        for (std::size_t q = 0; q < kQuads; ++q)
+            ASSERT_EQ(indices[6 * q + 5], 4 * q + 3) << "frame " << frame << " quad " << q;
+    }
+    EXPECT_EQ(allocationcount::Count(), allocations) << "after the first frame";
 }
 
 }  // namespace

@@ -80,7 +80,6 @@ void DrawList::AddQuad(const Texture* tex, const Vec2 c[4], const Rect& uv, Colo
     }
     DrawBatch& batch = batches_[std::size_t(target)];
     batch.bounds = Union(batch.bounds, area);
-    auto base = std::uint32_t(vertices_.size());
     vertices_.push_back({c[0].x, c[0].y, uv.x, uv.y, color});
     vertices_.push_back({c[1].x, c[1].y, uv.x + uv.width, uv.y, color});
     vertices_.push_back({c[2].x, c[2].y, uv.x + uv.width, uv.y + uv.height, color});

@@ -6,13 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "data/Config.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "frame/PopupManager.h"
+#include "services/bridges/GetGallery.h"
 #include "services/images/GM.h"
 #include "ui/Event.h"
 #include "ui/Image.h"
+#include "ui/Loader.h"
 #include "ui/Object.h"
 #include "ui/Root.h"
 #include "ui/TextField.h"
@@ -24,6 +28,7 @@ namespace {
 
 constexpr const char* kObjectMeta = "vellomar.Object";
 constexpr const char* kCanvasMeta = "vellomar.Canvas";
+constexpr const char* kTextureMeta = "vellomar.Texture";
 constexpr int kMaxCanvasSide = 2048;
 
 struct ObjectBox {
@@ -55,10 +60,26 @@ struct CanvasBox {
     std::shared_ptr<Canvas> canvas;
 };
 
+// A picture for a script: the UI's copy of an image and where it came from.
+struct TextureBox {
+    std::shared_ptr<ui::Texture> texture;
+    std::string path;
+};
+
 // The session of the tool whose bindings are being installed or called.
 std::weak_ptr<Session>& Current() {
     static std::weak_ptr<Session> current;
     return current;
+}
+
+// The userdata at index when it has the named metatable, else null (no error).
+void* TestUdata(lua_State* L, int index, const char* meta) {
+    void* p = lua_touserdata(L, index);
+    if (!p || !lua_getmetatable(L, index)) return nullptr;
+    luaL_getmetatable(L, meta);
+    const bool same = lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return same ? p : nullptr;
 }
 
 ui::Object* CheckObject(lua_State* L, int index) {
@@ -178,6 +199,32 @@ int ObjDispose(lua_State* L) {
     return 0;
 }
 
+// Keeps the Lua function at `index` for the session's lifetime.
+LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& session) {
+    lua_pushvalue(L, index);
+    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
+    return session->callbacks.back().get();
+}
+
+// Calls a kept function for its session when that is still open; an error is
+// the session's last error and the log's, never the program's.
+bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
+              const std::function<int(lua_State*)>& push, int nresults,
+              const std::function<void(lua_State*)>& read) {
+    auto s = weak.lock();
+    if (!s || !s->open) return false;
+    const auto previous = Current().lock();
+    Current() = s;
+    std::string error;
+    const bool ok = LuaManager::Inst().Call(*fn, push, nresults, read, &error);
+    if (!ok) {
+        s->lastError = error;
+        engine::Log::Info("tool callback: " + error);
+    }
+    if (previous) Current() = previous;
+    return ok;
+}
+
 // A Lua function kept by the session and called on the toolkit's event with
 // the touch position in the object's own coordinates.
 int Listen(lua_State* L, std::string_view type) {
@@ -185,9 +232,7 @@ int Listen(lua_State* L, std::string_view type) {
     luaL_checktype(L, 2, LUA_TFUNCTION);
     auto session = Current().lock();
     if (!o || !session || !session->open) return 0;
-    lua_pushvalue(L, 2);
-    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
-    LuaRef* fn = session->callbacks.back().get();
+    LuaRef* fn = KeepFunction(L, 2, session);
     std::weak_ptr<Session> weak = session;
     const bool begin = type == ui::Events::kTouchBegin;
     o->AddListener(type, [weak, fn, begin](ui::EventContext& ctx) {
@@ -196,19 +241,14 @@ int Listen(lua_State* L, std::string_view type) {
         if (begin) ctx.CaptureTouch();
         ui::Vec2 local{0, 0};
         if (ctx.input && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
-        Current() = s;
-        std::string error;
-        if (!LuaManager::Inst().Call(
-                *fn,
-                [local](lua_State* S) {
-                    lua_pushnumber(S, local.x);
-                    lua_pushnumber(S, local.y);
-                    return 2;
-                },
-                0, nullptr, &error)) {
-            s->lastError = error;
-            engine::Log::Info("tool callback: " + error);
-        }
+        CallKept(
+            weak, fn,
+            [local](lua_State* S) {
+                lua_pushnumber(S, local.x);
+                lua_pushnumber(S, local.y);
+                return 2;
+            },
+            0, nullptr);
     });
     return 0;
 }
@@ -360,7 +400,215 @@ int CanvasGc(lua_State* L) {
     return 0;
 }
 
+// ---- textures ----
+
+void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string path) {
+    void* memory = lua_newuserdata(L, sizeof(TextureBox));
+    new (memory) TextureBox{std::move(texture), std::move(path)};
+    luaL_getmetatable(L, kTextureMeta);
+    lua_setmetatable(L, -2);
+}
+
+// The UI's copy of an engine picture; null for none.
+std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& picture) {
+    return picture ? ui::Texture::FromImage(picture->GetImage()) : nullptr;
+}
+
+TextureBox* CheckTexture(lua_State* L, int index) {
+    return static_cast<TextureBox*>(luaL_checkudata(L, index, kTextureMeta));
+}
+
+int TextureSize(lua_State* L) {
+    TextureBox* t = CheckTexture(L, 1);
+    lua_pushinteger(L, t->texture ? t->texture->Width() : 0);
+    lua_pushinteger(L, t->texture ? t->texture->Height() : 0);
+    return 2;
+}
+
+int TexturePath(lua_State* L) {
+    lua_pushstring(L, CheckTexture(L, 1)->path.c_str());
+    return 1;
+}
+
+int TextureGc(lua_State* L) {
+    CheckTexture(L, 1)->~TextureBox();
+    return 0;
+}
+
+// Shows a texture on an image or a loader (nil clears it).
+int ObjSetTexture(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    ui::TextureRegion region;
+    if (!lua_isnoneornil(L, 2))
+        if (const auto& t = CheckTexture(L, 2)->texture) region = ui::TextureRegion::Whole(t);
+    if (auto* image = dynamic_cast<ui::Image*>(o)) {
+        image->SetTexture(region);
+    } else if (auto* loader = dynamic_cast<ui::Loader*>(o)) {
+        loader->SetTexture(region);
+    }
+    return 0;
+}
+
+int ObjGetUrl(lua_State* L) {
+    auto* loader = dynamic_cast<ui::Loader*>(CheckObject(L, 1));
+    lua_pushstring(L, loader ? loader->Url().c_str() : "");
+    return 1;
+}
+
+int ObjSetUrl(lua_State* L) {
+    auto* loader = dynamic_cast<ui::Loader*>(CheckObject(L, 1));
+    const char* url = luaL_checkstring(L, 2);
+    if (loader) loader->SetUrl(url);
+    return 0;
+}
+
+// An empty loader of the given size: a url or a texture fills it.
+int NewLoader(lua_State* L) {
+    auto loader = std::make_shared<ui::Loader>();
+    loader->SetSize(static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5)),
+                    static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5)));
+    PushOwned(L, loader);
+    return 1;
+}
+
+// An image object showing a texture at its own size.
+int NewImage(lua_State* L) {
+    auto image = std::make_shared<ui::Image>();
+    if (const auto& t = CheckTexture(L, 1)->texture) {
+        image->SetTexture(ui::TextureRegion::Whole(t));
+        image->SetSize(static_cast<float>(t->Width()), static_cast<float>(t->Height()));
+    }
+    PushOwned(L, image);
+    return 1;
+}
+
+bool HasClimb(const std::filesystem::path& p) {
+    for (const auto& part : p)
+        if (part == "..") return true;
+    return false;
+}
+
+// Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
+bool Inside(const std::filesystem::path& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const auto base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const auto full = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto b = base.begin(), f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty()) continue;  // the trailing separator of a folder
+        if (f == full.end() || *b != *f) return false;
+    }
+    return true;
+}
+
+// A path a script may read a picture from: relative ones are the tool's own
+// files; absolute ones must lie in the tool's folder or the open project.
+// Climbing paths are refused outright, whatever they would reach.
+std::optional<std::string> ReadablePath(const Session& session, const std::string& path,
+                                        std::string* why) {
+    const std::filesystem::path p(path);
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        *why = "no path";
+        return std::nullopt;
+    }
+    if (HasClimb(p)) {
+        *why = "a path may not climb out of its folder: " + path;
+        return std::nullopt;
+    }
+    const std::filesystem::path full =
+        p.is_absolute() ? p : std::filesystem::path(session.folder) / p;
+    if (!Inside(full, session.folder) && !Inside(full, Config::ProjectPath)) {
+        *why = "outside the tool and the project: " + path;
+        return std::nullopt;
+    }
+    return full.string();
+}
+
 // ---- services ----
+
+// The picture at a path of the tool or the project, through the shared image
+// cache; nil and why when it is refused or cannot be read.
+int GmTexture(lua_State* L) {
+    const std::string path = luaL_checkstring(L, 1);
+    auto session = Current().lock();
+    std::string why = "no tool is running";
+    std::optional<std::string> full;
+    if (session) full = ReadablePath(*session, path, &why);
+    std::shared_ptr<ui::Texture> texture;
+    if (full) {
+        texture = ForUi(GM::Texture(*full));
+        if (!texture) why = "not a readable picture: " + path;
+    }
+    if (!texture) {
+        lua_pushnil(L);
+        lua_pushstring(L, why.c_str());
+        return 2;
+    }
+    PushTexture(L, std::move(texture), *full);
+    return 1;
+}
+
+int GmTextureDispose(lua_State*) {
+    GM::TextureDispose();
+    return 0;
+}
+
+// An asset of the running tool's bundle by its file name (the extension may
+// be left out for ".png" and ".jpg"); nil when the bundle has none such.
+int GmLoadAs(lua_State* L) {
+    const std::string name = luaL_checkstring(L, 1);
+    auto session = Current().lock();
+    if (!session || session->bundleFolder.empty() || name.empty() ||
+        HasClimb(std::filesystem::path(name)) || std::filesystem::path(name).is_absolute()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    for (const char* ext : {"", ".png", ".jpg"}) {
+        const std::filesystem::path full =
+            std::filesystem::path(session->bundleFolder) / (name + ext);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(full, ec) || !Inside(full, session->bundleFolder))
+            continue;
+        if (auto texture = ForUi(GM::Texture(full.string()))) {
+            PushTexture(L, std::move(texture), full.string());
+            return 1;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Opens the picker for one image; the callback gets the picture and its path
+// (nothing when the user cancels or the file is no picture).
+int GmGallery(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 1, session);
+    std::weak_ptr<Session> weak = session;
+    GetGallery::SetCall(GetGallery::ListCall([weak, fn](const std::vector<std::string>& paths) {
+        if (paths.empty()) return;
+        const std::string path = paths.front();
+        auto texture = ForUi(GM::TextureN(path));
+        if (!texture) {
+            if (auto s = weak.lock()) s->lastError = "not a readable picture: " + path;
+            return;
+        }
+        CallKept(
+            weak, fn,
+            [&texture, &path](lua_State* S) {
+                PushTexture(S, texture, path);
+                lua_pushstring(S, path.c_str());
+                return 2;
+            },
+            0, nullptr);
+    }));
+    GetGallery::Gallery(false);
+    return 0;
+}
 
 // Writes the canvas as a PNG into the paint folder through the image
 // service: a bare name only (".png" may be given or not), and a taken name
@@ -392,6 +640,72 @@ int GmSaveImg(lua_State* L) {
 
 int PopupShowMessage(lua_State* L) {
     PopupManager::ShowMessage(luaL_checkstring(L, 1), lua_isnoneornil(L, 2) || lua_toboolean(L, 2));
+    return 0;
+}
+
+// A floating text at a position given as two numbers or as a table {x, y}.
+int PopupBouMessage(lua_State* L) {
+    const char* text = luaL_checkstring(L, 1);
+    ui::Vec2 pos{0, 0};
+    int next = 3;
+    if (lua_istable(L, 2)) {
+        lua_rawgeti(L, 2, 1);
+        lua_getfield(L, 2, "x");
+        pos.x = static_cast<float>(lua_isnumber(L, -1) ? lua_tonumber(L, -1) : lua_tonumber(L, -2));
+        lua_pop(L, 2);
+        lua_rawgeti(L, 2, 2);
+        lua_getfield(L, 2, "y");
+        pos.y = static_cast<float>(lua_isnumber(L, -1) ? lua_tonumber(L, -1) : lua_tonumber(L, -2));
+        lua_pop(L, 2);
+    } else {
+        pos = {static_cast<float>(Coordinate(L, 2)), static_cast<float>(Coordinate(L, 3))};
+        next = 4;
+    }
+    PopupManager::BouMessage(text, pos, lua_toboolean(L, next));
+    return 0;
+}
+
+// The tool's own toast look: a Lua function from the text to a component.
+// Whatever it gives that is no component (or an error) falls back to the
+// program's look, so a toast is never lost; nil puts the program's look back.
+int PopupSetCompoment(lua_State* L) {
+    auto session = Current().lock();
+    if (!session || !session->open) return 0;
+    PopupManager* popups = PopupManager::Inst();
+    if (!popups) return 0;
+    if (!session->factoryReplaced) {
+        session->programFactory = popups->ShowPop;
+        session->factoryReplaced = true;
+    }
+    if (lua_isnoneornil(L, 1)) {
+        popups->SetShowToast(session->programFactory);
+        return 0;
+    }
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    LuaRef* fn = KeepFunction(L, 1, session);
+    std::weak_ptr<Session> weak = session;
+    popups->SetShowToast([weak, fn](const std::string& text) -> std::shared_ptr<ui::Component> {
+        std::shared_ptr<ui::Component> view;
+        CallKept(
+            weak, fn,
+            [&text](lua_State* S) {
+                lua_pushstring(S, text.c_str());
+                return 1;
+            },
+            1,
+            [&view](lua_State* S) {
+                if (auto* box = static_cast<ObjectBox*>(TestUdata(S, -1, kObjectMeta))) {
+                    auto o = box->object.lock();
+                    if (o && !o->Disposed()) view = std::dynamic_pointer_cast<ui::Component>(o);
+                }
+            });
+        if (view) {
+            view->RemoveFromParent();
+            return view;
+        }
+        auto s = weak.lock();
+        return s && s->programFactory ? s->programFactory(text) : nullptr;
+    });
     return 0;
 }
 
@@ -453,8 +767,12 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
               {"OnClick", ObjOnClick},
               {"OnTouchBegin", ObjOnTouchBegin},
               {"OnTouchMove", ObjOnTouchMove},
-              {"OnTouchEnd", ObjOnTouchEnd}},
+              {"OnTouchEnd", ObjOnTouchEnd},
+              {"SetTexture", ObjSetTexture},
+              {"GetUrl", ObjGetUrl},
+              {"SetUrl", ObjSetUrl}},
              ObjGc);
+    MakeMeta(L, kTextureMeta, {{"GetSize", TextureSize}, {"GetPath", TexturePath}}, TextureGc);
     MakeMeta(L, kCanvasMeta,
              {{"Object", CanvasObject},
               {"GetSize", CanvasSize},
@@ -471,16 +789,34 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
                  {{"Graph", NewGraph},
                   {"Text", NewText},
                   {"Component", NewComponent},
+                  {"Image", NewImage},
+                  {"Loader", NewLoader},
                   {"RootSize", UiRootSize}});
     lua_setfield(L, e, "UI");
     lua_newtable(L);
     SetFunctions(L, lua_gettop(L), {{"New", NewCanvas}});
     lua_setfield(L, e, "Canvas");
     lua_newtable(L);
-    SetFunctions(L, lua_gettop(L), {{"SaveImg", GmSaveImg}});
+    SetFunctions(L, lua_gettop(L),
+                 {{"SaveImg", GmSaveImg},
+                  {"Texture", GmTexture},
+                  {"TextureDispose", GmTextureDispose},
+                  {"LoadAs", GmLoadAs},
+                  {"Gallery", GmGallery}});
+    if (session && !session->bundleId.empty()) {
+        lua_newtable(L);
+        lua_pushstring(L, session->packageName.c_str());
+        lua_setfield(L, -2, "name");
+        lua_pushstring(L, session->bundleId.c_str());
+        lua_setfield(L, -2, "id");
+        lua_setfield(L, -2, "ab");
+    }
     lua_setfield(L, e, "GM");
     lua_newtable(L);
-    SetFunctions(L, lua_gettop(L), {{"ShowMessage", PopupShowMessage}});
+    SetFunctions(L, lua_gettop(L),
+                 {{"ShowMessage", PopupShowMessage},
+                  {"BouMessage", PopupBouMessage},
+                  {"SetCompoment", PopupSetCompoment}});
     lua_setfield(L, e, "PopupManager");
     lua_settop(L, top);
 }
@@ -492,6 +828,11 @@ void MakeCurrent(const std::shared_ptr<Session>& session) {
 void Close(const std::shared_ptr<Session>& session) {
     if (!session) return;
     session->open = false;
+    if (session->factoryReplaced) {
+        if (PopupManager* popups = PopupManager::Inst())
+            popups->SetShowToast(std::move(session->programFactory));
+        session->factoryReplaced = false;
+    }
     session->callbacks.clear();
     if (Current().lock() == session) Current().reset();
 }

@@ -232,6 +232,92 @@ TEST_F(LuaBindingsTest, BundleAssetsLoadByNameAndNeverFromOutsideTheBundle) {
     EXPECT_EQ(got.at("missing"), "nil");
 }
 
+TEST_F(LuaBindingsTest, ListsFillTheirRowsThroughTheScriptAndKeepASelection) {
+    const auto got =
+        Run(R"(
+        local list = UI.List(200, 300)
+        list:SetItemRenderer(function(i, row)
+            if i == 1 then error("one bad row") end
+            row:SetText("row " .. i)
+        end)
+        list:SetNumItems(3)
+        list:SetSelectedIndex(2)
+        local kept = list:GetSelectedIndex()
+        list:SetSelectedIndex(7)
+        local tooMany = pcall(list.SetNumItems, list, 1e9)
+        local negative = pcall(list.SetNumItems, list, -1)
+        return {n = list:GetNumItems(), children = list:NumChildren(),
+                first = list:GetChildAt(0):GetText(), third = list:GetChildAt(2):GetText(),
+                past = tostring(list:GetChildAt(3)), kept = kept,
+                after = list:GetSelectedIndex(), tooMany = tooMany, negative = negative})",
+            {"n", "children", "first", "third", "past", "kept", "after", "tooMany", "negative"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("n"), "3");
+    EXPECT_EQ(got.at("children"), "3");
+    EXPECT_EQ(got.at("first"), "row 0");
+    EXPECT_EQ(got.at("third"), "row 2") << "a failing row does not stop the others";
+    EXPECT_EQ(got.at("past"), "nil");
+    EXPECT_EQ(got.at("kept"), "2");
+    EXPECT_EQ(got.at("after"), "2") << "a row that does not exist is not selected";
+    EXPECT_EQ(got.at("tooMany"), "false");
+    EXPECT_EQ(got.at("negative"), "false");
+    EXPECT_NE(session_->lastError.find("one bad row"), std::string::npos);
+}
+
+TEST_F(LuaBindingsTest, ComboBoxesBarsScrollPanesAndControllersAnswerTheScript) {
+    const auto got = Run(R"(
+        local combo = UI.ComboBox(120, 40)
+        combo:SetItems({"Small", "Large"})
+        combo:SetValues({"s", "l"})
+        combo:SetSelectedIndex(1)
+        local value, text = combo:GetValue(), combo:GetText()
+        combo:SetValue("s")
+        local byValue = combo:GetSelectedIndex()
+        combo:SetSelectedIndex(9)
+        local none = tostring(combo:GetValue())
+
+        local bar = UI.ProgressBar(100, 10)
+        bar:SetMax(10)
+        bar:SetValue(15)
+        local high = bar:GetValue()
+        bar:SetValue(-3)
+        local low = bar:GetValue()
+
+        local pane = UI.ScrollPane(100, 100)
+        pane:AddChild(UI.Graph(100, 400))
+        pane:SetScroll(0, 1e9)
+        local _, y, _, maxY = pane:GetScroll()
+
+        local panel = UI.Component(10, 10)
+        local c = panel:AddController("state", {"off", "on"})
+        local changed = "never"
+        c:OnChanged(function(i) changed = i end)
+        c:SetSelectedIndex(1)
+        local page = c:GetSelectedPage()
+        local found = panel:GetController("state"):GetSelectedIndex()
+        local missing = tostring(panel:GetController("none"))
+        panel:Dispose()
+        return {value = value, text = text, byValue = byValue, none = none, high = high,
+                low = low, y = y, maxY = maxY, changed = changed, page = page, found = found,
+                missing = missing, gone = c:GetPageCount()})",
+                         {"value", "text", "byValue", "none", "high", "low", "y", "maxY", "changed",
+                          "page", "found", "missing", "gone"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("value"), "l");
+    EXPECT_EQ(got.at("text"), "Large");
+    EXPECT_EQ(got.at("byValue"), "0");
+    EXPECT_EQ(got.at("none"), "nil");
+    EXPECT_EQ(got.at("high"), "10");
+    EXPECT_EQ(got.at("low"), "0");
+    EXPECT_EQ(got.at("maxY"), "300");
+    EXPECT_EQ(got.at("y"), "300");
+    EXPECT_EQ(got.at("changed"), "1");
+    EXPECT_EQ(got.at("page"), "on");
+    EXPECT_EQ(got.at("found"), "1");
+    EXPECT_EQ(got.at("missing"), "nil");
+    EXPECT_EQ(got.at("gone"), "0") << "a disposed component's controller answers nothing";
+}
+
 // The services that need the running program: the picker and the toasts.
 class LuaBindingsScreenTest : public ProjectScreenTest {
   protected:

@@ -418,9 +418,13 @@ int ObjSetMax(lua_State* L) {
     return 0;
 }
 
+// The scroll pane with its content size brought up to date (a script asks
+// right after adding children, before any frame has laid them out).
 ui::ScrollPane* PaneOf(ui::Object* o) {
     auto* component = dynamic_cast<ui::Component*>(o);
-    return component ? component->GetScrollPane() : nullptr;
+    if (!component || !component->GetScrollPane()) return nullptr;
+    component->EnsureBoundsCorrect();
+    return component->GetScrollPane();
 }
 
 // The scroll position and its greatest values (zeros without a scroll pane).

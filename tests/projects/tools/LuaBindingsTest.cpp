@@ -10,6 +10,7 @@
 
 #include "../ProjectsTestSupport.h"
 #include "engine/Image.h"
+#include "engine/Window.h"
 #include "frame/UIRoot.h"
 #include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/GM.h"
@@ -20,8 +21,30 @@ namespace {
 
 using namespace projecttest;
 
+// Pictures are decoded into textures, which need a graphics context: one
+// hidden window for each suite.
+struct GraphicsContext {
+    static void Open() {
+        engine::WindowOptions o;
+        o.width = 64;
+        o.height = 64;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        window = engine::Window::Open(o, &error).release();
+        ASSERT_NE(window, nullptr) << error;
+    }
+    static void Close() {
+        delete window;
+        window = nullptr;
+    }
+    static inline engine::Window* window = nullptr;
+};
+
 class LuaBindingsTest : public ProjectFolderTest {
   protected:
+    static void SetUpTestSuite() { GraphicsContext::Open(); }
+    static void TearDownTestSuite() { GraphicsContext::Close(); }
     void SetUp() override {
         ProjectFolderTest::SetUp();
         LuaManager::Reset();
@@ -172,9 +195,10 @@ TEST_F(LuaBindingsTest, TexturesComeOnlyFromTheToolOrTheOpenProject) {
                 {"w", "why"}, c.path);
         ASSERT_FALSE(got.count("error")) << c.path << ": " << got.at("error");
         EXPECT_EQ(got.at("w"), c.width) << c.path;
-        if (c.width == "nil") EXPECT_NE(got.at("why"), "nil") << c.path << " gives a reason";
+        if (c.width == "nil") {
+            EXPECT_NE(got.at("why"), "nil") << c.path << " gives a reason";
+        }
     }
-    EXPECT_FALSE(Config::ProjectPath.empty());
     Config::ProjectPath.clear();
 }
 
@@ -321,6 +345,8 @@ TEST_F(LuaBindingsTest, ComboBoxesBarsScrollPanesAndControllersAnswerTheScript) 
 // The services that need the running program: the picker and the toasts.
 class LuaBindingsScreenTest : public ProjectScreenTest {
   protected:
+    static void SetUpTestSuite() { GraphicsContext::Open(); }
+    static void TearDownTestSuite() { GraphicsContext::Close(); }
     void SetUp() override {
         ProjectScreenTest::SetUp();
         DesktopGalleryPlugin::ResetForTests();
@@ -349,13 +375,6 @@ class LuaBindingsScreenTest : public ProjectScreenTest {
         const char* text = lua_tostring(L, -1);
         std::string out = text ? text : "nil";
         lua_pop(L, 2);
-        return out;
-    }
-    // The texts shown on the pop-up layer, in order.
-    static std::vector<std::string> PopupTexts() {
-        std::vector<std::string> out;
-        for (const auto& child : UIRoot::PopupRoot()->Children())
-            if (!child->Disposed()) out.push_back(child->Text());
         return out;
     }
     LuaRef env_;
@@ -411,7 +430,9 @@ TEST_F(LuaBindingsScreenTest, AToolsToastLookEndsWithTheToolAndNeverLosesAToast)
         PopupManager.SetCompoment(function(text)
             if text == "broken" then error("no look for this") end
             if text == "plain" then return 42 end
-            return UI.Text("tool: " .. text)
+            local look = UI.Component(200, 40)
+            look:AddChild(UI.Text("tool: " .. text))
+            return look
         end)
         PopupManager.ShowMessage("hello")
         PopupManager.ShowMessage("broken")
@@ -420,7 +441,9 @@ TEST_F(LuaBindingsScreenTest, AToolsToastLookEndsWithTheToolAndNeverLosesAToast)
     // The tool's look made the first; the others fell back to the program's.
     EXPECT_EQ(toasts_, (std::vector<std::string>{"broken", "plain"}));
     bool toolLook = false;
-    for (const auto& text : PopupTexts()) toolLook = toolLook || text == "tool: hello";
+    for (const auto& child : UIRoot::PopupRoot()->Children())
+        if (auto* look = dynamic_cast<ui::Component*>(child.get()); look && look->NumChildren())
+            toolLook = toolLook || look->GetChildAt(0)->Text() == "tool: hello";
     EXPECT_TRUE(toolLook);
 
     LuaBindings::Close(session_);

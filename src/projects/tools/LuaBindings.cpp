@@ -6,15 +6,22 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "data/Config.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "frame/PopupManager.h"
+#include "services/bridges/GetGallery.h"
 #include "services/images/GM.h"
+#include "ui/Button.h"
 #include "ui/Event.h"
 #include "ui/Image.h"
+#include "ui/List.h"
+#include "ui/Loader.h"
 #include "ui/Object.h"
 #include "ui/Root.h"
+#include "ui/ScrollPane.h"
 #include "ui/TextField.h"
 #include "ui/Texture.h"
 
@@ -24,6 +31,9 @@ namespace {
 
 constexpr const char* kObjectMeta = "vellomar.Object";
 constexpr const char* kCanvasMeta = "vellomar.Canvas";
+constexpr const char* kTextureMeta = "vellomar.Texture";
+constexpr const char* kControllerMeta = "vellomar.Controller";
+constexpr int kMaxListItems = 10000;
 constexpr int kMaxCanvasSide = 2048;
 
 struct ObjectBox {
@@ -55,10 +65,26 @@ struct CanvasBox {
     std::shared_ptr<Canvas> canvas;
 };
 
+// A picture for a script: the UI's copy of an image and where it came from.
+struct TextureBox {
+    std::shared_ptr<ui::Texture> texture;
+    std::string path;
+};
+
 // The session of the tool whose bindings are being installed or called.
 std::weak_ptr<Session>& Current() {
     static std::weak_ptr<Session> current;
     return current;
+}
+
+// The userdata at index when it has the named metatable, else null (no error).
+void* TestUdata(lua_State* L, int index, const char* meta) {
+    void* p = lua_touserdata(L, index);
+    if (!p || !lua_getmetatable(L, index)) return nullptr;
+    luaL_getmetatable(L, meta);
+    const bool same = lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return same ? p : nullptr;
 }
 
 ui::Object* CheckObject(lua_State* L, int index) {
@@ -105,6 +131,24 @@ int ObjGetChild(lua_State* L) {
         return 1;
     }
     PushObject(L, child->shared_from_this());
+    return 1;
+}
+
+// The child at an index from 0, in display order; nil past the end.
+int ObjGetChildAt(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const lua_Integer index = luaL_checkinteger(L, 2);
+    if (!component || index < 0 || index >= component->NumChildren()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    PushObject(L, component->GetChildAt(static_cast<int>(index))->shared_from_this());
+    return 1;
+}
+
+int ObjNumChildren(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    lua_pushinteger(L, component ? component->NumChildren() : 0);
     return 1;
 }
 
@@ -178,6 +222,32 @@ int ObjDispose(lua_State* L) {
     return 0;
 }
 
+// Keeps the Lua function at `index` for the session's lifetime.
+LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& session) {
+    lua_pushvalue(L, index);
+    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
+    return session->callbacks.back().get();
+}
+
+// Calls a kept function for its session when that is still open; an error is
+// the session's last error and the log's, never the program's.
+bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
+              const std::function<int(lua_State*)>& push, int nresults,
+              const std::function<void(lua_State*)>& read) {
+    auto s = weak.lock();
+    if (!s || !s->open) return false;
+    const auto previous = Current().lock();
+    Current() = s;
+    std::string error;
+    const bool ok = LuaManager::Inst().Call(*fn, push, nresults, read, &error);
+    if (!ok) {
+        s->lastError = error;
+        engine::Log::Info("tool callback: " + error);
+    }
+    if (previous) Current() = previous;
+    return ok;
+}
+
 // A Lua function kept by the session and called on the toolkit's event with
 // the touch position in the object's own coordinates.
 int Listen(lua_State* L, std::string_view type) {
@@ -185,9 +255,7 @@ int Listen(lua_State* L, std::string_view type) {
     luaL_checktype(L, 2, LUA_TFUNCTION);
     auto session = Current().lock();
     if (!o || !session || !session->open) return 0;
-    lua_pushvalue(L, 2);
-    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
-    LuaRef* fn = session->callbacks.back().get();
+    LuaRef* fn = KeepFunction(L, 2, session);
     std::weak_ptr<Session> weak = session;
     const bool begin = type == ui::Events::kTouchBegin;
     o->AddListener(type, [weak, fn, begin](ui::EventContext& ctx) {
@@ -196,19 +264,14 @@ int Listen(lua_State* L, std::string_view type) {
         if (begin) ctx.CaptureTouch();
         ui::Vec2 local{0, 0};
         if (ctx.input && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
-        Current() = s;
-        std::string error;
-        if (!LuaManager::Inst().Call(
-                *fn,
-                [local](lua_State* S) {
-                    lua_pushnumber(S, local.x);
-                    lua_pushnumber(S, local.y);
-                    return 2;
-                },
-                0, nullptr, &error)) {
-            s->lastError = error;
-            engine::Log::Info("tool callback: " + error);
-        }
+        CallKept(
+            weak, fn,
+            [local](lua_State* S) {
+                lua_pushnumber(S, local.x);
+                lua_pushnumber(S, local.y);
+                return 2;
+            },
+            0, nullptr);
     });
     return 0;
 }
@@ -225,13 +288,320 @@ int ObjOnTouchMove(lua_State* L) {
 int ObjOnTouchEnd(lua_State* L) {
     return Listen(L, ui::Events::kTouchEnd);
 }
+int ObjOnChanged(lua_State* L) {
+    return Listen(L, ui::Events::kChanged);
+}
 
 int ObjGc(lua_State* L) {
     static_cast<ObjectBox*>(luaL_checkudata(L, 1, kObjectMeta))->~ObjectBox();
     return 0;
 }
 
+// ---- lists, combo boxes, progress bars, scroll panes ----
+
+// The selected row of a list or item of a combo box (-1: none).
+int ObjGetSelectedIndex(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    int index = -1;
+    if (auto* list = dynamic_cast<ui::List*>(o)) index = list->SelectedIndex();
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) index = combo->SelectedIndex();
+    lua_pushinteger(L, index);
+    return 1;
+}
+
+int ObjSetSelectedIndex(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const int index = static_cast<int>(luaL_checkinteger(L, 2));
+    if (auto* list = dynamic_cast<ui::List*>(o)) {
+        if (index >= -1 && index < list->NumItems()) list->SetSelectedIndex(index);
+    }
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) combo->SetSelectedIndex(index);
+    return 0;
+}
+
+int ObjGetNumItems(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    lua_pushinteger(L, list ? list->NumItems() : 0);
+    return 1;
+}
+
+int ObjSetNumItems(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    if (n < 0 || n > kMaxListItems)
+        return luaL_error(L, "a list holds 0 to %d rows", kMaxListItems);
+    if (list) list->SetNumItems(static_cast<int>(n));
+    return 0;
+}
+
+// The list's row filler: called with the row's index (from 0) and its object.
+int ObjSetItemRenderer(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!list || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    list->itemRenderer = ui::Delegate<int, ui::Object*>([weak, fn](int index, ui::Object* item) {
+        if (!item) return;
+        auto shared = item->shared_from_this();
+        CallKept(
+            weak, fn,
+            [index, &shared](lua_State* S) {
+                lua_pushinteger(S, index);
+                PushObject(S, shared);
+                return 2;
+            },
+            0, nullptr);
+    });
+    return 0;
+}
+
+std::vector<std::string> Strings(lua_State* L, int index) {
+    luaL_checktype(L, index, LUA_TTABLE);
+    std::vector<std::string> out;
+    const int n = static_cast<int>(std::min<std::size_t>(lua_objlen(L, index), kMaxListItems));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        const char* text = lua_tostring(L, -1);
+        out.emplace_back(text ? text : "");
+        lua_pop(L, 1);
+    }
+    return out;
+}
+
+int ObjSetItems(lua_State* L) {
+    auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
+    auto items = Strings(L, 2);
+    if (combo) combo->SetItems(std::move(items));
+    return 0;
+}
+
+int ObjSetValues(lua_State* L) {
+    auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
+    auto values = Strings(L, 2);
+    if (combo) combo->SetValues(std::move(values));
+    return 0;
+}
+
+// A combo box's selected value (nil for none) or a progress bar's value.
+int ObjGetValue(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) {
+        if (auto v = combo->Value()) {
+            lua_pushstring(L, v->c_str());
+            return 1;
+        }
+    } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(o)) {
+        lua_pushnumber(L, bar->Value());
+        return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int ObjSetValue(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) {
+        combo->SetValue(luaL_checkstring(L, 2));
+    } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(o)) {
+        const lua_Number v = luaL_checknumber(L, 2);
+        if (std::isfinite(v)) bar->SetValue(std::clamp<lua_Number>(v, 0, bar->Max()));
+    }
+    return 0;
+}
+
+int ObjSetMax(lua_State* L) {
+    auto* bar = dynamic_cast<ui::ProgressBar*>(CheckObject(L, 1));
+    const lua_Number m = luaL_checknumber(L, 2);
+    if (bar && std::isfinite(m) && m >= 0) bar->SetMax(m);
+    return 0;
+}
+
+// The scroll pane with its content size brought up to date (a script asks
+// right after adding children, before any frame has laid them out).
+ui::ScrollPane* PaneOf(ui::Object* o) {
+    auto* component = dynamic_cast<ui::Component*>(o);
+    if (!component || !component->GetScrollPane()) return nullptr;
+    component->EnsureBoundsCorrect();
+    return component->GetScrollPane();
+}
+
+// The scroll position and its greatest values (zeros without a scroll pane).
+int ObjGetScroll(lua_State* L) {
+    ui::ScrollPane* pane = PaneOf(CheckObject(L, 1));
+    lua_pushnumber(L, pane ? pane->PosX() : 0);
+    lua_pushnumber(L, pane ? pane->PosY() : 0);
+    lua_pushnumber(L, pane ? pane->MaxX() : 0);
+    lua_pushnumber(L, pane ? pane->MaxY() : 0);
+    return 4;
+}
+
+int ObjSetScroll(lua_State* L) {
+    ui::ScrollPane* pane = PaneOf(CheckObject(L, 1));
+    const float x = static_cast<float>(Coordinate(L, 2)), y = static_cast<float>(Coordinate(L, 3));
+    if (pane) pane->SetPos(std::clamp(x, 0.0f, pane->MaxX()), std::clamp(y, 0.0f, pane->MaxY()));
+    return 0;
+}
+
+int ObjOnChanged(lua_State* L);
+
+// ---- controllers ----
+
+// A controller is held by its component: the box finds it again by name on
+// every call, so a disposed component's controller answers nothing.
+struct ControllerBox {
+    std::weak_ptr<ui::Object> owner;
+    std::string name;
+};
+
+ui::Controller* CheckController(lua_State* L, int index) {
+    auto* box = static_cast<ControllerBox*>(luaL_checkudata(L, index, kControllerMeta));
+    auto owner = box->owner.lock();
+    auto* component = dynamic_cast<ui::Component*>(owner.get());
+    return component && !component->Disposed() ? component->GetController(box->name) : nullptr;
+}
+
+void PushController(lua_State* L, ui::Component* owner, const std::string& name) {
+    void* memory = lua_newuserdata(L, sizeof(ControllerBox));
+    new (memory) ControllerBox{owner->shared_from_this(), name};
+    luaL_getmetatable(L, kControllerMeta);
+    lua_setmetatable(L, -2);
+}
+
+int ObjGetController(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    if (!component || !component->GetController(name)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    PushController(L, component, name);
+    return 1;
+}
+
+// A new controller with the named pages (or the existing one of that name).
+int ObjAddController(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    const auto pages = lua_isnoneornil(L, 3) ? std::vector<std::string>{} : Strings(L, 3);
+    if (!component) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (!component->GetController(name)) {
+        ui::Controller* c = component->AddController(name);
+        for (const auto& page : pages) c->AddPage(page);
+        if (!pages.empty()) c->SetSelectedIndexSilently(0);
+    }
+    PushController(L, component, name);
+    return 1;
+}
+
+int CtrlGetSelectedIndex(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    lua_pushinteger(L, c ? c->SelectedIndex() : -1);
+    return 1;
+}
+
+int CtrlSetSelectedIndex(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    const int index = static_cast<int>(luaL_checkinteger(L, 2));
+    if (c) c->SetSelectedIndex(index);
+    return 0;
+}
+
+int CtrlGetSelectedPage(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    lua_pushstring(L, c ? c->SelectedPage().c_str() : "");
+    return 1;
+}
+
+int CtrlSetSelectedPage(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    const char* page = luaL_checkstring(L, 2);
+    if (c) c->SetSelectedPage(page);
+    return 0;
+}
+
+int CtrlGetPageCount(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    lua_pushinteger(L, c ? c->PageCount() : 0);
+    return 1;
+}
+
+// Called with the new page's index when the page changes.
+int CtrlOnChanged(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!c || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    c->OnChanged(ui::EventCallback([weak, fn, c](ui::EventContext&) {
+        const int index = c->SelectedIndex();
+        CallKept(
+            weak, fn,
+            [index](lua_State* S) {
+                lua_pushinteger(S, index);
+                return 1;
+            },
+            0, nullptr);
+    }));
+    return 0;
+}
+
+int ControllerGc(lua_State* L) {
+    static_cast<ControllerBox*>(luaL_checkudata(L, 1, kControllerMeta))->~ControllerBox();
+    return 0;
+}
+
 // ---- UI constructors ----
+
+// Width and height of a new object, bounded.
+ui::Vec2 SizeAt(lua_State* L, int first) {
+    return {static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, first), 0, 1e5)),
+            static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, first + 1), 0, 1e5))};
+}
+
+int NewList(lua_State* L) {
+    auto list = std::make_shared<ui::List>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    list->SetSize(size.x, size.y);
+    list->SetOverflow(ui::Overflow::Scroll);
+    PushOwned(L, list);
+    return 1;
+}
+
+int NewComboBox(lua_State* L) {
+    auto combo = std::make_shared<ui::ComboBox>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    combo->SetSize(size.x, size.y);
+    PushOwned(L, combo);
+    return 1;
+}
+
+int NewProgressBar(lua_State* L) {
+    auto bar = std::make_shared<ui::ProgressBar>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    bar->SetSize(size.x, size.y);
+    PushOwned(L, bar);
+    return 1;
+}
+
+// A component whose content scrolls (vertically by default; "both" or
+// "horizontal" as the third argument).
+int NewScrollPane(lua_State* L) {
+    auto pane = std::make_shared<ui::Component>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    pane->SetSize(size.x, size.y);
+    const std::string kind = luaL_optstring(L, 3, "vertical");
+    pane->SetOverflow(ui::Overflow::Scroll, kind == "both"         ? ui::ScrollType::Both
+                                            : kind == "horizontal" ? ui::ScrollType::Horizontal
+                                                                   : ui::ScrollType::Vertical);
+    PushOwned(L, pane);
+    return 1;
+}
 
 int NewGraph(lua_State* L) {
     auto g = std::make_shared<ui::Graph>();
@@ -360,7 +730,215 @@ int CanvasGc(lua_State* L) {
     return 0;
 }
 
+// ---- textures ----
+
+void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string path) {
+    void* memory = lua_newuserdata(L, sizeof(TextureBox));
+    new (memory) TextureBox{std::move(texture), std::move(path)};
+    luaL_getmetatable(L, kTextureMeta);
+    lua_setmetatable(L, -2);
+}
+
+// The UI's copy of an engine picture; null for none.
+std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& picture) {
+    return picture ? ui::Texture::FromImage(picture->GetImage()) : nullptr;
+}
+
+TextureBox* CheckTexture(lua_State* L, int index) {
+    return static_cast<TextureBox*>(luaL_checkudata(L, index, kTextureMeta));
+}
+
+int TextureSize(lua_State* L) {
+    TextureBox* t = CheckTexture(L, 1);
+    lua_pushinteger(L, t->texture ? t->texture->Width() : 0);
+    lua_pushinteger(L, t->texture ? t->texture->Height() : 0);
+    return 2;
+}
+
+int TexturePath(lua_State* L) {
+    lua_pushstring(L, CheckTexture(L, 1)->path.c_str());
+    return 1;
+}
+
+int TextureGc(lua_State* L) {
+    CheckTexture(L, 1)->~TextureBox();
+    return 0;
+}
+
+// Shows a texture on an image or a loader (nil clears it).
+int ObjSetTexture(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    ui::TextureRegion region;
+    if (!lua_isnoneornil(L, 2))
+        if (const auto& t = CheckTexture(L, 2)->texture) region = ui::TextureRegion::Whole(t);
+    if (auto* image = dynamic_cast<ui::Image*>(o)) {
+        image->SetTexture(region);
+    } else if (auto* loader = dynamic_cast<ui::Loader*>(o)) {
+        loader->SetTexture(region);
+    }
+    return 0;
+}
+
+int ObjGetUrl(lua_State* L) {
+    auto* loader = dynamic_cast<ui::Loader*>(CheckObject(L, 1));
+    lua_pushstring(L, loader ? loader->Url().c_str() : "");
+    return 1;
+}
+
+int ObjSetUrl(lua_State* L) {
+    auto* loader = dynamic_cast<ui::Loader*>(CheckObject(L, 1));
+    const char* url = luaL_checkstring(L, 2);
+    if (loader) loader->SetUrl(url);
+    return 0;
+}
+
+// An empty loader of the given size: a url or a texture fills it.
+int NewLoader(lua_State* L) {
+    auto loader = std::make_shared<ui::Loader>();
+    loader->SetSize(static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5)),
+                    static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5)));
+    PushOwned(L, loader);
+    return 1;
+}
+
+// An image object showing a texture at its own size.
+int NewImage(lua_State* L) {
+    auto image = std::make_shared<ui::Image>();
+    if (const auto& t = CheckTexture(L, 1)->texture) {
+        image->SetTexture(ui::TextureRegion::Whole(t));
+        image->SetSize(static_cast<float>(t->Width()), static_cast<float>(t->Height()));
+    }
+    PushOwned(L, image);
+    return 1;
+}
+
+bool HasClimb(const std::filesystem::path& p) {
+    for (const auto& part : p)
+        if (part == "..") return true;
+    return false;
+}
+
+// Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
+bool Inside(const std::filesystem::path& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const auto base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const auto full = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto b = base.begin(), f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty()) continue;  // the trailing separator of a folder
+        if (f == full.end() || *b != *f) return false;
+    }
+    return true;
+}
+
+// A path a script may read a picture from: relative ones are the tool's own
+// files; absolute ones must lie in the tool's folder or the open project.
+// Climbing paths are refused outright, whatever they would reach.
+std::optional<std::string> ReadablePath(const Session& session, const std::string& path,
+                                        std::string* why) {
+    const std::filesystem::path p(path);
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        *why = "no path";
+        return std::nullopt;
+    }
+    if (HasClimb(p)) {
+        *why = "a path may not climb out of its folder: " + path;
+        return std::nullopt;
+    }
+    const std::filesystem::path full =
+        p.is_absolute() ? p : std::filesystem::path(session.folder) / p;
+    if (!Inside(full, session.folder) && !Inside(full, Config::ProjectPath)) {
+        *why = "outside the tool and the project: " + path;
+        return std::nullopt;
+    }
+    return full.string();
+}
+
 // ---- services ----
+
+// The picture at a path of the tool or the project, through the shared image
+// cache; nil and why when it is refused or cannot be read.
+int GmTexture(lua_State* L) {
+    const std::string path = luaL_checkstring(L, 1);
+    auto session = Current().lock();
+    std::string why = "no tool is running";
+    std::optional<std::string> full;
+    if (session) full = ReadablePath(*session, path, &why);
+    std::shared_ptr<ui::Texture> texture;
+    if (full) {
+        texture = ForUi(GM::Texture(*full));
+        if (!texture) why = "not a readable picture: " + path;
+    }
+    if (!texture) {
+        lua_pushnil(L);
+        lua_pushstring(L, why.c_str());
+        return 2;
+    }
+    PushTexture(L, std::move(texture), *full);
+    return 1;
+}
+
+int GmTextureDispose(lua_State*) {
+    GM::TextureDispose();
+    return 0;
+}
+
+// An asset of the running tool's bundle by its file name (the extension may
+// be left out for ".png" and ".jpg"); nil when the bundle has none such.
+int GmLoadAs(lua_State* L) {
+    const std::string name = luaL_checkstring(L, 1);
+    auto session = Current().lock();
+    if (!session || session->bundleFolder.empty() || name.empty() ||
+        HasClimb(std::filesystem::path(name)) || std::filesystem::path(name).is_absolute()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    for (const char* ext : {"", ".png", ".jpg"}) {
+        const std::filesystem::path full =
+            std::filesystem::path(session->bundleFolder) / (name + ext);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(full, ec) || !Inside(full, session->bundleFolder))
+            continue;
+        if (auto texture = ForUi(GM::Texture(full.string()))) {
+            PushTexture(L, std::move(texture), full.string());
+            return 1;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Opens the picker for one image; the callback gets the picture and its path
+// (nothing when the user cancels or the file is no picture).
+int GmGallery(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 1, session);
+    std::weak_ptr<Session> weak = session;
+    GetGallery::SetCall(GetGallery::ListCall([weak, fn](const std::vector<std::string>& paths) {
+        if (paths.empty()) return;
+        const std::string path = paths.front();
+        auto texture = ForUi(GM::TextureN(path));
+        if (!texture) {
+            if (auto s = weak.lock()) s->lastError = "not a readable picture: " + path;
+            return;
+        }
+        CallKept(
+            weak, fn,
+            [&texture, &path](lua_State* S) {
+                PushTexture(S, texture, path);
+                lua_pushstring(S, path.c_str());
+                return 2;
+            },
+            0, nullptr);
+    }));
+    GetGallery::Gallery(false);
+    return 0;
+}
 
 // Writes the canvas as a PNG into the paint folder through the image
 // service: a bare name only (".png" may be given or not), and a taken name
@@ -392,6 +970,72 @@ int GmSaveImg(lua_State* L) {
 
 int PopupShowMessage(lua_State* L) {
     PopupManager::ShowMessage(luaL_checkstring(L, 1), lua_isnoneornil(L, 2) || lua_toboolean(L, 2));
+    return 0;
+}
+
+// A floating text at a position given as two numbers or as a table {x, y}.
+int PopupBouMessage(lua_State* L) {
+    const char* text = luaL_checkstring(L, 1);
+    ui::Vec2 pos{0, 0};
+    int next = 3;
+    if (lua_istable(L, 2)) {
+        lua_rawgeti(L, 2, 1);
+        lua_getfield(L, 2, "x");
+        pos.x = static_cast<float>(lua_isnumber(L, -1) ? lua_tonumber(L, -1) : lua_tonumber(L, -2));
+        lua_pop(L, 2);
+        lua_rawgeti(L, 2, 2);
+        lua_getfield(L, 2, "y");
+        pos.y = static_cast<float>(lua_isnumber(L, -1) ? lua_tonumber(L, -1) : lua_tonumber(L, -2));
+        lua_pop(L, 2);
+    } else {
+        pos = {static_cast<float>(Coordinate(L, 2)), static_cast<float>(Coordinate(L, 3))};
+        next = 4;
+    }
+    PopupManager::BouMessage(text, pos, lua_toboolean(L, next));
+    return 0;
+}
+
+// The tool's own toast look: a Lua function from the text to a component.
+// Whatever it gives that is no component (or an error) falls back to the
+// program's look, so a toast is never lost; nil puts the program's look back.
+int PopupSetCompoment(lua_State* L) {
+    auto session = Current().lock();
+    if (!session || !session->open) return 0;
+    PopupManager* popups = PopupManager::Inst();
+    if (!popups) return 0;
+    if (!session->factoryReplaced) {
+        session->programFactory = popups->ShowPop;
+        session->factoryReplaced = true;
+    }
+    if (lua_isnoneornil(L, 1)) {
+        popups->SetShowToast(session->programFactory);
+        return 0;
+    }
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    LuaRef* fn = KeepFunction(L, 1, session);
+    std::weak_ptr<Session> weak = session;
+    popups->SetShowToast([weak, fn](const std::string& text) -> std::shared_ptr<ui::Component> {
+        std::shared_ptr<ui::Component> view;
+        CallKept(
+            weak, fn,
+            [&text](lua_State* S) {
+                lua_pushstring(S, text.c_str());
+                return 1;
+            },
+            1,
+            [&view](lua_State* S) {
+                if (auto* box = static_cast<ObjectBox*>(TestUdata(S, -1, kObjectMeta))) {
+                    auto o = box->object.lock();
+                    if (o && !o->Disposed()) view = std::dynamic_pointer_cast<ui::Component>(o);
+                }
+            });
+        if (view) {
+            view->RemoveFromParent();
+            return view;
+        }
+        auto s = weak.lock();
+        return s && s->programFactory ? s->programFactory(text) : nullptr;
+    });
     return 0;
 }
 
@@ -440,6 +1084,8 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
     Current() = session;
     MakeMeta(L, kObjectMeta,
              {{"GetChild", ObjGetChild},
+              {"GetChildAt", ObjGetChildAt},
+              {"NumChildren", ObjNumChildren},
               {"GetText", ObjGetText},
               {"SetText", ObjSetText},
               {"SetXY", ObjSetXY},
@@ -453,8 +1099,35 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
               {"OnClick", ObjOnClick},
               {"OnTouchBegin", ObjOnTouchBegin},
               {"OnTouchMove", ObjOnTouchMove},
-              {"OnTouchEnd", ObjOnTouchEnd}},
+              {"OnTouchEnd", ObjOnTouchEnd},
+              {"SetTexture", ObjSetTexture},
+              {"GetUrl", ObjGetUrl},
+              {"SetUrl", ObjSetUrl},
+              {"OnChanged", ObjOnChanged},
+              {"GetSelectedIndex", ObjGetSelectedIndex},
+              {"SetSelectedIndex", ObjSetSelectedIndex},
+              {"GetNumItems", ObjGetNumItems},
+              {"SetNumItems", ObjSetNumItems},
+              {"SetItemRenderer", ObjSetItemRenderer},
+              {"SetItems", ObjSetItems},
+              {"SetValues", ObjSetValues},
+              {"GetValue", ObjGetValue},
+              {"SetValue", ObjSetValue},
+              {"SetMax", ObjSetMax},
+              {"GetScroll", ObjGetScroll},
+              {"SetScroll", ObjSetScroll},
+              {"GetController", ObjGetController},
+              {"AddController", ObjAddController}},
              ObjGc);
+    MakeMeta(L, kControllerMeta,
+             {{"GetSelectedIndex", CtrlGetSelectedIndex},
+              {"SetSelectedIndex", CtrlSetSelectedIndex},
+              {"GetSelectedPage", CtrlGetSelectedPage},
+              {"SetSelectedPage", CtrlSetSelectedPage},
+              {"GetPageCount", CtrlGetPageCount},
+              {"OnChanged", CtrlOnChanged}},
+             ControllerGc);
+    MakeMeta(L, kTextureMeta, {{"GetSize", TextureSize}, {"GetPath", TexturePath}}, TextureGc);
     MakeMeta(L, kCanvasMeta,
              {{"Object", CanvasObject},
               {"GetSize", CanvasSize},
@@ -471,16 +1144,38 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
                  {{"Graph", NewGraph},
                   {"Text", NewText},
                   {"Component", NewComponent},
+                  {"Image", NewImage},
+                  {"Loader", NewLoader},
+                  {"List", NewList},
+                  {"ComboBox", NewComboBox},
+                  {"ProgressBar", NewProgressBar},
+                  {"ScrollPane", NewScrollPane},
                   {"RootSize", UiRootSize}});
     lua_setfield(L, e, "UI");
     lua_newtable(L);
     SetFunctions(L, lua_gettop(L), {{"New", NewCanvas}});
     lua_setfield(L, e, "Canvas");
     lua_newtable(L);
-    SetFunctions(L, lua_gettop(L), {{"SaveImg", GmSaveImg}});
+    SetFunctions(L, lua_gettop(L),
+                 {{"SaveImg", GmSaveImg},
+                  {"Texture", GmTexture},
+                  {"TextureDispose", GmTextureDispose},
+                  {"LoadAs", GmLoadAs},
+                  {"Gallery", GmGallery}});
+    if (session && !session->bundleId.empty()) {
+        lua_newtable(L);
+        lua_pushstring(L, session->packageName.c_str());
+        lua_setfield(L, -2, "name");
+        lua_pushstring(L, session->bundleId.c_str());
+        lua_setfield(L, -2, "id");
+        lua_setfield(L, -2, "ab");
+    }
     lua_setfield(L, e, "GM");
     lua_newtable(L);
-    SetFunctions(L, lua_gettop(L), {{"ShowMessage", PopupShowMessage}});
+    SetFunctions(L, lua_gettop(L),
+                 {{"ShowMessage", PopupShowMessage},
+                  {"BouMessage", PopupBouMessage},
+                  {"SetCompoment", PopupSetCompoment}});
     lua_setfield(L, e, "PopupManager");
     lua_settop(L, top);
 }
@@ -492,6 +1187,11 @@ void MakeCurrent(const std::shared_ptr<Session>& session) {
 void Close(const std::shared_ptr<Session>& session) {
     if (!session) return;
     session->open = false;
+    if (session->factoryReplaced) {
+        if (PopupManager* popups = PopupManager::Inst())
+            popups->SetShowToast(std::move(session->programFactory));
+        session->factoryReplaced = false;
+    }
     session->callbacks.clear();
     if (Current().lock() == session) Current().reset();
 }

@@ -5,6 +5,7 @@
 // `PopupManager`. Objects are held weakly: a script keeping an object the
 // screen has disposed gets nil answers, never a dangling one. Callbacks run
 // through the Lua manager's budget; they stop when their tool closes.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@
 #include "projects/tools/LuaManager.h"
 
 namespace ui {
+class Component;
 class Object;
-}
+}  // namespace ui
 
 namespace LuaBindings {
 
@@ -22,10 +24,18 @@ struct Session {
     std::vector<std::unique_ptr<LuaRef>> callbacks;
     std::string packageName;
     std::string folder;  // the unpack folder
+    // The tool's unpacked UI bundle and its package id (`GM.ab`, `GM.LoadAs`);
+    // empty when the tool has none.
+    std::string bundleFolder;
+    std::string bundleId;
     bool open = true;
     std::string lastError;
     // The names GM.SaveImg wrote, in order (the tool's results).
     std::vector<std::string> saved;
+    // The program's toast factory while the tool has replaced it; put back
+    // when the session closes, so a tool never leaves the toasts broken.
+    bool factoryReplaced = false;
+    std::function<std::shared_ptr<ui::Component>(const std::string&)> programFactory;
 };
 
 // Puts the bindings into the tool's environment.
@@ -34,7 +44,8 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session);
 void PushObject(lua_State* L, const std::shared_ptr<ui::Object>& object);
 // The session that GM calls made from now on belong to.
 void MakeCurrent(const std::shared_ptr<Session>& session);
-// Ends the session: its callbacks are released and stop running.
+// Ends the session: its callbacks are released and stop running, and the
+// program's toast factory is back.
 void Close(const std::shared_ptr<Session>& session);
 
 }  // namespace LuaBindings

@@ -33,6 +33,10 @@ std::uint64_t g_generation = 0;
 // error, and keeps raising it, so a tool's own pcall cannot swallow it.
 std::int64_t g_budget = 0;
 bool g_spent = false;
+// A call made from inside a running one (a toast factory called while the
+// script shows a toast) spends the outer call's budget: were it to start a
+// fresh one, a loop that keeps calling back would never be stopped.
+int g_depth = 0;
 
 void CountHook(lua_State* L, lua_Debug*) {
     g_budget -= kHookEvery;
@@ -375,10 +379,15 @@ void LuaManager::AddSearchPath(const std::string& folder) {
 }
 
 int LuaManager::Protected(int nargs, int nresults, std::string* error) {
-    g_budget = static_cast<std::int64_t>(LimitsSlot().instructions);
-    g_spent = false;
+    const bool outermost = g_depth == 0;
+    if (outermost) {
+        g_budget = static_cast<std::int64_t>(LimitsSlot().instructions);
+        g_spent = false;
+    }
+    ++g_depth;
     const int status = lua_pcall(L_, nargs, nresults, 0);
-    g_spent = false;
+    --g_depth;
+    if (outermost) g_spent = false;
     if (status != 0) {
         const char* message = lua_tostring(L_, -1);
         if (error)

@@ -66,6 +66,8 @@ void TCUIController::OnInit() {
             auto added = ui::Package::AddPackage(folder);
             if (added) {
                 if (const ui::Package* p = ui::Package::GetByName(info_.packname)) uiid = p->Id();
+                session_->bundleFolder = folder;
+                session_->bundleId = uiid;
             } else {
                 Report("the UI package cannot be added: " + added.error);
             }

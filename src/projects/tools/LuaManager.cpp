@@ -387,7 +387,16 @@ int LuaManager::Protected(int nargs, int nresults, std::string* error) {
     ++g_depth;
     const int status = lua_pcall(L_, nargs, nresults, 0);
     --g_depth;
-    if (outermost) g_spent = false;
+    if (outermost) {
+        g_spent = false;
+        lua_sethook(L_, &CountHook, LUA_MASKCOUNT, kHookEvery);
+    } else if (g_spent) {
+        // The hook's count is shared with the caller: were it left as it is,
+        // every later nested call would take the stop and the caller's loop,
+        // seeing only failed calls, would run on. The caller stops at its
+        // next instruction instead.
+        lua_sethook(L_, &CountHook, LUA_MASKCOUNT, 1);
+    }
     if (status != 0) {
         const char* message = lua_tostring(L_, -1);
         if (error)

@@ -14,6 +14,7 @@
 #include "frame/UIRoot.h"
 #include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/images/GM.h"
+#include "support/ExpectedWarnings.h"
 #include "ui/Image.h"
 #include "ui/Loader.h"
 
@@ -170,6 +171,7 @@ TEST_F(LuaBindingsTest, TexturesComeOnlyFromTheToolOrTheOpenProject) {
     fs::create_directory_symlink(Root(), tool / "up");
     session_->folder = tool.string() + "/";
     Config::ProjectPath = project.string() + "/";
+    support::ExpectWarnings(1);  // the image service says it cannot read "missing.png"
     const struct {
         std::string path;
         std::string width;  // "nil" when refused or unreadable

@@ -12,36 +12,21 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "frame/PopupManager.h"
+#include "projects/tools/LuaBindingParts.h"
 #include "services/bridges/GetGallery.h"
 #include "services/images/GM.h"
 #include "ui/Button.h"
 #include "ui/Event.h"
 #include "ui/Image.h"
-#include "ui/List.h"
 #include "ui/Loader.h"
 #include "ui/Object.h"
 #include "ui/Root.h"
-#include "ui/ScrollPane.h"
 #include "ui/TextField.h"
 #include "ui/Texture.h"
 
 namespace LuaBindings {
 
-namespace {
-
-constexpr const char* kObjectMeta = "vellomar.Object";
-constexpr const char* kCanvasMeta = "vellomar.Canvas";
-constexpr const char* kTextureMeta = "vellomar.Texture";
-constexpr const char* kControllerMeta = "vellomar.Controller";
-constexpr int kMaxListItems = 10000;
-constexpr int kMaxCanvasSide = 2048;
-
-struct ObjectBox {
-    std::weak_ptr<ui::Object> object;
-    // An object the script made itself is kept alive by the script until it
-    // has a parent (or the script lets go of it).
-    std::shared_ptr<ui::Object> owned;
-};
+namespace parts {
 
 void PushOwned(lua_State* L, std::shared_ptr<ui::Object> object) {
     void* memory = lua_newuserdata(L, sizeof(ObjectBox));
@@ -50,28 +35,6 @@ void PushOwned(lua_State* L, std::shared_ptr<ui::Object> object) {
     lua_setmetatable(L, -2);
 }
 
-struct Canvas {
-    std::shared_ptr<ui::Texture> texture;
-    std::shared_ptr<ui::Image> image;
-    int Width() const { return texture->Width(); }
-    int Height() const { return texture->Height(); }
-    void Put(int x, int y, const std::uint8_t rgba[4]) {
-        if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-        std::memcpy(texture->Pixels().data() + (std::size_t(y) * Width() + x) * 4, rgba, 4);
-    }
-};
-
-struct CanvasBox {
-    std::shared_ptr<Canvas> canvas;
-};
-
-// A picture for a script: the UI's copy of an image and where it came from.
-struct TextureBox {
-    std::shared_ptr<ui::Texture> texture;
-    std::string path;
-};
-
-// The session of the tool whose bindings are being installed or called.
 std::weak_ptr<Session>& Current() {
     static std::weak_ptr<Session> current;
     return current;
@@ -99,15 +62,14 @@ std::shared_ptr<ui::Object> CheckShared(lua_State* L, int index) {
     return object && !object->Disposed() ? object : nullptr;
 }
 
-Canvas* CheckCanvas(lua_State* L, int index) {
-    auto* box = static_cast<CanvasBox*>(luaL_checkudata(L, index, kCanvasMeta));
-    return box->canvas.get();
-}
+namespace {
 
 std::uint8_t Channel(lua_State* L, int index, int fallback) {
     const lua_Number v = luaL_optnumber(L, index, fallback);
     return static_cast<std::uint8_t>(std::clamp<lua_Number>(v, 0, 255));
 }
+
+}  // namespace
 
 ui::Color32 ColorAt(lua_State* L, int first) {
     return {Channel(L, first, 0), Channel(L, first + 1, 0), Channel(L, first + 2, 0),
@@ -118,6 +80,147 @@ int Coordinate(lua_State* L, int index) {
     const lua_Number v = luaL_checknumber(L, index);
     if (!std::isfinite(v)) return 0;
     return static_cast<int>(std::floor(std::clamp<lua_Number>(v, -1e6, 1e6)));
+}
+
+// Keeps the Lua function at `index` for the session's lifetime.
+LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& session) {
+    lua_pushvalue(L, index);
+    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
+    return session->callbacks.back().get();
+}
+
+// Calls a kept function for its session when that is still open; an error is
+// the session's last error and the log's, never the program's.
+bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
+              const std::function<int(lua_State*)>& push, int nresults,
+              const std::function<void(lua_State*)>& read) {
+    auto s = weak.lock();
+    if (!s || !s->open) return false;
+    const auto previous = Current().lock();
+    Current() = s;
+    std::string error;
+    const bool ok = LuaManager::Inst().Call(*fn, push, nresults, read, &error);
+    if (!ok) {
+        s->lastError = error;
+        engine::Log::Info("tool callback: " + error);
+    }
+    if (previous) Current() = previous;
+    return ok;
+}
+
+// A Lua function kept by the session and called on the toolkit's event with
+// the touch position in the object's own coordinates.
+int Listen(lua_State* L, std::string_view type) {
+    ui::Object* o = CheckObject(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!o || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    const bool begin = type == ui::Events::kTouchBegin;
+    o->AddListener(type, [weak, fn, begin](ui::EventContext& ctx) {
+        auto s = weak.lock();
+        if (!s || !s->open) return;
+        if (begin) ctx.CaptureTouch();
+        ui::Vec2 local{0, 0};
+        if (ctx.input && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
+        CallKept(
+            weak, fn,
+            [local](lua_State* S) {
+                lua_pushnumber(S, local.x);
+                lua_pushnumber(S, local.y);
+                return 2;
+            },
+            0, nullptr);
+    });
+    return 0;
+}
+
+std::vector<std::string> Strings(lua_State* L, int index) {
+    luaL_checktype(L, index, LUA_TTABLE);
+    std::vector<std::string> out;
+    const int n = static_cast<int>(std::min<std::size_t>(lua_objlen(L, index), kMaxListItems));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        const char* text = lua_tostring(L, -1);
+        out.emplace_back(text ? text : "");
+        lua_pop(L, 1);
+    }
+    return out;
+}
+
+// Width and height of a new object, bounded.
+ui::Vec2 SizeAt(lua_State* L, int first) {
+    return {static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, first), 0, 1e5)),
+            static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, first + 1), 0, 1e5))};
+}
+
+void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string path) {
+    void* memory = lua_newuserdata(L, sizeof(TextureBox));
+    new (memory) TextureBox{std::move(texture), std::move(path)};
+    luaL_getmetatable(L, kTextureMeta);
+    lua_setmetatable(L, -2);
+}
+
+// The UI's copy of an engine picture; null for none.
+std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& picture) {
+    return picture ? ui::Texture::FromImage(picture->GetImage()) : nullptr;
+}
+
+TextureBox* CheckTexture(lua_State* L, int index) {
+    return static_cast<TextureBox*>(luaL_checkudata(L, index, kTextureMeta));
+}
+
+void MakeMeta(lua_State* L, const char* name, const Methods& methods, lua_CFunction gc) {
+    if (luaL_newmetatable(L, name)) {
+        lua_newtable(L);
+        for (const auto& m : methods) {
+            lua_pushcfunction(L, m.func);
+            lua_setfield(L, -2, m.name);
+        }
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, gc);
+        lua_setfield(L, -2, "__gc");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+    }
+    lua_pop(L, 1);
+}
+
+void SetFunctions(lua_State* L, int table, const Methods& functions) {
+    for (const auto& f : functions) {
+        lua_pushcfunction(L, f.func);
+        lua_setfield(L, table, f.name);
+    }
+}
+
+}  // namespace parts
+
+namespace {
+
+using namespace parts;
+
+constexpr const char* kCanvasMeta = "vellomar.Canvas";
+constexpr int kMaxCanvasSide = 2048;
+
+struct Canvas {
+    std::shared_ptr<ui::Texture> texture;
+    std::shared_ptr<ui::Image> image;
+    int Width() const { return texture->Width(); }
+    int Height() const { return texture->Height(); }
+    void Put(int x, int y, const std::uint8_t rgba[4]) {
+        if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+        std::memcpy(texture->Pixels().data() + (std::size_t(y) * Width() + x) * 4, rgba, 4);
+    }
+};
+
+struct CanvasBox {
+    std::shared_ptr<Canvas> canvas;
+};
+
+Canvas* CheckCanvas(lua_State* L, int index) {
+    auto* box = static_cast<CanvasBox*>(luaL_checkudata(L, index, kCanvasMeta));
+    return box->canvas.get();
 }
 
 // ---- objects ----
@@ -221,61 +324,6 @@ int ObjDispose(lua_State* L) {
     }
     return 0;
 }
-
-// Keeps the Lua function at `index` for the session's lifetime.
-LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& session) {
-    lua_pushvalue(L, index);
-    session->callbacks.push_back(std::make_unique<LuaRef>(L, luaL_ref(L, LUA_REGISTRYINDEX)));
-    return session->callbacks.back().get();
-}
-
-// Calls a kept function for its session when that is still open; an error is
-// the session's last error and the log's, never the program's.
-bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
-              const std::function<int(lua_State*)>& push, int nresults,
-              const std::function<void(lua_State*)>& read) {
-    auto s = weak.lock();
-    if (!s || !s->open) return false;
-    const auto previous = Current().lock();
-    Current() = s;
-    std::string error;
-    const bool ok = LuaManager::Inst().Call(*fn, push, nresults, read, &error);
-    if (!ok) {
-        s->lastError = error;
-        engine::Log::Info("tool callback: " + error);
-    }
-    if (previous) Current() = previous;
-    return ok;
-}
-
-// A Lua function kept by the session and called on the toolkit's event with
-// the touch position in the object's own coordinates.
-int Listen(lua_State* L, std::string_view type) {
-    ui::Object* o = CheckObject(L, 1);
-    luaL_checktype(L, 2, LUA_TFUNCTION);
-    auto session = Current().lock();
-    if (!o || !session || !session->open) return 0;
-    LuaRef* fn = KeepFunction(L, 2, session);
-    std::weak_ptr<Session> weak = session;
-    const bool begin = type == ui::Events::kTouchBegin;
-    o->AddListener(type, [weak, fn, begin](ui::EventContext& ctx) {
-        auto s = weak.lock();
-        if (!s || !s->open) return;
-        if (begin) ctx.CaptureTouch();
-        ui::Vec2 local{0, 0};
-        if (ctx.input && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
-        CallKept(
-            weak, fn,
-            [local](lua_State* S) {
-                lua_pushnumber(S, local.x);
-                lua_pushnumber(S, local.y);
-                return 2;
-            },
-            0, nullptr);
-    });
-    return 0;
-}
-
 int ObjOnClick(lua_State* L) {
     return Listen(L, ui::Events::kClick);
 }
@@ -295,312 +343,6 @@ int ObjOnChanged(lua_State* L) {
 int ObjGc(lua_State* L) {
     static_cast<ObjectBox*>(luaL_checkudata(L, 1, kObjectMeta))->~ObjectBox();
     return 0;
-}
-
-// ---- lists, combo boxes, progress bars, scroll panes ----
-
-// The selected row of a list or item of a combo box (-1: none).
-int ObjGetSelectedIndex(lua_State* L) {
-    ui::Object* o = CheckObject(L, 1);
-    int index = -1;
-    if (auto* list = dynamic_cast<ui::List*>(o)) index = list->SelectedIndex();
-    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) index = combo->SelectedIndex();
-    lua_pushinteger(L, index);
-    return 1;
-}
-
-int ObjSetSelectedIndex(lua_State* L) {
-    ui::Object* o = CheckObject(L, 1);
-    const int index = static_cast<int>(luaL_checkinteger(L, 2));
-    if (auto* list = dynamic_cast<ui::List*>(o)) {
-        if (index >= -1 && index < list->NumItems()) list->SetSelectedIndex(index);
-    }
-    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) combo->SetSelectedIndex(index);
-    return 0;
-}
-
-int ObjGetNumItems(lua_State* L) {
-    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
-    lua_pushinteger(L, list ? list->NumItems() : 0);
-    return 1;
-}
-
-int ObjSetNumItems(lua_State* L) {
-    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
-    const lua_Integer n = luaL_checkinteger(L, 2);
-    if (n < 0 || n > kMaxListItems)
-        return luaL_error(L, "a list holds 0 to %d rows", kMaxListItems);
-    if (list) list->SetNumItems(static_cast<int>(n));
-    return 0;
-}
-
-// The list's row filler: called with the row's index (from 0) and its object.
-int ObjSetItemRenderer(lua_State* L) {
-    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
-    luaL_checktype(L, 2, LUA_TFUNCTION);
-    auto session = Current().lock();
-    if (!list || !session || !session->open) return 0;
-    LuaRef* fn = KeepFunction(L, 2, session);
-    std::weak_ptr<Session> weak = session;
-    list->itemRenderer = ui::Delegate<int, ui::Object*>([weak, fn](int index, ui::Object* item) {
-        if (!item) return;
-        auto shared = item->shared_from_this();
-        CallKept(
-            weak, fn,
-            [index, &shared](lua_State* S) {
-                lua_pushinteger(S, index);
-                PushObject(S, shared);
-                return 2;
-            },
-            0, nullptr);
-    });
-    return 0;
-}
-
-std::vector<std::string> Strings(lua_State* L, int index) {
-    luaL_checktype(L, index, LUA_TTABLE);
-    std::vector<std::string> out;
-    const int n = static_cast<int>(std::min<std::size_t>(lua_objlen(L, index), kMaxListItems));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, index, i);
-        const char* text = lua_tostring(L, -1);
-        out.emplace_back(text ? text : "");
-        lua_pop(L, 1);
-    }
-    return out;
-}
-
-int ObjSetItems(lua_State* L) {
-    auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
-    auto items = Strings(L, 2);
-    if (combo) combo->SetItems(std::move(items));
-    return 0;
-}
-
-int ObjSetValues(lua_State* L) {
-    auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
-    auto values = Strings(L, 2);
-    if (combo) combo->SetValues(std::move(values));
-    return 0;
-}
-
-// A combo box's selected value (nil for none) or a progress bar's value.
-int ObjGetValue(lua_State* L) {
-    ui::Object* o = CheckObject(L, 1);
-    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) {
-        if (auto v = combo->Value()) {
-            lua_pushstring(L, v->c_str());
-            return 1;
-        }
-    } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(o)) {
-        lua_pushnumber(L, bar->Value());
-        return 1;
-    }
-    lua_pushnil(L);
-    return 1;
-}
-
-int ObjSetValue(lua_State* L) {
-    ui::Object* o = CheckObject(L, 1);
-    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) {
-        combo->SetValue(luaL_checkstring(L, 2));
-    } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(o)) {
-        const lua_Number v = luaL_checknumber(L, 2);
-        if (std::isfinite(v)) bar->SetValue(std::clamp<lua_Number>(v, 0, bar->Max()));
-    }
-    return 0;
-}
-
-int ObjSetMax(lua_State* L) {
-    auto* bar = dynamic_cast<ui::ProgressBar*>(CheckObject(L, 1));
-    const lua_Number m = luaL_checknumber(L, 2);
-    if (bar && std::isfinite(m) && m >= 0) bar->SetMax(m);
-    return 0;
-}
-
-// The scroll pane with its content size brought up to date (a script asks
-// right after adding children, before any frame has laid them out).
-ui::ScrollPane* PaneOf(ui::Object* o) {
-    auto* component = dynamic_cast<ui::Component*>(o);
-    if (!component || !component->GetScrollPane()) return nullptr;
-    component->EnsureBoundsCorrect();
-    return component->GetScrollPane();
-}
-
-// The scroll position and its greatest values (zeros without a scroll pane).
-int ObjGetScroll(lua_State* L) {
-    ui::ScrollPane* pane = PaneOf(CheckObject(L, 1));
-    lua_pushnumber(L, pane ? pane->PosX() : 0);
-    lua_pushnumber(L, pane ? pane->PosY() : 0);
-    lua_pushnumber(L, pane ? pane->MaxX() : 0);
-    lua_pushnumber(L, pane ? pane->MaxY() : 0);
-    return 4;
-}
-
-int ObjSetScroll(lua_State* L) {
-    ui::ScrollPane* pane = PaneOf(CheckObject(L, 1));
-    const float x = static_cast<float>(Coordinate(L, 2)), y = static_cast<float>(Coordinate(L, 3));
-    if (pane) pane->SetPos(std::clamp(x, 0.0f, pane->MaxX()), std::clamp(y, 0.0f, pane->MaxY()));
-    return 0;
-}
-
-int ObjOnChanged(lua_State* L);
-
-// ---- controllers ----
-
-// A controller is held by its component: the box finds it again by name on
-// every call, so a disposed component's controller answers nothing.
-struct ControllerBox {
-    std::weak_ptr<ui::Object> owner;
-    std::string name;
-};
-
-ui::Controller* CheckController(lua_State* L, int index) {
-    auto* box = static_cast<ControllerBox*>(luaL_checkudata(L, index, kControllerMeta));
-    auto owner = box->owner.lock();
-    auto* component = dynamic_cast<ui::Component*>(owner.get());
-    return component && !component->Disposed() ? component->GetController(box->name) : nullptr;
-}
-
-void PushController(lua_State* L, ui::Component* owner, const std::string& name) {
-    void* memory = lua_newuserdata(L, sizeof(ControllerBox));
-    new (memory) ControllerBox{owner->shared_from_this(), name};
-    luaL_getmetatable(L, kControllerMeta);
-    lua_setmetatable(L, -2);
-}
-
-int ObjGetController(lua_State* L) {
-    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
-    const std::string name = luaL_checkstring(L, 2);
-    if (!component || !component->GetController(name)) {
-        lua_pushnil(L);
-        return 1;
-    }
-    PushController(L, component, name);
-    return 1;
-}
-
-// A new controller with the named pages (or the existing one of that name).
-int ObjAddController(lua_State* L) {
-    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
-    const std::string name = luaL_checkstring(L, 2);
-    const auto pages = lua_isnoneornil(L, 3) ? std::vector<std::string>{} : Strings(L, 3);
-    if (!component) {
-        lua_pushnil(L);
-        return 1;
-    }
-    if (!component->GetController(name)) {
-        ui::Controller* c = component->AddController(name);
-        for (const auto& page : pages) c->AddPage(page);
-        if (!pages.empty()) c->SetSelectedIndexSilently(0);
-    }
-    PushController(L, component, name);
-    return 1;
-}
-
-int CtrlGetSelectedIndex(lua_State* L) {
-    ui::Controller* c = CheckController(L, 1);
-    lua_pushinteger(L, c ? c->SelectedIndex() : -1);
-    return 1;
-}
-
-int CtrlSetSelectedIndex(lua_State* L) {
-    ui::Controller* c = CheckController(L, 1);
-    const int index = static_cast<int>(luaL_checkinteger(L, 2));
-    if (c) c->SetSelectedIndex(index);
-    return 0;
-}
-
-int CtrlGetSelectedPage(lua_State* L) {
-    ui::Controller* c = CheckController(L, 1);
-    lua_pushstring(L, c ? c->SelectedPage().c_str() : "");
-    return 1;
-}
-
-int CtrlSetSelectedPage(lua_State* L) {
-    ui::Controller* c = CheckController(L, 1);
-    const char* page = luaL_checkstring(L, 2);
-    if (c) c->SetSelectedPage(page);
-    return 0;
-}
-
-int CtrlGetPageCount(lua_State* L) {
-    ui::Controller* c = CheckController(L, 1);
-    lua_pushinteger(L, c ? c->PageCount() : 0);
-    return 1;
-}
-
-// Called with the new page's index when the page changes.
-int CtrlOnChanged(lua_State* L) {
-    ui::Controller* c = CheckController(L, 1);
-    luaL_checktype(L, 2, LUA_TFUNCTION);
-    auto session = Current().lock();
-    if (!c || !session || !session->open) return 0;
-    LuaRef* fn = KeepFunction(L, 2, session);
-    std::weak_ptr<Session> weak = session;
-    c->OnChanged(ui::EventCallback([weak, fn, c](ui::EventContext&) {
-        const int index = c->SelectedIndex();
-        CallKept(
-            weak, fn,
-            [index](lua_State* S) {
-                lua_pushinteger(S, index);
-                return 1;
-            },
-            0, nullptr);
-    }));
-    return 0;
-}
-
-int ControllerGc(lua_State* L) {
-    static_cast<ControllerBox*>(luaL_checkudata(L, 1, kControllerMeta))->~ControllerBox();
-    return 0;
-}
-
-// ---- UI constructors ----
-
-// Width and height of a new object, bounded.
-ui::Vec2 SizeAt(lua_State* L, int first) {
-    return {static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, first), 0, 1e5)),
-            static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, first + 1), 0, 1e5))};
-}
-
-int NewList(lua_State* L) {
-    auto list = std::make_shared<ui::List>();
-    const ui::Vec2 size = SizeAt(L, 1);
-    list->SetSize(size.x, size.y);
-    list->SetOverflow(ui::Overflow::Scroll);
-    PushOwned(L, list);
-    return 1;
-}
-
-int NewComboBox(lua_State* L) {
-    auto combo = std::make_shared<ui::ComboBox>();
-    const ui::Vec2 size = SizeAt(L, 1);
-    combo->SetSize(size.x, size.y);
-    PushOwned(L, combo);
-    return 1;
-}
-
-int NewProgressBar(lua_State* L) {
-    auto bar = std::make_shared<ui::ProgressBar>();
-    const ui::Vec2 size = SizeAt(L, 1);
-    bar->SetSize(size.x, size.y);
-    PushOwned(L, bar);
-    return 1;
-}
-
-// A component whose content scrolls (vertically by default; "both" or
-// "horizontal" as the third argument).
-int NewScrollPane(lua_State* L) {
-    auto pane = std::make_shared<ui::Component>();
-    const ui::Vec2 size = SizeAt(L, 1);
-    pane->SetSize(size.x, size.y);
-    const std::string kind = luaL_optstring(L, 3, "vertical");
-    pane->SetOverflow(ui::Overflow::Scroll, kind == "both"         ? ui::ScrollType::Both
-                                            : kind == "horizontal" ? ui::ScrollType::Horizontal
-                                                                   : ui::ScrollType::Vertical);
-    PushOwned(L, pane);
-    return 1;
 }
 
 int NewGraph(lua_State* L) {
@@ -731,22 +473,6 @@ int CanvasGc(lua_State* L) {
 }
 
 // ---- textures ----
-
-void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string path) {
-    void* memory = lua_newuserdata(L, sizeof(TextureBox));
-    new (memory) TextureBox{std::move(texture), std::move(path)};
-    luaL_getmetatable(L, kTextureMeta);
-    lua_setmetatable(L, -2);
-}
-
-// The UI's copy of an engine picture; null for none.
-std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& picture) {
-    return picture ? ui::Texture::FromImage(picture->GetImage()) : nullptr;
-}
-
-TextureBox* CheckTexture(lua_State* L, int index) {
-    return static_cast<TextureBox*>(luaL_checkudata(L, index, kTextureMeta));
-}
 
 int TextureSize(lua_State* L) {
     TextureBox* t = CheckTexture(L, 1);
@@ -1046,30 +772,6 @@ int UiRootSize(lua_State* L) {
     return 2;
 }
 
-void MakeMeta(lua_State* L, const char* name, std::initializer_list<luaL_Reg> methods,
-              lua_CFunction gc) {
-    if (luaL_newmetatable(L, name)) {
-        lua_newtable(L);
-        for (const auto& m : methods) {
-            lua_pushcfunction(L, m.func);
-            lua_setfield(L, -2, m.name);
-        }
-        lua_setfield(L, -2, "__index");
-        lua_pushcfunction(L, gc);
-        lua_setfield(L, -2, "__gc");
-        lua_pushboolean(L, 0);
-        lua_setfield(L, -2, "__metatable");
-    }
-    lua_pop(L, 1);
-}
-
-void SetFunctions(lua_State* L, int table, std::initializer_list<luaL_Reg> functions) {
-    for (const auto& f : functions) {
-        lua_pushcfunction(L, f.func);
-        lua_setfield(L, table, f.name);
-    }
-}
-
 }  // namespace
 
 void PushObject(lua_State* L, const std::shared_ptr<ui::Object>& object) {
@@ -1082,51 +784,27 @@ void PushObject(lua_State* L, const std::shared_ptr<ui::Object>& object) {
 void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
     lua_State* L = LuaManager::Inst().State();
     Current() = session;
-    MakeMeta(L, kObjectMeta,
-             {{"GetChild", ObjGetChild},
-              {"GetChildAt", ObjGetChildAt},
-              {"NumChildren", ObjNumChildren},
-              {"GetText", ObjGetText},
-              {"SetText", ObjSetText},
-              {"SetXY", ObjSetXY},
-              {"SetSize", ObjSetSize},
-              {"GetBounds", ObjGeometry},
-              {"SetVisible", ObjSetVisible},
-              {"SetAlpha", ObjSetAlpha},
-              {"SetColor", ObjSetColor},
-              {"AddChild", ObjAddChild},
-              {"Dispose", ObjDispose},
-              {"OnClick", ObjOnClick},
-              {"OnTouchBegin", ObjOnTouchBegin},
-              {"OnTouchMove", ObjOnTouchMove},
-              {"OnTouchEnd", ObjOnTouchEnd},
-              {"SetTexture", ObjSetTexture},
-              {"GetUrl", ObjGetUrl},
-              {"SetUrl", ObjSetUrl},
-              {"OnChanged", ObjOnChanged},
-              {"GetSelectedIndex", ObjGetSelectedIndex},
-              {"SetSelectedIndex", ObjSetSelectedIndex},
-              {"GetNumItems", ObjGetNumItems},
-              {"SetNumItems", ObjSetNumItems},
-              {"SetItemRenderer", ObjSetItemRenderer},
-              {"SetItems", ObjSetItems},
-              {"SetValues", ObjSetValues},
-              {"GetValue", ObjGetValue},
-              {"SetValue", ObjSetValue},
-              {"SetMax", ObjSetMax},
-              {"GetScroll", ObjGetScroll},
-              {"SetScroll", ObjSetScroll},
-              {"GetController", ObjGetController},
-              {"AddController", ObjAddController}},
-             ObjGc);
-    MakeMeta(L, kControllerMeta,
-             {{"GetSelectedIndex", CtrlGetSelectedIndex},
-              {"SetSelectedIndex", CtrlSetSelectedIndex},
-              {"GetSelectedPage", CtrlGetSelectedPage},
-              {"SetSelectedPage", CtrlSetSelectedPage},
-              {"GetPageCount", CtrlGetPageCount},
-              {"OnChanged", CtrlOnChanged}},
-             ControllerGc);
+    parts::Methods methods = {{"GetChild", ObjGetChild},
+                              {"GetChildAt", ObjGetChildAt},
+                              {"NumChildren", ObjNumChildren},
+                              {"GetText", ObjGetText},
+                              {"SetText", ObjSetText},
+                              {"SetXY", ObjSetXY},
+                              {"SetSize", ObjSetSize},
+                              {"GetBounds", ObjGeometry},
+                              {"SetVisible", ObjSetVisible},
+                              {"SetAlpha", ObjSetAlpha},
+                              {"SetColor", ObjSetColor},
+                              {"AddChild", ObjAddChild},
+                              {"Dispose", ObjDispose},
+                              {"OnClick", ObjOnClick},
+                              {"OnTouchBegin", ObjOnTouchBegin},
+                              {"OnTouchMove", ObjOnTouchMove},
+                              {"OnTouchEnd", ObjOnTouchEnd},
+                              {"SetTexture", ObjSetTexture},
+                              {"GetUrl", ObjGetUrl},
+                              {"SetUrl", ObjSetUrl},
+                              {"OnChanged", ObjOnChanged}};
     MakeMeta(L, kTextureMeta, {{"GetSize", TextureSize}, {"GetPath", TexturePath}}, TextureGc);
     MakeMeta(L, kCanvasMeta,
              {{"Object", CanvasObject},
@@ -1140,17 +818,16 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
     env.Push(L);
     const int e = lua_gettop(L);
     lua_newtable(L);
-    SetFunctions(L, lua_gettop(L),
+    const int uiTable = lua_gettop(L);
+    SetFunctions(L, uiTable,
                  {{"Graph", NewGraph},
                   {"Text", NewText},
                   {"Component", NewComponent},
                   {"Image", NewImage},
                   {"Loader", NewLoader},
-                  {"List", NewList},
-                  {"ComboBox", NewComboBox},
-                  {"ProgressBar", NewProgressBar},
-                  {"ScrollPane", NewScrollPane},
                   {"RootSize", UiRootSize}});
+    parts::InstallWidgets(L, uiTable, methods);
+    MakeMeta(L, kObjectMeta, methods, ObjGc);
     lua_setfield(L, e, "UI");
     lua_newtable(L);
     SetFunctions(L, lua_gettop(L), {{"New", NewCanvas}});

@@ -1,0 +1,87 @@
+#pragma once
+// What the binding files share: how toolkit objects, pictures and Lua
+// callbacks cross between the program and a tool's script. Each binding file
+// adds its own metatables, its constructors and the methods it gives toolkit
+// objects; `Install` gathers them.
+#include <lua5.1/lua.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "projects/tools/LuaBindings.h"
+#include "ui/Geometry.h"
+
+namespace engine {
+class Texture;
+}
+namespace ui {
+class Texture;
+}
+
+namespace LuaBindings::parts {
+
+inline constexpr const char* kObjectMeta = "vellomar.Object";
+inline constexpr const char* kTextureMeta = "vellomar.Texture";
+inline constexpr int kMaxListItems = 10000;
+
+using Methods = std::vector<luaL_Reg>;
+
+struct ObjectBox {
+    std::weak_ptr<ui::Object> object;
+    // An object the script made itself is kept alive by the script until it
+    // has a parent (or the script lets go of it).
+    std::shared_ptr<ui::Object> owned;
+};
+
+// A picture for a script: the UI's copy of an image and where it came from.
+struct TextureBox {
+    std::shared_ptr<ui::Texture> texture;
+    std::string path;
+};
+
+// The session of the tool whose bindings are being installed or called.
+std::weak_ptr<Session>& Current();
+
+// An object the script made and owns until it has a parent.
+void PushOwned(lua_State* L, std::shared_ptr<ui::Object> object);
+// The userdata at index when it has the named metatable, else null (no error).
+void* TestUdata(lua_State* L, int index, const char* meta);
+// The live object at index (null once disposed); raises for a non-object.
+ui::Object* CheckObject(lua_State* L, int index);
+std::shared_ptr<ui::Object> CheckShared(lua_State* L, int index);
+
+// Arguments: a colour of up to four channels 0..255 (alpha 255 when left
+// out), a whole coordinate (0 for non-finite numbers), a bounded size, and
+// a list of strings (at most kMaxListItems).
+ui::Color32 ColorAt(lua_State* L, int first);
+int Coordinate(lua_State* L, int index);
+ui::Vec2 SizeAt(lua_State* L, int first);
+std::vector<std::string> Strings(lua_State* L, int index);
+
+// Keeps the Lua function at `index` for the session's lifetime.
+LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& session);
+// Calls a kept function for its session when that is still open; an error is
+// the session's last error and the log's, never the program's.
+bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
+              const std::function<int(lua_State*)>& push, int nresults,
+              const std::function<void(lua_State*)>& read);
+// Object:On...(fn): fn is called on the toolkit's event with the touch
+// position in the object's own coordinates.
+int Listen(lua_State* L, std::string_view type);
+
+void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string path);
+TextureBox* CheckTexture(lua_State* L, int index);
+// The UI's copy of an engine picture; null for none.
+std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& picture);
+
+// A metatable whose __index holds the methods (made once per state).
+void MakeMeta(lua_State* L, const char* name, const Methods& methods, lua_CFunction gc);
+void SetFunctions(lua_State* L, int table, const Methods& functions);
+
+// Lists, combo boxes, progress bars, scroll panes and controllers.
+void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods);
+
+}  // namespace LuaBindings::parts

@@ -1,0 +1,353 @@
+#include <lua5.1/lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "projects/tools/LuaBindingParts.h"
+#include "ui/Button.h"
+#include "ui/Event.h"
+#include "ui/List.h"
+#include "ui/Object.h"
+#include "ui/ScrollPane.h"
+
+namespace LuaBindings {
+
+namespace {
+
+using namespace parts;
+
+constexpr const char* kControllerMeta = "vellomar.Controller";
+
+// ---- lists, combo boxes, progress bars, scroll panes ----
+
+// The selected row of a list or item of a combo box (-1: none).
+int ObjGetSelectedIndex(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    int index = -1;
+    if (auto* list = dynamic_cast<ui::List*>(o)) index = list->SelectedIndex();
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) index = combo->SelectedIndex();
+    lua_pushinteger(L, index);
+    return 1;
+}
+
+int ObjSetSelectedIndex(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const int index = static_cast<int>(luaL_checkinteger(L, 2));
+    if (auto* list = dynamic_cast<ui::List*>(o)) {
+        if (index >= -1 && index < list->NumItems()) list->SetSelectedIndex(index);
+    }
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) combo->SetSelectedIndex(index);
+    return 0;
+}
+
+int ObjGetNumItems(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    lua_pushinteger(L, list ? list->NumItems() : 0);
+    return 1;
+}
+
+int ObjSetNumItems(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    if (n < 0 || n > kMaxListItems)
+        return luaL_error(L, "a list holds 0 to %d rows", kMaxListItems);
+    if (list) list->SetNumItems(static_cast<int>(n));
+    return 0;
+}
+
+// The list's row filler: called with the row's index (from 0) and its object.
+int ObjSetItemRenderer(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!list || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    list->itemRenderer = ui::Delegate<int, ui::Object*>([weak, fn](int index, ui::Object* item) {
+        if (!item) return;
+        auto shared = item->shared_from_this();
+        CallKept(
+            weak, fn,
+            [index, &shared](lua_State* S) {
+                lua_pushinteger(S, index);
+                PushObject(S, shared);
+                return 2;
+            },
+            0, nullptr);
+    });
+    return 0;
+}
+
+std::vector<std::string> Strings(lua_State* L, int index) {
+    luaL_checktype(L, index, LUA_TTABLE);
+    std::vector<std::string> out;
+    const int n = static_cast<int>(std::min<std::size_t>(lua_objlen(L, index), kMaxListItems));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        const char* text = lua_tostring(L, -1);
+        out.emplace_back(text ? text : "");
+        lua_pop(L, 1);
+    }
+    return out;
+}
+
+int ObjSetItems(lua_State* L) {
+    auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
+    auto items = Strings(L, 2);
+    if (combo) combo->SetItems(std::move(items));
+    return 0;
+}
+
+int ObjSetValues(lua_State* L) {
+    auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
+    auto values = Strings(L, 2);
+    if (combo) combo->SetValues(std::move(values));
+    return 0;
+}
+
+// A combo box's selected value (nil for none) or a progress bar's value.
+int ObjGetValue(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) {
+        if (auto v = combo->Value()) {
+            lua_pushstring(L, v->c_str());
+            return 1;
+        }
+    } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(o)) {
+        lua_pushnumber(L, bar->Value());
+        return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int ObjSetValue(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(o)) {
+        combo->SetValue(luaL_checkstring(L, 2));
+    } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(o)) {
+        const lua_Number v = luaL_checknumber(L, 2);
+        if (std::isfinite(v)) bar->SetValue(std::clamp<lua_Number>(v, 0, bar->Max()));
+    }
+    return 0;
+}
+
+int ObjSetMax(lua_State* L) {
+    auto* bar = dynamic_cast<ui::ProgressBar*>(CheckObject(L, 1));
+    const lua_Number m = luaL_checknumber(L, 2);
+    if (bar && std::isfinite(m) && m >= 0) bar->SetMax(m);
+    return 0;
+}
+
+// The scroll pane with its content size brought up to date (a script asks
+// right after adding children, before any frame has laid them out).
+ui::ScrollPane* PaneOf(ui::Object* o) {
+    auto* component = dynamic_cast<ui::Component*>(o);
+    if (!component || !component->GetScrollPane()) return nullptr;
+    component->EnsureBoundsCorrect();
+    return component->GetScrollPane();
+}
+
+// The scroll position and its greatest values (zeros without a scroll pane).
+int ObjGetScroll(lua_State* L) {
+    ui::ScrollPane* pane = PaneOf(CheckObject(L, 1));
+    lua_pushnumber(L, pane ? pane->PosX() : 0);
+    lua_pushnumber(L, pane ? pane->PosY() : 0);
+    lua_pushnumber(L, pane ? pane->MaxX() : 0);
+    lua_pushnumber(L, pane ? pane->MaxY() : 0);
+    return 4;
+}
+
+int ObjSetScroll(lua_State* L) {
+    ui::ScrollPane* pane = PaneOf(CheckObject(L, 1));
+    const float x = static_cast<float>(Coordinate(L, 2)), y = static_cast<float>(Coordinate(L, 3));
+    if (pane) pane->SetPos(std::clamp(x, 0.0f, pane->MaxX()), std::clamp(y, 0.0f, pane->MaxY()));
+    return 0;
+}
+
+// ---- controllers ----
+
+// A controller is held by its component: the box finds it again by name on
+// every call, so a disposed component's controller answers nothing.
+struct ControllerBox {
+    std::weak_ptr<ui::Object> owner;
+    std::string name;
+};
+
+ui::Controller* CheckController(lua_State* L, int index) {
+    auto* box = static_cast<ControllerBox*>(luaL_checkudata(L, index, kControllerMeta));
+    auto owner = box->owner.lock();
+    auto* component = dynamic_cast<ui::Component*>(owner.get());
+    return component && !component->Disposed() ? component->GetController(box->name) : nullptr;
+}
+
+void PushController(lua_State* L, ui::Component* owner, const std::string& name) {
+    void* memory = lua_newuserdata(L, sizeof(ControllerBox));
+    new (memory) ControllerBox{owner->shared_from_this(), name};
+    luaL_getmetatable(L, kControllerMeta);
+    lua_setmetatable(L, -2);
+}
+
+int ObjGetController(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    if (!component || !component->GetController(name)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    PushController(L, component, name);
+    return 1;
+}
+
+// A new controller with the named pages (or the existing one of that name).
+int ObjAddController(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    const auto pages = lua_isnoneornil(L, 3) ? std::vector<std::string>{} : Strings(L, 3);
+    if (!component) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (!component->GetController(name)) {
+        ui::Controller* c = component->AddController(name);
+        for (const auto& page : pages) c->AddPage(page);
+        if (!pages.empty()) c->SetSelectedIndexSilently(0);
+    }
+    PushController(L, component, name);
+    return 1;
+}
+
+int CtrlGetSelectedIndex(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    lua_pushinteger(L, c ? c->SelectedIndex() : -1);
+    return 1;
+}
+
+int CtrlSetSelectedIndex(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    const int index = static_cast<int>(luaL_checkinteger(L, 2));
+    if (c) c->SetSelectedIndex(index);
+    return 0;
+}
+
+int CtrlGetSelectedPage(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    lua_pushstring(L, c ? c->SelectedPage().c_str() : "");
+    return 1;
+}
+
+int CtrlSetSelectedPage(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    const char* page = luaL_checkstring(L, 2);
+    if (c) c->SetSelectedPage(page);
+    return 0;
+}
+
+int CtrlGetPageCount(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    lua_pushinteger(L, c ? c->PageCount() : 0);
+    return 1;
+}
+
+// Called with the new page's index when the page changes.
+int CtrlOnChanged(lua_State* L) {
+    ui::Controller* c = CheckController(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!c || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    c->OnChanged(ui::EventCallback([weak, fn, c](ui::EventContext&) {
+        const int index = c->SelectedIndex();
+        CallKept(
+            weak, fn,
+            [index](lua_State* S) {
+                lua_pushinteger(S, index);
+                return 1;
+            },
+            0, nullptr);
+    }));
+    return 0;
+}
+
+int ControllerGc(lua_State* L) {
+    static_cast<ControllerBox*>(luaL_checkudata(L, 1, kControllerMeta))->~ControllerBox();
+    return 0;
+}
+
+int NewList(lua_State* L) {
+    auto list = std::make_shared<ui::List>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    list->SetSize(size.x, size.y);
+    list->SetOverflow(ui::Overflow::Scroll);
+    PushOwned(L, list);
+    return 1;
+}
+
+int NewComboBox(lua_State* L) {
+    auto combo = std::make_shared<ui::ComboBox>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    combo->SetSize(size.x, size.y);
+    PushOwned(L, combo);
+    return 1;
+}
+
+int NewProgressBar(lua_State* L) {
+    auto bar = std::make_shared<ui::ProgressBar>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    bar->SetSize(size.x, size.y);
+    PushOwned(L, bar);
+    return 1;
+}
+
+// A component whose content scrolls (vertically by default; "both" or
+// "horizontal" as the third argument).
+int NewScrollPane(lua_State* L) {
+    auto pane = std::make_shared<ui::Component>();
+    const ui::Vec2 size = SizeAt(L, 1);
+    pane->SetSize(size.x, size.y);
+    const std::string kind = luaL_optstring(L, 3, "vertical");
+    pane->SetOverflow(ui::Overflow::Scroll, kind == "both"         ? ui::ScrollType::Both
+                                            : kind == "horizontal" ? ui::ScrollType::Horizontal
+                                                                   : ui::ScrollType::Vertical);
+    PushOwned(L, pane);
+    return 1;
+}
+
+}  // namespace
+
+namespace parts {
+
+void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
+    MakeMeta(L, kControllerMeta,
+             {{"GetSelectedIndex", CtrlGetSelectedIndex},
+              {"SetSelectedIndex", CtrlSetSelectedIndex},
+              {"GetSelectedPage", CtrlGetSelectedPage},
+              {"SetSelectedPage", CtrlSetSelectedPage},
+              {"GetPageCount", CtrlGetPageCount},
+              {"OnChanged", CtrlOnChanged}},
+             ControllerGc);
+    SetFunctions(L, uiTable,
+                 {{"List", NewList},
+                  {"ComboBox", NewComboBox},
+                  {"ProgressBar", NewProgressBar},
+                  {"ScrollPane", NewScrollPane}});
+    objectMethods.insert(objectMethods.end(), {{"GetSelectedIndex", ObjGetSelectedIndex},
+                                               {"SetSelectedIndex", ObjSetSelectedIndex},
+                                               {"GetNumItems", ObjGetNumItems},
+                                               {"SetNumItems", ObjSetNumItems},
+                                               {"SetItemRenderer", ObjSetItemRenderer},
+                                               {"SetItems", ObjSetItems},
+                                               {"SetValues", ObjSetValues},
+                                               {"GetValue", ObjGetValue},
+                                               {"SetValue", ObjSetValue},
+                                               {"SetMax", ObjSetMax},
+                                               {"GetScroll", ObjGetScroll},
+                                               {"SetScroll", ObjSetScroll},
+                                               {"GetController", ObjGetController},
+                                               {"AddController", ObjAddController}});
+}
+
+}  // namespace parts
+
+}  // namespace LuaBindings

@@ -5,8 +5,10 @@
 // objects; `Install` gathers them.
 #include <lua5.1/lua.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,15 @@ void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string
 TextureBox* CheckTexture(lua_State* L, int index);
 // The UI's copy of an engine picture; null for none.
 std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& picture);
+
+// A path a script may read from: relative ones are the tool's own files;
+// absolute ones must lie in the tool's folder or the open project; climbing
+// paths are refused outright. Gives the full path, or nothing and why.
+std::optional<std::string> ReadablePath(const Session& session, const std::string& path,
+                                        std::string* why);
+// Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
+bool Inside(const std::filesystem::path& path, const std::string& folder);
+bool HasClimb(const std::filesystem::path& p);
 
 // A metatable whose __index holds the methods (made once per state).
 void MakeMeta(lua_State* L, const char* name, const Methods& methods, lua_CFunction gc);

@@ -194,6 +194,51 @@ void SetFunctions(lua_State* L, int table, const Methods& functions) {
     }
 }
 
+bool HasClimb(const std::filesystem::path& p) {
+    for (const auto& part : p)
+        if (part == "..") return true;
+    return false;
+}
+
+// Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
+bool Inside(const std::filesystem::path& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const auto base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const auto full = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto b = base.begin(), f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty()) continue;  // the trailing separator of a folder
+        if (f == full.end() || *b != *f) return false;
+    }
+    return true;
+}
+
+// A path a script may read a picture from: relative ones are the tool's own
+// files; absolute ones must lie in the tool's folder or the open project.
+// Climbing paths are refused outright, whatever they would reach.
+std::optional<std::string> ReadablePath(const Session& session, const std::string& path,
+                                        std::string* why) {
+    const std::filesystem::path p(path);
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        *why = "no path";
+        return std::nullopt;
+    }
+    if (HasClimb(p)) {
+        *why = "a path may not climb out of its folder: " + path;
+        return std::nullopt;
+    }
+    const std::filesystem::path full =
+        p.is_absolute() ? p : std::filesystem::path(session.folder) / p;
+    if (!Inside(full, session.folder) && !Inside(full, Config::ProjectPath)) {
+        *why = "outside the tool and the project: " + path;
+        return std::nullopt;
+    }
+    return full.string();
+}
+
 }  // namespace parts
 
 namespace {
@@ -536,51 +581,6 @@ int NewImage(lua_State* L) {
     }
     PushOwned(L, image);
     return 1;
-}
-
-bool HasClimb(const std::filesystem::path& p) {
-    for (const auto& part : p)
-        if (part == "..") return true;
-    return false;
-}
-
-// Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
-bool Inside(const std::filesystem::path& path, const std::string& folder) {
-    if (folder.empty()) return false;
-    std::error_code ec;
-    const auto base = std::filesystem::weakly_canonical(folder, ec);
-    if (ec) return false;
-    const auto full = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return false;
-    auto b = base.begin(), f = full.begin();
-    for (; b != base.end(); ++b, ++f) {
-        if (b->empty()) continue;  // the trailing separator of a folder
-        if (f == full.end() || *b != *f) return false;
-    }
-    return true;
-}
-
-// A path a script may read a picture from: relative ones are the tool's own
-// files; absolute ones must lie in the tool's folder or the open project.
-// Climbing paths are refused outright, whatever they would reach.
-std::optional<std::string> ReadablePath(const Session& session, const std::string& path,
-                                        std::string* why) {
-    const std::filesystem::path p(path);
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        *why = "no path";
-        return std::nullopt;
-    }
-    if (HasClimb(p)) {
-        *why = "a path may not climb out of its folder: " + path;
-        return std::nullopt;
-    }
-    const std::filesystem::path full =
-        p.is_absolute() ? p : std::filesystem::path(session.folder) / p;
-    if (!Inside(full, session.folder) && !Inside(full, Config::ProjectPath)) {
-        *why = "outside the tool and the project: " + path;
-        return std::nullopt;
-    }
-    return full.string();
 }
 
 // ---- services ----

@@ -58,6 +58,7 @@ class AniEditTest : public DatabasePageTest {
         camera->isMain = true;
         // What start-up takes the canvas's background from.
         const engine::Color bg = camera->backgroundColor;
+        savedCamerabg_ = Config::Camerabg;
         Config::Camerabg = {bg.r, bg.g, bg.b, bg.a};
     }
     void TearDown() override {
@@ -68,6 +69,7 @@ class AniEditTest : public DatabasePageTest {
         DatabasePageTest::TearDown();
         renderer_.reset();
         window_.reset();
+        Config::Camerabg = savedCamerabg_;
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
 #endif
@@ -172,6 +174,7 @@ class AniEditTest : public DatabasePageTest {
 
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::SceneRenderer> renderer_;
+    core::Color savedCamerabg_;
     std::shared_ptr<EffectManager> canvas_;
     AniEditUIController* editor_ = nullptr;
 };

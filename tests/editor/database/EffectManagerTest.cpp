@@ -36,6 +36,8 @@ class EffectManagerTest : public testsupport::HiddenWindowTest<64, 64> {
     void SetUp() override {
         SingleData::Reset();
         Config::isGame = false;
+        // The pixel checks read edges against a clear, black background.
+        Config::Camerabg = {0, 0, 0, 0};
         Config::ProjectPath = testsupport::ScratchDir().string();
         std::filesystem::create_directories(Config::AnimationLibFolder());
         std::filesystem::create_directories(Config::CharacterLibFolder());

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,11 +14,10 @@
 #include "editor/database/pages/AniPopUIController.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
 #include "frame/views/widgets/UI_DropdownList.h"
 #include "frame/views/widgets/UI_SliderInput.h"
 #include "services/images/GM.h"
+#include "support/SceneWindow.h"
 #include "ui/List.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
@@ -39,25 +34,12 @@ class AniEditTest : public DatabasePageTest {
   protected:
     void SetUp() override {
         DatabasePageTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
         std::string error;
-        window_ = engine::Window::Open(o, &error);
-        if (!window_) GTEST_SKIP() << "no GL window: " << error;
-        window_->AttachTo(app_);
-        // The canvas is drawn by the mini camera; the scene needs its main one too.
-        renderer_ = std::make_unique<engine::SceneRenderer>();
-        renderer_->AttachTo(app_);
-        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        camera->isMain = true;
-        // What start-up takes the canvas's background from.
-        const engine::Color bg = camera->backgroundColor;
+        scene_ = testsupport::SceneWindow::Open(app_, &error);
+        if (!scene_) GTEST_SKIP() << "no GL window: " << error;
+        // The canvas is drawn by the mini camera; the scene needs the window's main
+        // one too, whose background start-up gives the canvas.
+        const engine::Color bg = scene_->MainCamera()->backgroundColor;
         savedCamerabg_ = Config::Camerabg;
         Config::Camerabg = {bg.r, bg.g, bg.b, bg.a};
     }
@@ -67,12 +49,8 @@ class AniEditTest : public DatabasePageTest {
         canvas_.reset();
         GM::TextureDispose();
         DatabasePageTest::TearDown();
-        renderer_.reset();
-        window_.reset();
         Config::Camerabg = savedCamerabg_;
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        scene_.reset();
     }
 
     // The template's sheet (five cells in one row) with the given frames.
@@ -109,12 +87,8 @@ class AniEditTest : public DatabasePageTest {
         app_.Step(12);
         ASSERT_TRUE(editor_->isRunning());
     }
-    EventEditor::UI_EditAniPanel& View() {
-        return *editor_->View();
-    }
-    const Frame& EditedFrame() {
-        return canvas_->model().frames.at(canvas_->frameindex);
-    }
+    EventEditor::UI_EditAniPanel& View() { return *editor_->View(); }
+    const Frame& EditedFrame() { return canvas_->model().frames.at(canvas_->frameindex); }
 
     // Root positions of a point of the canvas given in cell coordinates, and of
     // a point of the palette content.
@@ -124,9 +98,7 @@ class AniEditTest : public DatabasePageTest {
         const float ly = (1 - (y / 600 + 0.5f)) * c->Height();
         return c->LocalToGlobal({lx, ly});
     }
-    ui::Vec2 OnPalette(float x, float y) {
-        return View().m_img->m_icon->LocalToGlobal({x, y});
-    }
+    ui::Vec2 OnPalette(float x, float y) { return View().m_img->m_icon->LocalToGlobal({x, y}); }
 
     // A finger: down, moves in steps, up.
     void Drag(ui::Vec2 from, ui::Vec2 to, int steps = 6) {
@@ -155,25 +127,14 @@ class AniEditTest : public DatabasePageTest {
     }
     // Saves the next frame for a person to look at.
     void Shoot(const std::string& name) {
-        app_.Step(6);
         const std::string path = std::string(VELLOMAR_TEST_OUTPUT_DIR) + "/" + name;
-        std::filesystem::remove(path);
-        window_->RequestScreenshot(path);
-        app_.Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << window_->ScreenshotError();
+        scene_->Capture(path, 6);
     }
-    bool CellMode() {
-        return editor_->CellMode();
-    }
-    bool UpShown() {
-        return View().m_upbtn->Visible();
-    }
-    bool DownShown() {
-        return View().m_downbtn->Visible();
-    }
+    bool CellMode() { return editor_->CellMode(); }
+    bool UpShown() { return View().m_upbtn->Visible(); }
+    bool DownShown() { return View().m_downbtn->Visible(); }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<testsupport::SceneWindow> scene_;
     core::Color savedCamerabg_;
     std::shared_ptr<EffectManager> canvas_;
     AniEditUIController* editor_ = nullptr;

@@ -3,10 +3,6 @@
 // at, with pixel probes on the charts and the range view.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <filesystem>
 
 #include "data/ProcessState.h"
@@ -17,10 +13,9 @@
 #include "editor/database/MoreListController.h"
 #include "editor/database/pages/CareerUIController.h"
 #include "engine/Image.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
 #include "mapengine/ResCreator.h"
 #include "services/images/TextureLoader.h"
+#include "support/SceneWindow.h"
 
 namespace {
 
@@ -34,24 +29,12 @@ class CareerShot : public EditorScreenTest {
   protected:
     void SetUp() override {
         EditorScreenTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
         std::string error;
-        window_ = engine::Window::Open(o, &error);
-        if (!window_) GTEST_SKIP() << "no GL window: " << error;
-        window_->AttachTo(app_);
-        renderer_ = std::make_unique<engine::SceneRenderer>();
-        renderer_->AttachTo(app_);
+        scene_ = testsupport::SceneWindow::Open(app_, &error);
+        if (!scene_) GTEST_SKIP() << "no GL window: " << error;
         TextureLoader::Register();
         ResCreator::Load();
-        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        camera->isMain = true;
+        engine::Camera* camera = scene_->MainCamera();
         camera->nearClip = -20;
         camera->farClip = 20;
         Host();
@@ -60,28 +43,17 @@ class CareerShot : public EditorScreenTest {
         StateManager::DestroyOnQuit();
         ResCreator::Reset();
         EditorScreenTest::TearDown();
-        renderer_.reset();
-        window_.reset();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        scene_.reset();
     }
     std::optional<engine::Image> Shoot(const std::string& name, int settle = 12) {
-        app_.Step(settle);
         const std::string path = std::string(VELLOMAR_TEST_OUTPUT_DIR) + "/" + name;
-        std::filesystem::remove(path);
-        window_->RequestScreenshot(path);
-        app_.Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << window_->ScreenshotError();
+        scene_->Capture(path, settle);
         return engine::Image::Load(path);
     }
     // The screen point of a local point of a UI object (the window is the design size).
-    static ui::Vec2 ScreenOf(ui::Object* o, ui::Vec2 local) {
-        return o->LocalToGlobal(local);
-    }
+    static ui::Vec2 ScreenOf(ui::Object* o, ui::Vec2 local) { return o->LocalToGlobal(local); }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<testsupport::SceneWindow> scene_;
 };
 
 TEST_F(CareerShot, TheCurveAndExpChartsAreDrawn) {

@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "MapScreensTestSupport.h"
 #include "data/EventConst.h"
 #include "editor/events/EventEditorUIController.h"
 #include "engine/Image.h"
 #include "engine/InputInjector.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
 #include "mapengine/Cameras.h"
 #include "mapengine/ResCreator.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
+#include "support/SceneWindow.h"
 #include "ui/Input.h"
 
 namespace {
@@ -47,27 +42,15 @@ class MapEditorTest : public MapScreenTest {
   protected:
     void SetUp() override {
         MapScreenTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
         std::string error;
-        window_ = engine::Window::Open(o, &error);
-        ASSERT_NE(window_, nullptr) << error;
-        window_->AttachTo(app_);
-        renderer_ = std::make_unique<engine::SceneRenderer>();
-        renderer_->AttachTo(app_);
+        scene_ = testsupport::SceneWindow::Open(app_, &error);
+        ASSERT_NE(scene_, nullptr) << error;
         app_.GetInput().SetWindowSize(720, 1280);
         TextureLoader::Register();
         ResCreator::Load();
         inject_ = std::make_unique<engine::InputInjector>(app_);
         // The program's camera, which the editor's cameras take as their main one.
-        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        camera->isMain = true;
+        engine::Camera* camera = scene_->MainCamera();
         camera->nearClip = -20;
         camera->farClip = 20;
         WriteTestTileset(Project() / "image" / "tileset" / "World.png");
@@ -81,11 +64,7 @@ class MapEditorTest : public MapScreenTest {
         ResCreator::Reset();
         GM::TextureDispose();
         inject_.reset();
-        renderer_.reset();
-        window_.reset();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        scene_.reset();
     }
     MapEditorUIController* Open(int mapId = 0) {
         UState* s = MapListUIController::Seams().createMapEditor(mapId);
@@ -95,12 +74,8 @@ class MapEditorTest : public MapScreenTest {
         app_.Step(12);  // the entry transition
         return editor_;
     }
-    EventEditor::UI_EditorBar& Bar() {
-        return *editor_->View()->m_top;
-    }
-    ui::Graph& Frame() {
-        return *editor_->View()->m_tileset->m_selectbox;
-    }
+    EventEditor::UI_EditorBar& Bar() { return *editor_->View()->m_top; }
+    ui::Graph& Frame() { return *editor_->View()->m_tileset->m_selectbox; }
     // A touch on a palette cell, in window pixels (the palette starts at y 738).
     static engine::Vec2 PalettePoint(int column, int row) {
         return {column * 90.f + 45, 738 + row * 90.f + 45};
@@ -131,9 +106,7 @@ class MapEditorTest : public MapScreenTest {
         Down(CellPoint(x, y));
         Up(CellPoint(x, y));
     }
-    const TileBrush::TileAction& Brush() {
-        return *editor_->MapView()->Brush()->BrushAction;
-    }
+    const TileBrush::TileAction& Brush() { return *editor_->MapView()->Brush()->BrushAction; }
     std::vector<int> BrushTiles() {
         std::vector<int> tiles;
         for (const auto& t : Brush().aTileData) tiles.push_back(t.Tile_type);
@@ -143,17 +116,14 @@ class MapEditorTest : public MapScreenTest {
         float x, y, w, h;
         bool operator==(const FrameRect&) const = default;
     };
-    FrameRect FrameAt() {
-        return {Frame().X(), Frame().Y(), Frame().Width(), Frame().Height()};
-    }
+    FrameRect FrameAt() { return {Frame().X(), Frame().Y(), Frame().Width(), Frame().Height()}; }
     int SavedTile(int x, int y, int layer = 0) {
         auto map = EventDataServer::GetMapInfo(DataFile("map0.json").string());
         return (*map->MapTileList)[static_cast<std::size_t>(layer)]
                                   [static_cast<std::size_t>(x + y * map->Width)];
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<testsupport::SceneWindow> scene_;
     std::unique_ptr<engine::InputInjector> inject_;
     MapEditorUIController* editor_ = nullptr;
 };
@@ -393,9 +363,9 @@ TEST_F(MapEditorTest, Screenshots) {
         app_.Step(8);
         const fs::path path = dir / name;
         fs::remove(path);
-        window_->RequestScreenshot(path.string());
+        scene_->Window().RequestScreenshot(path.string());
         app_.Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << window_->ScreenshotError();
+        EXPECT_TRUE(scene_->Window().ScreenshotTaken()) << scene_->Window().ScreenshotError();
     };
     Tap(PalettePoint(4, 1));
     shoot("pen.png");

@@ -4,22 +4,16 @@
 // canvas; plays the animation on the page through the app's own clock.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/AniPopUIController.h"
 #include "editor/database/pages/AniUIController.h"
 #include "editor/pickers/FolderPicker.h"
 #include "editor/pickers/SelectCharUIController.h"
-#include "engine/Camera.h"
 #include "engine/Image.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
 #include "support/ExpectedWarnings.h"
+#include "support/SceneWindow.h"
 #include "ui/Loader.h"
 
 namespace {
@@ -37,11 +31,9 @@ class AniPagesShot : public DatabasePageTest {
         GM::TextureDispose();
         ui::Loader::SetLoaderFactory({});
         DatabasePageTest::TearDown();
-        renderer.reset();
-        window.reset();
+        scene.reset();
     }
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::SceneRenderer> renderer;
+    std::unique_ptr<testsupport::SceneWindow> scene;
 };
 
 // How far a colour is from the canvas's empty background at the same place.
@@ -50,32 +42,15 @@ float Difference(engine::Color a, engine::Color b) {
 }
 
 TEST_F(AniPagesShot, ThePageShowsTheCellsAndTheSettingsPageItsFields) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;
-#endif
-    engine::WindowOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window = engine::Window::Open(o, &error);
-    if (!window) GTEST_SKIP() << "no GL window: " << error;
-    window->AttachTo(app_);
-    renderer = std::make_unique<engine::SceneRenderer>();
-    renderer->AttachTo(app_);
+    scene = testsupport::SceneWindow::Open(app_, &error);
+    if (!scene) GTEST_SKIP() << "no GL window: " << error;
     TextureLoader::Register();
-    auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-    camera->isMain = true;
 
     const std::string dir = VELLOMAR_TEST_OUTPUT_DIR;
     auto shoot = [&](const std::string& name, int settle = 12) {
-        app_.Step(settle);
         const std::string path = dir + "/" + name;
-        std::filesystem::remove(path);
-        window->RequestScreenshot(path);
-        app_.Step(1);
-        EXPECT_TRUE(window->ScreenshotTaken()) << window->ScreenshotError();
+        scene->Capture(path, settle);
         return engine::Image::Load(path);
     };
 

@@ -4,10 +4,6 @@
 // into the preview's texture. A main camera stands in for the editor's.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <memory>
 #include <vector>
 
@@ -15,14 +11,12 @@
 #include "data/DatabaseStores.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/BulletUIController.h"
-#include "engine/Camera.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
 #include "mapengine/ResCreator.h"
 #include "runtime/effects/BulletPool.h"
 #include "runtime/effects/BulletSolid.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
+#include "support/SceneWindow.h"
 #include "ui/Loader.h"
 
 namespace editortest {
@@ -33,25 +27,12 @@ class BulletPageFixture : public DatabasePageTest {
 
     void SetUp() override {
         DatabasePageTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        // The GL driver's own allocations are not leaks of ours.
-        __lsan_disable();
-#endif
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
         std::string error;
-        window_ = engine::Window::Open(o, &error);
-        if (!window_) GTEST_SKIP() << "no GL window: " << error;
-        window_->AttachTo(app_);
-        renderer_ = std::make_unique<engine::SceneRenderer>();
-        renderer_->AttachTo(app_);
+        scene_ = testsupport::SceneWindow::Open(app_, &error);
+        if (!scene_) GTEST_SKIP() << "no GL window: " << error;
+        main_ = scene_->MainCamera();
         TextureLoader::Register();
         ResCreator::Load();
-        main_ = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        main_->isMain = true;
     }
     void TearDown() override {
         BulletPool::DisposeInst();
@@ -59,22 +40,14 @@ class BulletPageFixture : public DatabasePageTest {
         ResCreator::Reset();
         ui::Loader::SetLoaderFactory({});
         DatabasePageTest::TearDown();
-        renderer_.reset();
-        window_.reset();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        scene_.reset();
     }
     BulletUIController* Open() {
         page_ = dynamic_cast<BulletUIController*>(OpenPage(kBulletPage));
         return page_;
     }
-    EventEditor::UI_BulletPanel& View() {
-        return *page_->view;
-    }
-    BulletModel& Shown() {
-        return *page_->currentModel();
-    }
+    EventEditor::UI_BulletPanel& View() { return *page_->view; }
+    BulletModel& Shown() { return *page_->currentModel(); }
     std::vector<BulletModel> Saved() {
         auto store = Reread<BulletDataServer>(Config::BulletPath());
         return store.model ? store.model->bullets : std::vector<BulletModel>{};
@@ -99,8 +72,7 @@ class BulletPageFixture : public DatabasePageTest {
         return {};
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<testsupport::SceneWindow> scene_;
     engine::Camera* main_ = nullptr;
     BulletUIController* page_ = nullptr;
 };

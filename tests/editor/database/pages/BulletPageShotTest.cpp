@@ -25,12 +25,8 @@ engine::Color At(const engine::Image& img, int x, int yFromTop) {
 class BulletPageShot : public BulletPageFixture {
   protected:
     std::optional<engine::Image> Shoot(const std::string& name, int settle) {
-        app_.Step(settle);
         const std::string path = std::string(VELLOMAR_TEST_OUTPUT_DIR) + "/" + name;
-        std::filesystem::remove(path);
-        window_->RequestScreenshot(path);
-        app_.Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << window_->ScreenshotError();
+        scene_->Capture(path, settle);
         return engine::Image::Load(path);
     }
     // The picker over the page, with row `file` picked and confirmed (or cancelled).

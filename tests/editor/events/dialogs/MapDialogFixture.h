@@ -8,10 +8,6 @@
 
 #include <optional>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "data/CommandModels.h"
 #include "data/MapStores.h"
 #include "editor/events/commandlist/CommandDataServer.h"
@@ -21,14 +17,13 @@
 #include "editor/map/MapScreensTestSupport.h"
 #include "editor/pickers/ValueUIController.h"
 #include "engine/InputInjector.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
 #include "mapengine/CameraController.h"
 #include "mapengine/Cameras.h"
 #include "mapengine/MapPointer.h"
 #include "mapengine/ResCreator.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
+#include "support/SceneWindow.h"
 
 namespace dialogtest {
 
@@ -117,26 +112,14 @@ class MapDialogTest : public maptest::MapScreenTest {
   protected:
     void SetUp() override {
         MapScreenTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
         std::string error;
-        window_ = engine::Window::Open(o, &error);
-        ASSERT_NE(window_, nullptr) << error;
-        window_->AttachTo(app_);
-        renderer_ = std::make_unique<engine::SceneRenderer>();
-        renderer_->AttachTo(app_);
+        scene_ = testsupport::SceneWindow::Open(app_, &error);
+        ASSERT_NE(scene_, nullptr) << error;
         app_.GetInput().SetWindowSize(720, 1280);
         TextureLoader::Register();
         ResCreator::Load();
         inject_ = std::make_unique<engine::InputInjector>(app_);
-        auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        camera->isMain = true;
+        engine::Camera* camera = scene_->MainCamera();
         camera->nearClip = -20;
         camera->farClip = 20;
         SingleData::Load();
@@ -159,11 +142,7 @@ class MapDialogTest : public maptest::MapScreenTest {
         ResCreator::Reset();
         GM::TextureDispose();
         inject_.reset();
-        renderer_.reset();
-        window_.reset();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        scene_.reset();
     }
 
     // The list the dialogs' results go into, edited at its first line.
@@ -241,8 +220,7 @@ class MapDialogTest : public maptest::MapScreenTest {
         return EventDataServer::GetMapInfo(DataFile("map0.json").string());
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<testsupport::SceneWindow> scene_;
     std::unique_ptr<engine::InputInjector> inject_;
     MapEditorUIController* editor_ = nullptr;
     CommandList list_;

@@ -25,12 +25,7 @@ class MapDialogsShot : public MapDialogTest {
   public:
     fs::path Shot(const std::string& name) {
         const fs::path path = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "map-dialogs" / (name + ".png");
-        fs::create_directories(path.parent_path());
-        app_.Step(4);
-        fs::remove(path);
-        window_->RequestScreenshot(path.string());
-        app_.Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << path << ": " << window_->ScreenshotError();
+        scene_->Capture(path, 4);
         return path;
     }
     // Whether the preview area shows a picture: more than one colour in a

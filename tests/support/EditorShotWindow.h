@@ -9,15 +9,11 @@
 #include <memory>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "data/SingleData.h"
 #include "engine/App.h"
 #include "engine/Resources.h"
-#include "engine/Window.h"
 #include "frame/views/EventEditorBinder.h"
+#include "support/DriverWindow.h"
 #include "ui/Package.h"
 #include "ui/Root.h"
 #include "ui/Timers.h"
@@ -28,19 +24,8 @@ class EditorShotWindow {
   public:
     // Null, with the reason, when no GL window can be had (the test skips then).
     static std::unique_ptr<EditorShotWindow> Open(std::string* error) {
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
-        // The GL driver's own allocations, made from here on and freed only at
-        // unload, are not leaks of ours.
-        LeakChecks(false);
-        auto window = engine::Window::Open(o, error);
-        if (!window) {
-            LeakChecks(true);
-            return nullptr;
-        }
+        auto window = OpenDriverWindow(false, error);
+        if (!window) return nullptr;
         return std::unique_ptr<EditorShotWindow>(new EditorShotWindow(std::move(window)));
     }
     ~EditorShotWindow() {
@@ -51,7 +36,7 @@ class EditorShotWindow {
         SingleData::Reset();
         app_.reset();
         window_.reset();
-        LeakChecks(true);
+        ResumeLeakChecks();
     }
 
     engine::App& App() { return *app_; }
@@ -71,12 +56,7 @@ class EditorShotWindow {
 
     // Lets `settle` frames run (gear tweens) and saves the next frame to path.
     void Capture(const std::filesystem::path& path, int settle = 3) {
-        std::filesystem::create_directories(path.parent_path());
-        app_->Step(settle);
-        std::filesystem::remove(path);
-        window_->RequestScreenshot(path.string());
-        app_->Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << path << ": " << window_->ScreenshotError();
+        CaptureFrame(*app_, *window_, path, settle);
     }
     // Shows the page on the normal layer, captures it and takes it away again.
     void Shoot(const std::shared_ptr<ui::Component>& page, const std::filesystem::path& path,
@@ -88,16 +68,6 @@ class EditorShotWindow {
     }
 
   private:
-    static void LeakChecks(bool on) {
-#if defined(__SANITIZE_ADDRESS__)
-        if (on)
-            __lsan_enable();
-        else
-            __lsan_disable();
-#else
-        (void)on;
-#endif
-    }
     explicit EditorShotWindow(std::unique_ptr<engine::Window> window)
         : window_(std::move(window)), app_(std::make_unique<engine::App>()) {
         app_->GetClock().SetFixedFrameTime(1.0 / 60);

@@ -10,17 +10,13 @@
 #include <memory>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "data/Config.h"
 #include "data/SingleData.h"
 #include "engine/App.h"
 #include "engine/Resources.h"
-#include "engine/Window.h"
 #include "screens/views/RunUIBinder.h"
 #include "screens/views/RunUIConfig.h"
+#include "support/DriverWindow.h"
 #include "ui/Package.h"
 #include "ui/Root.h"
 #include "ui/Timers.h"
@@ -31,18 +27,8 @@ class RunUIShotWindow {
   public:
     // Null, with the reason, when no GL window can be had (the test skips then).
     static std::unique_ptr<RunUIShotWindow> Open(bool land, std::string* error) {
-        engine::WindowOptions o;
-        o.width = land ? 1280 : 720;
-        o.height = land ? 720 : 1280;
-        o.orientation = land ? engine::Orientation::Landscape : engine::Orientation::Portrait;
-        o.hidden = true;
-        o.vsync = false;
-        LeakChecks(false);  // the GL driver's own allocations are not ours
-        auto window = engine::Window::Open(o, error);
-        if (!window) {
-            LeakChecks(true);
-            return nullptr;
-        }
+        auto window = OpenDriverWindow(land, error);
+        if (!window) return nullptr;
         return std::unique_ptr<RunUIShotWindow>(new RunUIShotWindow(std::move(window), land));
     }
     ~RunUIShotWindow() {
@@ -54,7 +40,7 @@ class RunUIShotWindow {
         Config::isLand = false;
         app_.reset();
         window_.reset();
-        LeakChecks(true);
+        ResumeLeakChecks();
     }
 
     engine::App& App() { return *app_; }
@@ -73,12 +59,7 @@ class RunUIShotWindow {
         return page;
     }
     void Capture(const std::filesystem::path& path, int settle = 3) {
-        std::filesystem::create_directories(path.parent_path());
-        app_->Step(settle);
-        std::filesystem::remove(path);
-        window_->RequestScreenshot(path.string());
-        app_->Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << path << ": " << window_->ScreenshotError();
+        CaptureFrame(*app_, *window_, path, settle);
     }
     void Shoot(const std::shared_ptr<ui::Component>& page, const std::filesystem::path& path,
                int settle = 3) {
@@ -89,16 +70,6 @@ class RunUIShotWindow {
     }
 
   private:
-    static void LeakChecks(bool on) {
-#if defined(__SANITIZE_ADDRESS__)
-        if (on)
-            __lsan_enable();
-        else
-            __lsan_disable();
-#else
-        (void)on;
-#endif
-    }
     RunUIShotWindow(std::unique_ptr<engine::Window> window, bool land)
         : window_(std::move(window)), app_(std::make_unique<engine::App>()), land_(land) {
         app_->GetClock().SetFixedFrameTime(1.0 / 60);

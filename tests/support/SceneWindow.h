@@ -10,15 +10,11 @@
 #include <memory>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneRenderer.h"
-#include "engine/Window.h"
+#include "support/DriverWindow.h"
 
 namespace testsupport {
 
@@ -27,23 +23,14 @@ class SceneWindow {
     // Null, with the reason, when no GL window can be had. The main camera
     // is made in the scene current now.
     static std::unique_ptr<SceneWindow> Open(engine::App& app, std::string* error) {
-        engine::WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
-        o.hidden = true;
-        o.vsync = false;
-        LeakChecks(false);
-        auto window = engine::Window::Open(o, error);
-        if (!window) {
-            LeakChecks(true);
-            return nullptr;
-        }
+        auto window = OpenDriverWindow(false, error);
+        if (!window) return nullptr;
         return std::unique_ptr<SceneWindow>(new SceneWindow(app, std::move(window)));
     }
     ~SceneWindow() {
         renderer_.reset();
         window_.reset();
-        LeakChecks(true);
+        ResumeLeakChecks();
     }
 
     engine::Window& Window() { return *window_; }
@@ -51,25 +38,10 @@ class SceneWindow {
 
     // Lets `settle` frames run and saves the next one to path.
     void Capture(const std::filesystem::path& path, int settle = 3) {
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-        app_.Step(settle);
-        std::filesystem::remove(path);
-        window_->RequestScreenshot(path.string());
-        app_.Step(1);
-        EXPECT_TRUE(window_->ScreenshotTaken()) << path << ": " << window_->ScreenshotError();
+        CaptureFrame(app_, *window_, path, settle);
     }
 
   private:
-    static void LeakChecks(bool on) {
-#if defined(__SANITIZE_ADDRESS__)
-        if (on)
-            __lsan_enable();
-        else
-            __lsan_disable();
-#else
-        (void)on;
-#endif
-    }
     SceneWindow(engine::App& app, std::unique_ptr<engine::Window> window)
         : app_(app), window_(std::move(window)) {
         window_->AttachTo(app_);

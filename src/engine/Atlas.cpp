@@ -152,7 +152,7 @@ bool Atlas::Pack(int w, int h, int* page, int* shelf, int* x) {
             return true;
         }
     std::string error;
-    auto texture = Texture::Create(pageSize_, pageSize_, &error);
+    auto texture = Texture::CreateOnGpu(pageSize_, pageSize_, &error);
     if (!texture) {
         Log::Warn("atlas: no new page, sheets draw on their own: " + error);
         return false;

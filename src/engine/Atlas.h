@@ -50,6 +50,10 @@ class Atlas {
     // Pages held now, and the area (pixels, gutters included) sheets take in them.
     int Pages() const { return static_cast<int>(pages_.size()); }
     long long UsedArea() const { return usedArea_; }
+    // A page's texture; its pixels live on the GPU only.
+    const Texture& PageTexture(int page) const {
+        return *pages_.at(static_cast<std::size_t>(page)).texture;
+    }
     // The largest sheet side the atlas takes.
     int MaxSheetSide() const { return pageSize_ / 2 - 2 * kGutter; }
 

@@ -16,16 +16,26 @@ std::shared_ptr<Texture> Refuse(std::string message, std::string* error) {
 }
 }  // namespace
 
-std::shared_ptr<Texture> Texture::Make(Image image, std::string* error) {
-    if (!Graphics::Available()) return Refuse("no graphics context", error);
+namespace {
+// Checked before any pixels are allocated: a refused size must cost nothing.
+bool SizeRefused(int width, int height, std::string* error) {
     const int limit = Graphics::MaxTextureSize();
-    if (image.Width() > limit || image.Height() > limit)
-        return Refuse(std::to_string(image.Width()) + " x " + std::to_string(image.Height()) +
-                          " is larger than the graphics limit of " + std::to_string(limit),
-                      error);
-    if (image.Empty()) return Refuse("empty or impossible size", error);
-    auto t = std::shared_ptr<Texture>(new Texture());
-    t->image_ = std::move(image);
+    if (Graphics::Available() && (width > limit || height > limit)) {
+        Refuse(std::to_string(width) + " x " + std::to_string(height) +
+                   " is larger than the graphics limit of " + std::to_string(limit),
+               error);
+        return true;
+    }
+    if (width <= 0 || height <= 0) {
+        Refuse("impossible size " + std::to_string(width) + " x " + std::to_string(height), error);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Upload(std::shared_ptr<Texture> t, const void* pixels,
+                                         std::string* error) {
     t->generation_ = Graphics::Generation();
     glGenTextures(1, &t->id_);
     glBindTexture(GL_TEXTURE_2D, t->id_);
@@ -35,7 +45,7 @@ std::shared_ptr<Texture> Texture::Make(Image image, std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->image_.Data());
+                 pixels);
     if (GLenum e = glGetError(); e == GL_OUT_OF_MEMORY)
         return Refuse("out of graphics memory for " + std::to_string(t->Width()) + " x " +
                           std::to_string(t->Height()),
@@ -43,16 +53,29 @@ std::shared_ptr<Texture> Texture::Make(Image image, std::string* error) {
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Make(Image image, std::string* error) {
+    if (!Graphics::Available()) return Refuse("no graphics context", error);
+    if (image.Empty()) return Refuse("empty or impossible size", error);
+    if (SizeRefused(image.Width(), image.Height(), error)) return nullptr;
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->image_ = std::move(image);
+    t->width_ = t->image_.Width();
+    t->height_ = t->image_.Height();
+    const void* pixels = t->image_.Data();
+    return Upload(std::move(t), pixels, error);
+}
+
+std::shared_ptr<Texture> Texture::CreateOnGpu(int width, int height, std::string* error) {
+    if (!Graphics::Available()) return Refuse("no graphics context", error);
+    if (SizeRefused(width, height, error)) return nullptr;
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    return Upload(std::move(t), nullptr, error);
+}
+
 std::shared_ptr<Texture> Texture::Create(int width, int height, std::string* error) {
-    // Check before allocating pixels: a refused size must cost nothing.
-    const int limit = Graphics::MaxTextureSize();
-    if (Graphics::Available() && (width > limit || height > limit))
-        return Refuse(std::to_string(width) + " x " + std::to_string(height) +
-                          " is larger than the graphics limit of " + std::to_string(limit),
-                      error);
-    if (width <= 0 || height <= 0)
-        return Refuse("impossible size " + std::to_string(width) + " x " + std::to_string(height),
-                      error);
+    if (SizeRefused(width, height, error)) return nullptr;
     return Make(Image(width, height), error);
 }
 
@@ -94,6 +117,12 @@ Texture::~Texture() {
 
 void Texture::Apply() {
     if (!id_ || generation_ != Graphics::Generation()) return;
+    if (image_.Width() != width_ || image_.Height() != height_) {
+        Log::Warn("texture: a " + std::to_string(image_.Width()) + " x " +
+                  std::to_string(image_.Height()) + " picture cannot replace " +
+                  std::to_string(width_) + " x " + std::to_string(height_) + " pixels");
+        return;
+    }
     ++version_;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -114,6 +143,7 @@ void Texture::SetFilter(TextureFilter f) {
 void Texture::ReadBack() {
     if (!id_ || generation_ != Graphics::Generation()) return;
     ++version_;
+    if (image_.Width() != width_ || image_.Height() != height_) image_ = Image(width_, height_);
     // GLES cannot read a texture directly; read it through a framebuffer.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -1,6 +1,8 @@
 #pragma once
 // GPU textures, RGBA8 with point filtering, each keeping its pixels on the CPU side
-// too so callers can read and write them (SetPixel, then Apply to upload).
+// too so callers can read and write them (SetPixel, then Apply to upload). The
+// atlas's pages are the exception: they live on the GPU only, and their CPU
+// copy stays empty until a ReadBack fills it.
 //
 // A size beyond the GL limit (GL_MAX_TEXTURE_SIZE) is refused: the factory answers
 // null, logs, and says why in *error. Pixel (0, 0) is the bottom-left corner.
@@ -30,13 +32,14 @@ class Texture {
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    int Width() const { return image_.Width(); }
-    int Height() const { return image_.Height(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     unsigned GlId() const { return id_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
-    // The CPU copy; changes reach the GPU with Apply().
+    // The CPU copy; changes reach the GPU with Apply(), which refuses a copy
+    // whose size is no longer the texture's.
     const Image& GetImage() const { return image_; }
     Image& MutableImage() { return image_; }
     Color GetPixel(int x, int y) const { return image_.PixelColor(x, y); }
@@ -53,8 +56,13 @@ class Texture {
     friend class Atlas;
     Texture() = default;
     static std::shared_ptr<Texture> Make(Image image, std::string* error);
+    // Storage on the GPU alone, of undefined content (an atlas page).
+    static std::shared_ptr<Texture> CreateOnGpu(int width, int height, std::string* error);
+    static std::shared_ptr<Texture> Upload(std::shared_ptr<Texture> t, const void* pixels,
+                                           std::string* error);
 
     Image image_;
+    int width_ = 0, height_ = 0;
     unsigned id_ = 0;
     std::uint64_t generation_ = 0;
     TextureFilter filter_ = TextureFilter::Point;

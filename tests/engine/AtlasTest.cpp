@@ -249,6 +249,8 @@ TEST_F(AtlasTest, SpaceOfSheetsThatGoIsReusedAndEmptyPagesAreFreed) {
     EXPECT_EQ(draw(sheets), (Rgb{255, 0, 0}));
     EXPECT_GE(atlas.Pages(), pagesBefore + 2);
     EXPECT_EQ(b.DrawCalls(), 1) << "a few pages still fit one call's units";
+    for (int page = 0; page < atlas.Pages(); ++page)
+        EXPECT_TRUE(atlas.PageTexture(page).GetImage().Empty()) << "no CPU copy of page " << page;
     const int pagesFull = atlas.Pages();
     const long long usedFull = atlas.UsedArea();
 

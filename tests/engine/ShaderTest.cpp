@@ -119,7 +119,9 @@ TEST_F(ShaderTest, ACallOfFewTexturesDrawsWithTheNarrowestVariantThatCoversThem)
     // A shader of one source has no variants.
     auto narrow = Shader::Find("Unlit/Texture");
     ASSERT_TRUE(narrow);
-    if (narrow->Sources() == 1) EXPECT_EQ(&narrow->ForSources(8), narrow.get());
+    if (narrow->Sources() == 1) {
+        EXPECT_EQ(&narrow->ForSources(8), narrow.get());
+    }
 }
 
 }  // namespace

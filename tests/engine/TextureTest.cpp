@@ -112,6 +112,18 @@ TEST_F(TextureTest, PixelsWrittenAndAppliedReachTheGpu) {
     tex->ReadBack();                        // ...and fetch it from the GPU
     EXPECT_EQ(tex->GetPixel(1, 2), (Color{1, 0, 0, 1}));
     EXPECT_EQ(tex->GetPixel(99, 99), Color::Clear());  // out of range reads nothing
+
+    // A CPU copy of another size never goes up: the upload would write past the
+    // texture's storage or leave part of it stale.
+    support::ExpectWarnings(2);
+    for (Image other : {Image(8, 8, 0xff00ff00u), Image()}) {
+        tex->MutableImage() = std::move(other);
+        tex->Apply();
+        EXPECT_EQ(tex->Width(), 4);
+        tex->ReadBack();
+        EXPECT_EQ(tex->GetImage().Width(), 4) << "the read-back copy has the texture's size";
+        EXPECT_EQ(tex->GetPixel(1, 2), (Color{1, 0, 0, 1})) << "the GPU kept its pixels";
+    }
 }
 
 TEST_F(TextureTest, RenderTargetReadBackShowsWhatWasDrawn) {

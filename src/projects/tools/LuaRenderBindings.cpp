@@ -37,11 +37,42 @@ constexpr int kMaxSide = 2048;
 // memory cap does not see.
 constexpr int kMaxLive = 16;
 
+// A UI texture's engine copy, kept by the render texture that drew it, so a
+// tool drawing one brush many times uploads it once while it stays the same.
+struct Upload {
+    std::weak_ptr<ui::Texture> source;
+    std::uint64_t version = 0;
+    std::shared_ptr<engine::Texture> copy;
+};
+
+std::shared_ptr<engine::Texture> EngineCopy(const std::shared_ptr<ui::Texture>& t,
+                                            std::vector<Upload>* uploads) {
+    if (!t) return nullptr;
+    if (t->EngineTexture()) return t->EngineTexture();
+    if (uploads) {
+        std::erase_if(*uploads, [](const Upload& u) { return u.source.expired(); });
+        for (auto& u : *uploads)
+            if (u.source.lock() == t && u.version == t->Version()) return u.copy;
+    }
+    engine::Image image(t->Width(), t->Height());
+    const auto& px = t->Pixels();
+    for (int y = 0; y < t->Height(); ++y)
+        std::memcpy(image.Data() + std::size_t(t->Height() - 1 - y) * t->Width(),
+                    px.data() + std::size_t(y) * t->Width() * 4, std::size_t(t->Width()) * 4);
+    auto copy = engine::Texture::FromImage(std::move(image));
+    if (!copy || !uploads) return copy;
+    constexpr std::size_t kKept = 4;
+    if (uploads->size() >= kKept) uploads->erase(uploads->begin());
+    uploads->push_back({t, t->Version(), copy});
+    return copy;
+}
+
 struct RenderTexture {
     std::shared_ptr<engine::RenderTarget> target;
     std::weak_ptr<Session> session;
     std::shared_ptr<ui::Image> image;       // the UI's view of it, made on first ask
     std::optional<engine::Image> readBack;  // dropped by every draw
+    std::vector<Upload> uploads;
     int Width() const { return target->Width(); }
     int Height() const { return target->Height(); }
     const engine::Image& Pixels() {
@@ -66,6 +97,16 @@ int LiveFor(const std::shared_ptr<Session>& session) {
         auto rt = w.lock();
         return rt && rt->session.lock() == session;
     }));
+}
+
+// The engine texture for the texture or render texture at index (null for
+// anything else); UI textures are copied, through `uploads` when given.
+std::shared_ptr<engine::Texture> TextureFor(lua_State* L, int index, std::vector<Upload>* uploads) {
+    if (auto* box = static_cast<RenderTextureBox*>(TestUdata(L, index, kRenderTextureMeta)))
+        return box->rt->target->ColorTexture();
+    if (auto* box = static_cast<TextureBox*>(TestUdata(L, index, kTextureMeta)))
+        return engine::Graphics::Available() ? EngineCopy(box->texture, uploads) : nullptr;
+    return nullptr;
 }
 
 RenderTexture* CheckRenderTexture(lua_State* L, int index) {
@@ -191,7 +232,7 @@ int RtDrawTexture(lua_State* L) {
     if (auto* other = static_cast<RenderTextureBox*>(TestUdata(L, 2, kRenderTextureMeta));
         other && other->rt.get() == rt)
         return luaL_argerror(L, 2, "a render texture cannot draw itself");
-    const std::shared_ptr<engine::Texture> texture = EngineTextureAt(L, 2);
+    const std::shared_ptr<engine::Texture> texture = TextureFor(L, 2, &rt->uploads);
     if (!texture) return luaL_argerror(L, 2, "a texture or a render texture");
     const float x = Pixel(L, 3), y = Pixel(L, 4);
     const float w = lua_isnoneornil(L, 5) ? texture->Width() : std::max(0.f, Pixel(L, 5));
@@ -266,44 +307,12 @@ int GmSaveImg(lua_State* L) {
     return 2;
 }
 
-// The engine copy of a UI texture, upload by upload: a tool drawing one brush
-// many times uploads it once while the picture stays the same.
-struct Upload {
-    std::weak_ptr<ui::Texture> source;
-    std::uint64_t version = 0;
-    std::shared_ptr<engine::Texture> copy;
-};
-
-std::shared_ptr<engine::Texture> EngineCopy(const std::shared_ptr<ui::Texture>& t) {
-    if (!t) return nullptr;
-    if (t->EngineTexture()) return t->EngineTexture();
-    static std::vector<Upload> uploads;
-    std::erase_if(uploads, [](const Upload& u) { return u.source.expired(); });
-    for (auto& u : uploads)
-        if (u.source.lock() == t && u.version == t->Version()) return u.copy;
-    engine::Image image(t->Width(), t->Height());
-    const auto& px = t->Pixels();
-    for (int y = 0; y < t->Height(); ++y)
-        std::memcpy(image.Data() + std::size_t(t->Height() - 1 - y) * t->Width(),
-                    px.data() + std::size_t(y) * t->Width() * 4, std::size_t(t->Width()) * 4);
-    auto copy = engine::Texture::FromImage(std::move(image));
-    if (!copy) return nullptr;
-    constexpr std::size_t kKept = 8;
-    if (uploads.size() >= kKept) uploads.erase(uploads.begin());
-    uploads.push_back({t, t->Version(), copy});
-    return copy;
-}
-
 }  // namespace
 
 namespace parts {
 
 std::shared_ptr<engine::Texture> EngineTextureAt(lua_State* L, int index) {
-    if (auto* box = static_cast<RenderTextureBox*>(TestUdata(L, index, kRenderTextureMeta)))
-        return box->rt->target->ColorTexture();
-    if (auto* box = static_cast<TextureBox*>(TestUdata(L, index, kTextureMeta)))
-        return engine::Graphics::Available() ? EngineCopy(box->texture) : nullptr;
-    return nullptr;
+    return TextureFor(L, index, nullptr);
 }
 
 void InstallRenderTextures(lua_State* L, int env) {

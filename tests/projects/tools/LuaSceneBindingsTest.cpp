@@ -18,6 +18,7 @@
 #include "engine/Image.h"
 #include "engine/InputInjector.h"
 #include "engine/Material.h"
+#include "engine/SceneRenderer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
 #include "projects/tools/LuaBindings.h"
@@ -128,9 +129,12 @@ class LuaSceneBindingsTest : public ProjectScreenTest {
             if (o && !o->IsDestroyed() && o->Name() == name) return o.get();
         return nullptr;
     }
-    static void WritePicture(const fs::path& path, int w, int h, std::uint32_t fill) {
+    // A picture of one colour but for its top row.
+    static void WritePicture(const fs::path& path, int w, int h, std::uint32_t fill,
+                             std::uint32_t top) {
         fs::create_directories(path.parent_path());
         engine::Image image(w, h, fill);
+        for (int x = 0; x < w; ++x) image.SetPixel(x, h - 1, top);
         std::string error;
         ASSERT_TRUE(image.SavePNG(path.string(), &error)) << error;
     }
@@ -400,7 +404,8 @@ TEST_F(LuaSceneBindingsTest, ASteadyFrameOfUpdatesAllocatesNothing) {
 }
 
 TEST_F(LuaSceneBindingsTest, SpritesShowAToolsTextureWithColourSortingMaterialAndShader) {
-    WritePicture(tool_ / "pic.png", 6, 4, engine::PackRGBA(0, 255, 0, 255));
+    WritePicture(tool_ / "pic.png", 6, 4, engine::PackRGBA(0, 255, 0, 255),
+                 engine::PackRGBA(255, 0, 0, 255));
     engine::SceneObject* eye = engine::SceneObject::Create("camera");
     auto* camera = eye->AddComponent<engine::Camera>();
     camera->isMain = true;
@@ -443,7 +448,8 @@ TEST_F(LuaSceneBindingsTest, SpritesShowAToolsTextureWithColourSortingMaterialAn
     ASSERT_NE(sprite, nullptr);
     ASSERT_NE(sprite->sprite.texture, nullptr);
     EXPECT_EQ(sprite->sprite.texture->Width(), 6);
-    EXPECT_EQ(sprite->sprite.texture->GetPixel(1, 1).g, 1.0f);
+    EXPECT_EQ(sprite->sprite.texture->GetPixel(1, 0).g, 1.0f);
+    EXPECT_EQ(sprite->sprite.texture->GetPixel(1, 3).r, 1.0f) << "the top row stays on top";
     EXPECT_FLOAT_EQ(sprite->sprite.SizeInUnits().x, 3) << "two pixels a unit";
     EXPECT_FLOAT_EQ(sprite->color.g, 128 / 255.0f);
     EXPECT_EQ(sprite->sortingOrder, 5);
@@ -452,8 +458,52 @@ TEST_F(LuaSceneBindingsTest, SpritesShowAToolsTextureWithColourSortingMaterialAn
     engine::SceneObject::DestroyImmediate(eye);
 }
 
+// What a script draws into a render texture shows on its sprite, in the
+// program's camera, tinted by the sprite's colour and drawn by its order.
+TEST_F(LuaSceneBindingsTest, ToolSpritesAreDrawnByTheProgramsCameras) {
+    engine::SceneObject* eye = engine::SceneObject::Create("camera");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->orthographicSize = 1;
+    camera->targetTexture = engine::RenderTarget::Create(32, 32);
+    ASSERT_NE(camera->targetTexture, nullptr);
+    eye->SetPosition({0, 0, -10});
+    ASSERT_EQ(Do(R"(
+        local rt = RenderTexture.New(4, 4)
+        rt:Clear(255, 255, 255, 255)
+        rt:DrawRect(0, 0, 4, 2, 0, 0, 255, 255)
+        local back = Scene.NewObject("back")
+        back:SetSprite(rt, 2)
+        back:SetSpriteColor(255, 128, 255)
+        local front = Scene.NewObject("front")
+        front:SetSprite(rt, 8)
+        front:SetSortingOrder(1)
+        front:SetPosition(0.5, -0.5)
+        front:SetMaterialColor(0, 255, 0))"),
+              "");
+    engine::SceneRenderer renderer;
+    renderer.Render(*camera);
+    const engine::Image shot = camera->targetTexture->ReadPixels();
+    camera->targetTexture->SavePNG(
+        (fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "projects" / "tool-sprites.png").string());
+    // The back sprite fills the view: its top half blue, its bottom half white
+    // tinted pink.
+    const engine::Color top = shot.PixelColor(4, 28), bottom = shot.PixelColor(4, 4);
+    EXPECT_LT(top.r, 0.1f);
+    EXPECT_GT(top.b, 0.9f);
+    EXPECT_GT(bottom.r, 0.9f);
+    EXPECT_NEAR(bottom.g, 0.5f, 0.05f);
+    EXPECT_GT(bottom.b, 0.9f);
+
+    // The front one, half a unit a side, green through its material, on top.
+    const engine::Color front = shot.PixelColor(23, 6);
+    EXPECT_LT(front.r, 0.1f);
+    EXPECT_GT(front.g, 0.9f);
+    engine::SceneObject::DestroyImmediate(eye);
+}
+
 TEST_F(LuaSceneBindingsTest, RenderTexturesDrawReadBackAndSaveLikeTheCanvas) {
-    WritePicture(tool_ / "pic.png", 2, 2, engine::PackRGBA(0, 0, 255, 255));
+    WritePicture(tool_ / "pic.png", 2, 2, engine::PackRGBA(0, 0, 255, 255),
+                 engine::PackRGBA(255, 255, 255, 255));
     for (const char* bad : {"RenderTexture.New(0, 4)", "RenderTexture.New(4, -1)",
                             "RenderTexture.New(4096, 4)", "RenderTexture.New(0/0, 4)"}) {
         EXPECT_NE(Do(std::string("local r = ") + bad), "") << bad;
@@ -472,15 +522,17 @@ TEST_F(LuaSceneBindingsTest, RenderTexturesDrawReadBackAndSaveLikeTheCanvas) {
         local _, _, ow, oh = rt:Object():GetBounds()
         local o = Scene.NewObject("shows it")
         o:SetSprite(rt)
-        return {red = px(1, 1), black = px(5, 0), blue = px(7, 3), green = px(1, 3),
+        return {red = px(1, 1), black = px(5, 0), blue = px(7, 3), white = px(6, 2),
+                green = px(1, 3),
                 outside = px(8, 0), self = self, up = up, ok = ok, name = name,
                 w = w, h = h, ow = ow, oh = oh})",
-                         {"red", "black", "blue", "green", "outside", "self", "up", "ok", "name",
-                          "w", "h", "ow", "oh"});
+                         {"red", "black", "blue", "white", "green", "outside", "self", "up", "ok",
+                          "name", "w", "h", "ow", "oh"});
     ASSERT_FALSE(got.count("error")) << got.at("error");
     EXPECT_EQ(got.at("red"), "255,0,0,255") << "y runs down from the top, as on the canvas";
     EXPECT_EQ(got.at("black"), "0,0,0,255");
     EXPECT_EQ(got.at("blue"), "0,0,255,255");
+    EXPECT_EQ(got.at("white"), "255,255,255,255") << "a drawn picture's top row is on top";
     EXPECT_EQ(got.at("green"), "0,255,0,255");
     EXPECT_EQ(got.at("outside"), "");
     EXPECT_EQ(got.at("self"), "false");

@@ -113,8 +113,15 @@ RenderTexture* CheckRenderTexture(lua_State* L, int index) {
     return static_cast<RenderTextureBox*>(luaL_checkudata(L, index, kRenderTextureMeta))->rt.get();
 }
 
+// Drawing goes straight to the GPU, so never while the frame itself is drawn.
+bool CanDraw() {
+    const engine::App* app = engine::App::Current();
+    if (app && app->InFrame() && app->CurrentPhase() == engine::Phase::Render) return false;
+    return engine::Graphics::Available();
+}
+
 // RenderTexture.New(w, h): 1 to 2048 pixels a side, transparent; nil and why
-// without graphics.
+// without graphics or while the frame is drawn.
 int NewRenderTexture(lua_State* L) {
     const int w = Coordinate(L, 1), h = Coordinate(L, 2);
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
@@ -127,9 +134,8 @@ int NewRenderTexture(lua_State* L) {
         if (LiveFor(session) >= kMaxLive)
             return luaL_error(L, "a tool holds at most %d render textures", kMaxLive);
     }
-    std::string why = "no graphics";
-    auto target =
-        engine::Graphics::Available() ? engine::RenderTarget::Create(w, h, &why) : nullptr;
+    std::string why = "no graphics now";
+    auto target = CanDraw() ? engine::RenderTarget::Create(w, h, &why) : nullptr;
     if (!target) {
         lua_pushnil(L);
         lua_pushstring(L, why.c_str());
@@ -151,13 +157,6 @@ int NewRenderTexture(lua_State* L) {
     luaL_getmetatable(L, kRenderTextureMeta);
     lua_setmetatable(L, -2);
     return 1;
-}
-
-// Drawing goes straight to the GPU, so never while the frame itself is drawn.
-bool CanDraw() {
-    const engine::App* app = engine::App::Current();
-    if (app && app->InFrame() && app->CurrentPhase() == engine::Phase::Render) return false;
-    return engine::Graphics::Available();
 }
 
 template <class Draw>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -198,20 +199,26 @@ int InputIndex(lua_State* L) {
 
 void PushKeyCodes(lua_State* L) {
     lua_newtable(L);
-    auto set = [L](const std::string& name, SDL_Scancode code) {
+    auto set = [L](const char* name, int code) {
         lua_pushinteger(L, code);
-        lua_setfield(L, -2, name.c_str());
+        lua_setfield(L, -2, name);
     };
-    for (int i = 0; i < 26; ++i)
-        set(std::string(1, char('A' + i)), static_cast<SDL_Scancode>(SDL_SCANCODE_A + i));
+    char name[16];
+    for (int i = 0; i < 26; ++i) {
+        std::snprintf(name, sizeof name, "%c", 'A' + i);
+        set(name, SDL_SCANCODE_A + i);
+    }
     // Scan codes run 1..9 then 0 along the top row and on the keypad.
     for (int i = 1; i <= 10; ++i) {
-        const int digit = i % 10;
-        set("Alpha" + std::to_string(digit), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1));
-        set("Keypad" + std::to_string(digit), static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1));
+        std::snprintf(name, sizeof name, "Alpha%d", i % 10);
+        set(name, SDL_SCANCODE_1 + i - 1);
+        std::snprintf(name, sizeof name, "Keypad%d", i % 10);
+        set(name, SDL_SCANCODE_KP_1 + i - 1);
     }
-    for (int i = 0; i < 12; ++i)
-        set("F" + std::to_string(i + 1), static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i));
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(name, sizeof name, "F%d", i + 1);
+        set(name, SDL_SCANCODE_F1 + i);
+    }
     const std::pair<const char*, SDL_Scancode> named[] = {
         {"Space", SDL_SCANCODE_SPACE},
         {"Return", SDL_SCANCODE_RETURN},

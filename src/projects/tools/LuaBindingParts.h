@@ -17,8 +17,9 @@
 #include "ui/Geometry.h"
 
 namespace engine {
+class SceneObject;
 class Texture;
-}
+}  // namespace engine
 namespace ui {
 class Texture;
 }
@@ -103,5 +104,7 @@ void InstallRenderTextures(lua_State* L, int env);
 // The engine texture a sprite or a draw shows for the texture or render
 // texture at index; null for anything else.
 std::shared_ptr<engine::Texture> EngineTextureAt(lua_State* L, int index);
+// The running tool's own live scene object at index; null when it is gone.
+engine::SceneObject* ToolObjectAt(lua_State* L, int index);
 
 }  // namespace LuaBindings::parts

@@ -18,6 +18,7 @@
 #include "engine/Image.h"
 #include "engine/ImmediateDraw.h"
 #include "engine/RenderTarget.h"
+#include "engine/SceneRenderer.h"
 #include "engine/Texture.h"
 #include "projects/tools/LuaBindingParts.h"
 #include "services/images/GM.h"
@@ -73,6 +74,7 @@ struct RenderTexture {
     std::shared_ptr<ui::Image> image;       // the UI's view of it, made on first ask
     std::optional<engine::Image> readBack;  // dropped by every draw
     std::vector<Upload> uploads;
+    engine::SceneRenderer renderer;  // draws the tool's objects into it
     int Width() const { return target->Width(); }
     int Height() const { return target->Height(); }
     const engine::Image& Pixels() {
@@ -250,6 +252,32 @@ int RtDrawTexture(lua_State* L) {
     });
 }
 
+// rt:DrawObject(obj, x, y, halfHeight): the tool's object and those below it,
+// seen from the world point (x, y) with halfHeight units above and below (the
+// sides follow the picture's shape), over what is there.
+int RtDrawObject(lua_State* L) {
+    RenderTexture* rt = CheckRenderTexture(L, 1);
+    engine::SceneObject* o = ToolObjectAt(L, 2);
+    constexpr lua_Number kFar = 1e6;
+    auto number = [L](int index, lua_Number lo, lua_Number hi) {
+        const lua_Number v = luaL_checknumber(L, index);
+        return static_cast<float>(std::isnan(v) ? lo : std::clamp(v, lo, hi));
+    };
+    const float x = number(3, -kFar, kFar), y = number(4, -kFar, kFar);
+    const float half = number(5, 1e-3, kFar);
+    if (!o || !CanDraw()) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const float aspect = static_cast<float>(rt->Width()) / rt->Height();
+    rt->renderer.RenderSubtree(
+        *o, rt->target.get(), {0, 0, rt->Width(), rt->Height()},
+        engine::Mat4::Ortho(x - half * aspect, x + half * aspect, y - half, y + half, -1000, 1000));
+    rt->readBack.reset();
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
 // rt:GetPixel(x, y): r, g, b, a from 0 to 255; nothing outside the picture.
 int RtGetPixel(lua_State* L) {
     RenderTexture* rt = CheckRenderTexture(L, 1);
@@ -321,6 +349,7 @@ void InstallRenderTextures(lua_State* L, int env) {
               {"DrawRect", RtDrawRect},
               {"DrawLine", RtDrawLine},
               {"DrawTexture", RtDrawTexture},
+              {"DrawObject", RtDrawObject},
               {"GetPixel", RtGetPixel},
               {"Object", RtObject}},
              RtGc);

@@ -904,6 +904,10 @@ void MakeSceneObjectMeta(lua_State* L) {
 
 namespace parts {
 
+engine::SceneObject* ToolObjectAt(lua_State* L, int index) {
+    return CheckSceneObject(L, index);
+}
+
 void InstallScene(lua_State* L, int env, const std::shared_ptr<Session>&) {
     MakeMeta(L, kSceneAnchorMeta, {}, AnchorGc);
     MakeMeta(L, kAudioClipMeta, {{"GetName", ClipName}, {"GetLength", ClipLength}}, ClipGc);

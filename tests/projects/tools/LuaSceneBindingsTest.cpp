@@ -555,6 +555,47 @@ TEST_F(LuaSceneBindingsTest, RenderTexturesDrawReadBackAndSaveLikeTheCanvas) {
     EXPECT_EQ(sprite->sprite.texture->Width(), 8);
 }
 
+// A tool shows its own scene in its panel: its objects drawn into a render
+// texture, which an image of the panel shows.
+TEST_F(LuaSceneBindingsTest, AToolDrawsItsOwnObjectsIntoARenderTexture) {
+    const std::uint32_t red = engine::PackRGBA(255, 0, 0, 255);
+    const std::uint32_t green = engine::PackRGBA(0, 255, 0, 255);
+    WritePicture(tool_ / "red.png", 2, 2, red, red);
+    WritePicture(tool_ / "green.png", 2, 2, green, green);
+    const auto got = Run(R"(
+        local rt = RenderTexture.New(16, 16)
+        rt:Clear(0, 0, 0, 255)
+        local body = Scene.NewObject("body")
+        body:SetSprite(GM.Texture("red.png"), 2)
+        local hand = Scene.NewObject("hand")
+        hand:SetSprite(GM.Texture("green.png"), 2)
+        hand:SetParent(body)
+        hand:SetPosition(1, 1)
+        local hidden = Scene.NewObject("hidden")
+        hidden:SetSprite(GM.Texture("green.png"), 2)
+        hidden:SetParent(body)
+        hidden:SetPosition(-1, -1)
+        hidden:SetActive(false)
+        local drawn = rt:DrawObject(body, 0, 0, 2)
+        local gone = Scene.NewObject("gone")
+        gone:Destroy()
+        local function px(x, y) return table.concat({rt:GetPixel(x, y)}, ",") end
+        local panel = UI.Component(100, 100)
+        panel:AddChild(rt:Object())
+        return {drawn = drawn, body = px(8, 8), hand = px(12, 4), corner = px(1, 14),
+                hidden = px(4, 12), gone = rt:DrawObject(gone, 0, 0, 2),
+                shown = panel:NumChildren()})",
+                         {"drawn", "body", "hand", "corner", "hidden", "gone", "shown"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("drawn"), "true");
+    EXPECT_EQ(got.at("body"), "255,0,0,255");
+    EXPECT_EQ(got.at("hand"), "0,255,0,255") << "children come along, world up at the top";
+    EXPECT_EQ(got.at("corner"), "0,0,0,255");
+    EXPECT_EQ(got.at("hidden"), "0,0,0,255") << "an inactive object is not drawn";
+    EXPECT_EQ(got.at("gone"), "false");
+    EXPECT_EQ(got.at("shown"), "1");
+}
+
 TEST_F(LuaSceneBindingsTest, AToolHoldsABoundedNumberOfRenderTexturesAndMayLetGoOfThem) {
     EXPECT_EQ(Do("held = {} for i = 1, 16 do held[i] = RenderTexture.New(4, 4) end"), "");
     const std::string more = Do("extra = RenderTexture.New(4, 4)");

@@ -17,8 +17,9 @@
 #include "ui/Geometry.h"
 
 namespace engine {
+class SceneObject;
 class Texture;
-}
+}  // namespace engine
 namespace ui {
 class Texture;
 }
@@ -94,5 +95,16 @@ void SetFunctions(lua_State* L, int table, const Methods& functions);
 
 // Lists, combo boxes, progress bars, scroll panes and controllers.
 void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods);
+
+// Time, screen, input, the application, the tool's own scene objects with
+// their sprites, materials and sounds, render textures; `env` is the
+// environment's index (its GM is already there).
+void InstallScene(lua_State* L, int env, const std::shared_ptr<Session>& session);
+void InstallRenderTextures(lua_State* L, int env);
+// The engine texture a sprite or a draw shows for the texture or render
+// texture at index; null for anything else.
+std::shared_ptr<engine::Texture> EngineTextureAt(lua_State* L, int index);
+// The running tool's own live scene object at index; null when it is gone.
+engine::SceneObject* ToolObjectAt(lua_State* L, int index);
 
 }  // namespace LuaBindings::parts

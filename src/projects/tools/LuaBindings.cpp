@@ -854,6 +854,7 @@ void Install(const LuaRef& env, const std::shared_ptr<Session>& session) {
                   {"BouMessage", PopupBouMessage},
                   {"SetCompoment", PopupSetCompoment}});
     lua_setfield(L, e, "PopupManager");
+    parts::InstallScene(L, e, session);
     lua_settop(L, top);
 }
 

@@ -400,14 +400,26 @@ engine::SceneObject* FindBelow(const engine::SceneObject* o, std::string_view na
     return nullptr;
 }
 
+// The program finds its objects by name all over the scene: a tool's objects
+// carry their script name behind a prefix, so a tool naming one "Main Camera"
+// is never taken for the program's.
+constexpr std::string_view kToolNamePrefix = "tool:";
+
 std::string BoundedName(lua_State* L, int index) {
     std::size_t length = 0;
     const char* text = luaL_checklstring(L, index, &length);
-    return std::string(text, std::min(length, kMaxNameBytes));
+    return std::string(kToolNamePrefix) + std::string(text, std::min(length, kMaxNameBytes));
+}
+
+std::string_view ScriptName(const engine::SceneObject& o) {
+    std::string_view name = o.Name();
+    if (name.starts_with(kToolNamePrefix)) name.remove_prefix(kToolNamePrefix.size());
+    return name;
 }
 
 int SceneNewObject(lua_State* L) {
-    const std::string name = lua_isnoneornil(L, 1) ? "GameObject" : BoundedName(L, 1);
+    const std::string name =
+        lua_isnoneornil(L, 1) ? std::string(kToolNamePrefix) + "GameObject" : BoundedName(L, 1);
     auto state = StateOf(L, true);
     if (!state) {
         lua_pushnil(L);
@@ -454,7 +466,8 @@ int SoGetName(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    lua_pushlstring(L, o->Name().data(), o->Name().size());
+    const std::string_view name = ScriptName(*o);
+    lua_pushlstring(L, name.data(), name.size());
     return 1;
 }
 

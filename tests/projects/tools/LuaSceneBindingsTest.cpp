@@ -118,15 +118,17 @@ class LuaSceneBindingsTest : public ProjectScreenTest {
         return out;
     }
     // Live scene objects of this name, the program's and the tools' alike.
+    // Live objects a script named so (the engine keeps a tool's names behind
+    // a prefix).
     int Alive(const std::string& name) const {
         int n = 0;
         for (const auto& o : scene_.Objects())
-            if (o && !o->IsDestroyed() && o->Name() == name) ++n;
+            if (o && !o->IsDestroyed() && o->Name() == "tool:" + name) ++n;
         return n;
     }
     engine::SceneObject* Named(const std::string& name) const {
         for (const auto& o : scene_.Objects())
-            if (o && !o->IsDestroyed() && o->Name() == name) return o.get();
+            if (o && !o->IsDestroyed() && o->Name() == "tool:" + name) return o.get();
         return nullptr;
     }
     // A picture of one colour but for its top row.
@@ -282,6 +284,9 @@ TEST_F(LuaSceneBindingsTest, ToolObjectsAreTheToolsOwnAndTheirNumbersAreBounded)
     EXPECT_EQ(Alive("gone"), 0);
     EXPECT_EQ(program->Parent(), nullptr);
     EXPECT_FALSE(program->IsDestroyed());
+    EXPECT_EQ(engine::SceneObject::Find("hero"), nullptr)
+        << "the program never takes a tool's object for one of its own";
+    EXPECT_EQ(engine::SceneObject::Find("Program"), program);
 
     // A bounded number of objects.
     const std::string many = Do("for i = 1, 5000 do Scene.NewObject('m') end");

@@ -17,6 +17,7 @@
 #include "ui/Geometry.h"
 
 namespace engine {
+class Image;
 class SceneObject;
 class Texture;
 }  // namespace engine
@@ -88,6 +89,11 @@ std::optional<std::string> ReadablePath(const Session& session, const std::strin
 // Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
 bool Inside(const std::filesystem::path& path, const std::string& folder);
 bool HasClimb(const std::filesystem::path& p);
+
+// GM.SaveImg's work for any picture: a bare name (".png" optional) written
+// into the paint folder, a taken name numbered; pushes true and the file name
+// written, or false and why.
+int SavePicture(lua_State* L, const engine::Image& picture, std::string name);
 
 // A metatable whose __index holds the methods (made once per state).
 void MakeMeta(lua_State* L, const char* name, const Methods& methods, lua_CFunction gc);

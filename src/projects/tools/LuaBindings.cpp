@@ -239,6 +239,23 @@ std::optional<std::string> ReadablePath(const Session& session, const std::strin
     return full.string();
 }
 
+int SavePicture(lua_State* L, const engine::Image& picture, std::string name) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        name.resize(name.size() - 4);
+    std::string written;
+    const engine::Status status = GM::SaveImg(picture, name, &written);
+    if (!status) {
+        lua_pushboolean(L, 0);
+        lua_pushstring(L, status.message().c_str());
+        return 2;
+    }
+    const std::string file = std::filesystem::path(written).filename().string();
+    if (auto s = Current().lock()) s->saved.push_back(file);
+    lua_pushboolean(L, 1);
+    lua_pushstring(L, file.c_str());
+    return 2;
+}
+
 }  // namespace parts
 
 namespace {
@@ -672,26 +689,13 @@ int GmGallery(lua_State* L) {
 // Gives true and the file name written, or false and why.
 int GmSaveImg(lua_State* L) {
     Canvas* c = CheckCanvas(L, 1);
-    std::string name = luaL_checkstring(L, 2);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-        name.resize(name.size() - 4);
+    const std::string name = luaL_checkstring(L, 2);
     engine::Image out(c->Width(), c->Height());
     const auto& px = c->texture->Pixels();
     for (int y = 0; y < c->Height(); ++y)
         std::memcpy(out.Data() + std::size_t(c->Height() - 1 - y) * c->Width(),
                     px.data() + std::size_t(y) * c->Width() * 4, std::size_t(c->Width()) * 4);
-    std::string written;
-    const engine::Status status = GM::SaveImg(out, name, &written);
-    if (!status) {
-        lua_pushboolean(L, 0);
-        lua_pushstring(L, status.message().c_str());
-        return 2;
-    }
-    const std::string file = std::filesystem::path(written).filename().string();
-    if (auto s = Current().lock()) s->saved.push_back(file);
-    lua_pushboolean(L, 1);
-    lua_pushstring(L, file.c_str());
-    return 2;
+    return SavePicture(L, out, name);
 }
 
 int PopupShowMessage(lua_State* L) {

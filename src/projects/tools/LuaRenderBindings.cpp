@@ -317,21 +317,7 @@ int GmSaveImg(lua_State* L) {
         lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
         return lua_gettop(L);
     }
-    std::string name = luaL_checkstring(L, 2);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-        name.resize(name.size() - 4);
-    std::string written;
-    const engine::Status status = GM::SaveImg(box->rt->Pixels(), name, &written);
-    if (!status) {
-        lua_pushboolean(L, 0);
-        lua_pushstring(L, status.message().c_str());
-        return 2;
-    }
-    const std::string file = std::filesystem::path(written).filename().string();
-    if (auto s = Current().lock()) s->saved.push_back(file);
-    lua_pushboolean(L, 1);
-    lua_pushstring(L, file.c_str());
-    return 2;
+    return SavePicture(L, box->rt->Pixels(), luaL_checkstring(L, 2));
 }
 
 }  // namespace

@@ -94,5 +94,10 @@ void SetFunctions(lua_State* L, int table, const Methods& functions);
 
 // Lists, combo boxes, progress bars, scroll panes and controllers.
 void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods);
+// Buttons, text formats, rich texts, text inputs and groups.
+void InstallTexts(lua_State* L, int uiTable, Methods& objectMethods);
+// Unhooks what points into an object's subtree without owning it (group
+// members, radio buttons' controller listeners) before a script disposes it.
+void ReleaseLinks(ui::Object* object);
 
 }  // namespace LuaBindings::parts

@@ -364,6 +364,7 @@ int ObjAddChild(lua_State* L) {
 
 int ObjDispose(lua_State* L) {
     if (auto o = CheckShared(L, 1)) {
+        ReleaseLinks(o.get());
         o->RemoveFromParent();
         o->Dispose();
     }

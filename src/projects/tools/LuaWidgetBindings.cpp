@@ -319,6 +319,7 @@ int NewScrollPane(lua_State* L) {
 namespace parts {
 
 void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
+    InstallTexts(L, uiTable, objectMethods);
     MakeMeta(L, kControllerMeta,
              {{"GetSelectedIndex", CtrlGetSelectedIndex},
               {"SetSelectedIndex", CtrlSetSelectedIndex},

@@ -1,0 +1,359 @@
+// Buttons, texts, inputs, groups, events, transitions, relations and pop-ups
+// as a tool's script drives them: each answers the script, a disposed object
+// answers nothing, a callback's error stays the tool's, and a closed tool's
+// callbacks never run.
+#include <SDL2/SDL_keycode.h>
+#include <gtest/gtest.h>
+#include <lua5.1/lua.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../ProjectsTestSupport.h"
+#include "engine/Resources.h"
+#include "engine/Window.h"
+#include "projects/tools/LuaBindings.h"
+#include "support/ExpectedWarnings.h"
+#include "ui/Button.h"
+#include "ui/Ease.h"
+#include "ui/Input.h"
+#include "ui/List.h"
+#include "ui/Root.h"
+#include "ui/TextField.h"
+#include "ui/Timers.h"
+#include "ui/Transition.h"
+
+namespace {
+
+using namespace projecttest;
+
+class LuaWidgetBindingsTest : public ProjectFolderTest {
+  protected:
+    // Texts lay out into glyph textures, which need a graphics context.
+    static void SetUpTestSuite() {
+        engine::WindowOptions o;
+        o.width = 64;
+        o.height = 64;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        window_ = engine::Window::Open(o, &error).release();
+        ASSERT_NE(window_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        ProjectFolderTest::SetUp();
+        engine::Resources::SetFolder(fs::path(VELLOMAR_SHIPPED_ASSETS_DIR));
+        ui::Root::Inst().SetScreenSize(720, 1280);
+        LuaManager::Reset();
+        env_ = LuaManager::Inst().NewEnvironment();
+        session_ = std::make_shared<LuaBindings::Session>();
+        LuaBindings::Install(env_, session_);
+        // The tool's screen: a panel on the stage, as the tool runner gives it.
+        panel_ = std::make_shared<ui::Component>();
+        panel_->SetSize(720, 1280);
+        ui::Root::Inst().NormalLayer()->AddChild(panel_);
+        SetGlobal("panel", panel_);
+    }
+    void TearDown() override {
+        LuaBindings::Close(session_);
+        env_ = LuaRef();
+        LuaManager::Reset();
+        panel_.reset();
+        ui::Root::Reset();
+        ui::Timers::Reset();
+        ui::ResetUiTweens();
+        engine::Resources::SetFolder(std::nullopt);
+        ProjectFolderTest::TearDown();
+    }
+    void SetGlobal(const char* name, const std::shared_ptr<ui::Object>& object) {
+        lua_State* L = LuaManager::Inst().State();
+        env_.Push(L);
+        LuaBindings::PushObject(L, object);
+        lua_setfield(L, -2, name);
+        lua_pop(L, 1);
+    }
+    // Runs a chunk; "" or its error.
+    std::string Do(const std::string& chunk) {
+        std::string error;
+        auto result = LuaManager::Inst().DoString(chunk, env_, &error);
+        return result ? "" : error;
+    }
+    // A global of the environment as text ("nil" when unset).
+    std::string Global(const char* name) {
+        lua_State* L = LuaManager::Inst().State();
+        env_.Push(L);
+        lua_getfield(L, -1, name);
+        lua_getglobal(L, "tostring");
+        lua_insert(L, -2);
+        lua_call(L, 1, 1);
+        std::string out = lua_tostring(L, -1);
+        lua_pop(L, 2);
+        return out;
+    }
+    // The named fields of the chunk's table as texts ("error: ..." when it fails).
+    std::map<std::string, std::string> Run(const std::string& chunk,
+                                           const std::vector<std::string>& fields) {
+        std::map<std::string, std::string> out;
+        std::string error;
+        auto table = LuaManager::Inst().DoString(chunk, env_, &error);
+        if (!table || !*table) {
+            out["error"] = error;
+            return out;
+        }
+        lua_State* L = LuaManager::Inst().State();
+        for (const auto& f : fields) {
+            table->Push(L);
+            lua_getfield(L, -1, f.c_str());
+            lua_getglobal(L, "tostring");
+            lua_insert(L, -2);
+            lua_call(L, 1, 1);
+            out[f] = lua_tostring(L, -1);
+            lua_pop(L, 2);
+        }
+        return out;
+    }
+    static void Touch(ui::InputEvent::Type type, float x, float y, int id = 0) {
+        ui::InputEvent e;
+        e.type = type;
+        e.touchId = id;
+        e.screen = {x, y};
+        ui::Root::Inst().HandleInput(e);
+    }
+    static void Tap(float x, float y, int id = 0) {
+        Touch(ui::InputEvent::Type::TouchBegin, x, y, id);
+        Touch(ui::InputEvent::Type::TouchEnd, x, y, id);
+    }
+    static void Type(const std::string& text) {
+        ui::InputEvent e;
+        e.type = ui::InputEvent::Type::Text;
+        e.text = text;
+        ui::Root::Inst().HandleInput(e);
+    }
+    static void Key(int key) {
+        ui::InputEvent e;
+        e.type = ui::InputEvent::Type::KeyDown;
+        e.key = key;
+        ui::Root::Inst().HandleInput(e);
+    }
+    static void Frames(int n, float dt = 1.f / 60) {
+        for (int i = 0; i < n; ++i) ui::Root::Inst().UpdateTimers(dt);
+    }
+
+    static inline engine::Window* window_ = nullptr;
+    LuaRef env_;
+    std::shared_ptr<LuaBindings::Session> session_;
+    std::shared_ptr<ui::Component> panel_;
+};
+
+TEST_F(LuaWidgetBindingsTest, ButtonsKeepTheirTitleSelectionAndSwitch) {
+    const auto got = Run(R"(
+        local plain = UI.Button(100, 40, "Go")
+        plain:SetText("Stop")
+        local check = UI.Button(100, 40, "Grid", "check")
+        local radio = UI.Button(100, 40, "Pen", "radio")
+        local clicks = 0
+        check:OnClick(function() clicks = clicks + 1 end)
+        check:FireClick()
+        local checked = check:IsSelected()
+        check:SetEnabled(false)
+        check:FireClick()
+        local whileDisabled = check:IsSelected()
+        radio:FireClick()
+        radio:FireClick()
+        plain:SetGrayed(true)
+        plain:SetSelected(true)
+        local dead = UI.Button(10, 10, "x", "check")
+        dead:Dispose()
+        dead:SetSelected(true)
+        return {title = plain:GetText(), mode = check:GetMode(), checked = checked,
+                whileDisabled = whileDisabled, enabled = check:IsEnabled(), clicks = clicks,
+                radio = radio:IsSelected(), grayed = plain:IsGrayed(),
+                plainSelected = plain:IsSelected(), deadMode = dead:GetMode(),
+                deadSelected = dead:IsSelected(), deadEnabled = dead:IsEnabled()})",
+                         {"title", "mode", "checked", "whileDisabled", "enabled", "clicks", "radio",
+                          "grayed", "plainSelected", "deadMode", "deadSelected", "deadEnabled"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("title"), "Stop");
+    EXPECT_EQ(got.at("mode"), "check");
+    EXPECT_EQ(got.at("checked"), "true") << "a click flips a check button";
+    EXPECT_EQ(got.at("whileDisabled"), "true") << "a disabled button ignores clicks";
+    EXPECT_EQ(got.at("enabled"), "false");
+    EXPECT_EQ(got.at("clicks"), "1");
+    EXPECT_EQ(got.at("radio"), "true") << "a second click leaves a radio button selected";
+    EXPECT_EQ(got.at("grayed"), "true");
+    EXPECT_EQ(got.at("plainSelected"), "false") << "a common button has no selected state";
+    EXPECT_EQ(got.at("deadMode"), "nil");
+    EXPECT_EQ(got.at("deadSelected"), "false");
+    EXPECT_EQ(got.at("deadEnabled"), "false");
+}
+
+TEST_F(LuaWidgetBindingsTest, TextFormatsChangeOnlyWhatTheScriptNamesAndStayBounded) {
+    const auto got = Run(R"(
+        local t = UI.Text("Layers")
+        local w1 = t:GetTextSize()
+        t:SetFormat({size = 48, color = {255, 0, 0}, bold = true, align = "center"})
+        local w2 = t:GetTextSize()
+        t:SetFormat({italic = true, valign = "bottom", align = "sideways"})
+        local f = t:GetFormat()
+        local huge = UI.Text("x")
+        huge:SetFontSize(1e9)
+        huge:SetFormat({size = 0/0})
+        local b = UI.Button(100, 40, "Go")
+        b:SetFormat({size = 30})
+        b:SetBold(true)
+        local bf = b:GetFormat()
+        local gone = UI.Text("y")
+        gone:Dispose()
+        return {grows = w2 > w1, size = f.size, r = f.color[1], g = f.color[2], a = f.color[4],
+                bold = f.bold, italic = f.italic, align = f.align, valign = f.valign,
+                huge = huge:GetFormat().size, buttonSize = bf.size, buttonBold = bf.bold,
+                graph = tostring(UI.Graph(1, 1):GetFormat()), gone = tostring(gone:GetFormat())})",
+                         {"grows", "size", "r", "g", "a", "bold", "italic", "align", "valign",
+                          "huge", "buttonSize", "buttonBold", "graph", "gone"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("grows"), "true") << "a larger font lays out wider";
+    EXPECT_EQ(got.at("size"), "48");
+    EXPECT_EQ(got.at("r"), "255");
+    EXPECT_EQ(got.at("g"), "0");
+    EXPECT_EQ(got.at("a"), "255");
+    EXPECT_EQ(got.at("bold"), "true") << "a later change keeps the earlier ones";
+    EXPECT_EQ(got.at("italic"), "true");
+    EXPECT_EQ(got.at("align"), "left") << "an unknown alignment is the plain one";
+    EXPECT_EQ(got.at("valign"), "bottom");
+    EXPECT_EQ(got.at("huge"), "400");
+    EXPECT_EQ(got.at("buttonSize"), "30") << "a button's format is its title's";
+    EXPECT_EQ(got.at("buttonBold"), "true");
+    EXPECT_EQ(got.at("graph"), "nil");
+    EXPECT_EQ(got.at("gone"), "nil");
+}
+
+TEST_F(LuaWidgetBindingsTest, ARichTextsLinkReachesTheScriptWithItsTarget) {
+    ASSERT_EQ(Do(R"(
+        local rich = UI.RichText("[size=60][url=open:layers]LAYERS[/url][/size]", 600, 100)
+        panel:AddChild(rich)
+        rich:OnClickLink(function(target) opened = target end)
+        rich:OnClickLink(function() error("the tool's own mistake") end))"),
+              "");
+    Tap(20, 30);
+    EXPECT_EQ(Global("opened"), "open:layers");
+    EXPECT_NE(session_->lastError.find("the tool's own mistake"), std::string::npos);
+
+    ASSERT_EQ(Do("opened = nil"), "");
+    LuaBindings::Close(session_);
+    Tap(20, 30);
+    EXPECT_EQ(Global("opened"), "nil") << "a closed tool's callbacks do not run";
+}
+
+TEST_F(LuaWidgetBindingsTest, TextInputsTakeTypingUpToTheirLimitAndReportEdits) {
+    ASSERT_EQ(Do(R"(
+        name = UI.TextInput(300, 50)
+        panel:AddChild(name)
+        name:SetPrompt("Sheet name")
+        name:SetMaxLength(5)
+        edits = {}
+        name:OnTextChanged(function(text) edits[#edits + 1] = text end)
+        name:OnSubmit(function(text) submitted = text end)
+        name:RequestFocus()
+        prompt = name:GetPrompt())"),
+              "");
+    Type("tiles");
+    Type("extra");
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(Global("prompt"), "Sheet name");
+    EXPECT_EQ(Global("submitted"), "tile") << "the limit cut the typing; Enter submits";
+    ASSERT_EQ(Do("count = #edits first = edits[1] text = name:GetText()"), "");
+    EXPECT_EQ(Global("count"), "2") << "typing past the limit is no edit";
+    EXPECT_EQ(Global("first"), "tiles");
+    EXPECT_EQ(Global("text"), "tile");
+
+    // A read-only input ignores typing; a script's text is not cut.
+    ASSERT_EQ(Do("name:SetEditable(false) name:SetText('longer text') limit = name:GetMaxLength()"),
+              "");
+    Type("zz");
+    EXPECT_EQ(Global("limit"), "5");
+    ASSERT_EQ(Do("text = name:GetText()"), "");
+    EXPECT_EQ(Global("text"), "longer text");
+
+    ASSERT_EQ(Do("name:Dispose() name:SetPrompt('x') gone = name:GetPrompt()"), "");
+    EXPECT_EQ(Global("gone"), "");
+}
+
+TEST_F(LuaWidgetBindingsTest, AGroupsVisibilityMovesItsMembersAndItsEndFreesThem) {
+    const auto got = Run(R"(
+        local a, b = UI.Graph(10, 10), UI.Graph(10, 10)
+        local elsewhere = UI.Graph(10, 10)
+        panel:AddChild(a)
+        panel:AddChild(b)
+        local g = UI.Group()
+        local loose = g:AddMember(a)
+        panel:AddChild(g)
+        local joined = g:AddMember(a)
+        local outside = g:AddMember(elsewhere)
+        local itself = g:AddMember(g)
+        g:SetVisible(false)
+        local aShown, bShown, aVisible = a:IsShown(), b:IsShown(), a:IsVisible()
+        local same = a:GetGroup() ~= nil
+        g:SetVisible(true)
+        local back = a:IsShown()
+        g:SetVisible(false)
+        g:Dispose()
+        return {loose = loose, joined = joined, outside = outside, itself = itself,
+                aShown = aShown, bShown = bShown, aVisible = aVisible, same = same,
+                back = back, freed = a:IsShown(), group = tostring(a:GetGroup())})",
+                         {"loose", "joined", "outside", "itself", "aShown", "bShown", "aVisible",
+                          "same", "back", "freed", "group"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("loose"), "false") << "a group takes members beside it only";
+    EXPECT_EQ(got.at("joined"), "true");
+    EXPECT_EQ(got.at("outside"), "false");
+    EXPECT_EQ(got.at("itself"), "false");
+    EXPECT_EQ(got.at("aShown"), "false");
+    EXPECT_EQ(got.at("bShown"), "true");
+    EXPECT_EQ(got.at("aVisible"), "true") << "the member's own flag is untouched";
+    EXPECT_EQ(got.at("same"), "true");
+    EXPECT_EQ(got.at("back"), "true");
+    EXPECT_EQ(got.at("freed"), "true") << "a disposed group hides nothing";
+    EXPECT_EQ(got.at("group"), "nil");
+}
+
+// Objects of the tool's own package point at their group and their radio
+// controller without owning them; a script disposing one of those must not
+// leave the others pointing at freed memory (the sanitizer build catches it).
+TEST_F(LuaWidgetBindingsTest, DisposingAPackagesGroupOrRadioButtonLeavesNothingDangling) {
+    auto group = std::make_shared<ui::Group>();
+    group->name = "group";
+    auto member = std::make_shared<ui::Graph>();
+    member->SetSize(10, 10);
+    panel_->AddChild(group);
+    panel_->AddChild(member);
+    member->SetGroup(group.get());
+    ui::Controller* tabs = panel_->AddController("tabs");
+    tabs->AddPage("pen");
+    tabs->AddPage("fill");
+    tabs->SetSelectedIndexSilently(0);
+    auto radio = ui::MakeTextRow(100, 40);
+    radio->name = "pen";
+    radio->SetMode(ui::ButtonMode::Radio);
+    panel_->AddChild(radio);
+    radio->SetRelatedController(tabs, tabs->PageId(0));
+    std::weak_ptr<ui::Object> groupLife = group, radioLife = radio;
+    group.reset();
+    radio.reset();
+
+    ASSERT_EQ(Do("panel:GetChild('group'):Dispose() panel:GetChild('pen'):Dispose()"), "");
+    EXPECT_TRUE(groupLife.expired());
+    EXPECT_TRUE(radioLife.expired());
+    EXPECT_EQ(member->GetGroup(), nullptr);
+    EXPECT_TRUE(member->InternalVisible());
+    tabs->SetSelectedIndex(1);
+    EXPECT_EQ(tabs->SelectedPage(), "fill");
+}
+
+}  // namespace

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "projects/tools/LuaBindingParts.h"
 #include "ui/Button.h"
@@ -17,6 +21,8 @@ namespace {
 using namespace parts;
 
 constexpr const char* kControllerMeta = "vellomar.Controller";
+constexpr std::size_t kMaxUrl = 1024;
+constexpr std::size_t kMaxEventType = 64;
 
 // ---- lists, combo boxes, progress bars, scroll panes ----
 
@@ -275,6 +281,190 @@ int ControllerGc(lua_State* L) {
     return 0;
 }
 
+// The list's row kinds: fn(index) gives the package item url of the row at
+// that index ("ui://..."); anything else, or an error, is the default row.
+int ObjSetItemProvider(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    auto session = Current().lock();
+    if (lua_isnoneornil(L, 2)) {
+        if (list) list->itemProvider = nullptr;
+        return 0;
+    }
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    if (!list || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    list->itemProvider = [weak, fn](int index) {
+        std::string url;
+        CallKept(
+            weak, fn,
+            [index](lua_State* S) {
+                lua_pushinteger(S, index);
+                return 1;
+            },
+            1,
+            [&url](lua_State* S) {
+                if (lua_type(S, -1) == LUA_TSTRING) url = lua_tostring(S, -1);
+            });
+        if (url.rfind("ui://", 0) != 0 || url.size() > kMaxUrl) url.clear();
+        return url;
+    };
+    return 0;
+}
+
+// ---- events ----
+
+// The toolkit's event names as the script writes them: UI.Events.Click is
+// "onClick".
+constexpr std::pair<const char*, std::string_view> kEventNames[] = {
+    {"TouchBegin", ui::Events::kTouchBegin},
+    {"TouchMove", ui::Events::kTouchMove},
+    {"TouchEnd", ui::Events::kTouchEnd},
+    {"Click", ui::Events::kClick},
+    {"RightClick", ui::Events::kRightClick},
+    {"LongPress", ui::Events::kLongPress},
+    {"RollOver", ui::Events::kRollOver},
+    {"RollOut", ui::Events::kRollOut},
+    {"MouseWheel", ui::Events::kMouseWheel},
+    {"Changed", ui::Events::kChanged},
+    {"FocusIn", ui::Events::kFocusIn},
+    {"FocusOut", ui::Events::kFocusOut},
+    {"Submit", ui::Events::kSubmit},
+    {"ClickItem", ui::Events::kClickItem},
+    {"ClickLink", ui::Events::kClickLink},
+    {"Scroll", ui::Events::kScroll},
+    {"ScrollEnd", ui::Events::kScrollEnd},
+    {"DragStart", ui::Events::kDragStart},
+    {"DragMove", ui::Events::kDragMove},
+    {"DragEnd", ui::Events::kDragEnd},
+    {"Drop", ui::Events::kDrop},
+    {"AddedToStage", ui::Events::kAddedToStage},
+    {"RemovedFromStage", ui::Events::kRemovedFromStage},
+    {"GearStop", ui::Events::kGearStop},
+    {"PlayEnd", ui::Events::kPlayEnd},
+    {"KeyDown", ui::Events::kKeyDown},
+};
+
+// Listeners a script adds are known by their Lua function: adding the same
+// function twice for a type is one listener, and removing needs only it.
+constexpr std::uintptr_t kScriptListenerTag = 0x4c7561;
+
+std::string EventType(lua_State* L, int index) {
+    std::size_t size = 0;
+    const char* type = luaL_checklstring(L, index, &size);
+    if (size == 0 || size > kMaxEventType) luaL_argerror(L, index, "an event type name");
+    return std::string(type, size);
+}
+
+// Raised through a context's StopPropagation: the flag of the running call.
+struct StopFlag {
+    bool stopped;
+};
+
+int ContextStopPropagation(lua_State* L) {
+    static_cast<StopFlag*>(lua_touserdata(L, lua_upvalueindex(1)))->stopped = true;
+    return 0;
+}
+
+// The context a script's listener gets: the type, where the touch is in the
+// listening object's space (x, y) and the root's (rootX, rootY), the touch id,
+// the mouse button and wheel, the event's data when it is a text or a number,
+// the initiator, and StopPropagation() to end the bubbling.
+int PushContext(lua_State* S, const ui::EventContext& ctx, StopFlag** flag) {
+    lua_createtable(S, 0, 12);
+    lua_pushlstring(S, ctx.type.data(), ctx.type.size());
+    lua_setfield(S, -2, "type");
+    if (ctx.input) {
+        ui::Vec2 local = ctx.input->position;
+        if (ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
+        lua_pushnumber(S, local.x);
+        lua_setfield(S, -2, "x");
+        lua_pushnumber(S, local.y);
+        lua_setfield(S, -2, "y");
+        lua_pushnumber(S, ctx.input->position.x);
+        lua_setfield(S, -2, "rootX");
+        lua_pushnumber(S, ctx.input->position.y);
+        lua_setfield(S, -2, "rootY");
+        lua_pushinteger(S, ctx.input->touchId);
+        lua_setfield(S, -2, "touchId");
+        lua_pushinteger(S, ctx.input->button);
+        lua_setfield(S, -2, "button");
+        lua_pushnumber(S, ctx.input->wheelDelta);
+        lua_setfield(S, -2, "wheel");
+        if (ctx.input->keyCode) {
+            lua_pushinteger(S, ctx.input->keyCode);
+            lua_setfield(S, -2, "keyCode");
+        }
+    }
+    if (const auto* text = std::any_cast<std::string>(&ctx.data)) {
+        lua_pushlstring(S, text->data(), text->size());
+        lua_setfield(S, -2, "data");
+    } else if (const auto* i = std::any_cast<int>(&ctx.data)) {
+        lua_pushinteger(S, *i);
+        lua_setfield(S, -2, "data");
+    } else if (const auto* f = std::any_cast<float>(&ctx.data)) {
+        lua_pushnumber(S, *f);
+        lua_setfield(S, -2, "data");
+    } else if (const auto* d = std::any_cast<double>(&ctx.data)) {
+        lua_pushnumber(S, *d);
+        lua_setfield(S, -2, "data");
+    }
+    // Only an initiator inside the listening object: a script never reaches
+    // past what it was given.
+    bool inside = false;
+    for (const ui::Object* o = ctx.initiator; o && ctx.sender && !inside; o = o->Parent())
+        inside = o == ctx.sender;
+    if (inside && !ctx.initiator->Disposed()) {
+        PushObject(S, ctx.initiator->shared_from_this());
+        lua_setfield(S, -2, "initiator");
+    }
+    *flag = static_cast<StopFlag*>(lua_newuserdata(S, sizeof(StopFlag)));
+    (*flag)->stopped = false;
+    lua_pushcclosure(S, ContextStopPropagation, 1);
+    lua_setfield(S, -2, "StopPropagation");
+    return 1;
+}
+
+// obj:AddEventListener(type, fn): fn(context) on each event of that type
+// reaching the object (its own or one bubbling up from a child).
+int ObjAddEventListener(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const std::string type = EventType(L, 2);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!o || !session || !session->open) return 0;
+    const void* identity = lua_topointer(L, 3);
+    LuaRef* fn = KeepFunction(L, 3, session);
+    std::weak_ptr<Session> weak = session;
+    const bool begin = type == ui::Events::kTouchBegin;
+    o->AddListener(type,
+                   ui::EventCallback::Keyed(
+                       identity, kScriptListenerTag, [weak, fn, begin](ui::EventContext& ctx) {
+                           auto s = weak.lock();
+                           if (!s || !s->open) return;
+                           // Moves and the end of a touch that began here come here.
+                           if (begin) ctx.CaptureTouch();
+                           StopFlag* flag = nullptr;
+                           bool stop = false;
+                           CallKept(
+                               weak, fn,
+                               [&ctx, &flag](lua_State* S) { return PushContext(S, ctx, &flag); },
+                               0, [&flag, &stop](lua_State*) { stop = flag && flag->stopped; });
+                           if (stop) ctx.StopPropagation();
+                       }));
+    return 0;
+}
+
+int ObjRemoveEventListener(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const std::string type = EventType(L, 2);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    if (o)
+        o->RemoveListener(type, ui::EventCallback::Keyed(lua_topointer(L, 3), kScriptListenerTag,
+                                                         [](ui::EventContext&) {}));
+    return 0;
+}
+
 int NewList(lua_State* L) {
     auto list = std::make_shared<ui::List>();
     const ui::Vec2 size = SizeAt(L, 1);
@@ -328,6 +518,12 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
               {"GetPageCount", CtrlGetPageCount},
               {"OnChanged", CtrlOnChanged}},
              ControllerGc);
+    lua_createtable(L, 0, static_cast<int>(sizeof(kEventNames) / sizeof(kEventNames[0])));
+    for (const auto& [name, type] : kEventNames) {
+        lua_pushlstring(L, type.data(), type.size());
+        lua_setfield(L, -2, name);
+    }
+    lua_setfield(L, uiTable, "Events");
     SetFunctions(L, uiTable,
                  {{"List", NewList},
                   {"ComboBox", NewComboBox},
@@ -346,7 +542,10 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
                                                {"GetScroll", ObjGetScroll},
                                                {"SetScroll", ObjSetScroll},
                                                {"GetController", ObjGetController},
-                                               {"AddController", ObjAddController}});
+                                               {"AddController", ObjAddController},
+                                               {"SetItemProvider", ObjSetItemProvider},
+                                               {"AddEventListener", ObjAddEventListener},
+                                               {"RemoveEventListener", ObjRemoveEventListener}});
 }
 
 }  // namespace parts

@@ -356,4 +356,110 @@ TEST_F(LuaWidgetBindingsTest, DisposingAPackagesGroupOrRadioButtonLeavesNothingD
     EXPECT_EQ(tabs->SelectedPage(), "fill");
 }
 
+TEST_F(LuaWidgetBindingsTest, ScriptListenersGetTheEventsContextAndCanStopIt) {
+    ASSERT_EQ(Do(R"(
+        local outer = UI.Component(400, 400)
+        panel:AddChild(outer)
+        outer:SetXY(100, 200)
+        local inner = UI.Graph(100, 100)
+        outer:AddChild(inner)
+        inner:SetXY(50, 50)
+        inner:AddEventListener(UI.Events.TouchBegin, function(ctx)
+            began = ctx.type .. " " .. ctx.x .. "," .. ctx.y .. " " .. ctx.rootX .. "," ..
+                    ctx.rootY .. " #" .. ctx.touchId
+        end)
+        stops = 0
+        function stopper(ctx) stops = stops + 1 ctx:StopPropagation() end
+        inner:AddEventListener(UI.Events.Click, stopper)
+        inner:AddEventListener(UI.Events.Click, stopper)
+        outerClicks = 0
+        outer:AddEventListener(UI.Events.Click, function(ctx)
+            outerClicks = outerClicks + 1
+            outerAt = ctx.x .. "," .. ctx.y
+            fromInner = ctx.initiator ~= nil and select(3, ctx.initiator:GetBounds())
+        end)
+        outer:AddEventListener(UI.Events.Click, function() error("the tool's own mistake") end)
+        inner_ = inner)"),
+              "");
+    Tap(160, 260, 3);
+    EXPECT_EQ(Global("began"), "onTouchBegin 10,10 160,260 #3")
+        << "the position in the object's space and in the root's";
+    EXPECT_EQ(Global("stops"), "1") << "the same function added twice is one listener";
+    EXPECT_EQ(Global("outerClicks"), "0") << "the click stopped at the inner object";
+    EXPECT_TRUE(session_->lastError.empty());
+
+    ASSERT_EQ(Do("inner_:RemoveEventListener(UI.Events.Click, stopper)"), "");
+    Tap(160, 260);
+    EXPECT_EQ(Global("stops"), "1");
+    EXPECT_EQ(Global("outerClicks"), "1");
+    EXPECT_EQ(Global("outerAt"), "60,60");
+    EXPECT_EQ(Global("fromInner"), "100") << "the initiator is the inner object";
+    EXPECT_NE(session_->lastError.find("the tool's own mistake"), std::string::npos);
+
+    LuaBindings::Close(session_);
+    Tap(160, 260);
+    EXPECT_EQ(Global("outerClicks"), "1") << "a closed tool's listeners do not run";
+}
+
+TEST_F(LuaWidgetBindingsTest, AnEventsDataReachesTheScriptWhenItIsATextOrANumber) {
+    auto box = std::make_shared<ui::Graph>();
+    SetGlobal("box", box);
+    ASSERT_EQ(Do("box:AddEventListener('valuechang', function(ctx) got = ctx.data end)"), "");
+    const struct {
+        std::any data;
+        std::string seen;
+    } cases[] = {
+        {std::string("layer 2"), "layer 2"}, {42, "42"},          {1.5f, "1.5"}, {2.25, "2.25"},
+        {std::vector<int>{1}, "nil"},        {std::any(), "nil"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Do("got = nil"), "");
+        box->DispatchEvent("valuechang", c.data);
+        EXPECT_EQ(Global("got"), c.seen) << c.seen;
+    }
+    const auto got = Run(R"(
+        local empty = pcall(box.AddEventListener, box, "", function() end)
+        local long = pcall(box.AddEventListener, box, string.rep("x", 100), function() end)
+        local noFunction = pcall(box.AddEventListener, box, "onClick", 5)
+        box:Dispose()
+        local gone = pcall(box.AddEventListener, box, "onClick", function() end)
+        return {empty = empty, long = long, noFunction = noFunction, gone = gone,
+                click = UI.Events.Click, link = UI.Events.ClickLink})",
+                         {"empty", "long", "noFunction", "gone", "click", "link"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("empty"), "false");
+    EXPECT_EQ(got.at("long"), "false");
+    EXPECT_EQ(got.at("noFunction"), "false");
+    EXPECT_EQ(got.at("gone"), "true") << "a disposed object takes the call and answers nothing";
+    EXPECT_EQ(got.at("click"), std::string(ui::Events::kClick));
+    EXPECT_EQ(got.at("link"), std::string(ui::Events::kClickLink));
+}
+
+TEST_F(LuaWidgetBindingsTest, AListsProviderPicksEachRowsItemAndFallsBackToTheDefault) {
+    auto added = ui::Package::AddPackage(std::string(VELLOMAR_FIXTURES_DIR) + "/ui/GenCheck");
+    ASSERT_TRUE(added) << added.error;
+    const auto got = Run(R"(
+        local list = UI.List(300, 600)
+        asked = {}
+        list:SetItemProvider(function(i)
+            asked[#asked + 1] = i
+            if i == 0 then return "ui://genchk01r1" end
+            if i == 1 then return "/etc/passwd" end
+            if i == 2 then error("no kind for this row") end
+            return 7
+        end)
+        list:SetNumItems(4)
+        local kinds = {}
+        for i = 0, 3 do kinds[#kinds + 1] = list:GetChildAt(i):GetText() end
+        return {asked = table.concat(asked, ","), kinds = table.concat(kinds, ","),
+                n = list:NumChildren()})",
+                         {"asked", "kinds", "n"});
+    ui::Package::RemoveAllPackages();
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("asked"), "0,1,2,3");
+    EXPECT_EQ(got.at("n"), "4");
+    EXPECT_EQ(got.at("kinds"), "row,,,") << "the package's row, then default rows";
+    EXPECT_NE(session_->lastError.find("no kind for this row"), std::string::npos);
+}
+
 }  // namespace

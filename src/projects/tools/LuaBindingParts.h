@@ -99,5 +99,7 @@ void InstallTexts(lua_State* L, int uiTable, Methods& objectMethods);
 // Unhooks what points into an object's subtree without owning it (group
 // members, radio buttons' controller listeners) before a script disposes it.
 void ReleaseLinks(ui::Object* object);
+// Hides the pop-ups a closing session showed.
+void CloseWidgets(const std::shared_ptr<Session>& session);
 
 }  // namespace LuaBindings::parts

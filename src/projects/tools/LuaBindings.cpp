@@ -865,6 +865,7 @@ void MakeCurrent(const std::shared_ptr<Session>& session) {
 void Close(const std::shared_ptr<Session>& session) {
     if (!session) return;
     session->open = false;
+    parts::CloseWidgets(session);
     if (session->factoryReplaced) {
         if (PopupManager* popups = PopupManager::Inst())
             popups->SetShowToast(std::move(session->programFactory));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "ui/Event.h"
 #include "ui/List.h"
 #include "ui/Object.h"
+#include "ui/Root.h"
 #include "ui/ScrollPane.h"
+#include "ui/Transition.h"
 
 namespace LuaBindings {
 
@@ -21,8 +24,11 @@ namespace {
 using namespace parts;
 
 constexpr const char* kControllerMeta = "vellomar.Controller";
+constexpr const char* kTransitionMeta = "vellomar.Transition";
 constexpr std::size_t kMaxUrl = 1024;
 constexpr std::size_t kMaxEventType = 64;
+constexpr lua_Number kMaxPasses = 1e6;
+constexpr lua_Number kMaxDelay = 3600;
 
 // ---- lists, combo boxes, progress bars, scroll panes ----
 
@@ -465,6 +471,214 @@ int ObjRemoveEventListener(lua_State* L) {
     return 0;
 }
 
+// ---- transitions ----
+
+// Like a controller, a transition is found again through its component.
+struct TransitionBox {
+    std::weak_ptr<ui::Object> owner;
+    std::string name;
+};
+
+ui::Transition* CheckTransition(lua_State* L, int index) {
+    auto* box = static_cast<TransitionBox*>(luaL_checkudata(L, index, kTransitionMeta));
+    auto owner = box->owner.lock();
+    auto* component = dynamic_cast<ui::Component*>(owner.get());
+    return component && !component->Disposed() ? component->GetTransition(box->name) : nullptr;
+}
+
+int ObjGetTransition(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    if (!component || !component->GetTransition(name)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    void* memory = lua_newuserdata(L, sizeof(TransitionBox));
+    new (memory) TransitionBox{component->shared_from_this(), name};
+    luaL_getmetatable(L, kTransitionMeta);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+// Play(onComplete, times, delay): times -1 repeats for ever; the callback
+// runs once the last pass ends (never after the tool closed).
+int TransPlayWith(lua_State* L, bool reverse) {
+    ui::Transition* t = CheckTransition(L, 1);
+    const bool withCallback = !lua_isnoneornil(L, 2);
+    if (withCallback) luaL_checktype(L, 2, LUA_TFUNCTION);
+    const lua_Number times = luaL_optnumber(L, 3, 1);
+    const lua_Number delay = luaL_optnumber(L, 4, 0);
+    auto session = Current().lock();
+    if (!t || !session || !session->open) return 0;
+    const int passes = std::isnan(times) ? 1
+                       : times < 0 || std::isinf(times)
+                           ? -1
+                           : static_cast<int>(std::clamp<lua_Number>(times, 1, kMaxPasses));
+    const float wait = std::isfinite(delay)
+                           ? static_cast<float>(std::clamp<lua_Number>(delay, 0, kMaxDelay))
+                           : 0.0f;
+    std::function<void()> done;
+    if (withCallback) {
+        LuaRef* fn = KeepFunction(L, 2, session);
+        std::weak_ptr<Session> weak = session;
+        done = [weak, fn] { CallKept(weak, fn, nullptr, 0, nullptr); };
+    }
+    if (reverse)
+        t->PlayReverse(std::move(done), passes, wait);
+    else
+        t->Play(std::move(done), passes, wait);
+    return 0;
+}
+
+int TransPlay(lua_State* L) {
+    return TransPlayWith(L, false);
+}
+int TransPlayReverse(lua_State* L) {
+    return TransPlayWith(L, true);
+}
+
+// Stop(setToComplete = true, runCallback = false).
+int TransStop(lua_State* L) {
+    ui::Transition* t = CheckTransition(L, 1);
+    const bool complete = lua_isnoneornil(L, 2) || lua_toboolean(L, 2);
+    if (t) t->Stop(complete, lua_toboolean(L, 3));
+    return 0;
+}
+
+int TransIsPlaying(lua_State* L) {
+    ui::Transition* t = CheckTransition(L, 1);
+    lua_pushboolean(L, t && t->Playing());
+    return 1;
+}
+
+int TransSetTimeScale(lua_State* L) {
+    ui::Transition* t = CheckTransition(L, 1);
+    const lua_Number scale = luaL_checknumber(L, 2);
+    if (t && std::isfinite(scale))
+        t->SetTimeScale(static_cast<float>(std::clamp<lua_Number>(scale, 0.01, 100)));
+    return 0;
+}
+
+int TransitionGc(lua_State* L) {
+    static_cast<TransitionBox*>(luaL_checkudata(L, 1, kTransitionMeta))->~TransitionBox();
+    return 0;
+}
+
+// ---- relations ----
+
+constexpr std::pair<const char*, ui::RelationType> kRelationNames[] = {
+    {"Left_Left", ui::RelationType::LeftLeft},
+    {"Left_Right", ui::RelationType::LeftRight},
+    {"Right_Right", ui::RelationType::RightRight},
+    {"Right_Left", ui::RelationType::RightLeft},
+    {"Top_Top", ui::RelationType::TopTop},
+    {"Top_Bottom", ui::RelationType::TopBottom},
+    {"Bottom_Bottom", ui::RelationType::BottomBottom},
+    {"Bottom_Top", ui::RelationType::BottomTop},
+    {"Center_Center", ui::RelationType::CenterCenter},
+    {"Middle_Middle", ui::RelationType::MiddleMiddle},
+    {"Width", ui::RelationType::Width},
+    {"Height", ui::RelationType::Height},
+    {"Size", ui::RelationType::Size},
+};
+
+// obj:AddRelation(target, UI.RelationType.X, usePercent): the target is the
+// object's parent or a sibling, as the toolkit's relations expect; true when
+// the relation was made.
+int ObjAddRelation(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    ui::Object* target = CheckObject(L, 2);
+    const lua_Integer type = luaL_checkinteger(L, 3);
+    const bool percent = lua_toboolean(L, 4);
+    constexpr lua_Integer kCount = std::size(kRelationNames);
+    const bool related = o && target && target != o && o->Parent() &&
+                         (target == o->Parent() || target->Parent() == o->Parent());
+    if (!related || type < 0 || type >= kCount) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    o->AddRelation(target, static_cast<ui::RelationType>(type), percent);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int ObjRemoveRelation(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    ui::Object* target = CheckObject(L, 2);
+    if (o && target) o->RemoveRelations(target);
+    return 0;
+}
+
+// ---- the stage ----
+
+// Where a touch is on the stage, in root units (the last touch without an id),
+// and whether it is down.
+int UiTouchPosition(lua_State* L) {
+    const lua_Integer id = luaL_optinteger(L, 1, -1);
+    const int touch = static_cast<int>(std::clamp<lua_Integer>(id, -1, 1 << 20));
+    const ui::Vec2 p = ui::Root::Inst().TouchPosition(touch);
+    lua_pushnumber(L, p.x);
+    lua_pushnumber(L, p.y);
+    lua_pushboolean(L, touch >= 0 && ui::Root::Inst().IsTouchDown(touch));
+    return 3;
+}
+
+// The pop-ups each session showed: hidden when it closes, so no tool leaves
+// a layer over the program's screens.
+struct ShownPopup {
+    std::weak_ptr<Session> session;
+    std::weak_ptr<ui::Object> popup;
+};
+std::vector<ShownPopup>& ShownPopups() {
+    static std::vector<ShownPopup> shown;
+    return shown;
+}
+
+// UI.ShowPopup(obj, target, upward): a component the script made and has not
+// placed shows on the pop-up layer, beside the target when one is given, and
+// closes on a touch outside it. Gives whether it is shown.
+int UiShowPopup(lua_State* L) {
+    auto popup = CheckShared(L, 1);
+    ui::Object* target = lua_isnoneornil(L, 2) ? nullptr : CheckObject(L, 2);
+    const bool upward = lua_toboolean(L, 3);
+    auto session = Current().lock();
+    ui::Root& root = ui::Root::Inst();
+    auto& shown = ShownPopups();
+    const bool ownPopup = popup && root.IsPopupShown(popup.get()) &&
+                          std::any_of(shown.begin(), shown.end(), [&](const ShownPopup& p) {
+                              return p.session.lock() == session && p.popup.lock() == popup;
+                          });
+    if (!session || !session->open || !popup || !popup->IsComponent() ||
+        (popup->Parent() && !ownPopup) || (target && !target->OnStage())) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    root.ShowPopup(popup, target, !upward);
+    std::erase_if(shown, [](const ShownPopup& p) { return p.popup.expired(); });
+    if (!ownPopup) shown.push_back({session, popup});
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+// Hides one pop-up the script showed; never the program's.
+int UiHidePopup(lua_State* L) {
+    auto popup = CheckShared(L, 1);
+    auto session = Current().lock();
+    if (!popup || !session) return 0;
+    for (const auto& p : ShownPopups())
+        if (p.session.lock() == session && p.popup.lock() == popup) {
+            ui::Root::Inst().HidePopup(popup.get());
+            break;
+        }
+    return 0;
+}
+
+int UiIsPopupShown(lua_State* L) {
+    auto popup = CheckShared(L, 1);
+    lua_pushboolean(L, popup && ui::Root::Exists() && ui::Root::Inst().IsPopupShown(popup.get()));
+    return 1;
+}
+
 int NewList(lua_State* L) {
     auto list = std::make_shared<ui::List>();
     const ui::Vec2 size = SizeAt(L, 1);
@@ -518,12 +732,30 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
               {"GetPageCount", CtrlGetPageCount},
               {"OnChanged", CtrlOnChanged}},
              ControllerGc);
-    lua_createtable(L, 0, static_cast<int>(sizeof(kEventNames) / sizeof(kEventNames[0])));
+    MakeMeta(L, kTransitionMeta,
+             {{"Play", TransPlay},
+              {"PlayReverse", TransPlayReverse},
+              {"Stop", TransStop},
+              {"IsPlaying", TransIsPlaying},
+              {"SetTimeScale", TransSetTimeScale}},
+             TransitionGc);
+    lua_createtable(L, 0, static_cast<int>(std::size(kEventNames)));
     for (const auto& [name, type] : kEventNames) {
         lua_pushlstring(L, type.data(), type.size());
         lua_setfield(L, -2, name);
     }
     lua_setfield(L, uiTable, "Events");
+    lua_createtable(L, 0, static_cast<int>(std::size(kRelationNames)));
+    for (const auto& [name, type] : kRelationNames) {
+        lua_pushinteger(L, static_cast<int>(type));
+        lua_setfield(L, -2, name);
+    }
+    lua_setfield(L, uiTable, "RelationType");
+    SetFunctions(L, uiTable,
+                 {{"TouchPosition", UiTouchPosition},
+                  {"ShowPopup", UiShowPopup},
+                  {"HidePopup", UiHidePopup},
+                  {"IsPopupShown", UiIsPopupShown}});
     SetFunctions(L, uiTable,
                  {{"List", NewList},
                   {"ComboBox", NewComboBox},
@@ -545,7 +777,23 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
                                                {"AddController", ObjAddController},
                                                {"SetItemProvider", ObjSetItemProvider},
                                                {"AddEventListener", ObjAddEventListener},
-                                               {"RemoveEventListener", ObjRemoveEventListener}});
+                                               {"RemoveEventListener", ObjRemoveEventListener},
+                                               {"GetTransition", ObjGetTransition},
+                                               {"AddRelation", ObjAddRelation},
+                                               {"RemoveRelation", ObjRemoveRelation}});
+}
+
+void CloseWidgets(const std::shared_ptr<Session>& session) {
+    auto& shown = ShownPopups();
+    for (const auto& p : shown) {
+        auto popup = p.popup.lock();
+        if (popup && p.session.lock() == session && ui::Root::Exists())
+            ui::Root::Inst().HidePopup(popup.get());
+    }
+    std::erase_if(shown, [&session](const ShownPopup& p) {
+        auto s = p.session.lock();
+        return !s || s == session || p.popup.expired();
+    });
 }
 
 }  // namespace parts

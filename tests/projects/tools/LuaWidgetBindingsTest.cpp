@@ -462,4 +462,157 @@ TEST_F(LuaWidgetBindingsTest, AListsProviderPicksEachRowsItemAndFallsBackToTheDe
     EXPECT_NE(session_->lastError.find("no kind for this row"), std::string::npos);
 }
 
+// The tool's package gives its panels transitions; here one made in code.
+TEST_F(LuaWidgetBindingsTest, TransitionsPlayStopAndCallTheScriptBackOnce) {
+    auto sheet = std::make_shared<ui::Component>();
+    sheet->name = "sheet";
+    sheet->SetSize(100, 100);
+    panel_->AddChild(sheet);
+    ui::Transition* fade = sheet->AddTransition("fade");
+    ui::TransitionItem item;
+    item.action = ui::TransitionAction::Alpha;
+    item.tween = true;
+    item.duration = 0.5f;
+    item.start.f[0] = 0;
+    item.end.f[0] = 1;
+    fade->AddItem(item);
+    ASSERT_EQ(Do(R"(
+        sheet = panel:GetChild("sheet")
+        fade = sheet:GetTransition("fade")
+        missing = tostring(sheet:GetTransition("none"))
+        done = 0
+        fade:Play(function() done = done + 1 end, 2, 0.25)
+        playing = fade:IsPlaying())"),
+              "");
+    EXPECT_EQ(Global("missing"), "nil");
+    EXPECT_EQ(Global("playing"), "true");
+    Frames(60);  // 1 s: the delay and the first pass
+    EXPECT_EQ(Global("done"), "0") << "two passes";
+    Frames(30);
+    EXPECT_EQ(Global("done"), "1");
+    ASSERT_EQ(Do("playing = fade:IsPlaying()"), "");
+    EXPECT_EQ(Global("playing"), "false");
+
+    // Stop ends at the last values; the callback runs only when asked.
+    ASSERT_EQ(Do(R"(
+        fade:Play(function() done = done + 10 end)
+        fade:Stop()
+        fade:Play(function() error("the tool's own mistake") end)
+        fade:Stop(true, true))"),
+              "");
+    EXPECT_FLOAT_EQ(sheet->Alpha(), 1);
+    EXPECT_EQ(Global("done"), "1");
+    EXPECT_NE(session_->lastError.find("the tool's own mistake"), std::string::npos);
+
+    ASSERT_EQ(Do("fade:Play(function() late = 'called' end, 1, 1e300)"), "");
+    LuaBindings::Close(session_);
+    Frames(600, 1.f / 10);  // the delay is capped, and past it
+    EXPECT_EQ(Global("late"), "nil") << "a closed tool is not called back";
+
+    sheet->Dispose();
+    ASSERT_EQ(Do("fade:Play() gone = fade:IsPlaying()"), "");
+    EXPECT_EQ(Global("gone"), "false");
+}
+
+TEST_F(LuaWidgetBindingsTest, RelationsTieAnObjectToItsParentOrASiblingOnly) {
+    const auto got =
+        Run(R"(
+        local box = UI.Component(300, 300)
+        panel:AddChild(box)
+        local anchor, label, bar = UI.Graph(50, 50), UI.Graph(10, 10), UI.Graph(300, 5)
+        box:AddChild(anchor)
+        box:AddChild(label)
+        box:AddChild(bar)
+        label:SetXY(60, 0)
+        local beside = label:AddRelation(anchor, UI.RelationType.Left_Right)
+        local wide = bar:AddRelation(box, UI.RelationType.Width)
+        local stranger = UI.Graph(5, 5)
+        panel:AddChild(stranger)
+        local far = label:AddRelation(stranger, UI.RelationType.Left_Left)
+        local bad = label:AddRelation(anchor, 99)
+        local selfTie = label:AddRelation(label, UI.RelationType.Width)
+        anchor:SetXY(10, 0)
+        anchor:SetSize(70, 50)
+        local movedX = label:GetBounds()
+        box:SetSize(400, 300)
+        local _, _, barW = bar:GetBounds()
+        label:RemoveRelation(anchor)
+        anchor:SetXY(100, 0)
+        local keptX = label:GetBounds()
+        anchor:Dispose()
+        anchor:SetXY(0, 0)
+        return {beside = beside, wide = wide, far = far, bad = bad, selfTie = selfTie,
+                movedX = movedX, barW = barW, keptX = keptX,
+                gone = label:AddRelation(anchor, UI.RelationType.Width)})",
+            {"beside", "wide", "far", "bad", "selfTie", "movedX", "barW", "keptX", "gone"});
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("beside"), "true");
+    EXPECT_EQ(got.at("wide"), "true");
+    EXPECT_EQ(got.at("far"), "false") << "a target outside the parent is refused";
+    EXPECT_EQ(got.at("bad"), "false");
+    EXPECT_EQ(got.at("selfTie"), "false");
+    EXPECT_EQ(got.at("movedX"), "90") << "moved 10 with the anchor, 20 with its width";
+    EXPECT_EQ(got.at("barW"), "400");
+    EXPECT_EQ(got.at("keptX"), "90");
+    EXPECT_EQ(got.at("gone"), "false");
+}
+
+TEST_F(LuaWidgetBindingsTest, PopupsAreTheToolsOwnAndCloseWithTheTool) {
+    ASSERT_EQ(Do(R"(
+        menu = UI.Component(200, 120)
+        menu:AddChild(UI.Graph(200, 120, 40, 40, 40))
+        button = UI.Button(100, 40, "Brush")
+        panel:AddChild(button)
+        button:SetXY(50, 300)
+        local placed = UI.Component(10, 10)
+        panel:AddChild(placed)
+        shownPlaced = UI.ShowPopup(placed)
+        shownPanel = UI.ShowPopup(panel)
+        shownMenu = UI.ShowPopup(menu, button)
+        again = UI.ShowPopup(menu, button)
+        shown = UI.IsPopupShown(menu)
+        local x, y = menu:GetBounds()
+        at = x .. "," .. y)"),
+              "");
+    EXPECT_EQ(Global("shownPlaced"), "false") << "an object placed elsewhere stays there";
+    EXPECT_EQ(Global("shownPanel"), "false") << "the tool's screen is not a pop-up";
+    EXPECT_EQ(Global("shownMenu"), "true");
+    EXPECT_EQ(Global("again"), "true");
+    EXPECT_EQ(Global("shown"), "true");
+    EXPECT_EQ(Global("at"), "50,340") << "below its button";
+    EXPECT_EQ(panel_->Parent(), ui::Root::Inst().NormalLayer());
+
+    // A program's pop-up is not the script's to hide.
+    auto programs = std::make_shared<ui::Component>();
+    programs->SetSize(10, 10);
+    ui::Root::Inst().ShowPopup(programs);
+    SetGlobal("programs", programs);
+    ASSERT_EQ(Do("UI.HidePopup(programs) UI.HidePopup(menu) hidden = not UI.IsPopupShown(menu)"),
+              "");
+    EXPECT_EQ(Global("hidden"), "true");
+    EXPECT_TRUE(ui::Root::Inst().IsPopupShown(programs.get()));
+
+    ASSERT_EQ(Do("UI.ShowPopup(menu)"), "");
+    LuaBindings::Close(session_);
+    ASSERT_EQ(Do("left = UI.IsPopupShown(menu)"), "");
+    EXPECT_EQ(Global("left"), "false") << "the tool's pop-up closed with it";
+    EXPECT_TRUE(ui::Root::Inst().IsPopupShown(programs.get()));
+}
+
+TEST_F(LuaWidgetBindingsTest, TheTouchPositionOnTheStageIsInRootUnits) {
+    ui::Root::Inst().SetScreenSize(1440, 2560);  // twice the design size
+    Touch(ui::InputEvent::Type::TouchBegin, 200, 400, 2);
+    Touch(ui::InputEvent::Type::TouchMove, 300, 500, 2);
+    const auto got = Run(R"(
+        local x, y, down = UI.TouchPosition(2)
+        local _, _, other = UI.TouchPosition(5)
+        return {at = x .. "," .. y, down = down, other = other})",
+                         {"at", "down", "other"});
+    Touch(ui::InputEvent::Type::TouchEnd, 300, 500, 2);
+    ASSERT_FALSE(got.count("error")) << got.at("error");
+    EXPECT_EQ(got.at("at"), "150,250");
+    EXPECT_EQ(got.at("down"), "true");
+    EXPECT_EQ(got.at("other"), "false");
+}
+
 }  // namespace

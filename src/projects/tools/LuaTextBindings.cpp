@@ -468,7 +468,7 @@ int ObjIsShown(lua_State* L) {
 
 namespace parts {
 
-void ReleaseLinks(ui::Object* object) {
+void ReleaseLinks(ui::Object* object, bool subtree) {
     if (!object) return;
     // Members of a group going away would keep pointing at it.
     if (auto* group = dynamic_cast<ui::Group*>(object)) {
@@ -477,12 +477,17 @@ void ReleaseLinks(ui::Object* object) {
             for (const auto& sibling : parent->Children())
                 if (sibling->GetGroup() == group) sibling->SetGroup(nullptr);
     }
+    // A member leaving its group's parent would point at a group that dies
+    // with that parent.
+    if (!subtree && object->GetGroup() && !dynamic_cast<ScriptGroup*>(object->GetGroup()))
+        object->SetGroup(nullptr);
     // A button of a radio group listens to its parent's controller, which
-    // outlives a button disposed on its own.
+    // outlives a button disposed on its own and dies with the parent a moved
+    // button has left.
     if (auto* button = dynamic_cast<ui::Button*>(object); button && button->relatedController)
         button->SetRelatedController(nullptr, {});
-    if (auto* component = dynamic_cast<ui::Component*>(object))
-        for (const auto& child : component->Children()) ReleaseLinks(child.get());
+    if (auto* component = dynamic_cast<ui::Component*>(object); component && subtree)
+        for (const auto& child : component->Children()) ReleaseLinks(child.get(), true);
 }
 
 void InstallTexts(lua_State* L, int uiTable, Methods& objectMethods) {

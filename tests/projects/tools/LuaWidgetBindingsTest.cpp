@@ -356,6 +356,53 @@ TEST_F(LuaWidgetBindingsTest, DisposingAPackagesGroupOrRadioButtonLeavesNothingD
     EXPECT_EQ(tabs->SelectedPage(), "fill");
 }
 
+// The same ties, when the script moves the object out of the component
+// that owns its group and controller and that component then goes.
+TEST_F(LuaWidgetBindingsTest, MovingAnObjectOutOfItsParentTakesNoPointerIntoItAlong) {
+    auto sheet = std::make_shared<ui::Component>();
+    sheet->name = "sheet";
+    panel_->AddChild(sheet);
+    auto group = std::make_shared<ui::Group>();
+    auto member = std::make_shared<ui::Graph>();
+    member->name = "member";
+    member->SetSize(10, 10);
+    sheet->AddChild(group);
+    sheet->AddChild(member);
+    member->SetGroup(group.get());
+    ui::Controller* tabs = sheet->AddController("tabs");
+    tabs->AddPage("pen");
+    tabs->AddPage("fill");
+    auto radio = ui::MakeTextRow(100, 40);
+    radio->name = "pen";
+    radio->SetMode(ui::ButtonMode::Radio);
+    sheet->AddChild(radio);
+    radio->SetRelatedController(tabs, tabs->PageId(0));
+    std::weak_ptr<ui::Object> sheetLife = sheet;
+    group.reset();
+    sheet.reset();
+
+    ASSERT_EQ(Do(R"(
+        local sheet = panel:GetChild("sheet")
+        local member, pen = sheet:GetChild("member"), sheet:GetChild("pen")
+        panel:AddChild(member)
+        panel:AddChild(pen)
+        sheet:Dispose()
+        -- An object put into its own subtree stays where it was.
+        local inner = UI.Component(10, 10)
+        panel:AddChild(inner)
+        inner:AddChild(panel)
+        pen:SetSelected(false)
+        pen:FireClick())"),
+              "");
+    EXPECT_TRUE(sheetLife.expired());
+    EXPECT_EQ(member->GetGroup(), nullptr);
+    EXPECT_TRUE(member->InternalVisible());
+    EXPECT_EQ(radio->relatedController, nullptr);
+    EXPECT_TRUE(radio->Selected());
+    EXPECT_EQ(panel_->Parent(), ui::Root::Inst().NormalLayer())
+        << "the tool's screen kept its place";
+}
+
 TEST_F(LuaWidgetBindingsTest, ScriptListenersGetTheEventsContextAndCanStopIt) {
     ASSERT_EQ(Do(R"(
         local outer = UI.Component(400, 400)

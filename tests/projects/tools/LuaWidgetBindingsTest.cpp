@@ -2,6 +2,10 @@
 // as a tool's script drives them: each answers the script, a disposed object
 // answers nothing, a callback's error stays the tool's, and a closed tool's
 // callbacks never run.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "../ProjectsTestSupport.h"
+#include "engine/Image.h"
 #include "engine/Resources.h"
 #include "engine/Window.h"
 #include "projects/tools/LuaBindings.h"
@@ -660,6 +665,111 @@ TEST_F(LuaWidgetBindingsTest, TheTouchPositionOnTheStageIsInRootUnits) {
     EXPECT_EQ(got.at("at"), "150,250");
     EXPECT_EQ(got.at("down"), "true");
     EXPECT_EQ(got.at("other"), "false");
+}
+
+// A small tool screen built by a script, drawn headless for a person to look
+// at: buttons in their states, formatted and rich text, an input showing its
+// prompt, a hidden group and a pop-up beside its button.
+class LuaWidgetBindingsShot : public ProjectScreenTest {
+  protected:
+    void TearDown() override {
+        LuaBindings::Close(session_);
+        env_ = LuaRef();
+        LuaManager::Reset();
+        ProjectScreenTest::TearDown();
+    }
+    LuaRef env_;
+    std::shared_ptr<LuaBindings::Session> session_;
+    // Outlives the fixture's tear-down, which frees the UI's textures.
+    std::unique_ptr<engine::Window> window_;
+};
+
+TEST_F(LuaWidgetBindingsShot, AToolScreenOfButtonsTextsAndAPopup) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    engine::WindowOptions o;
+    o.width = 720;
+    o.height = 1280;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    window_ = engine::Window::Open(o, &error);
+    if (!window_) GTEST_SKIP() << "no GL window: " << error;
+    window_->AttachTo(app_);
+    LuaManager::Reset();
+    env_ = LuaManager::Inst().NewEnvironment();
+    session_ = std::make_shared<LuaBindings::Session>();
+    LuaBindings::Install(env_, session_);
+    auto panel = std::make_shared<ui::Component>();
+    panel->SetSize(720, 1280);
+    ui::Root::Inst().NormalLayer()->AddChild(panel);
+    lua_State* L = LuaManager::Inst().State();
+    env_.Push(L);
+    LuaBindings::PushObject(L, panel);
+    lua_setfield(L, -2, "panel");
+    lua_pop(L, 1);
+    ASSERT_TRUE(LuaManager::Inst().DoString(R"(
+        panel:AddChild(UI.Graph(720, 1280, 238, 242, 245))
+        local title = UI.Text("Sheet painter")
+        title:SetFormat({size = 44, bold = true, color = {30, 60, 120}})
+        title:SetXY(40, 40)
+        panel:AddChild(title)
+        local rich = UI.RichText("Open [color=#cc2200][b]layers[/b][/color] or " ..
+                                 "[url=help][u]help[/u][/url]", 640, 60)
+        rich:SetFontSize(30)
+        rich:SetXY(40, 120)
+        panel:AddChild(rich)
+        local y = 200
+        for i, spec in ipairs({{"Grid", "check", true}, {"Pen", "radio", true},
+                               {"Fill", "radio", false}, {"Clear", "common", false}}) do
+            local b = UI.Button(300, 60, spec[1], spec[2])
+            b:SetSelected(spec[3])
+            b:SetXY(40, y)
+            panel:AddChild(b)
+            y = y + 80
+            if spec[1] == "Clear" then b:SetEnabled(false) b:SetGrayed(true) end
+        end
+        local frame = UI.Graph(400, 56, 255, 255, 255)
+        frame:SetXY(40, 540)
+        panel:AddChild(frame)
+        local name = UI.TextInput(380, 50)
+        name:SetPrompt("Sheet name")
+        name:SetFontSize(30)
+        name:SetXY(50, 546)
+        panel:AddChild(name)
+        local hidden = UI.Graph(200, 200, 255, 0, 0)
+        hidden:SetXY(420, 200)
+        panel:AddChild(hidden)
+        local group = UI.Group()
+        panel:AddChild(group)
+        group:AddMember(hidden)
+        group:SetVisible(false)
+        local brush = UI.Button(200, 60, "Brush")
+        brush:SetXY(40, 640)
+        panel:AddChild(brush)
+        local menu = UI.Component(260, 180)
+        menu:AddChild(UI.Graph(260, 180, 60, 70, 90))
+        local item = UI.Text("Round 4 px")
+        item:SetFormat({size = 28, color = {255, 255, 255}})
+        item:SetXY(16, 16)
+        menu:AddChild(item)
+        UI.ShowPopup(menu, brush))",
+                                            env_, &error))
+        << error;
+    app_.Step(3);
+    const std::string path = std::string(VELLOMAR_TEST_OUTPUT_DIR) + "/lua-widgets.png";
+    std::filesystem::remove(path);
+    window_->RequestScreenshot(path);
+    app_.Step(1);
+    ASSERT_TRUE(window_->ScreenshotTaken()) << window_->ScreenshotError();
+    auto shot = engine::Image::Load(path);
+    ASSERT_TRUE(shot);
+    auto at = [&](int x, int yFromTop) {
+        return shot->PixelColor(x, shot->Height() - 1 - yFromTop);
+    };
+    EXPECT_LT(at(520, 300).r, 0.99f) << "the hidden group's member is not drawn";
+    EXPECT_NEAR(at(200, 860).b, 90 / 255.0f, 0.05f) << "the pop-up below its button";
 }
 
 }  // namespace

@@ -443,6 +443,10 @@ int ObjAddEventListener(lua_State* L) {
     LuaRef* fn = KeepFunction(L, 3, session);
     std::weak_ptr<Session> weak = session;
     const bool begin = type == ui::Events::kTouchBegin;
+    // Taken off first, so a listener left by a closed tool whose function had
+    // the same address never stands in for this one.
+    o->RemoveListener(
+        type, ui::EventCallback::Keyed(identity, kScriptListenerTag, [](ui::EventContext&) {}));
     o->AddListener(type,
                    ui::EventCallback::Keyed(
                        identity, kScriptListenerTag, [weak, fn, begin](ui::EventContext& ctx) {

@@ -101,6 +101,15 @@ void SetFunctions(lua_State* L, int table, const Methods& functions);
 
 // Lists, combo boxes, progress bars, scroll panes and controllers.
 void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods);
+// Buttons, text formats, rich texts, text inputs and groups.
+void InstallTexts(lua_State* L, int uiTable, Methods& objectMethods);
+// Unhooks what points into an object's subtree without owning it (group
+// members, radio buttons' controller listeners) before a script disposes it,
+// or, with `subtree` false, what ties the object alone to its parent before
+// it moves to another.
+void ReleaseLinks(ui::Object* object, bool subtree);
+// Hides the pop-ups a closing session showed.
+void CloseWidgets(const std::shared_ptr<Session>& session);
 
 // Time, screen, input, the application, the tool's own scene objects with
 // their sprites, materials and sounds, render textures; `env` is the

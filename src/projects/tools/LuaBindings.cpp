@@ -372,15 +372,19 @@ int ObjSetColor(lua_State* L) {
 int ObjAddChild(lua_State* L) {
     auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
     auto child = CheckShared(L, 2);
-    if (component && child && child.get() != component) {
-        child->RemoveFromParent();
-        component->AddChild(child);
-    }
+    if (!component || !child || child.get() == component) return 0;
+    // An object never goes into its own subtree: the toolkit would refuse it
+    // after it had already left its place (a tool's screen lost).
+    for (ui::Component* p = component->Parent(); p; p = p->Parent())
+        if (p == child.get()) return 0;
+    if (child->Parent() != component) ReleaseLinks(child.get(), false);
+    component->AddChild(child);  // on top of its siblings
     return 0;
 }
 
 int ObjDispose(lua_State* L) {
     if (auto o = CheckShared(L, 1)) {
+        ReleaseLinks(o.get(), true);
         o->RemoveFromParent();
         o->Dispose();
     }
@@ -869,6 +873,7 @@ void MakeCurrent(const std::shared_ptr<Session>& session) {
 void Close(const std::shared_ptr<Session>& session) {
     if (!session) return;
     session->open = false;
+    parts::CloseWidgets(session);
     if (session->factoryReplaced) {
         if (PopupManager* popups = PopupManager::Inst())
             popups->SetShowToast(std::move(session->programFactory));

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "projects/tools/LuaBindingParts.h"
 #include "ui/Button.h"
 #include "ui/Event.h"
 #include "ui/List.h"
 #include "ui/Object.h"
+#include "ui/Root.h"
 #include "ui/ScrollPane.h"
+#include "ui/Transition.h"
 
 namespace LuaBindings {
 
@@ -17,6 +24,11 @@ namespace {
 using namespace parts;
 
 constexpr const char* kControllerMeta = "vellomar.Controller";
+constexpr const char* kTransitionMeta = "vellomar.Transition";
+constexpr std::size_t kMaxUrl = 1024;
+constexpr std::size_t kMaxEventType = 64;
+constexpr lua_Number kMaxPasses = 1e6;
+constexpr lua_Number kMaxDelay = 3600;
 
 // ---- lists, combo boxes, progress bars, scroll panes ----
 
@@ -275,6 +287,402 @@ int ControllerGc(lua_State* L) {
     return 0;
 }
 
+// The list's row kinds: fn(index) gives the package item url of the row at
+// that index ("ui://..."); anything else, or an error, is the default row.
+int ObjSetItemProvider(lua_State* L) {
+    auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
+    auto session = Current().lock();
+    if (lua_isnoneornil(L, 2)) {
+        if (list) list->itemProvider = nullptr;
+        return 0;
+    }
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    if (!list || !session || !session->open) return 0;
+    LuaRef* fn = KeepFunction(L, 2, session);
+    std::weak_ptr<Session> weak = session;
+    list->itemProvider = [weak, fn](int index) {
+        std::string url;
+        CallKept(
+            weak, fn,
+            [index](lua_State* S) {
+                lua_pushinteger(S, index);
+                return 1;
+            },
+            1,
+            [&url](lua_State* S) {
+                if (lua_type(S, -1) == LUA_TSTRING) url = lua_tostring(S, -1);
+            });
+        if (url.rfind("ui://", 0) != 0 || url.size() > kMaxUrl) url.clear();
+        return url;
+    };
+    return 0;
+}
+
+// ---- events ----
+
+// The toolkit's event names as the script writes them: UI.Events.Click is
+// "onClick".
+constexpr std::pair<const char*, std::string_view> kEventNames[] = {
+    {"TouchBegin", ui::Events::kTouchBegin},
+    {"TouchMove", ui::Events::kTouchMove},
+    {"TouchEnd", ui::Events::kTouchEnd},
+    {"Click", ui::Events::kClick},
+    {"RightClick", ui::Events::kRightClick},
+    {"LongPress", ui::Events::kLongPress},
+    {"RollOver", ui::Events::kRollOver},
+    {"RollOut", ui::Events::kRollOut},
+    {"MouseWheel", ui::Events::kMouseWheel},
+    {"Changed", ui::Events::kChanged},
+    {"FocusIn", ui::Events::kFocusIn},
+    {"FocusOut", ui::Events::kFocusOut},
+    {"Submit", ui::Events::kSubmit},
+    {"ClickItem", ui::Events::kClickItem},
+    {"ClickLink", ui::Events::kClickLink},
+    {"Scroll", ui::Events::kScroll},
+    {"ScrollEnd", ui::Events::kScrollEnd},
+    {"DragStart", ui::Events::kDragStart},
+    {"DragMove", ui::Events::kDragMove},
+    {"DragEnd", ui::Events::kDragEnd},
+    {"Drop", ui::Events::kDrop},
+    {"AddedToStage", ui::Events::kAddedToStage},
+    {"RemovedFromStage", ui::Events::kRemovedFromStage},
+    {"GearStop", ui::Events::kGearStop},
+    {"PlayEnd", ui::Events::kPlayEnd},
+    {"KeyDown", ui::Events::kKeyDown},
+};
+
+// Listeners a script adds are known by their Lua function: adding the same
+// function twice for a type is one listener, and removing needs only it.
+constexpr std::uintptr_t kScriptListenerTag = 0x4c7561;
+
+std::string EventType(lua_State* L, int index) {
+    std::size_t size = 0;
+    const char* type = luaL_checklstring(L, index, &size);
+    if (size == 0 || size > kMaxEventType) luaL_argerror(L, index, "an event type name");
+    return std::string(type, size);
+}
+
+// Raised through a context's StopPropagation: the flag of the running call.
+struct StopFlag {
+    bool stopped;
+};
+
+int ContextStopPropagation(lua_State* L) {
+    static_cast<StopFlag*>(lua_touserdata(L, lua_upvalueindex(1)))->stopped = true;
+    return 0;
+}
+
+// The context a script's listener gets: the type, where the touch is in the
+// listening object's space (x, y) and the root's (rootX, rootY), the touch id,
+// the mouse button and wheel, the event's data when it is a text or a number,
+// the initiator, and StopPropagation() to end the bubbling.
+int PushContext(lua_State* S, const ui::EventContext& ctx, StopFlag** flag) {
+    lua_createtable(S, 0, 12);
+    lua_pushlstring(S, ctx.type.data(), ctx.type.size());
+    lua_setfield(S, -2, "type");
+    if (ctx.input) {
+        ui::Vec2 local = ctx.input->position;
+        if (ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
+        lua_pushnumber(S, local.x);
+        lua_setfield(S, -2, "x");
+        lua_pushnumber(S, local.y);
+        lua_setfield(S, -2, "y");
+        lua_pushnumber(S, ctx.input->position.x);
+        lua_setfield(S, -2, "rootX");
+        lua_pushnumber(S, ctx.input->position.y);
+        lua_setfield(S, -2, "rootY");
+        lua_pushinteger(S, ctx.input->touchId);
+        lua_setfield(S, -2, "touchId");
+        lua_pushinteger(S, ctx.input->button);
+        lua_setfield(S, -2, "button");
+        lua_pushnumber(S, ctx.input->wheelDelta);
+        lua_setfield(S, -2, "wheel");
+        if (ctx.input->keyCode) {
+            lua_pushinteger(S, ctx.input->keyCode);
+            lua_setfield(S, -2, "keyCode");
+        }
+    }
+    if (const auto* text = std::any_cast<std::string>(&ctx.data)) {
+        lua_pushlstring(S, text->data(), text->size());
+        lua_setfield(S, -2, "data");
+    } else if (const auto* i = std::any_cast<int>(&ctx.data)) {
+        lua_pushinteger(S, *i);
+        lua_setfield(S, -2, "data");
+    } else if (const auto* f = std::any_cast<float>(&ctx.data)) {
+        lua_pushnumber(S, *f);
+        lua_setfield(S, -2, "data");
+    } else if (const auto* d = std::any_cast<double>(&ctx.data)) {
+        lua_pushnumber(S, *d);
+        lua_setfield(S, -2, "data");
+    }
+    // Only an initiator inside the listening object: a script never reaches
+    // past what it was given.
+    bool inside = false;
+    for (const ui::Object* o = ctx.initiator; o && ctx.sender && !inside; o = o->Parent())
+        inside = o == ctx.sender;
+    if (inside && !ctx.initiator->Disposed()) {
+        PushObject(S, ctx.initiator->shared_from_this());
+        lua_setfield(S, -2, "initiator");
+    }
+    *flag = static_cast<StopFlag*>(lua_newuserdata(S, sizeof(StopFlag)));
+    (*flag)->stopped = false;
+    lua_pushcclosure(S, ContextStopPropagation, 1);
+    lua_setfield(S, -2, "StopPropagation");
+    return 1;
+}
+
+// obj:AddEventListener(type, fn): fn(context) on each event of that type
+// reaching the object (its own or one bubbling up from a child).
+int ObjAddEventListener(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const std::string type = EventType(L, 2);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    auto session = Current().lock();
+    if (!o || !session || !session->open) return 0;
+    const void* identity = lua_topointer(L, 3);
+    LuaRef* fn = KeepFunction(L, 3, session);
+    std::weak_ptr<Session> weak = session;
+    const bool begin = type == ui::Events::kTouchBegin;
+    // Taken off first, so a listener left by a closed tool whose function had
+    // the same address never stands in for this one.
+    o->RemoveListener(
+        type, ui::EventCallback::Keyed(identity, kScriptListenerTag, [](ui::EventContext&) {}));
+    o->AddListener(type,
+                   ui::EventCallback::Keyed(
+                       identity, kScriptListenerTag, [weak, fn, begin](ui::EventContext& ctx) {
+                           auto s = weak.lock();
+                           if (!s || !s->open) return;
+                           // Moves and the end of a touch that began here come here.
+                           if (begin) ctx.CaptureTouch();
+                           StopFlag* flag = nullptr;
+                           bool stop = false;
+                           CallKept(
+                               weak, fn,
+                               [&ctx, &flag](lua_State* S) { return PushContext(S, ctx, &flag); },
+                               0, [&flag, &stop](lua_State*) { stop = flag && flag->stopped; });
+                           if (stop) ctx.StopPropagation();
+                       }));
+    return 0;
+}
+
+int ObjRemoveEventListener(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    const std::string type = EventType(L, 2);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    if (o)
+        o->RemoveListener(type, ui::EventCallback::Keyed(lua_topointer(L, 3), kScriptListenerTag,
+                                                         [](ui::EventContext&) {}));
+    return 0;
+}
+
+// ---- transitions ----
+
+// Like a controller, a transition is found again through its component.
+struct TransitionBox {
+    std::weak_ptr<ui::Object> owner;
+    std::string name;
+};
+
+ui::Transition* CheckTransition(lua_State* L, int index) {
+    auto* box = static_cast<TransitionBox*>(luaL_checkudata(L, index, kTransitionMeta));
+    auto owner = box->owner.lock();
+    auto* component = dynamic_cast<ui::Component*>(owner.get());
+    return component && !component->Disposed() ? component->GetTransition(box->name) : nullptr;
+}
+
+int ObjGetTransition(lua_State* L) {
+    auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
+    const std::string name = luaL_checkstring(L, 2);
+    if (!component || !component->GetTransition(name)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    void* memory = lua_newuserdata(L, sizeof(TransitionBox));
+    new (memory) TransitionBox{component->shared_from_this(), name};
+    luaL_getmetatable(L, kTransitionMeta);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+// Play(onComplete, times, delay): times -1 repeats for ever; the callback
+// runs once the last pass ends (never after the tool closed).
+int TransPlayWith(lua_State* L, bool reverse) {
+    ui::Transition* t = CheckTransition(L, 1);
+    const bool withCallback = !lua_isnoneornil(L, 2);
+    if (withCallback) luaL_checktype(L, 2, LUA_TFUNCTION);
+    const lua_Number times = luaL_optnumber(L, 3, 1);
+    const lua_Number delay = luaL_optnumber(L, 4, 0);
+    auto session = Current().lock();
+    if (!t || !session || !session->open) return 0;
+    const int passes = std::isnan(times) ? 1
+                       : times < 0 || std::isinf(times)
+                           ? -1
+                           : static_cast<int>(std::clamp<lua_Number>(times, 1, kMaxPasses));
+    const float wait = std::isfinite(delay)
+                           ? static_cast<float>(std::clamp<lua_Number>(delay, 0, kMaxDelay))
+                           : 0.0f;
+    std::function<void()> done;
+    if (withCallback) {
+        LuaRef* fn = KeepFunction(L, 2, session);
+        std::weak_ptr<Session> weak = session;
+        done = [weak, fn] { CallKept(weak, fn, nullptr, 0, nullptr); };
+    }
+    if (reverse)
+        t->PlayReverse(std::move(done), passes, wait);
+    else
+        t->Play(std::move(done), passes, wait);
+    return 0;
+}
+
+int TransPlay(lua_State* L) {
+    return TransPlayWith(L, false);
+}
+int TransPlayReverse(lua_State* L) {
+    return TransPlayWith(L, true);
+}
+
+// Stop(setToComplete = true, runCallback = false).
+int TransStop(lua_State* L) {
+    ui::Transition* t = CheckTransition(L, 1);
+    const bool complete = lua_isnoneornil(L, 2) || lua_toboolean(L, 2);
+    if (t) t->Stop(complete, lua_toboolean(L, 3));
+    return 0;
+}
+
+int TransIsPlaying(lua_State* L) {
+    ui::Transition* t = CheckTransition(L, 1);
+    lua_pushboolean(L, t && t->Playing());
+    return 1;
+}
+
+int TransSetTimeScale(lua_State* L) {
+    ui::Transition* t = CheckTransition(L, 1);
+    const lua_Number scale = luaL_checknumber(L, 2);
+    if (t && std::isfinite(scale))
+        t->SetTimeScale(static_cast<float>(std::clamp<lua_Number>(scale, 0.01, 100)));
+    return 0;
+}
+
+int TransitionGc(lua_State* L) {
+    static_cast<TransitionBox*>(luaL_checkudata(L, 1, kTransitionMeta))->~TransitionBox();
+    return 0;
+}
+
+// ---- relations ----
+
+constexpr std::pair<const char*, ui::RelationType> kRelationNames[] = {
+    {"Left_Left", ui::RelationType::LeftLeft},
+    {"Left_Right", ui::RelationType::LeftRight},
+    {"Right_Right", ui::RelationType::RightRight},
+    {"Right_Left", ui::RelationType::RightLeft},
+    {"Top_Top", ui::RelationType::TopTop},
+    {"Top_Bottom", ui::RelationType::TopBottom},
+    {"Bottom_Bottom", ui::RelationType::BottomBottom},
+    {"Bottom_Top", ui::RelationType::BottomTop},
+    {"Center_Center", ui::RelationType::CenterCenter},
+    {"Middle_Middle", ui::RelationType::MiddleMiddle},
+    {"Width", ui::RelationType::Width},
+    {"Height", ui::RelationType::Height},
+    {"Size", ui::RelationType::Size},
+};
+
+// obj:AddRelation(target, UI.RelationType.X, usePercent): the target is the
+// object's parent or a sibling, as the toolkit's relations expect; true when
+// the relation was made.
+int ObjAddRelation(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    ui::Object* target = CheckObject(L, 2);
+    const lua_Integer type = luaL_checkinteger(L, 3);
+    const bool percent = lua_toboolean(L, 4);
+    constexpr lua_Integer kCount = std::size(kRelationNames);
+    const bool related = o && target && target != o && o->Parent() &&
+                         (target == o->Parent() || target->Parent() == o->Parent());
+    if (!related || type < 0 || type >= kCount) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    o->AddRelation(target, static_cast<ui::RelationType>(type), percent);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int ObjRemoveRelation(lua_State* L) {
+    ui::Object* o = CheckObject(L, 1);
+    ui::Object* target = CheckObject(L, 2);
+    if (o && target) o->RemoveRelations(target);
+    return 0;
+}
+
+// ---- the stage ----
+
+// Where a touch is on the stage, in root units (the last touch without an id),
+// and whether it is down.
+int UiTouchPosition(lua_State* L) {
+    const lua_Integer id = luaL_optinteger(L, 1, -1);
+    const int touch = static_cast<int>(std::clamp<lua_Integer>(id, -1, 1 << 20));
+    const ui::Vec2 p = ui::Root::Inst().TouchPosition(touch);
+    lua_pushnumber(L, p.x);
+    lua_pushnumber(L, p.y);
+    lua_pushboolean(L, touch >= 0 && ui::Root::Inst().IsTouchDown(touch));
+    return 3;
+}
+
+// The pop-ups each session showed: hidden when it closes, so no tool leaves
+// a layer over the program's screens.
+struct ShownPopup {
+    std::weak_ptr<Session> session;
+    std::weak_ptr<ui::Object> popup;
+};
+std::vector<ShownPopup>& ShownPopups() {
+    static std::vector<ShownPopup> shown;
+    return shown;
+}
+
+// UI.ShowPopup(obj, target, upward): a component the script made and has not
+// placed shows on the pop-up layer, beside the target when one is given, and
+// closes on a touch outside it. Gives whether it is shown.
+int UiShowPopup(lua_State* L) {
+    auto popup = CheckShared(L, 1);
+    ui::Object* target = lua_isnoneornil(L, 2) ? nullptr : CheckObject(L, 2);
+    const bool upward = lua_toboolean(L, 3);
+    auto session = Current().lock();
+    ui::Root& root = ui::Root::Inst();
+    auto& shown = ShownPopups();
+    const bool ownPopup = popup && root.IsPopupShown(popup.get()) &&
+                          std::any_of(shown.begin(), shown.end(), [&](const ShownPopup& p) {
+                              return p.session.lock() == session && p.popup.lock() == popup;
+                          });
+    if (!session || !session->open || !popup || !popup->IsComponent() ||
+        (popup->Parent() && !ownPopup) || (target && !target->OnStage())) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    root.ShowPopup(popup, target, !upward);
+    std::erase_if(shown, [](const ShownPopup& p) { return p.popup.expired(); });
+    if (!ownPopup) shown.push_back({session, popup});
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+// Hides one pop-up the script showed; never the program's.
+int UiHidePopup(lua_State* L) {
+    auto popup = CheckShared(L, 1);
+    auto session = Current().lock();
+    if (!popup || !session) return 0;
+    for (const auto& p : ShownPopups())
+        if (p.session.lock() == session && p.popup.lock() == popup) {
+            ui::Root::Inst().HidePopup(popup.get());
+            break;
+        }
+    return 0;
+}
+
+int UiIsPopupShown(lua_State* L) {
+    auto popup = CheckShared(L, 1);
+    lua_pushboolean(L, popup && ui::Root::Exists() && ui::Root::Inst().IsPopupShown(popup.get()));
+    return 1;
+}
+
 int NewList(lua_State* L) {
     auto list = std::make_shared<ui::List>();
     const ui::Vec2 size = SizeAt(L, 1);
@@ -319,6 +727,7 @@ int NewScrollPane(lua_State* L) {
 namespace parts {
 
 void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
+    InstallTexts(L, uiTable, objectMethods);
     MakeMeta(L, kControllerMeta,
              {{"GetSelectedIndex", CtrlGetSelectedIndex},
               {"SetSelectedIndex", CtrlSetSelectedIndex},
@@ -327,6 +736,30 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
               {"GetPageCount", CtrlGetPageCount},
               {"OnChanged", CtrlOnChanged}},
              ControllerGc);
+    MakeMeta(L, kTransitionMeta,
+             {{"Play", TransPlay},
+              {"PlayReverse", TransPlayReverse},
+              {"Stop", TransStop},
+              {"IsPlaying", TransIsPlaying},
+              {"SetTimeScale", TransSetTimeScale}},
+             TransitionGc);
+    lua_createtable(L, 0, static_cast<int>(std::size(kEventNames)));
+    for (const auto& [name, type] : kEventNames) {
+        lua_pushlstring(L, type.data(), type.size());
+        lua_setfield(L, -2, name);
+    }
+    lua_setfield(L, uiTable, "Events");
+    lua_createtable(L, 0, static_cast<int>(std::size(kRelationNames)));
+    for (const auto& [name, type] : kRelationNames) {
+        lua_pushinteger(L, static_cast<int>(type));
+        lua_setfield(L, -2, name);
+    }
+    lua_setfield(L, uiTable, "RelationType");
+    SetFunctions(L, uiTable,
+                 {{"TouchPosition", UiTouchPosition},
+                  {"ShowPopup", UiShowPopup},
+                  {"HidePopup", UiHidePopup},
+                  {"IsPopupShown", UiIsPopupShown}});
     SetFunctions(L, uiTable,
                  {{"List", NewList},
                   {"ComboBox", NewComboBox},
@@ -345,7 +778,26 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
                                                {"GetScroll", ObjGetScroll},
                                                {"SetScroll", ObjSetScroll},
                                                {"GetController", ObjGetController},
-                                               {"AddController", ObjAddController}});
+                                               {"AddController", ObjAddController},
+                                               {"SetItemProvider", ObjSetItemProvider},
+                                               {"AddEventListener", ObjAddEventListener},
+                                               {"RemoveEventListener", ObjRemoveEventListener},
+                                               {"GetTransition", ObjGetTransition},
+                                               {"AddRelation", ObjAddRelation},
+                                               {"RemoveRelation", ObjRemoveRelation}});
+}
+
+void CloseWidgets(const std::shared_ptr<Session>& session) {
+    auto& shown = ShownPopups();
+    for (const auto& p : shown) {
+        auto popup = p.popup.lock();
+        if (popup && p.session.lock() == session && ui::Root::Exists())
+            ui::Root::Inst().HidePopup(popup.get());
+    }
+    std::erase_if(shown, [&session](const ShownPopup& p) {
+        auto s = p.session.lock();
+        return !s || s == session || p.popup.expired();
+    });
 }
 
 }  // namespace parts

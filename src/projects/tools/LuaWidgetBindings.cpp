@@ -90,19 +90,6 @@ int ObjSetItemRenderer(lua_State* L) {
     return 0;
 }
 
-std::vector<std::string> Strings(lua_State* L, int index) {
-    luaL_checktype(L, index, LUA_TTABLE);
-    std::vector<std::string> out;
-    const int n = static_cast<int>(std::min<std::size_t>(lua_objlen(L, index), kMaxListItems));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, index, i);
-        const char* text = lua_tostring(L, -1);
-        out.emplace_back(text ? text : "");
-        lua_pop(L, 1);
-    }
-    return out;
-}
-
 int ObjSetItems(lua_State* L) {
     auto* combo = dynamic_cast<ui::ComboBox*>(CheckObject(L, 1));
     auto items = Strings(L, 2);

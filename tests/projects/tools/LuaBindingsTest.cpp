@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "../ProjectsTestSupport.h"
+#include "ScriptTestSupport.h"
 #include "engine/Image.h"
 #include "engine/Window.h"
 #include "frame/UIRoot.h"
@@ -22,48 +23,11 @@ namespace {
 
 using namespace projecttest;
 
-// Pictures are decoded into textures, which need a graphics context: one
-// hidden window for each suite.
-struct GraphicsContext {
-    static void Open() {
-        engine::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window, nullptr) << error;
-    }
-    static void Close() {
-        delete window;
-        window = nullptr;
-    }
-    static inline engine::Window* window = nullptr;
-};
-
-class LuaBindingsTest : public ProjectFolderTest {
+class LuaBindingsTest : public scripttest::ScriptTest<ProjectFolderTest> {
   protected:
-    static void SetUpTestSuite() { GraphicsContext::Open(); }
-    static void TearDownTestSuite() { GraphicsContext::Close(); }
     void SetUp() override {
-        ProjectFolderTest::SetUp();
-        LuaManager::Reset();
-        env_ = LuaManager::Inst().NewEnvironment();
-        session_ = std::make_shared<LuaBindings::Session>();
-        LuaBindings::Install(env_, session_);
-    }
-    void TearDown() override {
-        LuaBindings::Close(session_);
-        env_ = LuaRef();
-        LuaManager::Reset();
-        GM::TextureDispose();
-        ProjectFolderTest::TearDown();
-    }
-    // A fresh environment for the session as it now stands (its bundle).
-    void Reinstall() {
-        env_ = LuaManager::Inst().NewEnvironment();
-        LuaBindings::Install(env_, session_);
+        ScriptTest::SetUp();
+        Install();
     }
     static void WritePicture(const fs::path& path, int w, int h) {
         fs::create_directories(path.parent_path());
@@ -71,39 +35,13 @@ class LuaBindingsTest : public ProjectFolderTest {
         std::string error;
         ASSERT_TRUE(image.SavePNG(path.string(), &error)) << error;
     }
-    // The named fields of the chunk's table as texts ("error: ..." when it fails).
-    // `arg`, when given, is the chunk's global `arg`.
-    std::map<std::string, std::string> Run(const std::string& chunk,
-                                           const std::vector<std::string>& fields,
-                                           std::optional<std::string> arg = std::nullopt) {
-        std::map<std::string, std::string> out;
-        std::string error;
-        if (arg) {
-            lua_State* L = LuaManager::Inst().State();
-            env_.Push(L);
-            lua_pushlstring(L, arg->data(), arg->size());
-            lua_setfield(L, -2, "arg");
-            lua_pop(L, 1);
-        }
-        auto table = LuaManager::Inst().DoString(chunk, env_, &error);
-        if (!table || !*table) {
-            out["error"] = error;
-            return out;
-        }
-        lua_State* L = LuaManager::Inst().State();
-        for (const auto& f : fields) {
-            table->Push(L);
-            lua_getfield(L, -1, f.c_str());
-            lua_getglobal(L, "tostring");
-            lua_insert(L, -2);
-            lua_call(L, 1, 1);
-            out[f] = lua_tostring(L, -1);
-            lua_pop(L, 2);
-        }
-        return out;
+    // The named fields of the chunk's table, with `arg` as the chunk's global.
+    std::map<std::string, std::string> RunWith(const std::string& chunk,
+                                               const std::vector<std::string>& fields,
+                                               const std::string& arg) {
+        SetGlobal("arg", arg);
+        return Run(chunk, fields);
     }
-    LuaRef env_;
-    std::shared_ptr<LuaBindings::Session> session_;
 };
 
 TEST_F(LuaBindingsTest, SaveImgWritesOnlyBareNamesIntoThePaintFolder) {
@@ -191,10 +129,10 @@ TEST_F(LuaBindingsTest, TexturesComeOnlyFromTheToolOrTheOpenProject) {
         {"", "nil"},
     };
     for (const auto& c : cases) {
-        const auto got =
-            Run("local t, why = GM.Texture(arg) "
-                "return {w = t and select(1, t:GetSize()), why = why}",
-                {"w", "why"}, c.path);
+        const auto got = RunWith(
+            "local t, why = GM.Texture(arg) "
+            "return {w = t and select(1, t:GetSize()), why = why}",
+            {"w", "why"}, c.path);
         ASSERT_FALSE(got.count("error")) << c.path << ": " << got.at("error");
         EXPECT_EQ(got.at("w"), c.width) << c.path;
         if (c.width == "nil") {
@@ -241,7 +179,7 @@ TEST_F(LuaBindingsTest, BundleAssetsLoadByNameAndNeverFromOutsideTheBundle) {
     session_->packageName = "Paint";
     session_->bundleFolder = bundle.string() + "/";
     session_->bundleId = "pk1";
-    Reinstall();
+    Install();
     const auto got = Run(R"(
         local function w(t) return t and select(1, t:GetSize()) end
         return {name = GM.ab.name, id = GM.ab.id, bare = w(GM.LoadAs("brush")),
@@ -345,42 +283,17 @@ TEST_F(LuaBindingsTest, ComboBoxesBarsScrollPanesAndControllersAnswerTheScript) 
 }
 
 // The services that need the running program: the picker and the toasts.
-class LuaBindingsScreenTest : public ProjectScreenTest {
+class LuaBindingsScreenTest : public scripttest::ScriptTest<ProjectScreenTest> {
   protected:
-    static void SetUpTestSuite() { GraphicsContext::Open(); }
-    static void TearDownTestSuite() { GraphicsContext::Close(); }
     void SetUp() override {
-        ProjectScreenTest::SetUp();
+        ScriptTest::SetUp();
         DesktopGalleryPlugin::ResetForTests();
-        LuaManager::Reset();
-        env_ = LuaManager::Inst().NewEnvironment();
-        session_ = std::make_shared<LuaBindings::Session>();
-        LuaBindings::Install(env_, session_);
+        Install();
     }
     void TearDown() override {
-        LuaBindings::Close(session_);
-        env_ = LuaRef();
-        LuaManager::SetLimits({});
-        LuaManager::Reset();
+        ScriptTest::TearDown();
         DesktopGalleryPlugin::ResetForTests();
-        ProjectScreenTest::TearDown();
     }
-    std::string Do(const std::string& chunk) {
-        std::string error;
-        auto result = LuaManager::Inst().DoString(chunk, env_, &error);
-        return result ? "" : error;
-    }
-    std::string Global(const char* name) {
-        lua_State* L = LuaManager::Inst().State();
-        env_.Push(L);
-        lua_getfield(L, -1, name);
-        const char* text = lua_tostring(L, -1);
-        std::string out = text ? text : "nil";
-        lua_pop(L, 2);
-        return out;
-    }
-    LuaRef env_;
-    std::shared_ptr<LuaBindings::Session> session_;
 };
 
 TEST_F(LuaBindingsScreenTest, GalleryHandsThePickedPictureAndItsPathToTheScript) {
@@ -454,13 +367,8 @@ TEST_F(LuaBindingsScreenTest, AToolsToastLookEndsWithTheToolAndNeverLosesAToast)
 }
 
 TEST_F(LuaBindingsScreenTest, AToastLookCalledFromTheScriptSpendsTheScriptsBudget) {
-    LuaBindings::Close(session_);
-    env_ = LuaRef();
-    LuaManager::SetLimits({.instructions = 200'000});
-    LuaManager::Reset();
-    env_ = LuaManager::Inst().NewEnvironment();
-    session_ = std::make_shared<LuaBindings::Session>();
-    LuaBindings::Install(env_, session_);
+    Restart({.instructions = 200'000});
+    Install();
     const std::string error = Do(R"(
         PopupManager.SetCompoment(function(text) local n = 0 for i = 1, 5000 do n = n + i end end)
         while true do PopupManager.ShowMessage("again") end)");

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "../ProjectsTestSupport.h"
+#include "ScriptTestSupport.h"
 #include "engine/AppServices.h"
 #include "engine/AudioDevice.h"
 #include "engine/AudioTestSupport.h"
@@ -32,92 +33,24 @@ namespace {
 
 using namespace projecttest;
 
-class LuaSceneBindingsTest : public ProjectScreenTest {
+class LuaSceneBindingsTest : public scripttest::ScriptTest<ProjectScreenTest> {
   protected:
-    // Render textures and sprites' textures need a graphics context.
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
     void SetUp() override {
-        ProjectScreenTest::SetUp();
-        LuaManager::Reset();
+        ScriptTest::SetUp();
         tool_ = Root() / "tool";
         fs::create_directories(tool_);
         Open();
     }
-    void TearDown() override {
-        LuaBindings::Close(session_);
-        env_ = LuaRef();
-        LuaManager::SetLimits({});
-        LuaManager::Reset();
-        GM::TextureDispose();
-        ProjectScreenTest::TearDown();
-    }
-    // A fresh session of a tool in tool_, under the manager's limits as set.
+    // The session as a tool in tool_ has it, installed.
     void Open() {
-        env_ = LuaManager::Inst().NewEnvironment();
-        session_ = std::make_shared<LuaBindings::Session>();
         session_->folder = tool_.string() + "/";
         session_->packageName = "Demo";
-        LuaBindings::Install(env_, session_);
+        Install();
     }
     void Restart(LuaManager::Limits limits) {
-        LuaBindings::Close(session_);
-        env_ = LuaRef();
-        LuaManager::SetLimits(limits);
-        LuaManager::Reset();
+        ScriptTest::Restart(limits);
         Open();
     }
-    std::string Do(const std::string& chunk) {
-        std::string error;
-        auto result = LuaManager::Inst().DoString(chunk, env_, &error);
-        return result ? "" : error;
-    }
-    // The named fields of the chunk's table as texts ("error" when it fails).
-    std::map<std::string, std::string> Run(const std::string& chunk,
-                                           const std::vector<std::string>& fields) {
-        std::map<std::string, std::string> out;
-        std::string error;
-        auto table = LuaManager::Inst().DoString(chunk, env_, &error);
-        if (!table || !*table) {
-            out["error"] = error.empty() ? "no table" : error;
-            return out;
-        }
-        lua_State* L = LuaManager::Inst().State();
-        for (const auto& f : fields) {
-            table->Push(L);
-            lua_getfield(L, -1, f.c_str());
-            lua_getglobal(L, "tostring");
-            lua_insert(L, -2);
-            lua_call(L, 1, 1);
-            out[f] = lua_tostring(L, -1);
-            lua_pop(L, 2);
-        }
-        return out;
-    }
-    std::string Global(const char* name) {
-        lua_State* L = LuaManager::Inst().State();
-        env_.Push(L);
-        lua_getfield(L, -1, name);
-        lua_getglobal(L, "tostring");
-        lua_insert(L, -2);
-        lua_call(L, 1, 1);
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 2);
-        return out;
-    }
-    // Live scene objects of this name, the program's and the tools' alike.
     // Live objects a script named so (the engine keeps a tool's names behind
     // a prefix).
     int Alive(const std::string& name) const {
@@ -141,10 +74,7 @@ class LuaSceneBindingsTest : public ProjectScreenTest {
         ASSERT_TRUE(image.SavePNG(path.string(), &error)) << error;
     }
 
-    static inline engine::Window* window_ = nullptr;
     fs::path tool_;
-    LuaRef env_;
-    std::shared_ptr<LuaBindings::Session> session_;
 };
 
 TEST_F(LuaSceneBindingsTest, TimeScreenAndApplicationReadTheEngineAndScriptsCannotChangeThem) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../ProjectsTestSupport.h"
+#include "ScriptTestSupport.h"
 #include "engine/Image.h"
 #include "engine/Resources.h"
 #include "engine/Window.h"
@@ -34,31 +35,13 @@ namespace {
 
 using namespace projecttest;
 
-class LuaWidgetBindingsTest : public ProjectFolderTest {
+class LuaWidgetBindingsTest : public scripttest::ScriptTest<ProjectFolderTest> {
   protected:
-    // Texts lay out into glyph textures, which need a graphics context.
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
     void SetUp() override {
-        ProjectFolderTest::SetUp();
+        ScriptTest::SetUp();
         engine::Resources::SetFolder(fs::path(VELLOMAR_SHIPPED_ASSETS_DIR));
         ui::Root::Inst().SetScreenSize(720, 1280);
-        LuaManager::Reset();
-        env_ = LuaManager::Inst().NewEnvironment();
-        session_ = std::make_shared<LuaBindings::Session>();
-        LuaBindings::Install(env_, session_);
+        Install();
         // The tool's screen: a panel on the stage, as the tool runner gives it.
         panel_ = std::make_shared<ui::Component>();
         panel_->SetSize(720, 1280);
@@ -67,61 +50,12 @@ class LuaWidgetBindingsTest : public ProjectFolderTest {
     }
     void TearDown() override {
         LuaBindings::Close(session_);
-        env_ = LuaRef();
-        LuaManager::Reset();
         panel_.reset();
         ui::Root::Reset();
         ui::Timers::Reset();
         ui::ResetUiTweens();
         engine::Resources::SetFolder(std::nullopt);
-        ProjectFolderTest::TearDown();
-    }
-    void SetGlobal(const char* name, const std::shared_ptr<ui::Object>& object) {
-        lua_State* L = LuaManager::Inst().State();
-        env_.Push(L);
-        LuaBindings::PushObject(L, object);
-        lua_setfield(L, -2, name);
-        lua_pop(L, 1);
-    }
-    // Runs a chunk; "" or its error.
-    std::string Do(const std::string& chunk) {
-        std::string error;
-        auto result = LuaManager::Inst().DoString(chunk, env_, &error);
-        return result ? "" : error;
-    }
-    // A global of the environment as text ("nil" when unset).
-    std::string Global(const char* name) {
-        lua_State* L = LuaManager::Inst().State();
-        env_.Push(L);
-        lua_getfield(L, -1, name);
-        lua_getglobal(L, "tostring");
-        lua_insert(L, -2);
-        lua_call(L, 1, 1);
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 2);
-        return out;
-    }
-    // The named fields of the chunk's table as texts ("error: ..." when it fails).
-    std::map<std::string, std::string> Run(const std::string& chunk,
-                                           const std::vector<std::string>& fields) {
-        std::map<std::string, std::string> out;
-        std::string error;
-        auto table = LuaManager::Inst().DoString(chunk, env_, &error);
-        if (!table || !*table) {
-            out["error"] = error;
-            return out;
-        }
-        lua_State* L = LuaManager::Inst().State();
-        for (const auto& f : fields) {
-            table->Push(L);
-            lua_getfield(L, -1, f.c_str());
-            lua_getglobal(L, "tostring");
-            lua_insert(L, -2);
-            lua_call(L, 1, 1);
-            out[f] = lua_tostring(L, -1);
-            lua_pop(L, 2);
-        }
-        return out;
+        ScriptTest::TearDown();
     }
     static void Touch(ui::InputEvent::Type type, float x, float y, int id = 0) {
         ui::InputEvent e;
@@ -150,9 +84,6 @@ class LuaWidgetBindingsTest : public ProjectFolderTest {
         for (int i = 0; i < n; ++i) ui::Root::Inst().UpdateTimers(dt);
     }
 
-    static inline engine::Window* window_ = nullptr;
-    LuaRef env_;
-    std::shared_ptr<LuaBindings::Session> session_;
     std::shared_ptr<ui::Component> panel_;
 };
 

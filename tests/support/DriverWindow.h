@@ -1,8 +1,8 @@
 #pragma once
 // The hidden window of the tests that draw on the GPU. The GL driver makes
 // allocations of its own from the window's opening on and frees them only at
-// unload: they are not leaks of ours, so leak checks pause from a successful
-// opening until the holder calls ResumeLeakChecks after closing the window.
+// unload: they are not leaks of ours, so leak checks pause while a window
+// opened here is open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,26 +18,41 @@
 
 namespace testsupport {
 
-inline void ResumeLeakChecks() {
+inline void LeakChecks(bool on) {
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
+    if (on)
+        __lsan_enable();
+    else
+        __lsan_disable();
+#else
+    (void)on;
 #endif
 }
 
-// Null, with the reason, when no GL window can be had (leak checks stay on).
-inline std::unique_ptr<engine::Window> OpenDriverWindow(bool landscape, std::string* error) {
+struct CloseDriverWindow {
+    void operator()(engine::Window* window) const {
+        delete window;
+        LeakChecks(true);
+    }
+};
+using DriverWindowPtr = std::unique_ptr<engine::Window, CloseDriverWindow>;
+
+// A hidden phone-sized window; null, with the reason, when no GL window can
+// be had.
+inline DriverWindowPtr OpenDriverWindow(bool landscape, std::string* error) {
     engine::WindowOptions o;
     o.width = landscape ? 1280 : 720;
     o.height = landscape ? 720 : 1280;
     o.orientation = landscape ? engine::Orientation::Landscape : engine::Orientation::Portrait;
     o.hidden = true;
     o.vsync = false;
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
+    LeakChecks(false);
     auto window = engine::Window::Open(o, error);
-    if (!window) ResumeLeakChecks();
-    return window;
+    if (!window) {
+        LeakChecks(true);
+        return nullptr;
+    }
+    return DriverWindowPtr(window.release());
 }
 
 // Lets `settle` frames run and saves the next one to path.

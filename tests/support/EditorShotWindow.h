@@ -36,7 +36,6 @@ class EditorShotWindow {
         SingleData::Reset();
         app_.reset();
         window_.reset();
-        ResumeLeakChecks();
     }
 
     engine::App& App() { return *app_; }
@@ -68,7 +67,7 @@ class EditorShotWindow {
     }
 
   private:
-    explicit EditorShotWindow(std::unique_ptr<engine::Window> window)
+    explicit EditorShotWindow(DriverWindowPtr window)
         : window_(std::move(window)), app_(std::make_unique<engine::App>()) {
         app_->GetClock().SetFixedFrameTime(1.0 / 60);
         window_->AttachTo(*app_);
@@ -80,7 +79,7 @@ class EditorShotWindow {
         if (added_) EventEditorBinder::BindAll();
     }
 
-    std::unique_ptr<engine::Window> window_;
+    DriverWindowPtr window_;
     std::unique_ptr<engine::App> app_;
     bool added_ = false;
     std::string packageError_;

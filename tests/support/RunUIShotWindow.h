@@ -40,7 +40,6 @@ class RunUIShotWindow {
         Config::isLand = false;
         app_.reset();
         window_.reset();
-        ResumeLeakChecks();
     }
 
     engine::App& App() { return *app_; }
@@ -70,7 +69,7 @@ class RunUIShotWindow {
     }
 
   private:
-    RunUIShotWindow(std::unique_ptr<engine::Window> window, bool land)
+    RunUIShotWindow(DriverWindowPtr window, bool land)
         : window_(std::move(window)), app_(std::make_unique<engine::App>()), land_(land) {
         app_->GetClock().SetFixedFrameTime(1.0 / 60);
         window_->AttachTo(*app_);
@@ -84,7 +83,7 @@ class RunUIShotWindow {
         if (added_) RunUIBinder::BindAll();
     }
 
-    std::unique_ptr<engine::Window> window_;
+    DriverWindowPtr window_;
     std::unique_ptr<engine::App> app_;
     bool land_;
     bool added_ = false;

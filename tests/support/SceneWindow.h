@@ -30,7 +30,6 @@ class SceneWindow {
     ~SceneWindow() {
         renderer_.reset();
         window_.reset();
-        ResumeLeakChecks();
     }
 
     engine::Window& Window() { return *window_; }
@@ -42,8 +41,7 @@ class SceneWindow {
     }
 
   private:
-    SceneWindow(engine::App& app, std::unique_ptr<engine::Window> window)
-        : app_(app), window_(std::move(window)) {
+    SceneWindow(engine::App& app, DriverWindowPtr window) : app_(app), window_(std::move(window)) {
         window_->AttachTo(app_);
         renderer_ = std::make_unique<engine::SceneRenderer>();
         renderer_->AttachTo(app_);
@@ -52,7 +50,7 @@ class SceneWindow {
     }
 
     engine::App& app_;
-    std::unique_ptr<engine::Window> window_;
+    DriverWindowPtr window_;
     std::unique_ptr<engine::SceneRenderer> renderer_;
     engine::Camera* main_ = nullptr;
 };

@@ -2,10 +2,6 @@
 // as a tool's script drives them: each answers the script, a disposed object
 // answers nothing, a callback's error stays the tool's, and a closed tool's
 // callbacks never run.
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
@@ -21,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/Window.h"
 #include "projects/tools/LuaBindings.h"
+#include "support/DriverWindow.h"
 #include "support/ExpectedWarnings.h"
 #include "ui/Button.h"
 #include "ui/Ease.h"
@@ -612,20 +609,12 @@ class LuaWidgetBindingsShot : public ProjectScreenTest {
     LuaRef env_;
     std::shared_ptr<LuaBindings::Session> session_;
     // Outlives the fixture's tear-down, which frees the UI's textures.
-    std::unique_ptr<engine::Window> window_;
+    testsupport::DriverWindowPtr window_;
 };
 
 TEST_F(LuaWidgetBindingsShot, AToolScreenOfButtonsTextsAndAPopup) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;
-#endif
-    engine::WindowOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window_ = engine::Window::Open(o, &error);
+    window_ = testsupport::OpenDriverWindow(false, &error);
     if (!window_) GTEST_SKIP() << "no GL window: " << error;
     window_->AttachTo(app_);
     LuaManager::Reset();

@@ -5,10 +5,7 @@
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/pickers/SelectCharUIController.h"
 #include "engine/Window.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/DriverWindow.h"
 
 namespace {
 
@@ -48,7 +45,7 @@ class RolePageTest : public DatabasePageTest {
     }
 
     RoleUIController* page_ = nullptr;
-    std::unique_ptr<engine::Window> window_;
+    testsupport::DriverWindowPtr window_;
 };
 
 TEST_F(RolePageTest, AHighestLevelBelowTheStartLowersTheStart) {
@@ -143,16 +140,8 @@ TEST_F(RolePageTest, TheSlotPopUpOffersTheCareersItemsAndStartsOnNone) {
 
 // The sheets are pictures on the GPU: the character picker needs a (hidden) window.
 TEST_F(RolePageTest, ASheetChosenInThePickerChangesOnlyThePath) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;
-#endif
-    engine::WindowOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window_ = engine::Window::Open(o, &error);
+    window_ = testsupport::OpenDriverWindow(false, &error);
     if (!window_) GTEST_SKIP() << "no GL window: " << error;
     window_->AttachTo(app_);
     ASSERT_NE(Open(), nullptr);

@@ -5,10 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "data/DataHooks.h"
 #include "editor/database/DatabasePageTestSupport.h"
 #include "editor/database/pages/ShortCutUIController.h"
@@ -16,6 +12,7 @@
 #include "editor/pickers/SelectImgUIController.h"
 #include "editor/pickers/SelectListUIController.h"
 #include "engine/Window.h"
+#include "support/DriverWindow.h"
 #include "support/ExpectedWarnings.h"
 
 namespace {
@@ -72,7 +69,7 @@ class SystemPageTest : public DatabasePageTest {
     SystemUIController* page_ = nullptr;
     SystemUIController::Services seams_;
     BaseController* release_ = nullptr;
-    std::unique_ptr<engine::Window> window_;
+    testsupport::DriverWindowPtr window_;
     std::vector<SystemUIController::ReleaseRequest> requests_;
 };
 
@@ -240,16 +237,8 @@ TEST_F(SystemPageTest, RowsShowTheirValuesAndTheirDialogsAndPickersEditTheRecord
 
 // The pickers show pictures on the GPU: a (hidden) window.
 TEST_F(SystemPageTest, FileRowsPickInTheirFoldersAndTheNoneRowClears) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;
-#endif
-    engine::WindowOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window_ = engine::Window::Open(o, &error);
+    window_ = testsupport::OpenDriverWindow(false, &error);
     if (!window_) GTEST_SKIP() << "no GL window: " << error;
     window_->AttachTo(app_);
     ASSERT_NE(Open(), nullptr);

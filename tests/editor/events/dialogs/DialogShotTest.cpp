@@ -2,10 +2,6 @@
 // into the test-output folder ("dialogs/...png") for a person to look at.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <filesystem>
 
 #include "data/MapStores.h"
@@ -16,6 +12,7 @@
 #include "engine/Image.h"
 #include "engine/Window.h"
 #include "services/images/TextureLoader.h"
+#include "support/DriverWindow.h"
 
 namespace {
 
@@ -25,7 +22,7 @@ class DialogShot : public dialogtest::DialogTest {
         DialogTest::TearDown();
         window_.reset();
     }
-    std::unique_ptr<engine::Window> window_;
+    testsupport::DriverWindowPtr window_;
 };
 
 template <class M>
@@ -37,16 +34,8 @@ CommandRecord Rec(std::vector<int> parm, Text path = std::nullopt) {
 }
 
 TEST_F(DialogShot, VariableBranchAndAttributeDialogs) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;
-#endif
-    engine::WindowOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.vsync = false;
     std::string error;
-    window_ = engine::Window::Open(o, &error);
+    window_ = testsupport::OpenDriverWindow(false, &error);
     if (!window_) GTEST_SKIP() << "no GL window: " << error;
     window_->AttachTo(app_);
     TextureLoader::Register();

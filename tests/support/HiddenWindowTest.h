@@ -11,19 +11,24 @@
 
 namespace testsupport {
 
+// A hidden window of the size for a suite (the caller deletes it); the suite
+// fails without one.
+inline engine::Window* OpenSuiteWindow(int width, int height) {
+    engine::WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    engine::Window* window = engine::Window::Open(o, &error).release();
+    EXPECT_NE(window, nullptr) << error;
+    return window;
+}
+
 template <int W, int H>
 class HiddenWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = W;
-        o.height = H;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
+    static void SetUpTestSuite() { window_ = OpenSuiteWindow(W, H); }
     static void TearDownTestSuite() {
         delete window_;
         window_ = nullptr;

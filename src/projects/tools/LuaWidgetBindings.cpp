@@ -166,25 +166,41 @@ int ObjSetScroll(lua_State* L) {
 
 // ---- controllers ----
 
-// A controller is held by its component: the box finds it again by name on
-// every call, so a disposed component's controller answers nothing.
-struct ControllerBox {
+// A controller or a transition is held by its component: the box finds it
+// again by name on every call, so a disposed component's part answers nothing.
+struct PartBox {
     std::weak_ptr<ui::Object> owner;
     std::string name;
 };
 
+void PushPart(lua_State* L, ui::Component* owner, const std::string& name, const char* meta) {
+    void* memory = lua_newuserdata(L, sizeof(PartBox));
+    new (memory) PartBox{owner->shared_from_this(), name};
+    luaL_getmetatable(L, meta);
+    lua_setmetatable(L, -2);
+}
+
+// The live component holding the part at index, and the part's name.
+ui::Component* PartOwner(lua_State* L, int index, const char* meta, const std::string** name) {
+    auto* box = static_cast<PartBox*>(luaL_checkudata(L, index, meta));
+    auto* component = dynamic_cast<ui::Component*>(box->owner.lock().get());
+    *name = &box->name;
+    return component && !component->Disposed() ? component : nullptr;
+}
+
+int PartGc(lua_State* L) {
+    static_cast<PartBox*>(lua_touserdata(L, 1))->~PartBox();
+    return 0;
+}
+
 ui::Controller* CheckController(lua_State* L, int index) {
-    auto* box = static_cast<ControllerBox*>(luaL_checkudata(L, index, kControllerMeta));
-    auto owner = box->owner.lock();
-    auto* component = dynamic_cast<ui::Component*>(owner.get());
-    return component && !component->Disposed() ? component->GetController(box->name) : nullptr;
+    const std::string* name = nullptr;
+    ui::Component* owner = PartOwner(L, index, kControllerMeta, &name);
+    return owner ? owner->GetController(*name) : nullptr;
 }
 
 void PushController(lua_State* L, ui::Component* owner, const std::string& name) {
-    void* memory = lua_newuserdata(L, sizeof(ControllerBox));
-    new (memory) ControllerBox{owner->shared_from_this(), name};
-    luaL_getmetatable(L, kControllerMeta);
-    lua_setmetatable(L, -2);
+    PushPart(L, owner, name, kControllerMeta);
 }
 
 int ObjGetController(lua_State* L) {
@@ -266,11 +282,6 @@ int CtrlOnChanged(lua_State* L) {
             },
             0, nullptr);
     }));
-    return 0;
-}
-
-int ControllerGc(lua_State* L) {
-    static_cast<ControllerBox*>(luaL_checkudata(L, 1, kControllerMeta))->~ControllerBox();
     return 0;
 }
 
@@ -464,17 +475,10 @@ int ObjRemoveEventListener(lua_State* L) {
 
 // ---- transitions ----
 
-// Like a controller, a transition is found again through its component.
-struct TransitionBox {
-    std::weak_ptr<ui::Object> owner;
-    std::string name;
-};
-
 ui::Transition* CheckTransition(lua_State* L, int index) {
-    auto* box = static_cast<TransitionBox*>(luaL_checkudata(L, index, kTransitionMeta));
-    auto owner = box->owner.lock();
-    auto* component = dynamic_cast<ui::Component*>(owner.get());
-    return component && !component->Disposed() ? component->GetTransition(box->name) : nullptr;
+    const std::string* name = nullptr;
+    ui::Component* owner = PartOwner(L, index, kTransitionMeta, &name);
+    return owner ? owner->GetTransition(*name) : nullptr;
 }
 
 int ObjGetTransition(lua_State* L) {
@@ -484,10 +488,7 @@ int ObjGetTransition(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    void* memory = lua_newuserdata(L, sizeof(TransitionBox));
-    new (memory) TransitionBox{component->shared_from_this(), name};
-    luaL_getmetatable(L, kTransitionMeta);
-    lua_setmetatable(L, -2);
+    PushPart(L, component, name, kTransitionMeta);
     return 1;
 }
 
@@ -547,11 +548,6 @@ int TransSetTimeScale(lua_State* L) {
     const lua_Number scale = luaL_checknumber(L, 2);
     if (t && std::isfinite(scale))
         t->SetTimeScale(static_cast<float>(std::clamp<lua_Number>(scale, 0.01, 100)));
-    return 0;
-}
-
-int TransitionGc(lua_State* L) {
-    static_cast<TransitionBox*>(luaL_checkudata(L, 1, kTransitionMeta))->~TransitionBox();
     return 0;
 }
 
@@ -722,14 +718,14 @@ void InstallWidgets(lua_State* L, int uiTable, Methods& objectMethods) {
               {"SetSelectedPage", CtrlSetSelectedPage},
               {"GetPageCount", CtrlGetPageCount},
               {"OnChanged", CtrlOnChanged}},
-             ControllerGc);
+             PartGc);
     MakeMeta(L, kTransitionMeta,
              {{"Play", TransPlay},
               {"PlayReverse", TransPlayReverse},
               {"Stop", TransStop},
               {"IsPlaying", TransIsPlaying},
               {"SetTimeScale", TransSetTimeScale}},
-             TransitionGc);
+             PartGc);
     lua_createtable(L, 0, static_cast<int>(std::size(kEventNames)));
     for (const auto& [name, type] : kEventNames) {
         lua_pushlstring(L, type.data(), type.size());

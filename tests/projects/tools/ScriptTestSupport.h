@@ -15,22 +15,14 @@
 #include "projects/tools/LuaBindings.h"
 #include "projects/tools/LuaManager.h"
 #include "services/images/GM.h"
+#include "support/HiddenWindowTest.h"
 
 namespace scripttest {
 
 template <class Base>
 class ScriptTest : public Base {
   protected:
-    static void SetUpTestSuite() {
-        engine::WindowOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        window_ = engine::Window::Open(o, &error).release();
-        ASSERT_NE(window_, nullptr) << error;
-    }
+    static void SetUpTestSuite() { window_ = testsupport::OpenSuiteWindow(64, 64); }
     static void TearDownTestSuite() {
         delete window_;
         window_ = nullptr;

@@ -79,8 +79,8 @@ void TwoHundredWalkingActors(benchmark::State& state) {
         engine::Scene scene(&app);
         GameLaunch::Load();  // the run's character material, as a game run has it
         SingleData::Reset();
-        SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
-        SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+        SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
+        SingleData::stuffs = std::make_shared<RecordList<MapElementModel>>();
 
         FakeHud hud;
         FakeMaps maps;

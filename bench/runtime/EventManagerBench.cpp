@@ -23,8 +23,8 @@ struct World {
 
     explicit World(MapInfoModel map) {
         SingleData::Reset();
-        SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
-        SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+        SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
+        SingleData::stuffs = std::make_shared<RecordList<MapElementModel>>();
         save->variables.assign(100, 0);
         save->switches.assign(100, 0);
         save->mapID = map.MapID;

@@ -35,24 +35,24 @@ void HundredFightingEnemies(benchmark::State& state) {
     app.GetClock().SetFixedFrameTime(1.0 / 60);
     engine::Scene scene(&app);
     SingleData::Reset();
-    SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
-    SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+    SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
+    SingleData::stuffs = std::make_shared<RecordList<MapElementModel>>();
     SingleData::system = std::make_shared<SystemModel>();
     SingleData::system->CheckData();
     SingleData::system->menuSwitch.assign(7, true);  // the hero cannot die
     CareerModel career;
     career.id = 0;
-    SingleData::careers = std::make_shared<std::vector<CareerModel>>(1, career);
+    SingleData::careers = std::make_shared<RecordList<CareerModel>>(1, career);
     RoleModel role;
     role.id = 0;
     role.careerid = 0;
     role.elevel = 10;
     role.CheckData();
-    SingleData::roles = std::make_shared<std::vector<RoleModel>>(1, role);
+    SingleData::roles = std::make_shared<RecordList<RoleModel>>(1, role);
     WeaponModel claws;
     claws.id = 0;
     claws.parm = {0, 1, 0, 0, 0, 0, -1, -1, -1, 1, 10, 20, 1};
-    SingleData::weapons = std::make_shared<std::vector<WeaponModel>>(1, claws);
+    SingleData::weapons = std::make_shared<RecordList<WeaponModel>>(1, claws);
     EnemyModel enemy;
     enemy.id = 0;
     enemy.weaponid = 0;
@@ -62,7 +62,7 @@ void HundredFightingEnemies(benchmark::State& state) {
                     {2, 2, 60, 10, 1, 0, 1, 1},   // strike him on the next cell
                     {4, 1, 10, 30, 90, 1},        // wander while unhurt
                     {0, 3, 10, 30, 2}};           // the page's movement while switch 2 is on
-    SingleData::enemys = std::make_shared<std::vector<EnemyModel>>(1, enemy);
+    SingleData::enemys = std::make_shared<RecordList<EnemyModel>>(1, enemy);
 
     FakeHud hud;
     FakeMaps maps;
@@ -76,7 +76,7 @@ void HundredFightingEnemies(benchmark::State& state) {
         e.Id = i + 1;
         e.Pos = (i % 10) * 4 + (i / 10) * 4 * 40 + 1;
         e.tag = 0;
-        e.PageList = std::vector<EventPageModel>(1);
+        e.PageList = RecordList<EventPageModel>(1);
         map.MapEventList.push_back(std::move(e));
     }
     RuntimePorts ports;

@@ -54,8 +54,8 @@ void HudFrame(benchmark::State& state, bool typing) {
     maps.maps[1] = map;
     SingleData::system = std::make_shared<SystemModel>();
     SingleData::system->StartMapID = 1;
-    SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
-    SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+    SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
+    SingleData::stuffs = std::make_shared<RecordList<MapElementModel>>();
     GameRunUICtrl::SetWorldFactory([&maps] { return std::make_unique<BenchWorld>(maps); });
     auto* hud = GameBaseUICtrl::CreateK<GameRunUICtrl>(GameRunUICtrl::Info{});
     StateManager::Instance()->Push(hud);

@@ -213,7 +213,7 @@ struct BulletModel : IDModel {
 };
 
 struct RoleListModel {
-    std::vector<RoleModel> roleList = std::vector<RoleModel>(1);
+    RecordList<RoleModel> roleList = RecordList<RoleModel>(1);
     template <class V>
     void Fields(V& v) {
         v("roleList", roleList);
@@ -221,7 +221,7 @@ struct RoleListModel {
 };
 
 struct GoodsListModel {
-    std::vector<GoodsModel> goodslist;
+    RecordList<GoodsModel> goodslist;
     template <class V>
     void Fields(V& v) {
         v("goodslist", goodslist);
@@ -229,7 +229,7 @@ struct GoodsListModel {
 };
 
 struct WeaponListModel {
-    std::vector<WeaponModel> weapons;
+    RecordList<WeaponModel> weapons;
     template <class V>
     void Fields(V& v) {
         v("weapons", weapons);
@@ -238,7 +238,7 @@ struct WeaponListModel {
 };
 
 struct ArmorListModel {
-    std::vector<ArmorModel> armors;
+    RecordList<ArmorModel> armors;
     template <class V>
     void Fields(V& v) {
         v("armors", armors);
@@ -246,7 +246,7 @@ struct ArmorListModel {
 };
 
 struct CareerListModel {
-    std::vector<CareerModel> careers;
+    RecordList<CareerModel> careers;
     template <class V>
     void Fields(V& v) {
         v("careers", careers);
@@ -254,7 +254,7 @@ struct CareerListModel {
 };
 
 struct EnemyListModel {
-    std::vector<EnemyModel> enemies;
+    RecordList<EnemyModel> enemies;
     template <class V>
     void Fields(V& v) {
         v("enemies", enemies);
@@ -263,7 +263,7 @@ struct EnemyListModel {
 };
 
 struct AnimationListModel {
-    std::vector<AnimationModel> animations;
+    RecordList<AnimationModel> animations;
     template <class V>
     void Fields(V& v) {
         v("animations", animations);
@@ -271,7 +271,7 @@ struct AnimationListModel {
 };
 
 struct BulletListModel {
-    std::vector<BulletModel> bullets;
+    RecordList<BulletModel> bullets;
     template <class V>
     void Fields(V& v) {
         v("bullets", bullets);

@@ -57,7 +57,7 @@ struct MapElementModel {
     Text Name;
     int tag = -1;
     int link = -1;
-    std::optional<std::vector<EventPageModel>> PageList = std::vector<EventPageModel>{};
+    std::optional<RecordList<EventPageModel>> PageList = RecordList<EventPageModel>{};
 
     template <class V>
     void Fields(V& v) {
@@ -86,7 +86,7 @@ struct CommonEvModel : IDModel {
 
 // The root of "commonevent.json"; starts with one common event of id 0.
 struct CommonEvListModel {
-    std::vector<CommonEvModel> CommonevList = std::vector<CommonEvModel>(1);
+    RecordList<CommonEvModel> CommonevList = RecordList<CommonEvModel>(1);
 
     template <class V>
     void Fields(V& v) {
@@ -96,7 +96,7 @@ struct CommonEvListModel {
 
 // The root of "stuffs.json": the templates and the counter of template ids.
 struct StuffListModel {
-    std::vector<MapElementModel> stuffs;
+    RecordList<MapElementModel> stuffs;
     int i = 0;
 
     template <class V>

@@ -21,7 +21,7 @@ struct MapInfoModel {
     int TileID = 0;
     Text FarImg;
     Text music;
-    std::vector<MapElementModel> MapEventList;
+    RecordList<MapElementModel> MapEventList;
     std::optional<std::vector<std::vector<int>>> MapTileList;
     std::optional<std::vector<std::vector<int>>> md;
 

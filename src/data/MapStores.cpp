@@ -253,9 +253,10 @@ bool EventDataServer::AddEvent(MapElementModel event) {
     return true;
 }
 
-MapElementModel* EventDataServer::GetElementModel(int pos) {
-    for (auto& event : Data->MapEventList) {
-        if (event.Pos == pos) return &event;
+std::shared_ptr<MapElementModel> EventDataServer::GetElementModel(int pos) {
+    auto& events = Data->MapEventList;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].Pos == pos) return events.Share(i);
     }
     return nullptr;
 }
@@ -286,7 +287,7 @@ bool EventDataServer::Remove(int pos) {
 }
 
 bool EventDataServer::Copy(int pos) {
-    const MapElementModel* event = GetElementModel(pos);
+    const auto event = GetElementModel(pos);
     if (!event) return false;
     SingleData::eventcopy = DeepCopy::DeepClone(*event);
     return true;

@@ -89,11 +89,11 @@ class EventDataServer : public IData {
     static std::shared_ptr<MapInfoModel> GetMapInfo(const std::string& path);
     static std::shared_ptr<EventDataServer> NewDataServer(const std::string& path);
 
-    std::vector<MapElementModel>& eventList() { return Data->MapEventList; }
+    RecordList<MapElementModel>& eventList() { return Data->MapEventList; }
     // Replaces the event at the same cell or appends it; refused (false) for
     // an event without a valid id.
     bool AddEvent(MapElementModel event);
-    MapElementModel* GetElementModel(int pos);
+    std::shared_ptr<MapElementModel> GetElementModel(int pos);
     // The lowest unused event id from 1 to Width x Height - 1; -1 when all are used.
     int GetNewID() const;
     int MaxMapCount() const { return Data->Width * Data->Height; }

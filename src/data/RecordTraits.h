@@ -3,7 +3,7 @@
 // grammar shared by both JSON encodings, the readers, copy and equality:
 //   bool, integers, float, double, std::string,
 //   std::optional<X>        (absent: a null text, list or nested record),
-//   std::vector<X>, std::array<X, N>, std::map<std::string, X>,
+//   std::vector<X>, RecordList<X>, std::array<X, N>, std::map<std::string, X>,
 //   Poly<R>                 (a polymorphic record, null when absent),
 //   any record              (a struct with a Fields member template).
 #include <array>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Poly.h"
+#include "data/RecordList.h"
 
 // A text field that may be absent (null in a general file); most record texts
 // start absent.
@@ -39,6 +40,9 @@ template <class T>
 struct IsVectorT : std::false_type {};
 template <class X, class A>
 struct IsVectorT<std::vector<X, A>> : std::true_type {};
+// A list of rows that never move reads, writes, copies and compares as a plain list.
+template <class X>
+struct IsVectorT<RecordList<X>> : std::true_type {};
 template <class T>
 struct IsArrayT : std::false_type {};
 template <class X, std::size_t N>

@@ -105,7 +105,7 @@ struct ArchiveModel {
     std::vector<GoodsSaveInfo> weapons;
     std::vector<GoodsSaveInfo> armors;
     std::vector<EventModel> eventlist;
-    std::vector<ActorModel> actors;
+    RecordList<ActorModel> actors;
     std::vector<ImgModel> imgs;
     Text Bgm;
     Text Evn;

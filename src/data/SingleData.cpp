@@ -11,14 +11,13 @@
 
 namespace {
 // A list that lives as long as the root record that holds it.
-template <class Root, class T>
-std::shared_ptr<std::vector<T>> ListOf(const std::shared_ptr<Root>& root,
-                                       std::vector<T> Root::*member) {
-    return std::shared_ptr<std::vector<T>>(root, &((*root).*member));
+template <class Root, class L>
+std::shared_ptr<L> ListOf(const std::shared_ptr<Root>& root, L Root::*member) {
+    return std::shared_ptr<L>(root, &((*root).*member));
 }
 
 template <class T>
-std::string NameOr(const T* record, const std::string& fallback) {
+std::string NameOr(const std::shared_ptr<T>& record, const std::string& fallback) {
     return record ? record->name.value_or("") : fallback;
 }
 }  // namespace
@@ -83,7 +82,7 @@ void SingleData::Reset() {
     commandcopy.reset();
 }
 
-ItemModel* SingleData::GetItemInfo(int type, int id) {
+std::shared_ptr<ItemModel> SingleData::GetItemInfo(int type, int id) {
     switch (type) {
         case 0:
             return GetGood(id);
@@ -96,20 +95,16 @@ ItemModel* SingleData::GetItemInfo(int type, int id) {
     }
 }
 
-MapElementModel* SingleData::GetStuff(int id) {
+std::shared_ptr<MapElementModel> SingleData::GetStuff(int id) {
     if (!stuffs) return nullptr;
-    for (auto& stuff : *stuffs) {
-        if (stuff.Id == id) return &stuff;
+    for (std::size_t i = 0; i < stuffs->size(); ++i) {
+        if ((*stuffs)[i].Id == id) return stuffs->Share(i);
     }
     return nullptr;
 }
 
 std::shared_ptr<TilesetsModel> SingleData::GetTile(int id) {
-    if (tilesets) {
-        for (auto& tileset : *tilesets) {
-            if (tileset.id == id) return std::shared_ptr<TilesetsModel>(tilesets, &tileset);
-        }
-    }
+    if (auto found = GetItem(tilesets, id)) return found;
     auto stand_in = std::make_shared<TilesetsModel>();
     stand_in->SetTexture(std::nullopt);
     return stand_in;
@@ -139,7 +134,7 @@ std::string SingleData::GetComName(int id) {
 }
 
 std::string SingleData::GetStuffName(int id) {
-    const MapElementModel* stuff = GetStuff(id);
+    const auto stuff = GetStuff(id);
     return stuff ? stuff->Name.value_or("") : "";
 }
 
@@ -164,7 +159,7 @@ bool SingleData::IsVariable(int index) {
 
 int SingleData::GetPrince(int type, int id, int price) {
     if (price >= 0) return price;
-    const ItemModel* item = GetItemInfo(type, id);
+    const auto item = GetItemInfo(type, id);
     return item ? item->prince : 0;
 }
 
@@ -178,14 +173,15 @@ bool SingleData::IsCanEqui(int careerPos, int id, int type) {
     return false;
 }
 
-ActorModel* SingleData::GetActor(int roleId) {
+std::shared_ptr<ActorModel> SingleData::GetActor(int roleId) {
     if (!archve) return nullptr;
-    for (auto& member : archve->actors) {
-        if (member.id == roleId) return &member;
+    auto& party = archve->actors;
+    for (std::size_t i = 0; i < party.size(); ++i) {
+        if (party[i].id == roleId) return party.Share(i);
     }
-    const RoleModel* found = GetRole(roleId);
+    const auto found = GetRole(roleId);
     if (!found) return nullptr;
-    const CareerModel* job = GetCareer(found->careerid);
+    const auto job = GetCareer(found->careerid);
     if (!job) return nullptr;
     ActorModel member;
     member.id = roleId;
@@ -202,24 +198,11 @@ ActorModel* SingleData::GetActor(int roleId) {
         member.plus.push_back(0);
     }
     member.exp = member.level <= 0 ? 0 : CareerModel::ExpForLevel(job->exps, member.level + 1);
-    // The party list may move when it grows; the current hero's pointer follows it.
-    std::optional<int> currentId;
-    for (const auto& existing : archve->actors) {
-        if (&existing == actor.get()) currentId = existing.id;
-    }
-    archve->actors.push_back(std::move(member));
-    if (currentId) {
-        for (auto& existing : archve->actors) {
-            if (existing.id == *currentId) {
-                actor = std::shared_ptr<ActorModel>(archve, &existing);
-                break;
-            }
-        }
-    }
-    return &archve->actors.back();
+    party.push_back(std::move(member));
+    return party.Share(party.size() - 1);
 }
 
-ActorModel* SingleData::ChangeActor(int roleId) {
+std::shared_ptr<ActorModel> SingleData::ChangeActor(int roleId) {
     if (!archve) return nullptr;
     archve->roleID = roleId;
     if (roleId < 0) {
@@ -228,18 +211,15 @@ ActorModel* SingleData::ChangeActor(int roleId) {
         actor.reset();
         return nullptr;
     }
-    RoleModel* found = GetRole(roleId);
-    role = found ? std::shared_ptr<RoleModel>(roles, found) : nullptr;
+    role = GetRole(roleId);
     if (!role) return nullptr;
-    CareerModel* job = GetCareer(role->careerid);
-    career = job ? std::shared_ptr<CareerModel>(careers, job) : nullptr;
+    career = GetCareer(role->careerid);
     if (!career) {
         DataHooks::Toast("角色职业不能为空");
         return nullptr;
     }
-    ActorModel* member = GetActor(roleId);
-    actor = member ? std::shared_ptr<ActorModel>(archve, member) : nullptr;
-    return member;
+    actor = GetActor(roleId);
+    return actor;
 }
 
 std::array<int, 5> SingleData::ChangeEqui(int slot, int id) {
@@ -248,8 +228,8 @@ std::array<int, 5> SingleData::ChangeEqui(int slot, int id) {
     std::array<int, 5> equipment{-1, -1, -1, -1, -1};
     for (int i = 0; i < 5; ++i) equipment[i] = CheckedGet(actor->equis, i, -1);
     if (slot >= 0 && slot < 5) equipment[slot] = id;
-    const WeaponModel* weapon = equipment[0] >= 0 ? GetWeapon(equipment[0]) : nullptr;
-    std::array<const ArmorModel*, 4> worn{};
+    const auto weapon = equipment[0] >= 0 ? GetWeapon(equipment[0]) : nullptr;
+    std::array<std::shared_ptr<ArmorModel>, 4> worn{};
     for (int i = 1; i < 5; ++i) worn[i - 1] = equipment[i] >= 0 ? GetArmor(equipment[i]) : nullptr;
     for (int a = 0; a < 5; ++a) {
         long long value = 0;
@@ -257,7 +237,7 @@ std::array<int, 5> SingleData::ChangeEqui(int slot, int id) {
             value += CheckedGet(*row, actor->level, 0);
         value += CheckedGet(actor->plus, a, 0);
         if (weapon) value += CheckedGet(weapon->parm, a, 0);
-        for (const ArmorModel* armor : worn) {
+        for (const auto& armor : worn) {
             if (armor) value += CheckedGet(armor->parm, a, 0);
         }
         values[a] = static_cast<int>(value);

@@ -46,12 +46,12 @@ struct ComboItems {
 class SingleData {
   public:
     template <class T>
-    using List = std::shared_ptr<std::vector<T>>;
+    using List = std::shared_ptr<RecordList<T>>;
 
     // The open project, set by Load.
     static inline std::shared_ptr<SystemModel> system;
-    static inline List<std::string> switches;
-    static inline List<std::string> variables;
+    static inline std::shared_ptr<std::vector<std::string>> switches;
+    static inline std::shared_ptr<std::vector<std::string>> variables;
     static inline List<CommonEvModel> comeves;
     static inline List<GoodsModel> items;
     static inline List<ArmorModel> armors;
@@ -94,26 +94,28 @@ class SingleData {
     // Forgets everything, clipboards included (tests).
     static void Reset();
 
-    // The first record whose id equals the id; null when none does.
+    // The first record whose id equals the id, as the row's own shared
+    // ownership (it stays good after the row leaves its list); null when none
+    // does. No lookup hands out an address into a list.
     template <class T>
-    static T* GetItem(const List<T>& list, int id) {
+    static std::shared_ptr<T> GetItem(const List<T>& list, int id) {
         if (!list) return nullptr;
-        for (auto& record : *list) {
-            if (record.id == id) return &record;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if ((*list)[i].id == id) return list->Share(i);
         }
         return nullptr;
     }
-    static GoodsModel* GetGood(int id) { return GetItem(items, id); }
-    static WeaponModel* GetWeapon(int id) { return GetItem(weapons, id); }
-    static ArmorModel* GetArmor(int id) { return GetItem(armors, id); }
-    static EnemyModel* GetEnemy(int id) { return GetItem(enemys, id); }
-    static AnimationModel* GetAnimation(int id) { return GetItem(animations, id); }
-    static RoleModel* GetRole(int id) { return GetItem(roles, id); }
-    static CareerModel* GetCareer(int id) { return GetItem(careers, id); }
-    static BulletModel* GetBullet(int id) { return GetItem(bullets, id); }
+    static std::shared_ptr<GoodsModel> GetGood(int id) { return GetItem(items, id); }
+    static std::shared_ptr<WeaponModel> GetWeapon(int id) { return GetItem(weapons, id); }
+    static std::shared_ptr<ArmorModel> GetArmor(int id) { return GetItem(armors, id); }
+    static std::shared_ptr<EnemyModel> GetEnemy(int id) { return GetItem(enemys, id); }
+    static std::shared_ptr<AnimationModel> GetAnimation(int id) { return GetItem(animations, id); }
+    static std::shared_ptr<RoleModel> GetRole(int id) { return GetItem(roles, id); }
+    static std::shared_ptr<CareerModel> GetCareer(int id) { return GetItem(careers, id); }
+    static std::shared_ptr<BulletModel> GetBullet(int id) { return GetItem(bullets, id); }
     // Goods (0), weapon (1) or armor (2); null for another type.
-    static ItemModel* GetItemInfo(int type, int id);
-    static MapElementModel* GetStuff(int id);
+    static std::shared_ptr<ItemModel> GetItemInfo(int type, int id);
+    static std::shared_ptr<MapElementModel> GetStuff(int id);
     // The tileset with that id; otherwise a new record, not added to the
     // list, that shows the built-in empty tileset.
     static std::shared_ptr<TilesetsModel> GetTile(int id);
@@ -136,8 +138,10 @@ class SingleData {
     static int GetPrince(int type, int id, int price);
     // Whether the career at list position `careerPos` allows {type, id}.
     static bool IsCanEqui(int careerPos, int id, int type);
-    static ActorModel* GetActor(int roleId);
-    static ActorModel* ChangeActor(int roleId);
+    // The save's party member of that role, made from the role's starting
+    // values and added to the party when it has none yet.
+    static std::shared_ptr<ActorModel> GetActor(int roleId);
+    static std::shared_ptr<ActorModel> ChangeActor(int roleId);
     // The current hero's five attributes with equipment id in the slot.
     static std::array<int, 5> ChangeEqui(int slot, int id);
 

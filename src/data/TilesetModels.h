@@ -70,7 +70,7 @@ struct TilesetsModel : IDModel {
 };
 
 struct TilesetList {
-    std::vector<TilesetsModel> tilesetList;
+    RecordList<TilesetsModel> tilesetList;
     template <class V>
     void Fields(V& v) {
         v("tilesetList", tilesetList);

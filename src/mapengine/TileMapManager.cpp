@@ -260,8 +260,11 @@ void TileMapManager::RefreshHead() {
     MapGrid* grid = _eventMap.Get();
     if (!grid || !_mapdata) return;
     for (const MapElementModel& ev : _mapdata->MapEventList) {
-        const MapElementModel* source = &ev;
-        if (ev.link >= 0) source = SingleData::GetStuff(ev.link);
+        // A linked event shows its template's first page; the share keeps the
+        // template alive while it is read.
+        std::shared_ptr<const MapElementModel> linked;
+        if (ev.link >= 0) linked = SingleData::GetStuff(ev.link);
+        const MapElementModel* source = ev.link >= 0 ? linked.get() : &ev;
         if (!source) {
             grid->SetTileIcon(ev.Pos, "miss", 0);
             continue;

@@ -74,7 +74,7 @@ class CommandDisplayFixture : public DataFixture {
         chest.Id = 3;
         chest.Name = "chest";
         SingleData::stuffs =
-            std::make_shared<std::vector<MapElementModel>>(std::vector<MapElementModel>{chest});
+            std::make_shared<RecordList<MapElementModel>>(RecordList<MapElementModel>{chest});
         SingleData::mapdata = std::make_shared<MapInfoModel>();
         MapElementModel guard;
         guard.Id = 1;
@@ -83,7 +83,7 @@ class CommandDisplayFixture : public DataFixture {
     }
     template <class T>
     static SingleData::List<T> Named(std::vector<std::string> names) {
-        auto list = std::make_shared<std::vector<T>>();
+        auto list = std::make_shared<RecordList<T>>();
         for (std::size_t i = 0; i < names.size(); ++i) {
             T record;
             record.id = static_cast<int>(i);

@@ -188,7 +188,7 @@ TEST_F(ProjectFixture, TheHeroComesFromTheRoleAndItsCareer) {
     WriteProject();
     SingleData::Load();
     SingleData::archve = std::make_shared<ArchiveModel>();
-    ActorModel* ann = SingleData::ChangeActor(0);
+    auto ann = SingleData::ChangeActor(0);
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(SingleData::archve->roleID, 0);
     EXPECT_EQ(ann->level, 4);
@@ -209,7 +209,7 @@ TEST_F(ProjectFixture, TheHeroComesFromTheRoleAndItsCareer) {
     // A role whose career is missing.
     EXPECT_EQ(SingleData::ChangeActor(1), nullptr);
     EXPECT_EQ(toasts, (std::vector<std::string>{"角色职业不能为空"}));
-    EXPECT_EQ(SingleData::actor.get(), ann);
+    EXPECT_EQ(SingleData::actor, ann);
 
     // A new party member does not leave the current hero's pointer behind.
     SingleData::roles->at(1).careerid = 0;

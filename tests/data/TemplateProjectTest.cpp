@@ -146,7 +146,7 @@ TEST_F(TemplateProjectTest, ReferencesPointAtExistingRecordsFilesAndCells) {
             if (allowed.type == 0) {
                 EXPECT_TRUE(SingleData::GetWeapon(allowed.id)) << *c.name;
             } else {
-                const ArmorModel* armor = SingleData::GetArmor(allowed.id);
+                const auto armor = SingleData::GetArmor(allowed.id);
                 ASSERT_TRUE(armor) << *c.name;
                 EXPECT_EQ(armor->part, allowed.type)
                     << *c.name << " allows an armour in a slot it does not fit";
@@ -155,7 +155,7 @@ TEST_F(TemplateProjectTest, ReferencesPointAtExistingRecordsFilesAndCells) {
     }
     for (const auto& r : *SingleData::roles)
         for (int s = 1; s < 5; ++s) {
-            if (const ArmorModel* armor = SingleData::GetArmor(r.equips[s].id)) {
+            if (const auto armor = SingleData::GetArmor(r.equips[s].id)) {
                 EXPECT_EQ(armor->part, s) << *r.name;
             }
         }

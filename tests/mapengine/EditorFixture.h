@@ -72,7 +72,7 @@ class EditorFixture : public testsupport::HiddenWindowTest<kWindowW, kWindowH> {
         std::filesystem::create_directories(Config::DataLibFolder());
         GM::TextureDispose();
         WriteTileset();
-        SingleData::tilesets = std::make_shared<std::vector<TilesetsModel>>();
+        SingleData::tilesets = std::make_shared<RecordList<TilesetsModel>>();
         TilesetsModel t;
         t.id = 1;
         t.path = "ground.png";

@@ -65,7 +65,7 @@ class SceneMapDrawTest : public testsupport::HiddenWindowTest<64, 64> {
         GM::TextureDispose();
         WriteTileset();
         WriteBackdrop();
-        SingleData::tilesets = std::make_shared<std::vector<TilesetsModel>>();
+        SingleData::tilesets = std::make_shared<RecordList<TilesetsModel>>();
         TilesetsModel t;
         t.id = 4;
         t.path = "fixture.png";

@@ -79,7 +79,7 @@ TEST_F(ReleaseUtilTest, LinkedEventsTakeTheirTemplatesPagesAndMissingTemplatesAd
     EventPageModel page;
     page.HeadPath = "guard.png";
     page.CommandList.push_back(Sound(1, 0, "wind.ogg"));
-    stuff.PageList = std::vector<EventPageModel>{page};
+    stuff.PageList = RecordList<EventPageModel>{page};
     SingleData::stuffs->push_back(stuff);
 
     MapInfoModel map;

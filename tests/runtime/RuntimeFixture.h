@@ -49,8 +49,8 @@ class Game : public ::testing::Test {
 
     void SetUp() override {
         SingleData::Reset();
-        SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
-        SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+        SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
+        SingleData::stuffs = std::make_shared<RecordList<MapElementModel>>();
         Config::isDebug = false;
         save = std::make_shared<ArchiveModel>();
         save->variables.assign(20, 0);

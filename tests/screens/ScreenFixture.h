@@ -92,8 +92,8 @@ class ScreenTest : public ::testing::Test {
         SingleData::system = std::make_shared<SystemModel>();
         SingleData::system->StartMapID = 1;
         SingleData::system->StartPos = 9;
-        SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
-        SingleData::stuffs = std::make_shared<std::vector<MapElementModel>>();
+        SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
+        SingleData::stuffs = std::make_shared<RecordList<MapElementModel>>();
         world_.maps.maps[1] = MapInfoModel(8, 8, 0, 1, "", "");
         GameRunUICtrl::SetWorldFactory([this] { return std::make_unique<FakeWorld>(world_); });
         PopupManager::SetCompoment([this](const std::string& text) {

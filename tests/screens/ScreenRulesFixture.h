@@ -38,9 +38,9 @@ class ScreenRules : public ::testing::Test {
         DataClock::SetSource([this] { return pinned_; });
         save = std::make_shared<ArchiveModel>();
         SingleData::archve = save;
-        SingleData::items = std::make_shared<std::vector<GoodsModel>>();
-        SingleData::weapons = std::make_shared<std::vector<WeaponModel>>();
-        SingleData::armors = std::make_shared<std::vector<ArmorModel>>();
+        SingleData::items = std::make_shared<RecordList<GoodsModel>>();
+        SingleData::weapons = std::make_shared<RecordList<WeaponModel>>();
+        SingleData::armors = std::make_shared<RecordList<ArmorModel>>();
     }
     void TearDown() override { Reset(); }
     static void Reset() {

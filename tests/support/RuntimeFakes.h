@@ -66,7 +66,7 @@ class FakeActor : public MapActor {
 class FakeFactory : public ActorFactory {
   public:
     std::vector<std::shared_ptr<FakeActor>> made;
-    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, const EnemyModel*) override {
+    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, std::shared_ptr<const EnemyModel>) override {
         made.push_back(std::make_shared<FakeActor>());
         return made.back();
     }
@@ -290,7 +290,7 @@ inline EventPageModel Page(int execute, CommandList list) {
     page.CommandList = std::move(list);
     return page;
 }
-inline MapElementModel Event(int id, int pos, std::vector<EventPageModel> pages) {
+inline MapElementModel Event(int id, int pos, RecordList<EventPageModel> pages) {
     MapElementModel e;
     e.Id = id;
     e.Pos = pos;

@@ -132,7 +132,7 @@ EventPageModel Page(const std::string& sheet, int execute, CommandList commands)
 }
 
 MapElementModel Event(int id, int x, int y, int width, const std::string& name,
-                      std::vector<EventPageModel> pages) {
+                      RecordList<EventPageModel> pages) {
     MapElementModel e;
     e.Id = id;
     e.Pos = x + y * width;

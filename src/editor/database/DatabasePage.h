@@ -114,6 +114,17 @@ class DatabasePage : public DatabasePageBase {
             return nullptr;
         return &(*records)[static_cast<std::size_t>(lastIndex)];
     }
+    // The row the form shows, kept by whatever answers later (a pop-up's
+    // result): Resolve gives it back only while it is still in the table and
+    // still the one shown, so a late answer never lands in another record.
+    RowHandle<Record> ShownRow() const {
+        if (!records || lastIndex < 0 || lastIndex >= static_cast<int>(records->size())) return {};
+        return records->HandleOf(static_cast<std::size_t>(lastIndex));
+    }
+    Record* Resolve(const RowHandle<Record>& kept) {
+        const auto row = kept.Get();
+        return row && row.get() == currentModel() ? row.get() : nullptr;
+    }
 
     // The list's selected row moved: the form goes into the record shown so
     // far, then shows the selected one.

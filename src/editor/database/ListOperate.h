@@ -58,7 +58,7 @@ class ListOperateStatic {
 template <class T>
 class ListOperate {
   public:
-    using List = std::shared_ptr<std::vector<T>>;
+    using List = std::shared_ptr<RecordList<T>>;
 
     ListOperate(ui::List* list, ui::Object* add, ui::Object* sub, ui::TextField* text,
                 std::function<void()> call, std::function<void()> refresh)

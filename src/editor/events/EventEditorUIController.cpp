@@ -35,7 +35,7 @@ EventEditorUIController* EventEditorUIController::Inst(MapElementModel data, Cal
     return editor;
 }
 
-std::vector<EventPageModel>& EventEditorUIController::Pages() {
+RecordList<EventPageModel>& EventEditorUIController::Pages() {
     if (!emodel.PageList) emodel.PageList.emplace();
     return *emodel.PageList;
 }
@@ -160,7 +160,8 @@ void EventEditorUIController::ShowList() {
     ::CommandList* list = commandList();
     if (!list) return;
     // The page panel stays open over a new page's list; only the menu closes.
-    listView.ShowList(*list, CommandDataServer::EventType::Local);
+    listView.ShowList(*list, CommandDataServer::EventType::Local,
+                      Pages().Share(static_cast<std::size_t>(pageIndex)));
     RefreshPopView();
     if (EventPageModel* page = pageModel())
         RefreshHeadView(page->HeadPath.value_or(""), page->HeadIndex);

@@ -68,7 +68,7 @@ class EventEditorUIController : public BaseController {
     void OnPlus(ui::EventContext& ctx);
     void RedrawPages(int highlight);
     int PageCount() const;
-    std::vector<EventPageModel>& Pages();
+    RecordList<EventPageModel>& Pages();
     void Wire(bool on);
     bool entered_ = false;
 };

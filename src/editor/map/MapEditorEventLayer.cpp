@@ -94,12 +94,12 @@ void MapEditorUIController::OpenEditor(const MapElementModel& event, int link, b
 
 void MapEditorUIController::Click_MapElement(int index) {
     if (index < 0 || IsHeroPos(index) || !eventdata) return;
-    if (MapElementModel* event = eventdata->GetElementModel(index)) {
+    if (auto event = eventdata->GetElementModel(index)) {
         if (event->link < 0) {
             OpenEditor(DeepCopy::CopyOjbect(*event), 0, false);
             return;
         }
-        const MapElementModel* stuff = SingleData::GetStuff(event->link);
+        const auto stuff = SingleData::GetStuff(event->link);
         if (!stuff) {
             PopupManager::ShowMessage(EventConst::CantEditTempLost, true);
             return;
@@ -126,7 +126,7 @@ void MapEditorUIController::Click_MapElement(int index) {
     fresh.Name = std::string(name);
     fresh.tag = -1;
     fresh.link = -1;
-    fresh.PageList = std::vector<EventPageModel>{EventPageModel()};
+    fresh.PageList = RecordList<EventPageModel>{EventPageModel()};
     OpenEditor(fresh, 0, false);
 }
 
@@ -146,7 +146,7 @@ void MapEditorUIController::StuffCallBack(const ScreenData& result) {
     if (!returned || !eventdata) return;
     MapElementModel copy = *returned;
     if (lastPressIndex != -1) {
-        MapElementModel* event = eventdata->GetElementModel(lastPressIndex);
+        const auto event = eventdata->GetElementModel(lastPressIndex);
         if (!event) return;
         event->Name = copy.Name;
         if (copy.link < 0) {
@@ -157,7 +157,7 @@ void MapEditorUIController::StuffCallBack(const ScreenData& result) {
             ShowHeads();
             return;
         }
-        const MapElementModel* stuff = SingleData::GetStuff(copy.link);
+        const auto stuff = SingleData::GetStuff(copy.link);
         if (!stuff) return;
         copy.Name = stuff->Name;
         copy.Id = stuff->Id;
@@ -327,7 +327,7 @@ void MapEditorUIController::DragStop_MapElement(int index) {
     }
     if (!eventdata || lastPressIndex < 0) return;
     const bool hero = IsHeroPos(lastPressIndex);
-    MapElementModel* event = hero ? nullptr : eventdata->GetElementModel(lastPressIndex);
+    const auto event = hero ? nullptr : eventdata->GetElementModel(lastPressIndex);
     const float listTop = view && view->m_elist ? view->m_elist->Y() : kTemplateZoneY;
     if (event && PointerInPanel().y > listTop) {
         if (event->link >= 0) {
@@ -458,7 +458,7 @@ void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
     placed.Id = id;
     placed.link = stuff->Id;
     placed.Name = stuff->Name;
-    placed.PageList = std::vector<EventPageModel>{};
+    placed.PageList = RecordList<EventPageModel>{};
     lasttemp = -1;
     if (eventdata->AddEvent(placed)) ShowHeads();
 }

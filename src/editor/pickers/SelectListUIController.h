@@ -26,7 +26,7 @@ class SelectListUIController : public PickerBase {
     // Opens the picker over the records with the entry of `id` preselected;
     // the callback gets the picked entry (an IDModel) or nothing.
     template <class T>
-    static SelectListUIController* AddUI(int id, const std::shared_ptr<std::vector<T>>& list,
+    static SelectListUIController* AddUI(int id, const std::shared_ptr<RecordList<T>>& list,
                                          Callback callback, const std::string& nilname) {
         std::vector<IDModel> entries;
         if (!nilname.empty()) entries.push_back(IDModel{-1, nilname});
@@ -36,7 +36,7 @@ class SelectListUIController : public PickerBase {
     }
     template <class T>
     static SelectListUIController* AddUI(ui::Object* button,
-                                         const std::shared_ptr<std::vector<T>>& list,
+                                         const std::shared_ptr<RecordList<T>>& list,
                                          const std::string& nilname) {
         std::weak_ptr<ui::Object> target;
         if (button) target = button->weak_from_this();

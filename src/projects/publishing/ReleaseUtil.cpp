@@ -131,7 +131,7 @@ void ReleaseUtil::AddEventFile(const CommandList& commands, List& list) const {
     }
 }
 
-void ReleaseUtil::GetComeveFile(const std::vector<CommonEvModel>& comeves, List& list) const {
+void ReleaseUtil::GetComeveFile(const RecordList<CommonEvModel>& comeves, List& list) const {
     for (const auto& comeve : comeves) AddEventFile(comeve.commandList, list);
 }
 
@@ -141,11 +141,12 @@ void ReleaseUtil::GetMapUseFile(const std::string& mapPath, List& list) const {
     Add(list, parallax_, map->FarImg);
     Add(list, bgm_, map->music);
     for (const auto& event : map->MapEventList) {
-        const MapElementModel* source = &event;
+        std::shared_ptr<const MapElementModel> linked;
         if (event.link >= 0) {
-            source = SingleData::GetStuff(event.link);
-            if (!source) continue;
+            linked = SingleData::GetStuff(event.link);
+            if (!linked) continue;
         }
+        const MapElementModel* source = linked ? linked.get() : &event;
         if (!source->PageList) continue;
         for (const auto& page : *source->PageList) {
             if (page.HeadPath && !page.HeadPath->empty()) Add(list, character_, page.HeadPath);

@@ -33,7 +33,7 @@ class ReleaseUtil {
     // An entry may repeat, and one with no file name names only its folder.
     List GetUseFile() const;
     void GetMapUseFile(const std::string& mapPath, List& list) const;
-    void GetComeveFile(const std::vector<CommonEvModel>& comeves, List& list) const;
+    void GetComeveFile(const RecordList<CommonEvModel>& comeves, List& list) const;
     void AddEventFile(const CommandList& commands, List& list) const;
 
     // Builds the project's folder tree under destination and copies the used

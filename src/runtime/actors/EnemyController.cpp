@@ -53,7 +53,7 @@ int EnemyController::Camp() const {
     return enemy_ ? enemy_->camp : 1;
 }
 
-void EnemyController::SetData(const EnemyModel* record) {
+void EnemyController::SetData(std::shared_ptr<const EnemyModel> record) {
     if (!record) {
         isDead_ = true;
         return;
@@ -150,7 +150,7 @@ void EnemyController::PlayerGetStuff() {
         if (!(Rng().Value() < 1.0f / static_cast<float>(drop.denominator))) continue;
         if (drop.kind < 0) continue;
         const int type = drop.kind - 1;
-        if (const ItemModel* item = SingleData::GetItemInfo(type, drop.id)) {
+        if (const auto item = SingleData::GetItemInfo(type, drop.id)) {
             if (world_.hud) world_.hud->StackMessage(item->name.value_or("") + " *1");
         }
         if (archive) archive->AddCheck(type, drop.id, 1);

@@ -20,8 +20,8 @@ class EnemyController : public RoleController {
     using EventBaseController::SetData;
     // Sets the enemy up from its record; null (the tag names no record) makes a
     // dead enemy without a bar.
-    void SetData(const EnemyModel* record);
-    const EnemyModel* enemy() const { return enemy_; }
+    void SetData(std::shared_ptr<const EnemyModel> record);
+    const EnemyModel* enemy() const { return enemy_.get(); }
 
     int MaxHp() const override;
     int Attack() const override;
@@ -68,7 +68,7 @@ class EnemyController : public RoleController {
     RoleController* LiveTarget() const;
     int StatWithWeapon(int index) const;
 
-    const EnemyModel* enemy_ = nullptr;
+    std::shared_ptr<const EnemyModel> enemy_;
     std::unique_ptr<HpBar> hpui;
     RoleController* tar = nullptr;
     BehaviourChoice choice_;

@@ -5,7 +5,7 @@
 
 SceneActorFactory::Maker FighterFactory::EnemyMaker(const FightWorld* world) {
     return [world](engine::SceneObject& object, const MapElementModel& event,
-                   const EnemyModel* enemy) -> EventBaseController* {
+                   std::shared_ptr<const EnemyModel> enemy) -> EventBaseController* {
         if (event.tag < 0) return nullptr;
         auto* fighter = object.AddComponent<EnemyController>();
         if (world) fighter->SetWorld(*world);

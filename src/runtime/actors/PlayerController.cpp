@@ -48,7 +48,7 @@ PlayerController::Stats PlayerController::GetActAttr(const ActorModel* actor,
     }
     const int weaponId = CheckedGet(actor->equis, 0, -1);
     wep_ = weaponId >= 0 ? SingleData::GetWeapon(weaponId) : nullptr;
-    std::array<const ArmorModel*, 4> armour{};
+    std::array<std::shared_ptr<const ArmorModel>, 4> armour{};
     for (int slot = 1; slot <= 4; ++slot) {
         const int id = CheckedGet(actor->equis, slot, -1);
         armour[static_cast<std::size_t>(slot - 1)] = id >= 0 ? SingleData::GetArmor(id) : nullptr;
@@ -59,7 +59,7 @@ PlayerController::Stats PlayerController::GetActAttr(const ActorModel* actor,
             value += CheckedGet(*row, actor->level, 0);
         value += CheckedGet(actor->plus, i, 0);
         if (wep_) value += CheckedGet(wep_->parm, i, 0);
-        for (const ArmorModel* part : armour) {
+        for (const auto& part : armour) {
             if (part) value += CheckedGet(part->parm, i, 0);
         }
         stats[static_cast<std::size_t>(i)] = ClampToInt(value);
@@ -128,14 +128,14 @@ void PlayerController::AddSubPow(int index, int value) {
 }
 
 void PlayerController::ChangeModel(int id) {
-    const RoleModel* role = SingleData::GetRole(id);
+    const auto role = SingleData::GetRole(id);
     if (!role) {
         SetSprite(std::nullopt);
         SingleData::ChangeActor(-1);
         ShowEmptyHero();
         return;
     }
-    ActorModel* actor = SingleData::ChangeActor(id);
+    const auto actor = SingleData::ChangeActor(id);
     if (!actor) {
         ShowEmptyHero();
         return;
@@ -151,7 +151,7 @@ void PlayerController::ChangeModel(int id) {
 
 void PlayerController::ChangeSkin(const std::string& path) {
     if (!SingleData::archve) return;
-    ActorModel* actor = SingleData::GetActor(SingleData::archve->roleID);
+    auto actor = SingleData::GetActor(SingleData::archve->roleID);
     if (!actor) return;
     actor->path = path;
     TakeSheet(path);

@@ -112,8 +112,7 @@ void RoleController::MakeHurt() {
 
 void RoleController::BulletLaunch() {
     if (!wep_) return;
-    const BulletModel* bullet =
-        SingleData::GetBullet(CheckedGet(wep_->parm, kDownStrikeOrBullet, -1));
+    const auto bullet = SingleData::GetBullet(CheckedGet(wep_->parm, kDownStrikeOrBullet, -1));
     if (!bullet || !bullet->path || bullet->path->empty()) return;
     if (!AllowFire(*bullet)) return;
     std::array<float, kMaxBulletsPerShot> angles{};

@@ -49,7 +49,7 @@ class RoleController : public EventController, public FighterValues, public ICom
     int Agility() const override { return 0; }
     int Luck() const override { return 0; }
     int Camp() const override { return 0; }
-    const WeaponModel* Weapon() const override { return wep_; }
+    const WeaponModel* Weapon() const override { return wep_.get(); }
     void AddSubHp(int) override {}
     void FullHp() override {}
 
@@ -100,7 +100,7 @@ class RoleController : public EventController, public FighterValues, public ICom
 
     int HP_ = 0;
     bool isDead_ = false;
-    const WeaponModel* wep_ = nullptr;
+    std::shared_ptr<const WeaponModel> wep_;
     FightWorld world_;
 
   private:

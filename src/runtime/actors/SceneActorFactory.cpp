@@ -63,7 +63,7 @@ void SceneActorFactory::Connect(EventBaseController& actor, EventManager* manage
 }
 
 std::shared_ptr<MapActor> SceneActorFactory::CreateActor(const MapElementModel& event, int index,
-                                                         const EnemyModel* enemy) {
+                                                         std::shared_ptr<const EnemyModel> enemy) {
     engine::SceneObject* object = MakeActorObject("event" + std::to_string(event.Id));
     if (!object) return nullptr;
     EventBaseController* actor = maker_ ? maker_(*object, event, enemy) : nullptr;

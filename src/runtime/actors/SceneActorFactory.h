@@ -20,7 +20,7 @@ class SceneActorFactory : public ActorFactory {
     // Makes the actor component of an event on its object; the default makes a plain
     // EventController. Fighting actors replace it (an enemy record is given then).
     using Maker = std::function<EventBaseController*(
-        engine::SceneObject& object, const MapElementModel& event, const EnemyModel* enemy)>;
+        engine::SceneObject& object, const MapElementModel& event, std::shared_ptr<const EnemyModel> enemy)>;
 
     explicit SceneActorFactory(MapSource* maps = nullptr) : maps_(maps) {}
 
@@ -31,7 +31,7 @@ class SceneActorFactory : public ActorFactory {
 
     // Null when there is no scene to put the actor in.
     std::shared_ptr<MapActor> CreateActor(const MapElementModel& event, int index,
-                                          const EnemyModel* enemy) override;
+                                          std::shared_ptr<const EnemyModel> enemy) override;
 
     // Gives an actor the manager's tests, the map's passability and path finding, the
     // HUD's run state, the hero and the random service (the HUD wires its hero so).

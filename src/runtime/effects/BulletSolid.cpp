@@ -129,8 +129,8 @@ void BulletSolid::AttackHit() {
 }
 
 void BulletSolid::PlayHit() {
-    const AnimationModel* hit = SingleData::GetAnimation(Para(kHitAnimation, -1));
+    const auto hit = SingleData::GetAnimation(Para(kHitAnimation, -1));
     if (!hit) return;
     core::Vec3 at = Object()->Position() + dir * 0.2f;
-    if (AnimationPool* animations = AnimationPool::Inst()) animations->PlayAnimation(hit, at, 1);
+    if (AnimationPool* animations = AnimationPool::Inst()) animations->PlayAnimation(hit.get(), at, 1);
 }

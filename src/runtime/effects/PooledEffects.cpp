@@ -17,7 +17,7 @@ PooledEffects::~PooledEffects() {
 
 void PooledEffects::PlayAnimation(int animationId, core::Vec3 world, int facing) {
     if (AnimationPool* pool = AnimationPool::Inst())
-        pool->PlayAnimation(SingleData::GetAnimation(animationId), world, facing);
+        pool->PlayAnimation(SingleData::GetAnimation(animationId).get(), world, facing);
 }
 
 void PooledEffects::StopBullets() {

@@ -110,7 +110,7 @@ void EventManager::LoadScene(std::shared_ptr<MapInfoModel> mapInfo,
     for (std::size_t i = 0; i < mapdata->MapEventList.size(); ++i) {
         MapElementModel& event = mapdata->MapEventList[i];
         if (event.link >= 0) {
-            const MapElementModel* stuff = SingleData::GetStuff(event.link);
+            const auto stuff = SingleData::GetStuff(event.link);
             if (!stuff) {
                 if (ports_.hud) ports_.hud->Toast("模版丢失");
                 complete = false;
@@ -131,7 +131,7 @@ void EventManager::LoadScene(std::shared_ptr<MapInfoModel> mapInfo,
 }
 
 std::shared_ptr<MapActor> EventManager::CreateEventObj(const MapElementModel& mod, int index) {
-    const EnemyModel* enemy = mod.tag >= 0 ? SingleData::GetEnemy(mod.tag) : nullptr;
+    std::shared_ptr<const EnemyModel> enemy = mod.tag >= 0 ? SingleData::GetEnemy(mod.tag) : nullptr;
     std::shared_ptr<MapActor> actor =
         ports_.actors ? ports_.actors->CreateActor(mod, index, enemy) : nullptr;
     if (!actor) return nullptr;
@@ -308,7 +308,7 @@ void EventManager::ChangeEventPos(int id, int x, int y) {
 
 MapActor* EventManager::CopyTemp(int id) {
     if (!mapdata || cloneCount > kMaxClones) return nullptr;
-    const MapElementModel* stuff = SingleData::GetStuff(id);
+    const auto stuff = SingleData::GetStuff(id);
     if (!stuff) {
         if (ports_.hud) ports_.hud->Toast("模版丢失");
         return nullptr;

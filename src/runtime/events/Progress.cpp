@@ -112,7 +112,7 @@ bool EventManager::WearEqui(int role, int par, int id) {
     if (!SingleData::role) return false;
     const SEquiModel* slot = CheckedAt(SingleData::role->equips, par);
     if (slot && slot->freeze == 1) return false;
-    ActorModel* actor = SingleData::GetActor(role);
+    auto actor = SingleData::GetActor(role);
     if (!actor) return false;
     int* equipped = CheckedAt(actor->equis, par);
     if (!equipped) return false;

@@ -94,5 +94,5 @@ class ActorFactory {
     // The actor of a map event at list position `index`; `enemy` is the enemy record
     // when the event fights (its tag names one), else null.
     virtual std::shared_ptr<MapActor> CreateActor(const MapElementModel& event, int index,
-                                                  const EnemyModel* enemy) = 0;
+                                                  std::shared_ptr<const EnemyModel> enemy) = 0;
 };

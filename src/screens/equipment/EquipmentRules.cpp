@@ -11,7 +11,7 @@ int BagType(int tab) {
     return tab + 1;
 }
 
-const ItemModel* CandidateRecord(ArchiveModel& save, int tab, int index) {
+std::shared_ptr<const ItemModel> CandidateRecord(ArchiveModel& save, int tab, int index) {
     const GoodsSaveInfo* entry = save.GetSaveItemAt(BagType(tab), index);
     if (!entry) return nullptr;
     return SingleData::GetItemInfo(BagType(tab), entry->id);
@@ -24,7 +24,7 @@ int SlotOf(int tab, const ItemModel* record) {
     return armor->part;
 }
 
-const ItemModel* WornRecord(const ActorModel* actor, int slot) {
+std::shared_ptr<const ItemModel> WornRecord(const ActorModel* actor, int slot) {
     if (!actor) return nullptr;
     const int id = CheckedGet(actor->equis, slot, -1);
     if (id < 0) return nullptr;
@@ -47,15 +47,15 @@ bool Allowed(const CareerModel* career, int slot, int id) {
 }
 
 bool CandidateGreyed(const Hero& hero, ArchiveModel& save, int tab, int index) {
-    const ItemModel* record = CandidateRecord(save, tab, index);
+    const auto record = CandidateRecord(save, tab, index);
     if (!record) return true;
     if (!hero.career) return false;
-    return !Allowed(hero.career, SlotOf(tab, record), record->id);
+    return !Allowed(hero.career, SlotOf(tab, record.get()), record->id);
 }
 
 std::string Equip(const Hero& hero, ArchiveModel& save, int tab, int index) {
-    const ItemModel* record = CandidateRecord(save, tab, index);
-    const int slot = SlotOf(tab, record);
+    const auto record = CandidateRecord(save, tab, index);
+    const int slot = SlotOf(tab, record.get());
     if (!record || slot < 0 || slot >= kSlotCount || !hero.actor || !hero.role ||
         SlotFixed(hero.role, slot) || !hero.career || !Allowed(hero.career, slot, record->id))
         return kCannotEquip;

@@ -4,6 +4,7 @@
 // which pieces the career allows, putting on and taking off, and how a
 // previewed value compares with the current one.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "core/Geometry.h"
@@ -29,11 +30,11 @@ struct Hero {
 // Tab 0 weapons (bag list 1), tab 1 armors (bag list 2).
 int BagType(int tab);
 // The record of the bag's entry at `index` on the tab, null when either is missing.
-const ItemModel* CandidateRecord(ArchiveModel& save, int tab, int index);
+std::shared_ptr<const ItemModel> CandidateRecord(ArchiveModel& save, int tab, int index);
 // 0 for a weapon, the armor's part otherwise; -1 for no record.
 int SlotOf(int tab, const ItemModel* record);
 // The record worn in a slot, null for an empty slot or a missing record.
-const ItemModel* WornRecord(const ActorModel* actor, int slot);
+std::shared_ptr<const ItemModel> WornRecord(const ActorModel* actor, int slot);
 
 bool SlotFixed(const RoleModel* role, int slot);
 bool Allowed(const CareerModel* career, int slot, int id);

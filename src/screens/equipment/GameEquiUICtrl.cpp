@@ -28,7 +28,7 @@ ui::Color32 ToColor32(core::Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-std::string NameOf(const ItemModel* record) {
+std::string NameOf(const std::shared_ptr<const ItemModel>& record) {
     return record && record->name ? *record->name : std::string();
 }
 }  // namespace
@@ -133,7 +133,7 @@ void GameEquiUICtrl::EquiRender(int index, ui::Object* row) {
     if (item->m_n12) item->m_n12->SetText(screens::Term(kTakeOffTerm));
     const equipment::Hero hero = Hero();
     const int id = hero.actor ? CheckedGet(hero.actor->equis, index, -1) : -1;
-    const ItemModel* record = equipment::WornRecord(hero.actor, index);
+    const auto record = equipment::WornRecord(hero.actor, index);
     if (item->m_icon) IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
     if (item->m_name) item->m_name->SetText(id >= 0 ? NameOf(record) : kEmptySlot);
     item->SetGrayed(id >= 0 && equipment::SlotFixed(hero.role, index));
@@ -144,7 +144,7 @@ void GameEquiUICtrl::StuffRender(int index, ui::Object* row) {
     if (!item || !SingleData::archve) return;
     const GoodsSaveInfo* entry =
         SingleData::archve->GetSaveItemAt(equipment::BagType(tab()), index);
-    const ItemModel* record = equipment::CandidateRecord(*SingleData::archve, tab(), index);
+    const auto record = equipment::CandidateRecord(*SingleData::archve, tab(), index);
     if (item->m_count) item->m_count->SetText(entry ? std::to_string(entry->count) : "");
     if (item->m_n28) item->m_n28->SetText(screens::Term(kEquipTerm));
     if (item->m_icon) IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
@@ -217,15 +217,15 @@ void GameEquiUICtrl::SelectItem(ui::List* list, int index) {
     if (list == view->m_stuff) {
         const GoodsSaveInfo* entry =
             SingleData::archve->GetSaveItemAt(equipment::BagType(tab()), index);
-        const ItemModel* record = equipment::CandidateRecord(*SingleData::archve, tab(), index);
+        const auto record = equipment::CandidateRecord(*SingleData::archve, tab(), index);
         if (!entry || !record) return;
         if (view->m_icount)
             view->m_icount->SetText(screens::Term(kHeldTerm) + std::to_string(entry->count));
         if (view->m_descript) view->m_descript->SetText(record->describe.value_or(""));
-        ShowPreview(equipment::SlotOf(tab(), record), entry->id);
+        ShowPreview(equipment::SlotOf(tab(), record.get()), entry->id);
         return;
     }
-    const ItemModel* worn = equipment::WornRecord(SingleData::actor.get(), index);
+    const auto worn = equipment::WornRecord(SingleData::actor.get(), index);
     if (!worn) {
         if (view->m_descript) view->m_descript->SetText("");
         Att2Reset();

@@ -718,7 +718,7 @@ void GameRunUICtrl::ShortcutClick(const ButtonBind& bind) {
             if (bind.id >= 0 && eventmanager) eventmanager->AddCommomEvent(bind.id);
             break;
         case 2:
-            if (const GoodsModel* good = SingleData::GetGood(bind.id)) world->HeroUseGood(*good);
+            if (const auto good = SingleData::GetGood(bind.id)) world->HeroUseGood(*good);
             break;
         case 1:
             world->HeroFire();

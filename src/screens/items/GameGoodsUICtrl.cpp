@@ -76,7 +76,7 @@ void GameGoodsUICtrl::ShowShortcut(const ButtonBind& bind, RunUI::UI_ShorCutButt
         button->SetVisible(false);
         return;
     }
-    const GoodsModel* goods = bind.id >= 0 ? SingleData::GetGood(bind.id) : nullptr;
+    const auto goods = bind.id >= 0 ? SingleData::GetGood(bind.id) : nullptr;
     if (button->m_equi) IconSelect::SetIcon(*button->m_equi, goods ? goods->icon : -1);
     button->AddListener(ui::Events::kClick,
                         ui::EventCallback::Keyed(
@@ -112,7 +112,7 @@ void GameGoodsUICtrl::RenderItem(int index, ui::Object* row) {
     auto* item = dynamic_cast<RunUI::UI_UseItem*>(row);
     if (!item || !SingleData::archve) return;
     const GoodsSaveInfo* entry = SingleData::archve->GetSaveItemAt(tab(), index);
-    const ItemModel* record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
+    const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
     screens::SetFocusMark(item, lastlist == view->m_list && lastindex == index);
     if (item->m_title) item->m_title->SetText(record && record->name ? *record->name : "");
     if (item->m_icon) IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
@@ -150,7 +150,7 @@ void GameGoodsUICtrl::SelectItem(int index) {
     ChangeSelect(view->m_list, index);
     const GoodsSaveInfo* entry =
         SingleData::archve ? SingleData::archve->GetSaveItemAt(tab(), index) : nullptr;
-    const ItemModel* record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
+    const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
     if (view->m_descript) view->m_descript->SetText(record ? record->describe.value_or("") : "");
     if (view->m_icount)
         view->m_icount->SetText(entry ? screens::Term(kHeldTerm) + std::to_string(entry->count)

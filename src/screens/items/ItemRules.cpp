@@ -14,7 +14,7 @@ Choice ChooseRow(ArchiveModel& save, int tab, int index) {
     const GoodsSaveInfo* entry = save.GetSaveItemAt(tab, index);
     if (!entry) return {kChooseFirst, nullptr};
     if (tab != 0) return {kUnavailable, nullptr};
-    GoodsModel* goods = SingleData::GetGood(entry->id);
+    auto goods = SingleData::GetGood(entry->id);
     if (!goods) return {kUnavailable, nullptr};
     return {{}, goods};
 }

@@ -3,6 +3,7 @@
 // record and the item lists: which bindings the player may change, what a
 // second choice of a row does, and the toggling of a shortcut.
 #include <functional>
+#include <memory>
 #include <string>
 
 struct ArchiveModel;
@@ -21,7 +22,7 @@ bool IsOpenBinding(const ButtonBind& bind);
 // The second choice of a row: use it (0) or bind it to shortcut 0 or 1 (1, 2).
 struct Choice {
     std::string refusal;  // the toast when refused, else empty
-    GoodsModel* goods = nullptr;
+    std::shared_ptr<GoodsModel> goods;
 };
 // The row at `index` of tab `tab`: refused with "请选择" when there is no entry,
 // with "不可用" when its record is not goods or does not exist.

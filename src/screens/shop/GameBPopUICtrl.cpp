@@ -38,7 +38,7 @@ void GameBPopUICtrl::OnEnter() {
     if (!model || !view) return;
     engine::Log::Info("pop at " + std::to_string(model->x) + "," + std::to_string(model->y));
     view->SetXY(model->x, model->y);
-    const ItemModel* record = SingleData::GetItemInfo(model->type, model->id);
+    const auto record = SingleData::GetItemInfo(model->type, model->id);
     if (view->m_icon) IconSelect::SetIcon(*view->m_icon, record ? record->icon : -1);
     if (view->m_name) view->m_name->SetText(record && record->name ? *record->name : "");
     if (SingleData::archve) deal = shop::Quantity::Open(*SingleData::archve, *model);

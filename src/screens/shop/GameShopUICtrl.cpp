@@ -26,7 +26,7 @@ int Gold() {
     return SingleData::archve ? SingleData::archve->gold : 0;
 }
 
-std::string NameOf(const ItemModel* record) {
+std::string NameOf(const std::shared_ptr<const ItemModel>& record) {
     return record && record->name ? *record->name : std::string();
 }
 }  // namespace
@@ -115,7 +115,7 @@ void GameShopUICtrl::RenderBuy(int index, ui::Object* row) {
     auto* item = dynamic_cast<RunUI::UI_ShopItem*>(row);
     if (!item) return;
     const auto line = rules().LineAt(index);
-    const ItemModel* record = line ? SingleData::GetItemInfo(line->type, line->id) : nullptr;
+    const auto record = line ? SingleData::GetItemInfo(line->type, line->id) : nullptr;
     const auto price = rules().BuyUnitPrice(index);
     if (item->m_icon) {
         IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
@@ -133,7 +133,7 @@ void GameShopUICtrl::RenderSell(int index, ui::Object* row) {
     auto* item = dynamic_cast<RunUI::UI_StuffItem*>(row);
     if (!item || !SingleData::archve) return;
     const GoodsSaveInfo* entry = SingleData::archve->GetSaveItemAt(tab(), index);
-    const ItemModel* record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
+    const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
     if (item->m_count) item->m_count->SetText(entry ? std::to_string(entry->count) : "");
     if (item->m_icon) {
         IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
@@ -198,14 +198,14 @@ void GameShopUICtrl::SelectItem(ui::List* list, int index) {
     std::string held, description;
     if (list == view->m_selllist && SingleData::archve) {
         const GoodsSaveInfo* entry = SingleData::archve->GetSaveItemAt(tab(), index);
-        const ItemModel* record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
+        const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
         if (entry && record) {
             held = screens::Term(kHeldTerm) + std::to_string(entry->count);
             description = record->describe.value_or("");
         }
     } else if (list == view->m_buylist) {
         const auto line = rules().LineAt(index);
-        const ItemModel* record = line ? SingleData::GetItemInfo(line->type, line->id) : nullptr;
+        const auto record = line ? SingleData::GetItemInfo(line->type, line->id) : nullptr;
         const auto price = rules().BuyUnitPrice(index);
         if (record && price) {
             held = screens::Term(kUnitPriceTerm) + std::to_string(*price);

@@ -52,7 +52,7 @@ int ShopRules::GetPrince(int type, int id) const {
 std::optional<int> ShopRules::BuyUnitPrice(int index) const {
     auto line = LineAt(index);
     if (!line) return std::nullopt;
-    const ItemModel* record = SingleData::GetItemInfo(line->type, line->id);
+    const auto record = SingleData::GetItemInfo(line->type, line->id);
     if (!record) return std::nullopt;
     return line->price >= 0 ? line->price : record->prince;
 }
@@ -64,14 +64,14 @@ bool ShopRules::BuyGreyed(int index, int gold) const {
 }
 
 std::optional<int> ShopRules::SellUnitPrice(int type, int id) const {
-    const ItemModel* record = SingleData::GetItemInfo(type, id);
+    const auto record = SingleData::GetItemInfo(type, id);
     if (!record) return std::nullopt;
     const int listed = GetPrince(type, id);
     return listed >= 0 ? listed : record->prince;
 }
 
 bool ShopRules::SellGreyed(int type, int id, int gold) const {
-    const ItemModel* record = SingleData::GetItemInfo(type, id);
+    const auto record = SingleData::GetItemInfo(type, id);
     if (!record) return true;
     const int listed = GetPrince(type, id);
     switch (Sele()) {
@@ -109,7 +109,7 @@ std::string Question::ToString() const {
 }
 
 std::optional<Deal> Quantity::Open(ArchiveModel& save, const Question& question) {
-    const ItemModel* record = SingleData::GetItemInfo(question.type, question.id);
+    const auto record = SingleData::GetItemInfo(question.type, question.id);
     if (!record) return std::nullopt;
     Deal deal;
     deal.type = question.type;

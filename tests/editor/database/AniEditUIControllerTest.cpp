@@ -413,7 +413,7 @@ TEST_F(AniEditTest, LoweringTheFrameCountBelowTheEditedFrameSelectsTheNewLastFra
 }
 
 TEST_F(AniEditTest, ScreenshotsOfPaletteAndCellMode) {
-    const AnimationModel* slash = SingleData::GetAnimation(0);
+    const auto slash = SingleData::GetAnimation(0);
     ASSERT_NE(slash, nullptr);
     AnimationModel record = *slash;
     record.frames[1] = {{1, -120, 60, 100, 100, 0}, {3, 110, -90, 80, 80, 30}};

@@ -25,7 +25,7 @@ class ListOperateTest : public EditorScreenTest {
         EditorScreenTest::TearDown();
     }
     void Make(int count) {
-        events_ = std::make_shared<std::vector<CommonEvModel>>();
+        events_ = std::make_shared<RecordList<CommonEvModel>>();
         for (int i = 0; i < count; ++i) {
             CommonEvModel e;
             e.id = i;
@@ -43,7 +43,7 @@ class ListOperateTest : public EditorScreenTest {
         return ids;
     }
     std::shared_ptr<EventEditor::UI_ComEventPanel> panel_;
-    std::shared_ptr<std::vector<CommonEvModel>> events_;
+    std::shared_ptr<RecordList<CommonEvModel>> events_;
     std::unique_ptr<ListOperate<CommonEvModel>> editor_;
     int clicks_ = 0, refreshes_ = 0;
 };

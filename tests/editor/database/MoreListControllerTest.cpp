@@ -14,9 +14,9 @@ constexpr int kComEventPage = 8;
 
 class MoreListControllerTest : public DatabasePageTest {
   protected:
-    std::vector<CommonEvModel> SavedEvents() {
+    RecordList<CommonEvModel> SavedEvents() {
         auto store = Reread<CommonEvDataServer>(Config::CommonEvPath());
-        return store.model ? store.model->CommonevList : std::vector<CommonEvModel>{};
+        return store.model ? store.model->CommonevList : RecordList<CommonEvModel>{};
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F(MoreListControllerTest, ASwitchStoresThePageAndSavesTheOldTable) {
     EXPECT_EQ(ConfigState::Preferences().GetInt(MoreListController::kSettingKey, -1), 1);
     EXPECT_NE(dynamic_cast<BaseController*>(Current()), nullptr);
     EXPECT_NE(Current(), page);
-    const std::vector<CommonEvModel> saved = SavedEvents();
+    const RecordList<CommonEvModel> saved = SavedEvents();
     ASSERT_EQ(saved.size(), SingleData::comeves->size());
     EXPECT_EQ(saved[1].name, std::optional<std::string>("Renamed"));
     // The next opening starts on the page chosen last.

@@ -55,7 +55,7 @@ class EventEditorTest : public EditorScreenTest {
         EditorScreenTest::SetUp();
         for (int i = 1; i <= 5; ++i) SingleData::switches->push_back("sw" + std::to_string(i));
         for (int i = 1; i <= 5; ++i) SingleData::variables->push_back("var" + std::to_string(i));
-        SingleData::enemys = std::make_shared<std::vector<EnemyModel>>();
+        SingleData::enemys = std::make_shared<RecordList<EnemyModel>>();
         EnemyModel slime;
         slime.id = 0;
         slime.name = "Slime";
@@ -296,6 +296,48 @@ TEST_F(EventEditorTest, APageCopiedInOneEventPastesIntoTheNextOne) {
     Open(EventWith(1));
     Click(PagePanel().m_pasteBtn);
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(EventEditorTest, TheShownPageTakesEditsWhilePagesAreAddedPastedAndRemoved) {
+    // The map editor hands the event over as a copy whose page list is full, so
+    // the first added page is the one that would move every page.
+    Open(EventWith(1));
+    auto engine = DataManager::Get<CommandDataServer>();
+    ASSERT_TRUE(engine);
+    auto edit = [](const std::shared_ptr<CommandDataServer>& e) {
+        e->OperateItem(0, 0, false, -1);
+        e->OperateItem(Poly<CommandItemModel>(DialogModel{}));
+    };
+    Click(PagePanel().m_copyBtn);
+    for (int i = 0; i < 100 && int(editor_->emodel.PageList->size()) < EventEditorUIController::kMaxPages; ++i) {
+        Click(i % 2 ? PagePanel().m_addBtn : PagePanel().m_pasteBtn);
+        // A tap, a scroll or a dialog result reaches the shown page's list after each one.
+        edit(engine);
+    }
+    app_.Step(2);
+    ASSERT_EQ(int(editor_->emodel.PageList->size()), EventEditorUIController::kMaxPages);
+    ASSERT_EQ(editor_->pageIndex, 0);
+    const auto& first = editor_->emodel.PageList->at(0).CommandList;
+    EXPECT_EQ(&engine->GetData(), &first);
+    EXPECT_EQ(first.size(), 1u + 19u);
+
+    // The shown page removed: the next one is shown, and an edit through the
+    // engine kept from before lands in a list still alive, never in freed memory.
+    Click(PagePanel().m_removeBtn);
+    Answer(true);
+    app_.Step(2);
+    EXPECT_EQ(int(editor_->emodel.PageList->size()), EventEditorUIController::kMaxPages - 1);
+    edit(engine);
+    auto shown = DataManager::Get<CommandDataServer>();
+    ASSERT_NE(shown, engine);
+    EXPECT_EQ(&shown->GetData(), &editor_->emodel.PageList->at(0).CommandList);
+    edit(shown);
+    EXPECT_EQ(editor_->emodel.PageList->at(0).CommandList.size(), 2u);
+    Confirm();
+    app_.Step(3);
+    ASSERT_EQ(results_.size(), 1u);
+    ASSERT_TRUE(results_[0]);
+    EXPECT_EQ(results_[0]->PageList->size(), std::size_t(EventEditorUIController::kMaxPages - 1));
 }
 
 TEST_F(EventEditorTest, EachShownPageGetsANewEngineOverItsOwnList) {

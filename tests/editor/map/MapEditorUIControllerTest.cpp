@@ -329,6 +329,29 @@ TEST_F(MapEditorTest, TheDatabasePagesGetTheMapWrittenAndTheCameraStaysWhereItWa
 
 namespace {
 
+TEST_F(MapEditorTest, TheMapsTilesetOutlivesAGrowingTableAndItsOwnDeletion) {
+    Open();
+    auto* palette = editor_->View()->m_tileset;
+    ASSERT_NE(palette, nullptr);
+    auto coverAndReturn = [&] {
+        StateManager::Instance()->Push(BaseController::CreateK<CoveringScreen>());
+        app_.Step(4);
+        StateManager::Instance()->Pop();
+        app_.Step(4);
+    };
+    // The tileset page adds rows to the table the editor's map reads its tileset from.
+    for (int i = 0; i < 200; ++i) SingleData::tilesets->emplace_back().id = 100 + i;
+    coverAndReturn();
+    EXPECT_NE(editor_->MapView()->TilesetTexture(), nullptr);
+    // The map's own tileset deleted on that page: the editor keeps showing it.
+    const int shown = SingleData::mapdata ? SingleData::mapdata->TileID : 0;
+    SingleData::tilesets->EraseIf([shown](const TilesetsModel& t) { return t.id == shown; });
+    coverAndReturn();
+    EXPECT_NE(editor_->MapView()->TilesetTexture(), nullptr);
+    Stroke(2, 2);
+    EXPECT_TRUE(editor_->isRunning());
+}
+
 TEST_F(MapEditorTest, PaintingFoldsThePaletteAndATouchOnThePaletteNeverPaintsTheMap) {
     Open();
     const engine::Vec2 underPalette = PalettePoint(4, 1);
@@ -420,12 +443,12 @@ class MapEditorEventLayerTest : public MapEditorTest {
         editor_->ClickEventElement(2, cell);
         editor_->ClickEventElement(1, cell);
     }
-    MapElementModel* EventAt(int cell) {
+    std::shared_ptr<MapElementModel> EventAt(int cell) {
         return DataManager::Get<EventDataServer>()->GetElementModel(cell);
     }
     int PopPage() { return editor_->View()->m_c2->SelectedIndex(); }
 
-    std::vector<MapElementModel> edited_;
+    RecordList<MapElementModel> edited_;
     std::vector<int> links_;
     BaseController::Callback done_;
 };
@@ -552,7 +575,7 @@ TEST_F(MapEditorTemplatesTest, AnEventDroppedOnTheListBecomesATemplateOnce) {
     HoldAndDrop(110, kOverList, -1);
     ASSERT_EQ(Templates().Count(), before + 1);
     const MapElementModel* made = Templates().Get(before);
-    MapElementModel* elder = EventAt(110);
+    auto elder = EventAt(110);
     ASSERT_TRUE(made && elder);
     EXPECT_EQ(elder->link, made->Id);
     EXPECT_FALSE(elder->PageList) << "its pages are the template's now";
@@ -693,7 +716,7 @@ TEST_F(MapEditorTest, AConfirmedEventEditorPutsTheNewEventOnTheMap) {
     Click(panel->m_top->m_com_btn);
     app_.Step(10);
     EXPECT_EQ(StateManager::Instance()->CurState(), editor_);
-    const MapElementModel* placed = DataManager::Get<EventDataServer>()->GetElementModel(73);
+    const auto placed = DataManager::Get<EventDataServer>()->GetElementModel(73);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Name, "Ev009");
 }

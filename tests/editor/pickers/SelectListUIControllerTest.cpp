@@ -14,7 +14,7 @@ class RecordPickerTest : public EditorScreenTest {
   protected:
     void SetUp() override {
         EditorScreenTest::SetUp();
-        SingleData::animations = std::make_shared<std::vector<AnimationModel>>();
+        SingleData::animations = std::make_shared<RecordList<AnimationModel>>();
         for (int id : {0, 1, 2, 3}) {
             AnimationModel a;
             a.id = id;

@@ -33,8 +33,8 @@ inline engine::Sprite Sheet() {
 
 // A list of the database made in code.
 template <class T>
-std::shared_ptr<std::vector<T>> ListOf(std::vector<T> records) {
-    return std::make_shared<std::vector<T>>(std::move(records));
+std::shared_ptr<RecordList<T>> ListOf(RecordList<T> records) {
+    return std::make_shared<RecordList<T>>(std::move(records));
 }
 
 class FighterTest : public ::testing::Test {
@@ -146,7 +146,7 @@ class FighterTest : public ::testing::Test {
         e.Id = eventId;
         e.Pos = cell;
         e.tag = enemyId;
-        e.PageList = std::vector<EventPageModel>(1);
+        e.PageList = RecordList<EventPageModel>(1);
         map.MapEventList.push_back(std::move(e));
     }
 

@@ -45,7 +45,7 @@ TEST_F(PlayerControllerTest, StatsAddCareerLevelPlusPointsWeaponAndArmour) {
     const PlayerController::Stats expected = {10 + 2 + 1 + 100, 20 + 2 + 2 + 5, 30 + 2 + 3 + 7,
                                               40 + 2 + 4, 50 + 2 + 5};
     EXPECT_EQ(hero->parm(), expected);
-    EXPECT_EQ(hero->Weapon(), SingleData::GetWeapon(kSword));
+    EXPECT_EQ(hero->Weapon(), SingleData::GetWeapon(kSword).get());
 }
 
 TEST_F(PlayerControllerTest, IndexesFromDataOutsideTheirListsCountAsNone) {

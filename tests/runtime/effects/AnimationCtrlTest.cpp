@@ -182,7 +182,7 @@ TEST_F(AnimationCtrlTest, PlayersAreHandedOutWhileBusyAndReusedOnceFree) {
 
 TEST_F(AnimationCtrlTest, ABulletsHitPlaysItsAnimationJustAheadOfIt) {
     SingleData::animations =
-        std::make_shared<std::vector<AnimationModel>>(1, Strike({{{0, 0, 0, 100, 100, 0}}}));
+        std::make_shared<RecordList<AnimationModel>>(1, Strike({{{0, 0, 0, 100, 100, 0}}}));
     SingleData::animations->back().id = 4;
     BulletModel record;
     record.id = 1;
@@ -201,7 +201,7 @@ TEST_F(AnimationCtrlTest, ABulletsHitPlaysItsAnimationJustAheadOfIt) {
 
 TEST_F(AnimationCtrlTest, TheRunningMapPlaysDatabaseAnimationsById) {
     SingleData::animations =
-        std::make_shared<std::vector<AnimationModel>>(1, Strike({{{0, 0, 0, 100, 100, 0}}}));
+        std::make_shared<RecordList<AnimationModel>>(1, Strike({{{0, 0, 0, 100, 100, 0}}}));
     SingleData::animations->back().id = 9;
     PooledEffects effects;
     AnimationPlayer& port = effects;

@@ -120,8 +120,8 @@ TEST_F(EquipmentTest, EquippedTestsAndFrozenSlots) {
     CareerModel career;
     career.id = 0;
     career.param = std::vector<std::vector<int>>(5, std::vector<int>(10, 1));
-    SingleData::roles = std::make_shared<std::vector<RoleModel>>(1, role);
-    SingleData::careers = std::make_shared<std::vector<CareerModel>>(1, career);
+    SingleData::roles = std::make_shared<RecordList<RoleModel>>(1, role);
+    SingleData::careers = std::make_shared<RecordList<CareerModel>>(1, career);
     Start();
     SingleData::archve = save;
     ASSERT_NE(SingleData::ChangeActor(1), nullptr);

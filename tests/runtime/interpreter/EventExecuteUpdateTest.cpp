@@ -286,7 +286,7 @@ class FightingActor : public FakeActor {
 class FightingFactory : public ActorFactory {
   public:
     std::shared_ptr<FightingActor> last;
-    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, const EnemyModel*) override {
+    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, std::shared_ptr<const EnemyModel>) override {
         last = std::make_shared<FightingActor>();
         return last;
     }

@@ -18,7 +18,7 @@ class MapViewSourceTest : public Game {
         tileset.height = 1;
         tileset.collider = {0, 4};
         tileset.cengji = {0, 0};
-        SingleData::tilesets = std::make_shared<std::vector<TilesetsModel>>(1, tileset);
+        SingleData::tilesets = std::make_shared<RecordList<TilesetsModel>>(1, tileset);
         for (int& tile : (*map.MapTileList)[0]) tile = 0;
         (*map.MapTileList)[0][10] = 1;
         map.MapEventList = {Event(1, 10, {page})};

@@ -95,8 +95,8 @@ TEST_F(EquipmentRulesTest, WornRecordsAndSlots) {
     EXPECT_EQ(equipment::WornRecord(&actor, 2), nullptr);
     EXPECT_EQ(equipment::WornRecord(&actor, 3)->id, 2);
     EXPECT_EQ(equipment::WornRecord(&actor, 9), nullptr);
-    EXPECT_EQ(equipment::SlotOf(1, SingleData::GetArmor(2)), 3);
-    EXPECT_EQ(equipment::SlotOf(0, SingleData::GetWeapon(2)), 0);
+    EXPECT_EQ(equipment::SlotOf(1, SingleData::GetArmor(2).get()), 3);
+    EXPECT_EQ(equipment::SlotOf(0, SingleData::GetWeapon(2).get()), 0);
     EXPECT_EQ(equipment::SlotOf(0, nullptr), -1);
 }
 

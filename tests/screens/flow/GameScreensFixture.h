@@ -53,9 +53,9 @@ class GameScreens : public ::testing::TestWithParam<bool> {
         auto system = std::make_shared<SystemModel>();
         system->CheckData();
         SingleData::system = system;
-        SingleData::items = std::make_shared<std::vector<GoodsModel>>();
-        SingleData::weapons = std::make_shared<std::vector<WeaponModel>>();
-        SingleData::armors = std::make_shared<std::vector<ArmorModel>>();
+        SingleData::items = std::make_shared<RecordList<GoodsModel>>();
+        SingleData::weapons = std::make_shared<RecordList<WeaponModel>>();
+        SingleData::armors = std::make_shared<RecordList<ArmorModel>>();
         SingleData::switches = std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{"门已开", "见过村长"});
         SingleData::variables =

@@ -133,13 +133,13 @@ void CareerUIController::ClickAttrItem(ui::EventContext& ctx) {
     CareerModel* career = currentModel();
     const int stat = RowIndex(ctx);
     if (!career || stat < 0 || stat >= kStats) return;
-    const int careerIndex = lastIndex;
+    const auto shownRow = ShownRow();
     AttrPopUIController::Info info{stat, DeepCopy::DeepClone(career->param)};
     auto* pop = CreateK<AttrPopUIController>(
-        std::move(info), [this, careerIndex](const ScreenData& result) {
+        std::move(info), [this, shownRow](const ScreenData& result) {
             const auto* curves = result.Get<AttrPopUIController::Curves>("CareerUIController");
-            if (!curves || careerIndex != lastIndex) return;
-            if (CareerModel* c = currentModel()) {
+            if (!curves) return;
+            if (CareerModel* c = Resolve(shownRow)) {
                 c->param = *curves;
                 RedrawCurves();
             }
@@ -150,12 +150,12 @@ void CareerUIController::ClickAttrItem(ui::EventContext& ctx) {
 void CareerUIController::ClickExp() {
     CareerModel* career = currentModel();
     if (!career) return;
-    const int careerIndex = lastIndex;
+    const auto shownRow = ShownRow();
     auto* pop =
-        CreateK<ExpPopUIController>(career->exps, [this, careerIndex](const ScreenData& result) {
+        CreateK<ExpPopUIController>(career->exps, [this, shownRow](const ScreenData& result) {
             const auto* exps = result.Get<std::vector<int>>("CareerUIController");
-            if (!exps || careerIndex != lastIndex) return;
-            if (CareerModel* c = currentModel()) {
+            if (!exps) return;
+            if (CareerModel* c = Resolve(shownRow)) {
                 c->exps = *exps;
                 if (view && view->m_expBtn) view->m_expBtn->SetText(ExpText(c->exps));
             }
@@ -218,13 +218,14 @@ void CareerUIController::EditClick(ui::EventContext& ctx) {
     CareerModel* career = currentModel();
     if (!career || !CheckedAt(career->equis, lastselect)) return;
     if (option == 0) {
-        const int careerIndex = lastIndex, entry = lastselect;
+        const auto shownRow = ShownRow();
+        const int entry = lastselect;
         CanEquiUIController::Open(this, career->equis[static_cast<std::size_t>(lastselect)],
-                                  [this, careerIndex, entry](const ScreenData& result) {
+                                  [this, shownRow, entry](const ScreenData& result) {
                                       const auto* picked =
                                           result.Get<CanEqui>("CareerUIController");
-                                      if (!picked || careerIndex != lastIndex) return;
-                                      CareerModel* c = currentModel();
+                                      if (!picked) return;
+                                      CareerModel* c = Resolve(shownRow);
                                       if (!c || !CheckedAt(c->equis, entry)) return;
                                       c->equis[static_cast<std::size_t>(entry)] = *picked;
                                       RedrawEquis();
@@ -237,11 +238,11 @@ void CareerUIController::EditClick(ui::EventContext& ctx) {
 
 void CareerUIController::ClickAddSkill() {
     if (!currentModel()) return;
-    const int careerIndex = lastIndex;
-    CanEquiUIController::Open(this, CanEqui{}, [this, careerIndex](const ScreenData& result) {
+    const auto shownRow = ShownRow();
+    CanEquiUIController::Open(this, CanEqui{}, [this, shownRow](const ScreenData& result) {
         const auto* picked = result.Get<CanEqui>("CareerUIController");
-        if (!picked || careerIndex != lastIndex) return;
-        CareerModel* c = currentModel();
+        if (!picked) return;
+        CareerModel* c = Resolve(shownRow);
         if (!c) return;
         c->equis.push_back(*picked);
         RedrawEquis();

@@ -55,7 +55,8 @@ void ComEventUIController::ClearForm(EventEditor::UI_ComEventPanel& panel) {
 }
 
 void ComEventUIController::ShowRecord(EventEditor::UI_ComEventPanel& panel, CommonEvModel& event) {
-    listView.ShowList(event.commandList, CommandDataServer::EventType::Global);
+    listView.ShowList(event.commandList, CommandDataServer::EventType::Global,
+                      records ? records->ShareOf(&event) : nullptr);
     if (panel.m_eventTrigger) panel.m_eventTrigger->SelectId(event.execute);
     if (panel.m_eventCondition) {
         panel.m_eventCondition->data = event.triggerSwitch;

@@ -127,15 +127,15 @@ void RoleUIController::EquiClick(ui::EventContext& context) {
     info.careerid = actor->careerid;
     info.id = selectindex;
     info.freeze = CheckedGet(actor->equips, selectindex, SEquiModel{0, -1}).freeze;
-    const int shown = lastIndex;
+    const auto shown = ShownRow();
     AddChild(BaseController::CreateK<SEquiUIController>(
         info, [ref = engine::Ref<RoleUIController>(this), shown,
                slot = selectindex](const ScreenData& result) {
             RoleUIController* self = ref.Get();
             const SEquiModel* chosen = result.Get<SEquiModel>("RoleUIController");
             // The slot belongs to the actor shown when the pop-up opened.
-            if (!self || !chosen || self->lastIndex != shown) return;
-            RoleModel* actor = self->currentModel();
+            if (!self || !chosen) return;
+            RoleModel* actor = self->Resolve(shown);
             if (!actor) return;
             actor->CheckData();
             if (SEquiModel* stored = CheckedAt(actor->equips, slot)) *stored = *chosen;
@@ -146,14 +146,14 @@ void RoleUIController::EquiClick(ui::EventContext& context) {
 void RoleUIController::ClickLoader() {
     const RoleModel* actor = currentModel();
     if (!actor) return;
-    const int shown = lastIndex;
+    const auto shown = ShownRow();
     AddChild(BaseController::CreateK<SelectCharUIController>(
         SelectCharUIController::Info(Config::CharacterLibFolder(), actor->path.value_or(""), 0, 0),
         [ref = engine::Ref<RoleUIController>(this), shown](const ScreenData& result) {
             RoleUIController* self = ref.Get();
-            if (!self || !result.Holds<SelectCharUIController::Info>() || self->lastIndex != shown)
+            if (!self || !result.Holds<SelectCharUIController::Info>())
                 return;
-            RoleModel* actor = self->currentModel();
+            RoleModel* actor = self->Resolve(shown);
             if (!actor) return;
             actor->path = result.Get<SelectCharUIController::Info>()->selectpath;
             self->ShowPortrait();

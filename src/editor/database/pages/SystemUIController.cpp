@@ -148,7 +148,7 @@ void SystemUIController::ShowRenderList(int index, ui::Object* item) {
 void SystemUIController::BindShortcut(const ButtonBind& bind, EventEditor::UI_ShortCutBtn* button) {
     if (!button) return;
     if (bind.type == 2) {
-        const ItemModel* goods = SingleData::GetItemInfo(0, bind.id);
+        const auto goods = SingleData::GetItemInfo(0, bind.id);
         button->SetText(goods && goods->name ? *goods->name : EventConst::NullStr);
     } else {
         button->SetText(CheckedLabel(EventConst::cutbtnname, bind.type));

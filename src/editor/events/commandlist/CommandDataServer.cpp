@@ -38,6 +38,7 @@ void CommandDataServer::InitData(const std::any& data) {
         if (auto* const* pointer = std::any_cast<Info*>(&data)) info = *pointer;
     }
     CommandList = (info && info->CommandList) ? info->CommandList : &own_;
+    owner_ = (info && info->CommandList) ? info->Owner : nullptr;
     if (info) CurrentEventType = info->MyType;
 }
 

@@ -11,6 +11,7 @@
 // numbers, whatever line now stands there; the editors set it anew before the
 // next operation. Main thread only.
 #include <any>
+#include <memory>
 #include <vector>
 
 #include "data/CommandModels.h"
@@ -20,11 +21,15 @@ class CommandDataServer : public IData {
   public:
     enum class EventType { Global = 0, Local = 1 };
 
-    // The start parameter: the list to edit (not copied; it must outlive the
-    // engine's use) and what kind of list it is.
+    // The start parameter: the list to edit (not copied) and what kind of
+    // list it is. The owner is a share of the record that holds the list (a
+    // page, a common event); the engine keeps it, so the list stays alive while
+    // the engine is registered even after its record has left its table.
+    // Without an owner the list must outlive the engine's use.
     struct Info {
         ::CommandList* CommandList = nullptr;
         EventType MyType = EventType::Local;
+        std::shared_ptr<const void> Owner;
     };
 
     // Binds the list of a CommandDataServer::Info (or a pointer to one); any
@@ -116,4 +121,5 @@ class CommandDataServer : public IData {
     void InsertLines(int pos, ::CommandList lines);
 
     ::CommandList own_;
+    std::shared_ptr<const void> owner_;
 };

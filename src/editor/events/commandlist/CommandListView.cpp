@@ -119,8 +119,10 @@ void CommandListView::Unbind() {
     dummyCommandItem = nullptr;
 }
 
-void CommandListView::ShowList(::CommandList& list, CommandDataServer::EventType type) {
-    SetEngine(DataManager::Init<CommandDataServer>(CommandDataServer::Info{&list, type}));
+void CommandListView::ShowList(::CommandList& list, CommandDataServer::EventType type,
+                               std::shared_ptr<const void> owner) {
+    SetEngine(DataManager::Init<CommandDataServer>(
+        CommandDataServer::Info{&list, type, std::move(owner)}));
 }
 
 void CommandListView::SetEngine(std::shared_ptr<CommandDataServer> engine) {

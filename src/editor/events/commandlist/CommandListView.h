@@ -65,7 +65,9 @@ class CommandListView {
 
     // Registers a new engine for the list (never reused: a new one for every
     // list shown), closes the menu and redraws.
-    void ShowList(::CommandList& list, CommandDataServer::EventType type);
+    // The owner is a share of the record holding the list (see CommandDataServer::Info).
+    void ShowList(::CommandList& list, CommandDataServer::EventType type,
+                  std::shared_ptr<const void> owner = nullptr);
     // Shows the engine another part registered.
     void SetEngine(std::shared_ptr<CommandDataServer> engine);
     // The list's row count becomes the command list's, which renders every

@@ -32,7 +32,7 @@ UI_ASCV* AmountRow(UI_AttrPanel& v, int kind) {
 // The list position of the role's career, which the equipment lists are
 // filtered by; none for a role without one.
 std::optional<int> CareerPosition(int roleId) {
-    const RoleModel* role = SingleData::GetRole(roleId);
+    const auto role = SingleData::GetRole(roleId);
     if (!role || !SingleData::careers) return std::nullopt;
     const auto& careers = *SingleData::careers;
     for (std::size_t i = 0; i < careers.size(); ++i)

@@ -38,9 +38,9 @@ class AniPageTest : public DatabasePageTest {
         Click(settings->view->m_top->m_com_btn);
         app_.Step(6);
     }
-    static std::vector<AnimationModel> Saved() {
+    static RecordList<AnimationModel> Saved() {
         auto store = Reread<AnimaDataServer>(Config::AnimationPath());
-        return store.model ? store.model->animations : std::vector<AnimationModel>{};
+        return store.model ? store.model->animations : RecordList<AnimationModel>{};
     }
     static std::string SavedText() {
         std::ifstream in(Config::AnimationPath());

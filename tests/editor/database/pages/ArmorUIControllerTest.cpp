@@ -25,9 +25,9 @@ class ArmorPageTest : public DatabasePageTest {
         return page_;
     }
     Panel& View() { return *page_->view; }
-    std::vector<ArmorModel> Saved() {
+    RecordList<ArmorModel> Saved() {
         auto store = Reread<ArmorDataServer>(Config::ArmorPath());
-        return store.model ? store.model->armors : std::vector<ArmorModel>{};
+        return store.model ? store.model->armors : RecordList<ArmorModel>{};
     }
     ArmorUIController* page_ = nullptr;
 };

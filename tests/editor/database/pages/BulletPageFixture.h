@@ -48,9 +48,9 @@ class BulletPageFixture : public DatabasePageTest {
     }
     EventEditor::UI_BulletPanel& View() { return *page_->view; }
     BulletModel& Shown() { return *page_->currentModel(); }
-    std::vector<BulletModel> Saved() {
+    RecordList<BulletModel> Saved() {
         auto store = Reread<BulletDataServer>(Config::BulletPath());
-        return store.model ? store.model->bullets : std::vector<BulletModel>{};
+        return store.model ? store.model->bullets : RecordList<BulletModel>{};
     }
     // The preview's bullets of a record that are in flight.
     std::vector<BulletSolid*> Flying(int id) {

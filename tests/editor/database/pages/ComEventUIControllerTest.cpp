@@ -135,4 +135,41 @@ TEST_F(ComEventTest, TheBackKeyClosesTheMenuFirstThenThePageWhichWritesTheFile) 
     EXPECT_EQ(Saved().CommonevList[1].name, std::optional<std::string>("Renamed"));
 }
 
+TEST_F(ComEventTest, TheShownEventTakesEditsWhileTheTableGrowsTo200AndAfterItIsDeleted) {
+    Open();
+    TapEvent(2);
+    auto engine = DataManager::Get<CommandDataServer>();
+    ASSERT_TRUE(engine);
+    const std::size_t before = (*SingleData::comeves)[2].commandList.size();
+    while (SingleData::comeves->size() < std::size_t(ListOperateStatic::kMaxRecords))
+        Click(Panel().m_addbtn);
+    app_.Step(2);
+    // The registered engine still edits the shown event's own list.
+    ASSERT_EQ(engine, DataManager::Get<CommandDataServer>());
+    engine->OperateItem(0, 0, false, -1);
+    engine->OperateItem(Poly<CommandItemModel>(DialogModel{}));
+    EXPECT_EQ((*SingleData::comeves)[2].commandList.size(), before + 1);
+
+    // The last event shown, then deleted: the page moves to the one before it
+    // and the edits go there, never into the deleted record's memory.
+    Panel().m_list->ScrollToView(ListOperateStatic::kMaxRecords - 1);
+    app_.Step(1);
+    TapEvent(ListOperateStatic::kMaxRecords - 1);
+    Click(Panel().m_subbtn);
+    Answer(true);
+    app_.Step(2);
+    ASSERT_EQ(SingleData::comeves->size(), std::size_t(ListOperateStatic::kMaxRecords - 1));
+    auto shown = DataManager::Get<CommandDataServer>();
+    const CommonEvModel& last = SingleData::comeves->back();
+    EXPECT_EQ(&shown->GetData(), &last.commandList);
+    shown->OperateItem(0, 0, false, -1);
+    shown->OperateItem(Poly<CommandItemModel>(DialogModel{}));
+    EXPECT_EQ(last.commandList.size(), 2u);
+    // An engine kept from before the delete still holds a live list.
+    engine->OperateItem(0, 0, false, -1);
+    engine->OperateItem(Poly<CommandItemModel>(DialogModel{}));
+    Close();
+    EXPECT_EQ(Saved().CommonevList.size(), std::size_t(ListOperateStatic::kMaxRecords - 1));
+}
+
 }  // namespace

@@ -35,9 +35,9 @@ class EnemyPageTest : public DatabasePageTest {
     }
     Panel& View() { return *page_->view; }
     EnemyModel& Enemy(int i) { return (*SingleData::enemys)[std::size_t(i)]; }
-    std::vector<EnemyModel> Saved() {
+    RecordList<EnemyModel> Saved() {
         auto store = Reread<EnemyDataServer>(Config::EnemyPath());
-        return store.model ? store.model->enemies : std::vector<EnemyModel>{};
+        return store.model ? store.model->enemies : RecordList<EnemyModel>{};
     }
     // The drop pop-up the drop button opened.
     DropStuffUIController* DropPop() {

@@ -22,8 +22,8 @@ inline void Type(EventEditor::UI_SliderInput* input, const std::string& text) {
 
 // Records 0..n-1 named by the prefix and their position ("Anim0", "Anim1", ...).
 template <class T>
-std::shared_ptr<std::vector<T>> Named(const std::string& prefix, int n) {
-    auto list = std::make_shared<std::vector<T>>();
+std::shared_ptr<RecordList<T>> Named(const std::string& prefix, int n) {
+    auto list = std::make_shared<RecordList<T>>();
     for (int i = 0; i < n; ++i) {
         T record{};
         record.id = i;

@@ -24,9 +24,9 @@ class GoodsPageTest : public DatabasePageTest {
         return page_;
     }
     Panel& View() { return *page_->view; }
-    std::vector<GoodsModel> Saved() {
+    RecordList<GoodsModel> Saved() {
         auto store = Reread<GoodsDataServer>(Config::GoodsPath());
-        return store.model ? store.model->goodslist : std::vector<GoodsModel>{};
+        return store.model ? store.model->goodslist : RecordList<GoodsModel>{};
     }
     GoodsUIController* page_ = nullptr;
 };

@@ -20,9 +20,9 @@ class RolePageTest : public DatabasePageTest {
         return page_;
     }
     EventEditor::UI_RolePanel& Panel() { return *page_->view; }
-    std::vector<RoleModel> Saved() {
+    RecordList<RoleModel> Saved() {
         auto store = Reread<RoleDataServer>(Config::RolesPath());
-        return store.model ? store.model->roleList : std::vector<RoleModel>{};
+        return store.model ? store.model->roleList : RecordList<RoleModel>{};
     }
     EventEditor::UI_SEquiItem* Slot(int index) {
         return dynamic_cast<EventEditor::UI_SEquiItem*>(Panel().m_equilist->GetChildAt(index));

@@ -29,9 +29,9 @@ class WeaponPageTest : public DatabasePageTest {
         return page_;
     }
     Panel& View() { return *page_->view; }
-    std::vector<WeaponModel> Saved() {
+    RecordList<WeaponModel> Saved() {
         auto store = Reread<WeaponDataServer>(Config::WeaponPath());
-        return store.model ? store.model->weapons : std::vector<WeaponModel>{};
+        return store.model ? store.model->weapons : RecordList<WeaponModel>{};
     }
     WeaponUIController* page_ = nullptr;
 };

@@ -58,7 +58,7 @@ class FighterActor : public rt::FakeActor {
 class Fighters : public ActorFactory {
   public:
     std::vector<std::shared_ptr<FighterActor>> made;
-    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, const EnemyModel*) override {
+    std::shared_ptr<MapActor> CreateActor(const MapElementModel&, int, std::shared_ptr<const EnemyModel>) override {
         made.push_back(std::make_shared<FighterActor>());
         return made.back();
     }

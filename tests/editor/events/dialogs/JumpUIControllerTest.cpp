@@ -236,7 +236,7 @@ TEST_F(JumpDialogTest, ATransferMadeHereLandsTheHeroOnThePickedCell) {
     EventPageModel auto_run;
     auto_run.Execute = 3;
     auto_run.CommandList = {*result_, Poly<CommandItemModel>(AddModel())};
-    event.PageList = std::vector<EventPageModel>{auto_run};
+    event.PageList = RecordList<EventPageModel>{auto_run};
     // Only this event runs on the map.
     store->Data->MapEventList = {event};
     ASSERT_TRUE(store->SaveData());

@@ -294,7 +294,7 @@ TEST_F(PictureDialogTest, AToneMadeHereIsAppliedWhenTheCommandRuns) {
     EventPageModel page;
     page.Execute = 3;
     page.CommandList = {*result_, Poly<CommandItemModel>(AddModel())};
-    event.PageList = std::vector<EventPageModel>{page};
+    event.PageList = RecordList<EventPageModel>{page};
     store->Data->MapEventList = {event};
     ASSERT_TRUE(store->SaveData());
     auto map = SavedMap();

@@ -11,7 +11,7 @@ using enginedialogtest::EngineDialogTest;
 
 template <class T>
 SingleData::List<T> Records(std::vector<std::pair<int, int>> idAndPrice, const char* stem) {
-    auto list = std::make_shared<std::vector<T>>();
+    auto list = std::make_shared<RecordList<T>>();
     for (auto [id, price] : idAndPrice) {
         T r;
         r.id = id;
@@ -159,7 +159,7 @@ TEST_F(ShopUIControllerTest, DeletingTheOnlyLineIsThenRefused) {
 }
 
 TEST_F(ShopUIControllerTest, AnEmptyListForTheChosenKindClosesThePopUpWithoutALine) {
-    SingleData::armors = std::make_shared<std::vector<ArmorModel>>();
+    SingleData::armors = std::make_shared<RecordList<ArmorModel>>();
     auto* shop = Open<ShopUIController>(CommandRecord(Shop(0, {{0, 1, -1}})));
     Click(shop->view->m_add);
     app_.Step(4);

@@ -23,14 +23,14 @@ class SleepUIControllerTest : public EngineDialogTest {
         EngineDialogTest::SetUp();
         SingleData::variables = std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{"v0", "v1", "v2", "v3"});
-        SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
+        SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
         for (int id : {1, 6}) {
             CommonEvModel c;
             c.id = id;
             c.name = "common" + std::to_string(id);
             SingleData::comeves->push_back(c);
         }
-        SingleData::animations = std::make_shared<std::vector<AnimationModel>>();
+        SingleData::animations = std::make_shared<RecordList<AnimationModel>>();
         for (int id : {10, 11}) {
             AnimationModel a;
             a.id = id;
@@ -186,7 +186,7 @@ TEST_F(SleepUIControllerTest, AMissingVariableOrAnEmptyListIsRefused) {
         SCOPED_TRACE(c.name);
         toasts_.clear();
         if (c.emptyLists) {
-            SingleData::comeves = std::make_shared<std::vector<CommonEvModel>>();
+            SingleData::comeves = std::make_shared<RecordList<CommonEvModel>>();
             SingleData::animations = nullptr;
         }
         auto* dialog = Open<SleepUIController>(CommandRecord(More(c.in)));

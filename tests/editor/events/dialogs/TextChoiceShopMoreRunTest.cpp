@@ -114,7 +114,7 @@ TEST_F(TextChoiceShopMoreRun, TheFourthAnswerRunsItsOwnCase) {
 }
 
 TEST_F(TextChoiceShopMoreRun, ASellOnlyWeaponShopOpensWithItsLine) {
-    SingleData::weapons = std::make_shared<std::vector<WeaponModel>>();
+    SingleData::weapons = std::make_shared<RecordList<WeaponModel>>();
     for (int id : {4, 9}) {
         WeaponModel w;
         w.id = id;

@@ -17,8 +17,8 @@ class ReferenceWidgetsTest : public FrameUiTest {
         FrameUiTest::TearDown();
     }
     template <class T>
-    static std::shared_ptr<std::vector<T>> Named(std::initializer_list<const char*> names) {
-        auto list = std::make_shared<std::vector<T>>();
+    static std::shared_ptr<RecordList<T>> Named(std::initializer_list<const char*> names) {
+        auto list = std::make_shared<RecordList<T>>();
         int id = 0;
         for (const char* n : names) {
             T r;

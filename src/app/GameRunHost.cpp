@@ -25,8 +25,8 @@ std::string& QuitRecord() {
 
 void RecordQuit(const char* kind) {
     engine::App* app = engine::App::Current();
-    QuitRecord() = std::string(kind) + " frame " +
-                   std::to_string(app ? app->GetClock().FrameCount() : 0);
+    QuitRecord() =
+        std::string(kind) + " frame " + std::to_string(app ? app->GetClock().FrameCount() : 0);
 }
 
 }  // namespace

@@ -38,8 +38,11 @@ using Step = InputScript::Step;
 std::optional<std::string> GameControl(const std::vector<std::string>& w, const std::string& line,
                                        Step s, std::vector<Step>& out) {
     static const std::vector<std::pair<std::string, int>> kDirections = {
-        {"none", InputScript::kNone}, {"up", InputScript::kUp},      {"down", InputScript::kDown},
-        {"left", InputScript::kLeft}, {"right", InputScript::kRight}};
+        {"none", InputScript::kNone},
+        {"up", InputScript::kUp},
+        {"down", InputScript::kDown},
+        {"left", InputScript::kLeft},
+        {"right", InputScript::kRight}};
     const std::string& cmd = w[1];
     const std::size_t n = w.size() - 2;
     long long count = 1;
@@ -195,8 +198,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
 
 void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow,
                        Controls controls) {
-    app.AddFrameBeginHook([this, &injector, toWindow = std::move(toWindow),
-                           c = std::move(controls)] {
+    controls_ = std::move(controls);
+    app.AddFrameBeginHook([this, &injector, toWindow = std::move(toWindow)] {
+        const Controls& c = controls_;
         ++frame_;
         for (; next_ < steps_.size() && steps_[next_].frame <= frame_; ++next_) {
             const Step& s = steps_[next_];

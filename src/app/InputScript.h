@@ -39,8 +39,19 @@ class InputScript {
   public:
     struct Step {
         enum class Kind {
-            Press, Move, Release, Wheel, KeyDown, KeyUp, Text, Back,
-            Fire, Menu, Stick, Choose, Number
+            Press,
+            Move,
+            Release,
+            Wheel,
+            KeyDown,
+            KeyUp,
+            Text,
+            Back,
+            Fire,
+            Menu,
+            Stick,
+            Choose,
+            Number
         };
         long long frame = 0;
         Kind kind = Kind::Press;
@@ -86,6 +97,7 @@ class InputScript {
   private:
     void Unanswered(const Step& step);
     std::vector<Step> steps_;
+    Controls controls_;
     std::size_t next_ = 0;
     long long frame_ = 0;
     engine::Vec2 worldTouch_[10];  // where each touch's tapworld press went

@@ -16,9 +16,9 @@ struct ProgramOptions {
     bool log = false;
     bool landscape = false;
     std::optional<engine::Language> language;
-    std::string assets;  // another install tree's assets folder
-    std::string input;   // a script of timed input
-    std::optional<std::uint32_t> seed;  // the random service's seed
+    std::string assets;                     // another install tree's assets folder
+    std::string input;                      // a script of timed input
+    std::optional<std::uint32_t> seed;      // the random service's seed
     int windowWidth = 0, windowHeight = 0;  // 0: the window's own size
     // A test play of this project folder's map, as the map editor starts one.
     std::string testPlayFolder;

@@ -86,8 +86,8 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
         out += "save mapID " + std::to_string(save->mapID) + " Bgm " + Name(save->Bgm) + " Evn " +
                Name(save->Evn) + " bp " + std::to_string(save->bp) + " ep " +
                std::to_string(save->ep) + " inputhide " + std::to_string(save->inputhide) +
-               " hphide " + std::to_string(save->hphide) + " scale " +
-               std::to_string(save->scale) + "\n";
+               " hphide " + std::to_string(save->hphide) + " scale " + std::to_string(save->scale) +
+               "\n";
         Ints(out, "variables", save->variables);
         Ints(out, "switches", save->switches);
         out += "selfswitches";
@@ -107,8 +107,7 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
         out += "gold " + std::to_string(save->gold) + "\n";
         // What the player sees of the countdown, not the saved whole seconds.
         out += "countdown " + (evm.lastt <= -1 ? std::string("stopped") : Num(evm.timer)) +
-               " shown " + (shown.timer ? "1" : "0") + " text " + OneLine(shown.timerText) +
-               "\n";
+               " shown " + (shown.timer ? "1" : "0") + " text " + OneLine(shown.timerText) + "\n";
         Ints(out, "tone", save->color);
         out += "weather " + std::to_string(save->weather) + " power " +
                std::to_string(save->power) + "\n";
@@ -165,8 +164,8 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
     out += "gametimer " + Num(evm.gametimer) + "\n";
     if (const GameCamera* camera = evm.Ports().camera) {
         const std::optional<core::Vec3> at = camera->Position();
-        out += "camera pos " + (at ? Num(at->x) + "," + Num(at->y) : std::string("-")) +
-               " size " + Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + " zooming " +
+        out += "camera pos " + (at ? Num(at->x) + "," + Num(at->y) : std::string("-")) + " size " +
+               Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + " zooming " +
                (camera->Zooming() ? "1" : "0") + "\n";
     }
     out += std::string("isDebug ") + (Config::isDebug ? "1" : "0") + " quit " +

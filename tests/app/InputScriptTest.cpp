@@ -17,24 +17,41 @@ using Kind = InputScript::Step::Kind;
 
 TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirNumber) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"tap 10 10", 1},        {"# fine\n\n0 tap 10 10", 3},
-        {"-1 back", 1},          {"5", 1},
-        {"5 jump", 1},           {"5 tap 10", 1},
-        {"5 tap 10 ten", 1},     {"5 tap 10 10 10", 1},
-        {"5 press 10 10 10", 1}, {"5 press -1 10 10", 1},
-        {"5 move 1 nan 10", 1},  {"5 drag 0 0 10 10 0", 1},
-        {"5 wheel", 1},          {"5 keydown NoSuchKey", 1},
-        {"5 keyup", 1},          {"5 text", 1},
-        {"5 back now", 1},       {"1 back\n2 tap 1 2\n3x back", 3},
+        {"tap 10 10", 1},
+        {"# fine\n\n0 tap 10 10", 3},
+        {"-1 back", 1},
+        {"5", 1},
+        {"5 jump", 1},
+        {"5 tap 10", 1},
+        {"5 tap 10 ten", 1},
+        {"5 tap 10 10 10", 1},
+        {"5 press 10 10 10", 1},
+        {"5 press -1 10 10", 1},
+        {"5 move 1 nan 10", 1},
+        {"5 drag 0 0 10 10 0", 1},
+        {"5 wheel", 1},
+        {"5 keydown NoSuchKey", 1},
+        {"5 keyup", 1},
+        {"5 text", 1},
+        {"5 back now", 1},
+        {"1 back\n2 tap 1 2\n3x back", 3},
         // The game's controls.
-        {"5 fire 0", 1},         {"5 fire x", 1},
-        {"5 fire 2 3", 1},       {"5 fire 1001", 1},
-        {"5 menu now", 1},       {"5 stick", 1},
-        {"5 stick sideways", 1}, {"5 stick up down", 1},
-        {"5 choose 0", 1},       {"5 choose", 1},
-        {"5 choose 1 2", 1},     {"5 number", 1},
-        {"5 number   # none", 1}, {"5 tapworld 1", 1},
-        {"5 tapworld 1 y", 1},   {"5 tapworld 1 2 3", 1},
+        {"5 fire 0", 1},
+        {"5 fire x", 1},
+        {"5 fire 2 3", 1},
+        {"5 fire 1001", 1},
+        {"5 menu now", 1},
+        {"5 stick", 1},
+        {"5 stick sideways", 1},
+        {"5 stick up down", 1},
+        {"5 choose 0", 1},
+        {"5 choose", 1},
+        {"5 choose 1 2", 1},
+        {"5 number", 1},
+        {"5 number   # none", 1},
+        {"5 tapworld 1", 1},
+        {"5 tapworld 1 y", 1},
+        {"5 tapworld 1 2 3", 1},
     };
     for (const auto& [text, line] : cases) {
         InputScript::ParseError error;
@@ -133,7 +150,8 @@ TEST(InputScriptTest, TheGamesControlsAreCalledInTheirFramesAndMissesAreCounted)
         const float shift = cameraMoved ? 100 : 0;
         return engine::Vec2{w.x * 2 + shift, w.y * 2};
     };
-    script->Play(app, injector, [](engine::Vec2 p) { return p; }, c);
+    script->Play(
+        app, injector, [](engine::Vec2 p) { return p; }, c);
     app.Step(6);
     ASSERT_EQ(app.GetInput().Touches().size(), 1u);
     EXPECT_EQ(app.GetInput().Touches()[0].phase, engine::TouchPhase::Began);
@@ -150,9 +168,8 @@ TEST(InputScriptTest, TheGamesControlsAreCalledInTheirFramesAndMissesAreCounted)
     camera = true;
     app.Step(1);  // nor let go of at frame 10
     EXPECT_TRUE(app.GetInput().Touches().empty());
-    const std::vector<std::string> expected = {"2 fire",     "3 fire",      "3 stick 1",
-                                               "4 choose 2", "4 number 42", "5 menu",
-                                               "10 stick 0"};
+    const std::vector<std::string> expected = {"2 fire",      "3 fire", "3 stick 1", "4 choose 2",
+                                               "4 number 42", "5 menu", "10 stick 0"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(script->Unanswered(), 2) << "the choice and the tap without a camera";
 }

@@ -287,6 +287,16 @@ TEST_F(LaunchTest, ATestPlayFromTheCommandLineRunsOverAMapEditorStandIn) {
     EXPECT_NE(after.find("quit testplay frame "), std::string::npos) << after;
 }
 
+TEST_F(LaunchTest, TheDumpListsEveryToastSinceTheStart) {
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    for (int i = 1; i <= 12; ++i) PopupManager::ShowMessage("toast " + std::to_string(i), false);
+    std::string expected;
+    for (int i = 1; i <= 12; ++i) expected += "toast " + std::to_string(i) + "\n";
+    EXPECT_EQ(app_.GetStateDump().Section("toasts"), expected);
+}
+
 TEST_F(LaunchTest, ATestPlayOfAMissingProjectOrMapEndsTheRunWithAMessage) {
     const fs::path project = tree_ / "Hero";
     fs::copy(kShipped / "NewProject", project, fs::copy_options::recursive);

@@ -18,14 +18,37 @@ std::optional<ProgramOptions> Parse(const std::string& line) {
 }
 
 TEST(ProgramOptionsTest, MalformedCommandLinesAreRefused) {
-    for (const char* line : {"--frames", "--frames x", "--frames -1", "--fixed-dt 0",
-                             "--fixed-dt inf", "--lang", "--lang fr", "--assets", "--input",
-                             "--screenshot", "--frames 0 --screenshot a.png", "--unknown", "extra",
-                             "--seed", "--seed -1", "--seed 4294967296", "--seed 1.5", "--seed x",
-                             "--window", "--window 800", "--window 800x", "--window x600",
-                             "--window 800x600x2", "--window 8x600", "--window 800x9000",
-                             "--window -800x600", "--test-play", "--test-play /p",
-                             "--test-play /p -1", "--test-play /p one", "--test-play /p 1x"})
+    for (const char* line : {"--frames",
+                             "--frames x",
+                             "--frames -1",
+                             "--fixed-dt 0",
+                             "--fixed-dt inf",
+                             "--lang",
+                             "--lang fr",
+                             "--assets",
+                             "--input",
+                             "--screenshot",
+                             "--frames 0 --screenshot a.png",
+                             "--unknown",
+                             "extra",
+                             "--seed",
+                             "--seed -1",
+                             "--seed 4294967296",
+                             "--seed 1.5",
+                             "--seed x",
+                             "--window",
+                             "--window 800",
+                             "--window 800x",
+                             "--window x600",
+                             "--window 800x600x2",
+                             "--window 8x600",
+                             "--window 800x9000",
+                             "--window -800x600",
+                             "--test-play",
+                             "--test-play /p",
+                             "--test-play /p -1",
+                             "--test-play /p one",
+                             "--test-play /p 1x"})
         EXPECT_FALSE(Parse(line)) << line;
 }
 

@@ -244,6 +244,10 @@ void Launch::SeleectModel() {
         Seams().quit(why);
         return;
     }
+    if (TestPlayRequest() && record->type != 1) {
+        Seams().quit("a test play needs the editor's install; this one is a published game's");
+        return;
+    }
     runState_ = record;
     TextureLoader::Register();
     if (record->type == 1) {

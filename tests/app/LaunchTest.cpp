@@ -303,16 +303,21 @@ TEST_F(LaunchTest, ATestPlayOfAMissingProjectOrMapEndsTheRunWithAMessage) {
     const std::vector<std::tuple<const char*, std::string, int, std::string>> cases = {
         {"no project", (tree_ / "Empty").string(), 0, "no project in "},
         {"no such map", project.string(), 99, "has no map 99"},
+        {"a published game", project.string(), 0, "needs the editor's install"},
     };
     fs::create_directories(tree_ / "Empty");
-    Write("config.txt", R"({"type":1,"version":"1","s":0})");
     for (const auto& [what, folder, map, message] : cases) {
+        const bool game = std::string(what) == "a published game";
+        Write("config.txt",
+              game ? R"({"type":3,"version":"1","s":0})" : R"({"type":1,"version":"1","s":0})");
         quits_.clear();
         Launch::TestPlayRequest() = Launch::TestPlay{folder, map};
         Place();
         app_.Step(1);
-        ASSERT_TRUE(answer_) << what;
-        answer_(true);
+        if (!game) {
+            ASSERT_TRUE(answer_) << what;
+            answer_(true);
+        }
         app_.Step(2);
         ASSERT_EQ(quits_.size(), 1u) << what;
         EXPECT_NE(quits_[0].find(message), std::string::npos) << what << ": " << quits_[0];

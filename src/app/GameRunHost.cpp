@@ -3,6 +3,7 @@
 #include "data/Config.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
+#include "engine/Clock.h"
 #include "engine/Resources.h"
 #include "frame/PopupManager.h"
 #include "frame/StateManager.h"
@@ -14,6 +15,29 @@
 #include "screens/views/RunUIConfig.h"
 #include "ui/Package.h"
 #include "ui/Timers.h"
+
+namespace {
+
+std::string& QuitRecord() {
+    static std::string record = "none";
+    return record;
+}
+
+void RecordQuit(const char* kind) {
+    engine::App* app = engine::App::Current();
+    QuitRecord() =
+        std::string(kind) + " frame " + std::to_string(app ? app->GetClock().FrameCount() : 0);
+}
+
+}  // namespace
+
+std::string GameRunHost::LastQuit() {
+    return QuitRecord();
+}
+
+void GameRunHost::ResetLastQuit() {
+    QuitRecord() = "none";
+}
 
 void GameRunHost::Install() {
     static GameRunHost host;
@@ -82,6 +106,7 @@ void GameRunHost::PlayBtnClip(const std::string& clip) {
 }
 
 void GameRunHost::QuitApplication() {
+    RecordQuit("game");
     if (engine::App* app = engine::App::Current()) app->Quit();
 }
 
@@ -90,5 +115,7 @@ void GameRunHost::RestoreEditorButtonSound() {
 }
 
 void GameRunHost::NavTo(const std::string& screen) {
+    // The run's one way back into the editor.
+    if (screen == "MapEditorUIController") RecordQuit("testplay");
     StateManager::Instance()->NavTo(screen);
 }

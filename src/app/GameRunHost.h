@@ -26,6 +26,11 @@ class GameRunHost : public GameLaunch::Host {
     void RestoreEditorButtonSound() override;
     void NavTo(const std::string& screen) override;
 
+    // The last end of a game run, for the state dump: "none", or "game" (the
+    // program quits) or "testplay" (back to the map editor) with its frame.
+    static std::string LastQuit();
+    static void ResetLastQuit();
+
   private:
     std::map<std::string, MusicManager::Clip> clips_;
 };

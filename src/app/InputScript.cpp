@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -28,6 +29,71 @@ bool Integer(const std::string& word, long long& out, long long min) {
     if (*end || v < min) return false;
     out = v;
     return true;
+}
+
+using Step = InputScript::Step;
+
+// The lines of the game's own controls: none when `w` is none of them, else
+// an empty text when the line is well formed (its steps added) or why not.
+std::optional<std::string> GameControl(const std::vector<std::string>& w, const std::string& line,
+                                       Step s, std::vector<Step>& out) {
+    static const std::vector<std::pair<std::string, int>> kDirections = {
+        {"none", InputScript::kNone},
+        {"up", InputScript::kUp},
+        {"down", InputScript::kDown},
+        {"left", InputScript::kLeft},
+        {"right", InputScript::kRight}};
+    const std::string& cmd = w[1];
+    const std::size_t n = w.size() - 2;
+    long long count = 1;
+    float x = 0, y = 0;
+    if (cmd == "fire") {
+        if (n > 1 || (n == 1 && (!Integer(w[2], count, 1) || count > 1000)))
+            return "fire takes an optional number of presses from 1 to 1000";
+        s.kind = Step::Kind::Fire;
+        for (long long k = 0; k < count; ++k, ++s.frame) out.push_back(s);
+    } else if (cmd == "menu") {
+        if (n != 0) return "menu takes nothing";
+        s.kind = Step::Kind::Menu;
+        out.push_back(s);
+    } else if (cmd == "stick") {
+        auto dir = n == 1 ? std::find_if(kDirections.begin(), kDirections.end(),
+                                         [&](const auto& d) { return d.first == w[2]; })
+                          : kDirections.end();
+        if (dir == kDirections.end()) return "stick takes up, down, left, right or none";
+        s.kind = Step::Kind::Stick;
+        s.key = dir->second;
+        out.push_back(s);
+    } else if (cmd == "choose") {
+        if (n != 1 || !Integer(w[2], count, 1) || count > 1000)
+            return "choose takes a row number from 1";
+        s.kind = Step::Kind::Choose;
+        s.key = static_cast<int>(count - 1);
+        out.push_back(s);
+    } else if (cmd == "number") {
+        // The rest of the line, as typed: the box itself refuses what is no number.
+        const std::size_t at = line.find(cmd, line.find(w[0]) + w[0].size()) + cmd.size();
+        std::string typed = line.substr(std::min(line.size(), at));
+        const auto first = typed.find_first_not_of(" \t");
+        typed = first == std::string::npos ? "" : typed.substr(first);
+        while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
+        if (typed.empty()) return "number takes the text to enter";
+        s.kind = Step::Kind::Number;
+        s.text = typed;
+        out.push_back(s);
+    } else if (cmd == "tapworld") {
+        if (n != 2 || !Number(w[2], x) || !Number(w[3], y)) return "tapworld takes X Y";
+        s.world = true;
+        s.x = x, s.y = y;
+        s.kind = Step::Kind::Press;
+        out.push_back(s);
+        s.kind = Step::Kind::Release;
+        ++s.frame;
+        out.push_back(s);
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -119,6 +185,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
             if (!args(0)) return fail("back takes nothing");
             s.kind = Step::Kind::Back;
             script.steps_.push_back(s);
+        } else if (auto refused = GameControl(w, line, s, script.steps_)) {
+            if (!refused->empty()) return fail(*refused);
         } else {
             return fail("no command \"" + cmd + "\"");
         }
@@ -128,13 +196,48 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
     return script;
 }
 
-void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow) {
+void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow,
+                       Controls controls) {
+    controls_ = std::move(controls);
     app.AddFrameBeginHook([this, &injector, toWindow = std::move(toWindow)] {
+        const Controls& c = controls_;
         ++frame_;
         for (; next_ < steps_.size() && steps_[next_].frame <= frame_; ++next_) {
             const Step& s = steps_[next_];
-            const engine::Vec2 p = toWindow({s.x, s.y});
+            engine::Vec2 p = toWindow({s.x, s.y});
+            if (s.world) {
+                // The release goes where the press went, however the camera moved
+                // since; a press that found no camera has nothing to let go.
+                const bool press = s.kind == Step::Kind::Press;
+                std::optional<engine::Vec2> at;
+                if (press && c.worldToWindow) at = c.worldToWindow({s.x, s.y});
+                if (!press && worldDown_[s.touch]) at = worldTouch_[s.touch];
+                worldDown_[s.touch] = press && at;
+                if (!at) {
+                    if (press) Unanswered(s);
+                    continue;
+                }
+                p = worldTouch_[s.touch] = *at;
+            }
+            auto act = [&](const auto& control, auto... args) {
+                if (!control || !control(args...)) Unanswered(s);
+            };
             switch (s.kind) {
+                case Step::Kind::Fire:
+                    act(c.fire);
+                    break;
+                case Step::Kind::Menu:
+                    act(c.menu);
+                    break;
+                case Step::Kind::Stick:
+                    act(c.stick, static_cast<Direction>(s.key));
+                    break;
+                case Step::Kind::Choose:
+                    act(c.choose, s.key);
+                    break;
+                case Step::Kind::Number:
+                    act(c.number, s.text);
+                    break;
                 case Step::Kind::Press:
                     injector.TouchDown(s.touch, p.x, p.y);
                     break;
@@ -162,4 +265,10 @@ void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWind
             }
         }
     });
+}
+
+void InputScript::Unanswered(const Step& step) {
+    ++unanswered_;
+    std::fprintf(stderr, "vellomar: input line %d (frame %lld): nothing to act on\n", step.line,
+                 step.frame);
 }

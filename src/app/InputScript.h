@@ -10,6 +10,15 @@
 //   <frame> text TEXT...               typed text (the rest of the line)
 //   <frame> back                       the back key
 //
+// and the game's own controls, whatever the buttons' places:
+//
+//   <frame> fire [COUNT]               the fire button, COUNT times (one a frame)
+//   <frame> menu                       the menu button
+//   <frame> stick up|down|left|right|none  holds the stick that way, or lets go
+//   <frame> choose ROW                 picks row ROW (from 1) of the choice list shown
+//   <frame> number TEXT                types TEXT into the number box shown and confirms it
+//   <frame> tapworld X Y               a tap on the world point (X, Y) as the main camera shows it
+//
 // Frames count from 1 as the state dump does: input "at frame N" arrives
 // during the Nth frame. Positions are design coordinates (720 x 1280 portrait,
 // 1280 x 720 landscape), so a script holds at any window size.
@@ -29,12 +38,27 @@ class InputInjector;
 class InputScript {
   public:
     struct Step {
-        enum class Kind { Press, Move, Release, Wheel, KeyDown, KeyUp, Text, Back };
+        enum class Kind {
+            Press,
+            Move,
+            Release,
+            Wheel,
+            KeyDown,
+            KeyUp,
+            Text,
+            Back,
+            Fire,
+            Menu,
+            Stick,
+            Choose,
+            Number
+        };
         long long frame = 0;
         Kind kind = Kind::Press;
         int touch = 0;
         float x = 0, y = 0;  // design coordinates, or the wheel's dy and dx
-        int key = 0;         // SDL scan code
+        int key = 0;         // SDL scan code, the stick's direction or the row chosen
+        bool world = false;  // a press or release at a world point (tapworld)
         std::string text;
         int line = 0;
     };
@@ -49,12 +73,34 @@ class InputScript {
 
     // Maps a design point to window coordinates (origin top-left).
     using ToWindow = std::function<engine::Vec2(engine::Vec2 design)>;
-    // Feeds the steps to the app through the injector, each at the start of its
-    // frame. The player stays hooked until the app goes.
-    void Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow);
+    // The stick's directions, as "stick" names them.
+    enum Direction { kNone, kUp, kDown, kLeft, kRight };
+    // The running game's controls. Each answers whether there was something to
+    // act on (a controller, the box the line names, a camera); a line that finds
+    // nothing is reported and the script goes on.
+    struct Controls {
+        std::function<bool()> fire, menu;
+        std::function<bool(Direction)> stick;
+        std::function<bool(int row)> choose;  // from 0
+        std::function<bool(const std::string&)> number;
+        // A world point to window coordinates (origin top-left) through the main camera.
+        std::function<std::optional<engine::Vec2>(engine::Vec2 world)> worldToWindow;
+    };
+    // Feeds the steps to the app through the injector and the controls, each
+    // at the start of its frame. The player stays hooked until the app goes.
+    void Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow,
+              Controls controls = {});
+
+    // The played steps that found nothing to act on.
+    int Unanswered() const { return unanswered_; }
 
   private:
+    void Unanswered(const Step& step);
     std::vector<Step> steps_;
+    Controls controls_;
     std::size_t next_ = 0;
     long long frame_ = 0;
+    engine::Vec2 worldTouch_[10];  // where each touch's tapworld press went
+    bool worldDown_[10] = {};
+    int unanswered_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "app/Launch.h"
 
 #include <cstdio>
-#include <deque>
+#include <filesystem>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +10,7 @@
 #include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/JsonReader.h"
+#include "data/MapStores.h"
 #include "data/SingleData.h"
 #include "editor/database/pages/SystemUIController.h"
 #include "editor/map/MapListUIController.h"
@@ -49,16 +50,24 @@ namespace {
 
 int exitStatus = 0;
 
-// The last toasts raised, for the state dump.
-std::deque<std::string>& ToastsShown() {
-    static std::deque<std::string> shown;
-    return shown;
+// Every toast raised since the start, for the state dump; a game that toasts
+// every frame for hours stops being recorded at a bound, and says how many it missed.
+constexpr std::size_t kToastsKept = 100000;
+struct Toasts {
+    std::vector<std::string> shown;
+    long long missed = 0;
+};
+Toasts& ToastsShown() {
+    static Toasts toasts;
+    return toasts;
 }
 
 void Remember(const std::string& text) {
-    auto& shown = ToastsShown();
-    shown.push_back(text);
-    while (shown.size() > 8) shown.pop_front();
+    Toasts& t = ToastsShown();
+    if (t.shown.size() < kToastsKept)
+        t.shown.push_back(text);
+    else
+        ++t.missed;
 }
 
 // A toast factory that also keeps the text for the state dump.
@@ -129,6 +138,11 @@ Launch::Services Launch::DefaultSeams() {
     return s;
 }
 
+std::optional<Launch::TestPlay>& Launch::TestPlayRequest() {
+    static std::optional<TestPlay> request;
+    return request;
+}
+
 Launch::Services& Launch::Seams() {
     static Services seams = DefaultSeams();
     return seams;
@@ -140,8 +154,10 @@ int Launch::ExitStatus() {
 
 void Launch::Reset() {
     Seams() = DefaultSeams();
+    TestPlayRequest().reset();
+    GameRunHost::ResetLastQuit();
     exitStatus = 0;
-    ToastsShown().clear();
+    ToastsShown() = {};
 }
 
 void Launch::Start() {
@@ -171,13 +187,19 @@ void Launch::Start() {
                        (Config::ProjectPath.empty() ? std::string("-") : Config::ProjectPath) +
                        "\n";
                 out += "splash " + std::string(self && self->Splash() ? "shown" : "none") + "\n";
+                if (const auto& play = TestPlayRequest())
+                    out += "testplay " + play->folder + " map " + std::to_string(play->map) + "\n";
+                // Kept when the run's screens have gone, so the quitting frame's dump tells it.
+                out += "quit " + GameRunHost::LastQuit() + "\n";
                 // Where saves and preferences go: a published game's own folder.
                 out += "data " + Config::GetPlatform().appDataFolder + "\n";
                 out += "emoji " +
                        std::to_string(SingleData::Emojies ? SingleData::Emojies->size() : 0) + "\n";
             }));
         dumpIds_.push_back(app->GetStateDump().Add("toasts", [](std::string& out) {
-            for (const auto& t : ToastsShown()) out += t + "\n";
+            const Toasts& toasts = ToastsShown();
+            for (const auto& t : toasts.shown) out += t + "\n";
+            if (toasts.missed) out += "(" + std::to_string(toasts.missed) + " more)\n";
         }));
     }
     SeleectModel();
@@ -220,6 +242,10 @@ void Launch::SeleectModel() {
     }
     if (!record) {
         Seams().quit(why);
+        return;
+    }
+    if (TestPlayRequest() && record->type != 1) {
+        Seams().quit("a test play needs the editor's install; this one is a published game's");
         return;
     }
     runState_ = record;
@@ -302,8 +328,45 @@ void Launch::OnPermission(bool granted) {
     // project list is enough.
     if (isrequest) return;
     Seams().startAnalytics();
-    if (UState* first = Seams().createProjectList()) StateManager::Instance()->Push(first);
     isrequest = true;
+    if (const auto& request = TestPlayRequest()) {
+        StartTestPlay(*request);
+        return;
+    }
+    if (UState* first = Seams().createProjectList()) StateManager::Instance()->Push(first);
+}
+
+bool Launch::StartTestPlay(const TestPlay& request) {
+    Config::ProjectPath = request.folder;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Config::SystemPath(), ec) ||
+        !std::filesystem::is_regular_file(Config::MapListPath(), ec)) {
+        Seams().quit("no project in " + request.folder + " (its data/system.json and " +
+                     "data/mapinfos.json are needed)");
+        return false;
+    }
+    SingleData::Load();
+    auto maps = DataManager::Get<MapInfoDataServer>();
+    if (!maps || !maps->maplist || !maps->GetMapByID(request.map)) {
+        Seams().quit("the project " + request.folder + " has no map " +
+                     std::to_string(request.map));
+        return false;
+    }
+    Config::MapPath = Config::DataLibFolder() + MapListItemModel::FileNameOf(request.map);
+    // Quitting the test play goes back to the screen of this name.
+    StateManager::Instance()->Push(UState::Create("MapEditorUIController"));
+    UState* title = Seams().createTitleScreen();
+    if (!title) {
+        Seams().quit("the game's screens are not part of this build; no test play");
+        return false;
+    }
+    Config::isDebug = true;
+    ui::Root::Inst().SetButtonSound("");
+    const SystemModel* system = SingleData::system.get();
+    const bool portrait = system && system->menuSwitch.size() > 4 && system->menuSwitch[4];
+    Config::isLand = !portrait;
+    StateManager::Instance()->Push(title);
+    return true;
 }
 
 engine::RoutineFn Launch::GameProcess(AppRunStateModel debugInfo) {

@@ -51,6 +51,13 @@ class Launch : public engine::Component {
     };
     static Services& Seams();
     static Services DefaultSeams();
+    // A test play the editor starts at once instead of its project list: the
+    // project folder (absolute) and the id of the map open in the editor.
+    struct TestPlay {
+        std::string folder;
+        int map = -1;
+    };
+    static std::optional<TestPlay>& TestPlayRequest();
     // The program's exit status as start-up decided it (0 unless it failed).
     static int ExitStatus();
     // Puts the seams and the exit status back (tests).
@@ -74,6 +81,10 @@ class Launch : public engine::Component {
 
   private:
     void OnPermission(bool granted);
+    // Reads the project and starts its test play over a stand-in of the map
+    // editor, as the map editor's run button does; false (after a message)
+    // when the project or the map cannot be read.
+    bool StartTestPlay(const TestPlay& request);
     // The splash goes once a screen replaces the title on top of the stack.
     void SplashGivesWayPast(const UState* title);
     void StopSplashWatch();

@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Paths.h"
 #include "engine/Preferences.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Settings.h"
@@ -35,6 +36,9 @@
 
 Program::Program(const ProgramOptions& options, engine::Window& window) {
     app_.GetClock().SetFixedFrameTime(options.fixedDt);
+    // Before anything draws a number: the variable command's random operands,
+    // the routes' random steps and the fights all take theirs from this service.
+    if (options.seed) engine::Random::Shared().Seed(*options.seed);
     engine::Paths::UseRootFolderSetting(
         app_.GetSettings().GetString(engine::Paths::kRootFolderSetting, ""));
     // The data layer's folders, preferences and secrets come from the engine.
@@ -65,6 +69,8 @@ Program::Program(const ProgramOptions& options, engine::Window& window) {
     if (options.language)
         Launch::Seams().languageOverride =
             *options.language == engine::Language::Chinese ? "ChineseSimplified" : "English";
+    if (!options.testPlayFolder.empty())
+        Launch::TestPlayRequest() = Launch::TestPlay{options.testPlayFolder, options.testPlayMap};
     launch_ = engine::SceneObject::Create("Launch")->AddComponent<Launch>();
     launch_->showlog = options.log;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameControls.h"
 #include "app/GameDataFolder.h"
 #include "app/InputScript.h"
 #include "app/Launch.h"
@@ -71,6 +72,18 @@ int main(int argc, char** argv) {
         }
         engine::Resources::SetFolder(folder);
     }
+    if (!options->testPlayFolder.empty()) {
+        std::error_code ec;
+        const auto folder = std::filesystem::absolute(options->testPlayFolder, ec);
+        if (ec || !std::filesystem::is_directory(folder, ec)) {
+            std::fprintf(stderr, "vellomar: no project folder %s\n",
+                         options->testPlayFolder.c_str());
+            return 2;
+        }
+        options->testPlayFolder = folder.lexically_normal().string();
+        while (options->testPlayFolder.size() > 1 && options->testPlayFolder.back() == '/')
+            options->testPlayFolder.pop_back();
+    }
     // Before anything opens a file in the data folder.
     GameDataFolder::Apply(engine::Resources::Folder());
     engine::Log::SetEnabled(options->log);
@@ -79,6 +92,8 @@ int main(int argc, char** argv) {
     engine::WindowOptions wo;
     wo.orientation =
         options->landscape ? engine::Orientation::Landscape : engine::Orientation::Portrait;
+    wo.width = options->windowWidth;
+    wo.height = options->windowHeight;
     std::string error;
     auto window = engine::Window::Open(wo, &error);
     if (!window) {
@@ -91,14 +106,16 @@ int main(int argc, char** argv) {
         engine::App& app = program.App();
         engine::InputInjector injector(app);
         if (script)
-            script->Play(app, injector,
-                         [&window](engine::Vec2 p) { return DesignToWindow(*window, p); });
+            script->Play(
+                app, injector, [&window](engine::Vec2 p) { return DesignToWindow(*window, p); },
+                GameControls::For(*window));
         if (options->dumpEvery > 0) {
-            // Late in the frame, so a dump shows what the frame did.
+            // Late in the frame, so a dump shows what the frame did; the quitting
+            // frame's too, while its screens are still there.
             app.AddHook(
                 engine::Phase::EndOfFrame,
                 [&app, every = options->dumpEvery, count = 0LL]() mutable {
-                    if (++count % every == 0)
+                    if (++count % every == 0 || app.QuitRequested())
                         std::fputs(app.GetStateDump().Produce().c_str(), stdout);
                 },
                 1000, "dump-every");

@@ -1,6 +1,7 @@
 #include "runtime/RuntimeDump.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "data/Config.h"
 #include "data/SingleData.h"
@@ -39,8 +40,28 @@ void Queue(std::string& out, const char* name, const EventManager::RunList& list
 
 std::string Num(float v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
+    std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
     return buf;
+}
+
+// One line a text: a line break or a backslash inside it is written as "\n" or "\\".
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Name(const Text& text) {
+    return text && !text->empty() ? OneLine(*text) : "-";
 }
 
 void Items(std::string& out, const char* name, const std::vector<GoodsSaveInfo>& list) {
@@ -60,7 +81,13 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
     Queue(out, "common", evm.ComThreadList);
     const RunPtr head = evm.MainThreadList.empty() ? nullptr : evm.MainThreadList.front();
     out += std::string("wait ") + (head ? WaitKindName(head->Wait().kind) : "none") + "\n";
+    const RunHud::Shown shown = hud ? hud->Showing() : RunHud::Shown{};
     if (const auto& save = evm.savedata) {
+        out += "save mapID " + std::to_string(save->mapID) + " Bgm " + Name(save->Bgm) + " Evn " +
+               Name(save->Evn) + " bp " + std::to_string(save->bp) + " ep " +
+               std::to_string(save->ep) + " inputhide " + std::to_string(save->inputhide) +
+               " hphide " + std::to_string(save->hphide) + " scale " + std::to_string(save->scale) +
+               "\n";
         Ints(out, "variables", save->variables);
         Ints(out, "switches", save->switches);
         out += "selfswitches";
@@ -68,12 +95,19 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
             if (event.indepenes != 0)
                 out += " " + std::to_string(event.id) + ":" + std::to_string(event.indepenes);
         out += "\n";
+        out += "eventlist " + std::to_string(save->eventlist.size()) + "\n";
+        for (const auto& event : save->eventlist)
+            out += "  event " + std::to_string(event.id) + " dir " + std::to_string(event.dir) +
+                   " pos " + std::to_string(event.pos) + " speed " + std::to_string(event.speed) +
+                   " indepenes " + std::to_string(event.indepenes) + " frequ " +
+                   std::to_string(event.frequ) + "\n";
         Items(out, "items", save->items);
         Items(out, "weapons", save->weapons);
         Items(out, "armors", save->armors);
         out += "gold " + std::to_string(save->gold) + "\n";
+        // What the player sees of the countdown, not the saved whole seconds.
         out += "countdown " + (evm.lastt <= -1 ? std::string("stopped") : Num(evm.timer)) +
-               " text " + std::to_string(save->timer) + " 秒\n";
+               " shown " + (shown.timer ? "1" : "0") + " text " + OneLine(shown.timerText) + "\n";
         Ints(out, "tone", save->color);
         out += "weather " + std::to_string(save->weather) + " power " +
                std::to_string(save->power) + "\n";
@@ -118,8 +152,22 @@ void DumpRuntime(const EventManager& evm, std::string& out) {
                 }
     out += "\n";
     out += "box " + (hud ? hud->FrontBox() : std::string()) + "\n";
-    if (const GameCamera* camera = evm.Ports().camera)
-        out += "camera size " + Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + "\n";
+    out += "frontbox type " + std::to_string(shown.boxType) + " entries " +
+           std::to_string(shown.boxContent.size()) + "\n";
+    for (const auto& entry : shown.boxContent) out += "  content " + OneLine(entry) + "\n";
+    out += "numberfield " + OneLine(shown.numberField) + "\n";
+    out += "shownpictures";
+    for (int number : shown.pictures) out += " " + std::to_string(number);
+    out += "\n";
+    out += std::string("hppanel ") + (shown.info ? "1" : "0") + " controller " +
+           (shown.controller ? "1" : "0") + "\n";
+    out += "gametimer " + Num(evm.gametimer) + "\n";
+    if (const GameCamera* camera = evm.Ports().camera) {
+        const std::optional<core::Vec3> at = camera->Position();
+        out += "camera pos " + (at ? Num(at->x) + "," + Num(at->y) : std::string("-")) + " size " +
+               Num(camera->Size()) + " zoom " + Num(camera->Zoom()) + " zooming " +
+               (camera->Zooming() ? "1" : "0") + "\n";
+    }
     out += std::string("isDebug ") + (Config::isDebug ? "1" : "0") + " quit " +
            (GameLaunch::QuitRequested() ? "1" : "0") + "\n";
 }

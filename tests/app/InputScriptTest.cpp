@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/App.h"
 #include "engine/Input.h"
 #include "engine/InputInjector.h"
@@ -15,15 +17,41 @@ using Kind = InputScript::Step::Kind;
 
 TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirNumber) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"tap 10 10", 1},        {"# fine\n\n0 tap 10 10", 3},
-        {"-1 back", 1},          {"5", 1},
-        {"5 jump", 1},           {"5 tap 10", 1},
-        {"5 tap 10 ten", 1},     {"5 tap 10 10 10", 1},
-        {"5 press 10 10 10", 1}, {"5 press -1 10 10", 1},
-        {"5 move 1 nan 10", 1},  {"5 drag 0 0 10 10 0", 1},
-        {"5 wheel", 1},          {"5 keydown NoSuchKey", 1},
-        {"5 keyup", 1},          {"5 text", 1},
-        {"5 back now", 1},       {"1 back\n2 tap 1 2\n3x back", 3},
+        {"tap 10 10", 1},
+        {"# fine\n\n0 tap 10 10", 3},
+        {"-1 back", 1},
+        {"5", 1},
+        {"5 jump", 1},
+        {"5 tap 10", 1},
+        {"5 tap 10 ten", 1},
+        {"5 tap 10 10 10", 1},
+        {"5 press 10 10 10", 1},
+        {"5 press -1 10 10", 1},
+        {"5 move 1 nan 10", 1},
+        {"5 drag 0 0 10 10 0", 1},
+        {"5 wheel", 1},
+        {"5 keydown NoSuchKey", 1},
+        {"5 keyup", 1},
+        {"5 text", 1},
+        {"5 back now", 1},
+        {"1 back\n2 tap 1 2\n3x back", 3},
+        // The game's controls.
+        {"5 fire 0", 1},
+        {"5 fire x", 1},
+        {"5 fire 2 3", 1},
+        {"5 fire 1001", 1},
+        {"5 menu now", 1},
+        {"5 stick", 1},
+        {"5 stick sideways", 1},
+        {"5 stick up down", 1},
+        {"5 choose 0", 1},
+        {"5 choose", 1},
+        {"5 choose 1 2", 1},
+        {"5 number", 1},
+        {"5 number   # none", 1},
+        {"5 tapworld 1", 1},
+        {"5 tapworld 1 y", 1},
+        {"5 tapworld 1 2 3", 1},
     };
     for (const auto& [text, line] : cases) {
         InputScript::ParseError error;
@@ -59,6 +87,91 @@ TEST(InputScriptTest, CommandsBecomeStepsInFrameOrder) {
     EXPECT_FLOAT_EQ(steps[6].x, 20);    // the drag's second of three moves
     EXPECT_FLOAT_EQ(steps[6].y, 40);
     EXPECT_EQ(steps[9].text, "hello world");
+}
+
+TEST(InputScriptTest, TheGamesControlsBecomeStepsInFrameOrder) {
+    InputScript::ParseError error;
+    auto script = InputScript::Parse(
+        "3 fire 3\n2 stick left\n4 choose 2\n5 number  +-5 6 \n6 tapworld 1.5 -2.5\n"
+        "7 menu\n8 stick none\n9 fire",
+        &error);
+    ASSERT_TRUE(script) << error.line << ": " << error.message;
+    std::vector<std::tuple<long long, Kind, int>> got;
+    for (const auto& s : script->Steps()) got.push_back({s.frame, s.kind, s.key});
+    const std::vector<std::tuple<long long, Kind, int>> expected = {
+        {2, Kind::Stick, InputScript::kLeft},
+        {3, Kind::Fire, 0},
+        {4, Kind::Fire, 0},
+        {4, Kind::Choose, 1},  // rows count from 1 in the script, from 0 in the game
+        {5, Kind::Fire, 0},
+        {5, Kind::Number, 0},
+        {6, Kind::Press, 0},
+        {7, Kind::Release, 0},
+        {7, Kind::Menu, 0},
+        {8, Kind::Stick, InputScript::kNone},
+        {9, Kind::Fire, 0},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(script->Steps()[5].text, "+-5 6") << "the number box gets the text as typed";
+    EXPECT_TRUE(script->Steps()[6].world && script->Steps()[7].world);
+    EXPECT_FLOAT_EQ(script->Steps()[6].x, 1.5f);
+    EXPECT_FLOAT_EQ(script->Steps()[6].y, -2.5f);
+}
+
+TEST(InputScriptTest, TheGamesControlsAreCalledInTheirFramesAndMissesAreCounted) {
+    engine::App app;
+    app.GetClock().SetFixedFrameTime(0.02);
+    engine::InputInjector injector(app);
+    InputScript::ParseError error;
+    auto script = InputScript::Parse(
+        "2 fire 2\n3 stick up\n4 choose 3\n4 number 42\n5 menu\n6 tapworld 10 20\n"
+        "9 tapworld 5 5\n10 stick none",
+        &error);
+    ASSERT_TRUE(script) << error.message;
+    long long frame = 0;
+    app.AddFrameBeginHook([&] { ++frame; });
+    std::vector<std::string> calls;
+    auto note = [&](const std::string& what) {
+        calls.push_back(std::to_string(frame) + " " + what);
+        return true;
+    };
+    bool cameraMoved = false, camera = true;
+    InputScript::Controls c;
+    c.fire = [&] { return note("fire"); };
+    c.menu = [&] { return note("menu"); };
+    c.stick = [&](InputScript::Direction d) { return note("stick " + std::to_string(d)); };
+    c.choose = [&](int row) {
+        note("choose " + std::to_string(row));
+        return false;  // no choice list shows
+    };
+    c.number = [&](const std::string& text) { return note("number " + text); };
+    c.worldToWindow = [&](engine::Vec2 w) -> std::optional<engine::Vec2> {
+        if (!camera) return std::nullopt;
+        const float shift = cameraMoved ? 100 : 0;
+        return engine::Vec2{w.x * 2 + shift, w.y * 2};
+    };
+    script->Play(
+        app, injector, [](engine::Vec2 p) { return p; }, c);
+    app.Step(6);
+    ASSERT_EQ(app.GetInput().Touches().size(), 1u);
+    EXPECT_EQ(app.GetInput().Touches()[0].phase, engine::TouchPhase::Began);
+    EXPECT_FLOAT_EQ(app.GetInput().Touches()[0].x, 20);
+    EXPECT_FLOAT_EQ(app.GetInput().Touches()[0].y, 40);
+    cameraMoved = true;
+    app.Step(1);  // frame 7: let go where it pressed, however the camera moved
+    ASSERT_EQ(app.GetInput().Touches().size(), 1u);
+    EXPECT_EQ(app.GetInput().Touches()[0].phase, engine::TouchPhase::Ended);
+    EXPECT_FLOAT_EQ(app.GetInput().Touches()[0].x, 20);
+    camera = false;
+    app.Step(2);  // frame 9's tap finds no camera: nothing is pressed
+    EXPECT_TRUE(app.GetInput().Touches().empty());
+    camera = true;
+    app.Step(1);  // nor let go of at frame 10
+    EXPECT_TRUE(app.GetInput().Touches().empty());
+    const std::vector<std::string> expected = {"2 fire",      "3 fire", "3 stick 1", "4 choose 2",
+                                               "4 number 42", "5 menu", "10 stick 0"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(script->Unanswered(), 2) << "the choice and the tap without a camera";
 }
 
 TEST(InputScriptTest, PlayedStepsArriveInTheFrameTheyName) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "LaunchTestSupport.h"
 #include "frame/BaseController.h"
 #include "frame/views/EventEditorViews.h"
+#include "runtime/launch/GameLaunch.h"
 #include "screens/input/GameInputUICtrl.h"
 #include "services/zip/PackedData.h"
 #include "support/ExpectedWarnings.h"
@@ -247,6 +249,84 @@ TEST_F(LaunchTest, AToastBeforeTheGamesInterfaceExistsIsDroppedAndTheGameGoesOn)
     EXPECT_EQ(layer->GetChildAt(0), launch_->Splash());
     ASSERT_NE(GameInputUICtrl::Existing(), nullptr);
     EXPECT_EQ(layer->GetChildAt(1), GameInputUICtrl::Existing()->view.get());
+}
+
+// The command line's test play: the editor reads the project and runs its
+// game over a stand-in of the map editor, as the map editor's run button does,
+// and the end of the run comes back to that stand-in.
+TEST_F(LaunchTest, ATestPlayFromTheCommandLineRunsOverAMapEditorStandIn) {
+    support::ExpectWarnings(2);  // the title picture without a graphics context
+    const fs::path project = tree_ / "Hero";
+    fs::copy(kShipped / "NewProject", project, fs::copy_options::recursive);
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Launch::TestPlayRequest() = Launch::TestPlay{project.string(), 2};
+    Place();
+    app_.Step(1);
+    ASSERT_TRUE(answer_);
+    answer_(true);
+    app_.Step(2);
+    EXPECT_EQ(Screens(), (std::vector<std::string>{"MapEditorUIController", "GameTittleUICtrl"}));
+    EXPECT_TRUE(quits_.empty());
+    EXPECT_TRUE(Config::isDebug);
+    EXPECT_FALSE(Config::isGame);
+    EXPECT_FALSE(Config::isLand) << "the template's portrait switch is on";
+    EXPECT_EQ(Config::ProjectPath, project.string());
+    EXPECT_EQ(Config::MapPath, project.string() + "/data/map2.json");
+    ASSERT_TRUE(SingleData::system);
+    EXPECT_EQ(SingleData::system->GameName, "NewProject");
+    EXPECT_EQ(analytics_, 1);
+    const std::string dump = app_.GetStateDump().Section("run");
+    EXPECT_NE(dump.find("testplay " + project.string() + " map 2\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("quit none\n"), std::string::npos) << dump;
+
+    GameLaunch::Quit();
+    app_.Step(2);
+    EXPECT_EQ(Screens(), std::vector<std::string>{"MapEditorUIController"});
+    EXPECT_FALSE(Config::isDebug);
+    const std::string after = app_.GetStateDump().Section("run");
+    EXPECT_NE(after.find("quit testplay frame "), std::string::npos) << after;
+}
+
+TEST_F(LaunchTest, TheDumpListsEveryToastSinceTheStart) {
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    for (int i = 1; i <= 12; ++i) PopupManager::ShowMessage("toast " + std::to_string(i), false);
+    std::string expected;
+    for (int i = 1; i <= 12; ++i) expected += "toast " + std::to_string(i) + "\n";
+    EXPECT_EQ(app_.GetStateDump().Section("toasts"), expected);
+}
+
+TEST_F(LaunchTest, ATestPlayOfAMissingProjectOrMapEndsTheRunWithAMessage) {
+    const fs::path project = tree_ / "Hero";
+    fs::copy(kShipped / "NewProject", project, fs::copy_options::recursive);
+    const std::vector<std::tuple<const char*, std::string, int, std::string>> cases = {
+        {"no project", (tree_ / "Empty").string(), 0, "no project in "},
+        {"no such map", project.string(), 99, "has no map 99"},
+        {"a published game", project.string(), 0, "needs the editor's install"},
+    };
+    fs::create_directories(tree_ / "Empty");
+    for (const auto& [what, folder, map, message] : cases) {
+        const bool game = std::string(what) == "a published game";
+        Write("config.txt",
+              game ? R"({"type":3,"version":"1","s":0})" : R"({"type":1,"version":"1","s":0})");
+        quits_.clear();
+        Launch::TestPlayRequest() = Launch::TestPlay{folder, map};
+        Place();
+        app_.Step(1);
+        if (!game) {
+            ASSERT_TRUE(answer_) << what;
+            answer_(true);
+        }
+        app_.Step(2);
+        ASSERT_EQ(quits_.size(), 1u) << what;
+        EXPECT_NE(quits_[0].find(message), std::string::npos) << what << ": " << quits_[0];
+        EXPECT_FALSE(Config::isDebug) << what;
+        for (const auto& screen : Screens())
+            EXPECT_NE(screen, "GameTittleUICtrl") << what << ": no game runs";
+        engine::SceneObject::DestroyImmediate(launch_->Object());
+        answer_ = nullptr;
+    }
 }
 
 }  // namespace

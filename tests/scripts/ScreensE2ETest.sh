@@ -309,11 +309,11 @@ hero_walks)
   # facing left, and the camera follows.
   printf '20 keydown Return\n21 keyup Return\n60 keydown Left\n260 keyup Left\n' >"$work/input.txt"
   run --frames 40
-  expect "actor 0 pos 10.500,-7.500 cell 150 facing 0"
-  expect " speed 3.000 "
+  expect "actor 0 pos 10.5000,-7.5000 cell 150 facing 0"
+  expect " speed 3.0000 "
   # Half-way: 1.5 s of walking is 4.5 cells, whatever the frame count.
   run --frames 135
-  expect "actor 0 pos 6.000,-7.500"
+  expect "actor 0 pos 6.0000,-7.5000"
   run --frames 280 --screenshot "$work/../hero-walked.png"
   # Steps are not snapped to the cell centres: the last one ends a little past
   # the point where the fence stopped the next.
@@ -333,7 +333,7 @@ fight)
   expect_line "hero level 0 exp 0 hp 60"
   expect_line "fighter 0 hp 60/60 camp 0 dead 0"
   expect_line "fighter 1 hp 30/30 camp 1 dead 0"
-  expect "actor 1 pos 4.500,-7.500 cell 172 facing"
+  expect "actor 1 pos 4.5000,-7.5000 cell 172 facing"
   # For a person to look at: the slime's bar under the rain, then the strike's number.
   run --frames 125 --screenshot "$work/../fight-start.png"
   run --frames 142 --screenshot "$work/../fight-strike.png"
@@ -347,8 +347,8 @@ fight)
   expect "Herb *1"
   expect_line "items 2x1"
   expect "selfswitches 100001:8"
-  expect "actor 1 pos 4.500,-7.500 cell 172 facing 0 state idle route 0 speed 3.000 frequency 3 page 1"
-  expect "actor 0 pos 5.500,-7.500 cell 173 facing 1"
+  expect "actor 1 pos 4.5000,-7.5000 cell 172 facing 0 state idle route 0 speed 3.0000 frequency 3 page 1"
+  expect "actor 0 pos 5.5000,-7.5000 cell 173 facing 1"
   ;;
 shop)
   open_shop_on_entry
@@ -470,14 +470,14 @@ transfer)
   keys="20 Return 40 Right 100 Return 120 Left"
   script $keys
   run --frames 90
-  expect "actor 0 pos 1.500,-11.500 cell 265"
+  expect "actor 0 pos 1.5000,-11.5000 cell 265"
   expect "box dialog The meadow."
   run --frames 110
   expect_line "box "
   expect_line "variables 0 0 0 0 0 0 0 0 0 0"
   expect_line "main empty"
   run --frames 170
-  expect "actor 0 pos 18.500,-7.500 cell 158"
+  expect "actor 0 pos 18.5000,-7.5000 cell 158"
   expect "selfswitches "
   grep "^selfswitches" "$work/out" | grep -q " 8:1" ||
     { echo "FAIL: the way's self switch was lost" >&2; cat "$work/out" >&2; exit 1; }

@@ -85,8 +85,10 @@ class FakeHud : public RunHud {
     std::deque<Box> boxes;
     std::vector<std::string> calls;
     std::optional<core::Vec3> tap;
+    Shown shown;  // what Showing answers
 
     int RunState() const override { return runState; }
+    Shown Showing() const override { return shown; }
     void ShowMini(core::Vec3, const std::string& content, int, bool) override {
         boxes.push_back({"bubble", content, nullptr, nullptr});
         runState = 1;
@@ -167,6 +169,8 @@ class FakeCamera : public GameCamera {
                       static_cast<double>(speed), cycles);
         calls.push_back(buf);
     }
+    std::optional<core::Vec3> position;
+    std::optional<core::Vec3> Position() const override { return position; }
     bool Zooming() const override { return zooming; }
     bool Moving() const override { return moving; }
     float Size() const override { return size; }

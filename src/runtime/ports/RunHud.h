@@ -60,4 +60,18 @@ class RunHud {
     virtual void Toast(const std::string& text) = 0;
     // The front text box for the state dump: "kind text number", or empty.
     virtual std::string FrontBox() const { return {}; }
+    // What the HUD shows, for the state dump.
+    struct Shown {
+        bool timer = false;  // the countdown, and the text it shows
+        std::string timerText;
+        std::vector<int> pictures;  // the numbers of the pictures shown
+        bool info = false;          // the hero's HP panel
+        bool controller = false;    // the on-screen controller
+        int boxType = 0;            // the front box's type 1-6; 0 without one
+        // Its content as queued: a dialogue's text then "true" or "false" for
+        // its background, a bubble's text, a choice list's rows.
+        std::vector<std::string> boxContent;
+        std::string numberField;  // the number box's field
+    };
+    virtual Shown Showing() const { return {}; }
 };

@@ -4,6 +4,7 @@
 // services implement them; tests record the calls.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class GameCamera {
     virtual bool Moving() const = 0;
     virtual float Size() const = 0;
     virtual float Zoom() const = 0;
+    // Where the view's centre is, for the state dump; none without a camera.
+    virtual std::optional<core::Vec3> Position() const { return std::nullopt; }
 };
 
 class ScreenEffects {

@@ -573,6 +573,26 @@ std::string GameRunUICtrl::FrontBox() const {
            " " + std::to_string(contentList.size());
 }
 
+RunHud::Shown GameRunUICtrl::Showing() const {
+    Shown shown;
+    if (view && view->m_timer) {
+        shown.timer = view->m_timer->Visible();
+        shown.timerText = view->m_timer->Text();
+    }
+    for (const auto& [number, loader] : loderlist)
+        if (loader && loader->Visible()) shown.pictures.push_back(number);
+    shown.info = view && view->m_info && view->m_info->Visible();
+    const GameInputUICtrl* input = GameInputUICtrl::Existing();
+    shown.controller = input && input->view && input->view->Visible();
+    if (!contentList.empty()) {
+        shown.boxType = contentList.front().type;
+        shown.boxContent = contentList.front().content;
+    }
+    if (view && view->m_input && view->m_input->m_title)
+        shown.numberField = view->m_input->m_title->Text();
+    return shown;
+}
+
 // ---------------------------------------------------------------- pictures
 
 void GameRunUICtrl::ShowImage(int id, std::shared_ptr<ui::Texture> texture, int x, int y, int sx,

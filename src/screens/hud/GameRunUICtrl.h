@@ -136,6 +136,7 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     std::optional<core::Vec3> TapThisFrame() const override;
     void Toast(const std::string& text) override;
     std::string FrontBox() const override;
+    Shown Showing() const override;
 
     // The screens the HUD opens that other parts of the program build: each
     // gets the HUD's request (a title text for save and load, the shop).

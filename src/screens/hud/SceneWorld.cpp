@@ -63,6 +63,12 @@ class SceneWorld::Camera : public GameCamera {
         return main ? main->orthographicSize : 0;
     }
     float Zoom() const override { return Size(); }
+    std::optional<core::Vec3> Position() const override {
+        const engine::Camera* main = engine::Camera::Main();
+        if (!main) return std::nullopt;
+        const engine::Vec3 p = main->Object()->Position();
+        return core::Vec3{p.x, p.y, p.z};
+    }
 
   private:
     engine::Ref<CameraBehaviour> behaviour_;

@@ -356,7 +356,12 @@ LuaManager::Hold& LuaManager::Hold::operator=(Hold&& other) noexcept {
 }
 
 std::optional<LuaManager::Hold> LuaManager::Reserve(std::size_t bytes) {
+    // The collector sees only Lua's own bytes: objects the tool let go of
+    // may still hold theirs until it runs.
+    if (bytes > MemoryLeft()) lua_gc(L_, LUA_GCCOLLECT, 0);
     if (bytes > MemoryLeft()) return std::nullopt;
+    // What Lua does not see would otherwise never hurry the collector.
+    if (bytes >= 1024) lua_gc(L_, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(bytes >> 10, 1 << 20)));
     memory_.used += bytes;
     Hold hold;
     hold.bytes_ = bytes;
@@ -537,6 +542,13 @@ int LuaManager::Protected(int nargs, int nresults, std::string* error, std::uint
         const std::uint64_t left = g_budget > 0 ? static_cast<std::uint64_t>(g_budget) : 0;
         const std::uint64_t spent = std::min(*budget, allowedForCall_ - std::min(left, allowedForCall_));
         *budget -= spent;
+    }
+    if (outermost && status == LUA_ERRMEM) {
+        // Lua 5.1 does not collect before it fails an allocation: what the
+        // failed call left unreachable is given back now, not by chance.
+        lua_pop(L_, 1);
+        lua_pushliteral(L_, "not enough memory");
+        lua_gc(L_, LUA_GCCOLLECT, 0);
     }
     if (outermost) {
         g_spent = false;

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "projects/tools/LuaManager.h"
 
@@ -325,17 +323,14 @@ const char* CheckPattern(lua_State* L, int index) {
     return p;
 }
 
-// A plain search costs a few scans of both strings (Boyer-Moore with its
-// good-suffix rule, not a naive search that compares the needle at every
+// A plain search costs a few scans of both strings (glibc's memmem is the
+// two-way search, linear in both; a naive one compares the needle at every
 // place); it is charged before it starts.
 const char* PlainFind(lua_State* L, const char* s, std::size_t ls, const char* p, std::size_t lp) {
     LuaManager::Charge(L, (ls + lp) / 8 + 1);
     if (lp == 0) return s;
     if (lp > ls) return nullptr;
-    const std::string_view hay(s, ls), needle(p, lp);
-    const auto it = std::search(hay.begin(), hay.end(),
-                                std::boyer_moore_searcher(needle.begin(), needle.end()));
-    return it == hay.end() ? nullptr : s + (it - hay.begin());
+    return static_cast<const char*>(memmem(s, ls, p, lp));
 }
 
 int FindAux(lua_State* L, bool find) {

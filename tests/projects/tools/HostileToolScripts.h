@@ -44,7 +44,10 @@ inline constexpr Script kScripts[] = {
      "while true do string.find(hay, needle, 1, true) end",
      "too long"},
     // Lua's rep loops once per copy, empty or not.
-    {"RepOfNothingManyTimes", "assert(string.rep('', 2147483647) == '') error('done', 0)", "done"},
+    {"RepOfNothingManyTimes",
+     "assert(string.rep('', 2147483647) == '') while true do string.rep('', 2147483647) end",
+     "too long"},
+    // Already refused before, by the allocator: kept so the refusal stays.
     {"RepPastTheMemoryCap", "string.rep('x', 2147483647)", "out of memory"},
     {"RepOfRepsInALoop", "while true do local s = string.rep('xy', 1000000) end", "too long"},
     // Drawing is C work: millions of pixels a line.
@@ -71,6 +74,7 @@ inline constexpr Script kScripts[] = {
     {"NewObjectsPastTheBound",
      "for i = 1, 4096 do Scene.NewObject('o') end while true do pcall(Scene.NewObject, 'x') end",
      "too long"},
+    // Already refused before: kept so the refusal stays.
     {"NewObjectRefusalSaysWhy", "for i = 1, 5000 do Scene.NewObject('o') end",
      "at most 4096 scene objects"},
     // Program objects outside the Lua memory cap.

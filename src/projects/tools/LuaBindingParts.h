@@ -5,9 +5,9 @@
 // objects; `Install` gathers them.
 #include <lua5.1/lua.hpp>
 
-#include <filesystem>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>

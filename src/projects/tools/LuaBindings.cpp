@@ -586,8 +586,9 @@ int NewCanvas(lua_State* L) {
     // The box comes first and the reservation next: nothing may raise once
     // the canvas lives.
     void* memory = lua_newuserdata(L, sizeof(CanvasBox));
-    auto hold = std::make_shared<LuaManager::Hold>(ReserveFor(
-        L, std::size_t(w) * std::size_t(h) * 4 + sizeof(Canvas) + kObjectOverheadBytes, "a canvas"));
+    auto hold = std::make_shared<LuaManager::Hold>(
+        ReserveFor(L, std::size_t(w) * std::size_t(h) * 4 + sizeof(Canvas) + kObjectOverheadBytes,
+                   "a canvas"));
     auto canvas = std::make_shared<Canvas>();
     canvas->hold = hold;
     canvas->texture = std::make_shared<ui::Texture>(w, h);
@@ -732,7 +733,8 @@ int ObjSetUrl(lua_State* L) {
     const char* url = luaL_checklstring(L, 2, &length);
     std::string why = "no tool is running";
     std::optional<std::string> allowed;
-    if (auto session = Current().lock()) allowed = ToolLoaderUrl(*session, std::string(url, length), &why);
+    if (auto session = Current().lock())
+        allowed = ToolLoaderUrl(*session, std::string(url, length), &why);
     if (!allowed) {
         lua_pushboolean(L, 0);
         lua_pushstring(L, why.c_str());

@@ -2,11 +2,11 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 #include <regex>
 #include <string_view>
 
@@ -361,7 +361,8 @@ std::optional<LuaManager::Hold> LuaManager::Reserve(std::size_t bytes) {
     if (bytes > MemoryLeft()) lua_gc(L_, LUA_GCCOLLECT, 0);
     if (bytes > MemoryLeft()) return std::nullopt;
     // What Lua does not see would otherwise never hurry the collector.
-    if (bytes >= 1024) lua_gc(L_, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(bytes >> 10, 1 << 20)));
+    if (bytes >= 1024)
+        lua_gc(L_, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(bytes >> 10, 1 << 20)));
     memory_.used += bytes;
     Hold hold;
     hold.bytes_ = bytes;
@@ -455,8 +456,8 @@ LuaRef LuaManager::NewEnvironment(const std::string& folder) {
     lua_newtable(L);
     const int env = lua_gettop(L);
     for (const char* name :
-         {"assert", "error", "ipairs", "next", "pairs", "rawequal", "rawget", "select",
-          "tonumber", "tostring", "type", "unpack", "getmetatable", "setmetatable", "_VERSION"}) {
+         {"assert", "error", "ipairs", "next", "pairs", "rawequal", "rawget", "select", "tonumber",
+          "tostring", "type", "unpack", "getmetatable", "setmetatable", "_VERSION"}) {
         lua_getglobal(L, name);
         lua_setfield(L, env, name);
     }
@@ -540,7 +541,8 @@ int LuaManager::Protected(int nargs, int nresults, std::string* error, std::uint
         // What the call spent comes off the shared budget; a call stopped by
         // its own limit leaves the rest of the shared one to the others.
         const std::uint64_t left = g_budget > 0 ? static_cast<std::uint64_t>(g_budget) : 0;
-        const std::uint64_t spent = std::min(*budget, allowedForCall_ - std::min(left, allowedForCall_));
+        const std::uint64_t spent =
+            std::min(*budget, allowedForCall_ - std::min(left, allowedForCall_));
         *budget -= spent;
     }
     if (outermost && status == LUA_ERRMEM) {
@@ -656,8 +658,8 @@ std::optional<LuaRef> LuaManager::GetLuaFunction(const LuaRef& table, const std:
 }
 
 bool LuaManager::Call(const LuaRef& function, const std::function<int(lua_State*)>& push,
-                      int nresults, const std::function<void(lua_State*)>& read,
-                      std::string* error, std::uint64_t* budget) {
+                      int nresults, const std::function<void(lua_State*)>& read, std::string* error,
+                      std::uint64_t* budget) {
     const int top = lua_gettop(L_);
     function.Push(L_);
     if (!lua_isfunction(L_, -1)) {

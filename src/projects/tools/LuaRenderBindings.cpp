@@ -144,8 +144,8 @@ int NewRenderTexture(lua_State* L) {
     if (full) return luaL_error(L, "a tool holds at most %d render textures", kMaxLive);
     // The box and the reservation come before anything that must be released.
     void* memory = lua_newuserdata(L, sizeof(RenderTextureBox));
-    LuaManager::Hold hold =
-        ReserveFor(L, std::size_t(w) * std::size_t(h) * 8 + sizeof(RenderTexture), "a render texture");
+    LuaManager::Hold hold = ReserveFor(
+        L, std::size_t(w) * std::size_t(h) * 8 + sizeof(RenderTexture), "a render texture");
     auto session = Current().lock();
     std::string why = "no graphics now";
     auto target = CanDraw() ? engine::RenderTarget::Create(w, h, &why) : nullptr;

@@ -24,12 +24,12 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
-#include "engine/Log.h"
 #include "projects/tools/LuaBindingParts.h"
 
 namespace LuaBindings {

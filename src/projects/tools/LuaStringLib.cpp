@@ -47,7 +47,8 @@ void Step(MatchState* ms, std::uint64_t n = 1) {
     const std::uint64_t before = ms->steps;
     ms->steps += n;
     if (ms->steps / kChargeEvery != before / kChargeEvery)
-        LuaManager::Charge(ms->L, (ms->steps / kChargeEvery - before / kChargeEvery) * kChargeEvery);
+        LuaManager::Charge(ms->L,
+                           (ms->steps / kChargeEvery - before / kChargeEvery) * kChargeEvery);
 }
 
 int CheckCapture(MatchState* ms, int l) {
@@ -84,17 +85,38 @@ const char* ClassEnd(MatchState* ms, const char* p) {
 bool MatchClass(int c, int cl) {
     bool res;
     switch (std::tolower(cl)) {
-        case 'a': res = std::isalpha(c); break;
-        case 'c': res = std::iscntrl(c); break;
-        case 'd': res = std::isdigit(c); break;
-        case 'l': res = std::islower(c); break;
-        case 'p': res = std::ispunct(c); break;
-        case 's': res = std::isspace(c); break;
-        case 'u': res = std::isupper(c); break;
-        case 'w': res = std::isalnum(c); break;
-        case 'x': res = std::isxdigit(c); break;
-        case 'z': res = (c == 0); break;
-        default: return cl == c;
+        case 'a':
+            res = std::isalpha(c);
+            break;
+        case 'c':
+            res = std::iscntrl(c);
+            break;
+        case 'd':
+            res = std::isdigit(c);
+            break;
+        case 'l':
+            res = std::islower(c);
+            break;
+        case 'p':
+            res = std::ispunct(c);
+            break;
+        case 's':
+            res = std::isspace(c);
+            break;
+        case 'u':
+            res = std::isupper(c);
+            break;
+        case 'w':
+            res = std::isalnum(c);
+            break;
+        case 'x':
+            res = std::isxdigit(c);
+            break;
+        case 'z':
+            res = (c == 0);
+            break;
+        default:
+            return cl == c;
     }
     if (std::isupper(cl)) res = !res;
     return res;
@@ -122,10 +144,14 @@ bool MatchBracketClass(int c, const char* p, const char* ec) {
 
 bool SingleMatch(int c, const char* p, const char* ep) {
     switch (*p) {
-        case '.': return true;
-        case kEsc: return MatchClass(c, U(*(p + 1)));
-        case '[': return MatchBracketClass(c, p, ep - 1);
-        default: return U(*p) == c;
+        case '.':
+            return true;
+        case kEsc:
+            return MatchClass(c, U(*(p + 1)));
+        case '[':
+            return MatchBracketClass(c, p, ep - 1);
+        default:
+            return U(*p) == c;
     }
 }
 
@@ -240,7 +266,7 @@ init:
             if (*(p + 1) == '\0') return (s == ms->srcEnd) ? s : nullptr;
             goto dflt;
         default:
-        dflt: {
+        dflt : {
             const char* ep = ClassEnd(ms, p);
             const bool m = s < ms->srcEnd && SingleMatch(U(*s), p, ep);
             switch (*ep) {
@@ -464,7 +490,8 @@ int Gsub(lua_State* L) {
     const char* p = CheckPattern(L, 2);
     const int tr = lua_type(L, 3);
     const lua_Integer maxN = luaL_optinteger(L, 4, static_cast<lua_Integer>(srcl) + 1);
-    luaL_argcheck(L, tr == LUA_TNUMBER || tr == LUA_TSTRING || tr == LUA_TFUNCTION || tr == LUA_TTABLE,
+    luaL_argcheck(L,
+                  tr == LUA_TNUMBER || tr == LUA_TSTRING || tr == LUA_TFUNCTION || tr == LUA_TTABLE,
                   3, "string/function/table expected");
     const bool anchor = (*p == '^');
     if (anchor) p++;
@@ -532,8 +559,8 @@ int Rep(lua_State* L) {
 }  // namespace
 
 void Install(lua_State* L, int index) {
-    const luaL_Reg functions[] = {{"find", Find},   {"match", MatchFn}, {"gmatch", Gmatch},
-                                  {"gsub", Gsub},   {"rep", Rep}};
+    const luaL_Reg functions[] = {
+        {"find", Find}, {"match", MatchFn}, {"gmatch", Gmatch}, {"gsub", Gsub}, {"rep", Rep}};
     for (const auto& f : functions) {
         lua_pushcfunction(L, f.func);
         lua_setfield(L, index, f.name);

@@ -25,8 +25,8 @@ inline constexpr Script kScripts[] = {
     {"LoopingHandlerOfAPlainError",
      "xpcall(function() error('x') end, function() while true do end end)", "too long"},
     // One C frame per pattern item: the C stack overflowed.
-    {"PatternPastItsLength",
-     "string.find(string.rep('a', 400000), string.rep('a?', 400000))", "a pattern is at most"},
+    {"PatternPastItsLength", "string.find(string.rep('a', 400000), string.rep('a?', 400000))",
+     "a pattern is at most"},
     {"PatternNestedTooDeep", "string.find(string.rep('a', 300), string.rep('a?', 300))",
      "nests too deep"},
     // Backtracking inside one call the count hook never sees.
@@ -37,8 +37,7 @@ inline constexpr Script kScripts[] = {
     {"BacktrackingGsub", "string.gsub(string.rep('a', 40), string.rep('a*', 16) .. 'b', '')",
      "too long"},
     {"BacktrackingGmatch",
-     "for _ in string.gmatch(string.rep('a', 40), string.rep('a*', 16) .. 'b') do end",
-     "too long"},
+     "for _ in string.gmatch(string.rep('a', 40), string.rep('a*', 16) .. 'b') do end", "too long"},
     {"PlainFindOfALongNeedle",
      "local hay = string.rep('a', 4000000) local needle = string.rep('a', 2000000) .. 'b' "
      "while true do string.find(hay, needle, 1, true) end",

@@ -89,10 +89,9 @@ TEST_F(ImagePoolTest, SaveImgNumbersTheGivenNameAndRefusesNamesThatMislead) {
     }
     ASSERT_TRUE(GM::SaveImg(*target, "fresh", &written).ok());
     EXPECT_EQ(written, folder + "fresh.png");
-    const std::string misleading[] = {"../escape", "a/b",         "",         std::string("x\0y", 3),
-                                      "line\nbreak", "-rf",        "tab\there", std::string(201, 'n')};
-    for (const std::string& bad : misleading)
-        EXPECT_FALSE(GM::SaveImg(*target, bad).ok()) << bad;
+    const std::string misleading[] = {"../escape",   "a/b", "",          std::string("x\0y", 3),
+                                      "line\nbreak", "-rf", "tab\there", std::string(201, 'n')};
+    for (const std::string& bad : misleading) EXPECT_FALSE(GM::SaveImg(*target, bad).ok()) << bad;
     EXPECT_FALSE(std::filesystem::exists(folder + "x.png"));
     EXPECT_FALSE(std::filesystem::exists(root_ / "root" / "escape.png"));
 }

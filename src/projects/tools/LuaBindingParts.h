@@ -5,6 +5,8 @@
 // objects; `Install` gathers them.
 #include <lua5.1/lua.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +32,14 @@ namespace LuaBindings::parts {
 inline constexpr const char* kObjectMeta = "vellomar.Object";
 inline constexpr const char* kTextureMeta = "vellomar.Texture";
 inline constexpr int kMaxListItems = 10000;
+// Listeners one tool may give one object: each event calls them all, and a
+// script adding one per frame would otherwise make every click slower.
+inline constexpr int kMaxListenersPerObject = 32;
+// How deep a tool's own object tree may grow below the object it hangs on.
+inline constexpr int kMaxTreeDepth = 128;
+// What a toolkit object a tool makes costs its memory budget besides the
+// object itself (its listeners, layout and drawing state).
+inline constexpr std::size_t kObjectOverheadBytes = 512;
 
 using Methods = std::vector<luaL_Reg>;
 
@@ -69,12 +79,35 @@ std::vector<std::string> Strings(lua_State* L, int index);
 LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& session);
 // Calls a kept function for its session when that is still open; an error is
 // the session's last error and the log's, never the program's.
+// With `budget`, the call spends at most what is left of it (LuaManager::Call).
 bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
               const std::function<int(lua_State*)>& push, int nresults,
-              const std::function<void(lua_State*)>& read);
+              const std::function<void(lua_State*)>& read, std::uint64_t* budget = nullptr);
 // Object:On...(fn): fn is called on the toolkit's event with the touch
 // position in the object's own coordinates.
 int Listen(lua_State* L, std::string_view type);
+// Takes one of the object's listener places for the session; false when the
+// tool has given it kMaxListenersPerObject already.
+bool TakeListenerSlot(Session& session, ui::Object* object);
+// Raises the refusal of a listener past the bound (from a frame that owns nothing).
+int RefuseListener(lua_State* L);
+
+// Memory for an object the tool is about to make, held for as long as the
+// object lives; raises (the tool is out of memory) when the cap would be
+// passed, so it must come before any C++ object lives in the frame.
+LuaManager::Hold ReserveFor(lua_State* L, std::size_t bytes, const char* what);
+// A new toolkit object whose memory counts against the tool's budget; the
+// hold goes with the object, whoever keeps it last.
+template <class T>
+std::shared_ptr<T> Counted(LuaManager::Hold hold) {
+    auto kept = std::make_shared<LuaManager::Hold>(std::move(hold));
+    return std::shared_ptr<T>(new T, [kept](T* object) { delete object; });
+}
+// Both at once: raises like ReserveFor before anything is made.
+template <class T>
+std::shared_ptr<T> NewCounted(lua_State* L, const char* what) {
+    return Counted<T>(ReserveFor(L, sizeof(T) + kObjectOverheadBytes, what));
+}
 
 void PushTexture(lua_State* L, std::shared_ptr<ui::Texture> texture, std::string path);
 TextureBox* CheckTexture(lua_State* L, int index);
@@ -86,6 +119,12 @@ std::shared_ptr<ui::Texture> ForUi(const std::shared_ptr<engine::Texture>& pictu
 // paths are refused outright. Gives the full path, or nothing and why.
 std::optional<std::string> ReadablePath(const Session& session, const std::string& path,
                                         std::string* why);
+// A loader URL a tool sets: its own or the project's pictures (through
+// ReadablePath, for "file:///", "nocache://" and the sheet of a cut), package
+// items, and web addresses only where WebAddressAllowed says so. Gives the
+// URL to load, or nothing and why.
+std::optional<std::string> ToolLoaderUrl(const Session& session, const std::string& url,
+                                         std::string* why);
 // Whether `path` (symlinks resolved) lies inside `folder`, at a folder boundary.
 bool Inside(const std::filesystem::path& path, const std::string& folder);
 bool HasClimb(const std::filesystem::path& p);

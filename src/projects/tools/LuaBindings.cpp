@@ -15,6 +15,7 @@
 #include "projects/tools/LuaBindingParts.h"
 #include "services/bridges/GetGallery.h"
 #include "services/images/GM.h"
+#include "services/images/TextureLoader.h"
 #include "ui/Button.h"
 #include "ui/Event.h"
 #include "ui/Image.h"
@@ -93,13 +94,13 @@ LuaRef* KeepFunction(lua_State* L, int index, const std::shared_ptr<Session>& se
 // the session's last error and the log's, never the program's.
 bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
               const std::function<int(lua_State*)>& push, int nresults,
-              const std::function<void(lua_State*)>& read) {
+              const std::function<void(lua_State*)>& read, std::uint64_t* budget) {
     auto s = weak.lock();
     if (!s || !s->open) return false;
     const auto previous = Current().lock();
     Current() = s;
     std::string error;
-    const bool ok = LuaManager::Inst().Call(*fn, push, nresults, read, &error);
+    const bool ok = LuaManager::Inst().Call(*fn, push, nresults, read, &error, budget);
     if (!ok) {
         s->lastError = error;
         engine::Log::Info("tool callback: " + error);
@@ -108,13 +109,42 @@ bool CallKept(const std::weak_ptr<Session>& weak, const LuaRef* fn,
     return ok;
 }
 
-// A Lua function kept by the session and called on the toolkit's event with
-// the touch position in the object's own coordinates.
-int Listen(lua_State* L, std::string_view type) {
+LuaManager::Hold ReserveFor(lua_State* L, std::size_t bytes, const char* what) {
+    {
+        auto hold = LuaManager::Inst().Reserve(bytes);
+        if (hold) return std::move(*hold);
+    }
+    luaL_error(L, "the tool ran out of memory: no room for %s (%f bytes)", what,
+               static_cast<double>(bytes));
+    return {};
+}
+
+bool TakeListenerSlot(Session& session, ui::Object* o) {
+    auto& [object, count] = session.listeners[o];
+    if (object.expired()) {
+        // Another object at the address of a gone one starts afresh.
+        object = o->shared_from_this();
+        count = 0;
+    }
+    if (count >= kMaxListenersPerObject) return false;
+    ++count;
+    return true;
+}
+
+int RefuseListener(lua_State* L) {
+    return luaL_error(L, "an object takes at most %d listeners from a tool",
+                      kMaxListenersPerObject);
+}
+
+namespace {
+
+enum class Listening { Added, Ignored, Full };
+
+Listening AddListen(lua_State* L, std::string_view type) {
     ui::Object* o = CheckObject(L, 1);
-    luaL_checktype(L, 2, LUA_TFUNCTION);
     auto session = Current().lock();
-    if (!o || !session || !session->open) return 0;
+    if (!o || !session || !session->open) return Listening::Ignored;
+    if (!TakeListenerSlot(*session, o)) return Listening::Full;
     LuaRef* fn = KeepFunction(L, 2, session);
     std::weak_ptr<Session> weak = session;
     const bool begin = type == ui::Events::kTouchBegin;
@@ -133,6 +163,17 @@ int Listen(lua_State* L, std::string_view type) {
             },
             0, nullptr);
     });
+    return Listening::Added;
+}
+
+}  // namespace
+
+// A Lua function kept by the session and called on the toolkit's event with
+// the touch position in the object's own coordinates.
+int Listen(lua_State* L, std::string_view type) {
+    CheckObject(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    if (AddListen(L, type) == Listening::Full) return RefuseListener(L);
     return 0;
 }
 
@@ -239,6 +280,57 @@ std::optional<std::string> ReadablePath(const Session& session, const std::strin
     return full.string();
 }
 
+namespace {
+
+bool Prefixed(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::optional<std::string> ToolLoaderUrl(const Session& session, const std::string& url,
+                                         std::string* why) {
+    if (url.empty() || Prefixed(url, "ui://")) return url;
+    if (url.find('\0') != std::string::npos) {
+        *why = "not a URL a tool may load";
+        return std::nullopt;
+    }
+    if (url.front() == '[') {
+        // A cut of a sheet: the sheet's own address passes the same rules,
+        // and what stands in for it is a package item or nothing.
+        const TextureLoaderProtocolModel model = TextureProtocolParse::Parse(url);
+        if (!model.IsProtocol) {
+            *why = "not a URL a tool may load: " + url;
+            return std::nullopt;
+        }
+        if (!model.BackupData.empty() && !Prefixed(model.BackupData, "ui://")) {
+            *why = "a stand-in picture of a tool is a package item: " + url;
+            return std::nullopt;
+        }
+        auto real = ToolLoaderUrl(session, model.RealData, why);
+        if (!real) return std::nullopt;
+        if (real->front() == '[' || Prefixed(*real, "ui://") || Prefixed(*real, "nocache://")) {
+            *why = "not a sheet a tool may cut: " + url;
+            return std::nullopt;
+        }
+        return "[" + model.ProtocolTitle + "][" + *real + "][" + model.BackupData + "][" +
+               model.Data + "]";
+    }
+    for (std::string_view scheme : {"file:///", "nocache://"}) {
+        if (!Prefixed(url, scheme)) continue;
+        auto full = ReadablePath(session, url.substr(scheme.size()), why);
+        if (!full) return std::nullopt;
+        return std::string(scheme) + *full;
+    }
+    if (Prefixed(url, "http://") || Prefixed(url, "https://")) {
+        if (WebAddressAllowed() && WebAddressAllowed()(url)) return url;
+        *why = "a tool may not load from the web: " + url;
+        return std::nullopt;
+    }
+    *why = "not a URL a tool may load: " + url;
+    return std::nullopt;
+}
+
 int SavePicture(lua_State* L, const engine::Image& picture, std::string name) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
         name.resize(name.size() - 4);
@@ -268,6 +360,9 @@ constexpr int kMaxCanvasSide = 2048;
 struct Canvas {
     std::shared_ptr<ui::Texture> texture;
     std::shared_ptr<ui::Image> image;
+    // The pixels count against the tool's memory while the canvas or its
+    // image (which may hang in the tool's screen) lives.
+    std::shared_ptr<LuaManager::Hold> hold;
     int Width() const { return texture->Width(); }
     int Height() const { return texture->Height(); }
     void Put(int x, int y, const std::uint8_t rgba[4]) {
@@ -369,16 +464,50 @@ int ObjSetColor(lua_State* L) {
     return 0;
 }
 
-int ObjAddChild(lua_State* L) {
+// How far below `o` its subtree reaches, looking no deeper than `limit`;
+// `visited` counts the objects looked at (the work to charge).
+int HeightBelow(const ui::Object* o, int limit, std::uint64_t* visited) {
+    ++*visited;
+    const auto* c = dynamic_cast<const ui::Component*>(o);
+    if (!c || limit <= 0) return 0;
+    int height = 0;
+    for (int i = 0; i < c->NumChildren() && height < limit; ++i)
+        height = std::max(height, 1 + HeightBelow(c->GetChildAt(i), limit - 1, visited));
+    return height;
+}
+
+enum class Adoption { Done, Ignored, TooDeep };
+
+// The parent walk stops at the depth bound, so a chain of AddChild costs
+// each step at most that bound instead of the whole chain above it.
+Adoption Adopt(lua_State* L, std::uint64_t* visited) {
     auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
     auto child = CheckShared(L, 2);
-    if (!component || !child || child.get() == component) return 0;
+    if (!component || !child || child.get() == component) return Adoption::Ignored;
     // An object never goes into its own subtree: the toolkit would refuse it
     // after it had already left its place (a tool's screen lost).
-    for (ui::Component* p = component->Parent(); p; p = p->Parent())
-        if (p == child.get()) return 0;
+    int depth = 1;
+    for (ui::Component* p = component->Parent(); p; p = p->Parent()) {
+        if (p == child.get()) return Adoption::Ignored;
+        if (++depth > kMaxTreeDepth) return Adoption::TooDeep;
+    }
+    ++*visited;
+    *visited += static_cast<std::uint64_t>(depth);
+    if (depth + HeightBelow(child.get(), kMaxTreeDepth - depth + 1, visited) > kMaxTreeDepth)
+        return Adoption::TooDeep;
     if (child->Parent() != component) ReleaseLinks(child.get(), false);
     component->AddChild(child);  // on top of its siblings
+    return Adoption::Done;
+}
+
+int ObjAddChild(lua_State* L) {
+    CheckObject(L, 1);
+    CheckObject(L, 2);
+    std::uint64_t visited = 0;
+    const Adoption adoption = Adopt(L, &visited);
+    LuaManager::Charge(L, visited);
+    if (adoption == Adoption::TooDeep)
+        return luaL_error(L, "a tool's object tree is at most %d objects deep", kMaxTreeDepth);
     return 0;
 }
 
@@ -411,31 +540,40 @@ int ObjGc(lua_State* L) {
     return 0;
 }
 
+// The arguments are all read before the object is made: a bad one raises,
+// and Lua's longjmp would skip the new object's release.
 int NewGraph(lua_State* L) {
-    auto g = std::make_shared<ui::Graph>();
     const float w = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5));
     const float h = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5));
+    const ui::Color32 fill = ColorAt(L, 3);
+    auto g = NewCounted<ui::Graph>(L, "a graph");
     g->SetSize(w, h);
-    g->DrawRect(w, h, 0, {0, 0, 0, 0}, ColorAt(L, 3));
-    PushOwned(L, g);
+    g->DrawRect(w, h, 0, {0, 0, 0, 0}, fill);
+    PushOwned(L, std::move(g));
     return 1;
 }
 
 int NewText(lua_State* L) {
-    auto t = std::make_shared<ui::TextField>();
-    t->SetText(luaL_checkstring(L, 1));
-    t->SetTextColor(ColorAt(L, 2));
-    t->SetSize(static_cast<float>(luaL_optnumber(L, 6, 200)),
-               static_cast<float>(luaL_optnumber(L, 7, 40)));
-    PushOwned(L, t);
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    const ui::Color32 colour = ColorAt(L, 2);
+    const auto w = static_cast<float>(std::clamp<lua_Number>(luaL_optnumber(L, 6, 200), 0, 1e5));
+    const auto h = static_cast<float>(std::clamp<lua_Number>(luaL_optnumber(L, 7, 40), 0, 1e5));
+    auto t = Counted<ui::TextField>(
+        ReserveFor(L, sizeof(ui::TextField) + kObjectOverheadBytes + length, "a text"));
+    t->SetText(std::string(text, length));
+    t->SetTextColor(colour);
+    t->SetSize(w, h);
+    PushOwned(L, std::move(t));
     return 1;
 }
 
 int NewComponent(lua_State* L) {
-    auto c = std::make_shared<ui::Component>();
-    c->SetSize(static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5)),
-               static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5)));
-    PushOwned(L, c);
+    const auto w = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5));
+    const auto h = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5));
+    auto c = NewCounted<ui::Component>(L, "a component");
+    c->SetSize(w, h);
+    PushOwned(L, std::move(c));
     return 1;
 }
 
@@ -445,13 +583,19 @@ int NewCanvas(lua_State* L) {
     const int w = Coordinate(L, 1), h = Coordinate(L, 2);
     if (w <= 0 || h <= 0 || w > kMaxCanvasSide || h > kMaxCanvasSide)
         return luaL_error(L, "a canvas is 1 to %d pixels a side", kMaxCanvasSide);
+    // The box comes first and the reservation next: nothing may raise once
+    // the canvas lives.
+    void* memory = lua_newuserdata(L, sizeof(CanvasBox));
+    auto hold = std::make_shared<LuaManager::Hold>(
+        ReserveFor(L, std::size_t(w) * std::size_t(h) * 4 + sizeof(Canvas) + kObjectOverheadBytes,
+                   "a canvas"));
     auto canvas = std::make_shared<Canvas>();
+    canvas->hold = hold;
     canvas->texture = std::make_shared<ui::Texture>(w, h);
-    canvas->image = std::make_shared<ui::Image>();
+    canvas->image = std::shared_ptr<ui::Image>(new ui::Image, [hold](ui::Image* i) { delete i; });
     canvas->image->SetTexture(ui::TextureRegion::Whole(canvas->texture));
     canvas->image->SetSize(static_cast<float>(w), static_cast<float>(h));
-    void* memory = lua_newuserdata(L, sizeof(CanvasBox));
-    new (memory) CanvasBox{canvas};
+    new (memory) CanvasBox{std::move(canvas)};
     luaL_getmetatable(L, kCanvasMeta);
     lua_setmetatable(L, -2);
     return 1;
@@ -476,6 +620,7 @@ int CanvasFillRect(lua_State* L) {
     const int y1 = std::min(c->Height(), Coordinate(L, 3) + std::max(0, Coordinate(L, 5)));
     const ui::Color32 col = ColorAt(L, 6);
     const std::uint8_t rgba[4] = {col.r, col.g, col.b, col.a};
+    if (x1 > x0 && y1 > y0) LuaManager::Charge(L, std::uint64_t(x1 - x0) * std::uint64_t(y1 - y0));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) c->Put(x, y, rgba);
     c->texture->Touch();
@@ -485,6 +630,7 @@ int CanvasFillRect(lua_State* L) {
 int CanvasClear(lua_State* L) {
     Canvas* c = CheckCanvas(L, 1);
     const ui::Color32 col = ColorAt(L, 2);
+    LuaManager::Charge(L, std::uint64_t(c->Width()) * std::uint64_t(c->Height()));
     if (lua_isnoneornil(L, 2)) {
         std::fill(c->texture->Pixels().begin(), c->texture->Pixels().end(), 0);
     } else {
@@ -516,6 +662,9 @@ int CanvasLine(lua_State* L) {
     const bool square = lua_toboolean(L, 11);
     const std::uint8_t rgba[4] = {col.r, col.g, col.b, col.a};
     const int steps = std::min(4 * kMaxCanvasSide, std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+    // A long thick line is millions of pixels: it spends the budget as the
+    // script's own loop over them would.
+    LuaManager::Charge(L, std::uint64_t(steps + 1) * std::uint64_t(size) * std::uint64_t(size));
     const float r = size / 2.0f;
     for (int i = 0; i <= steps; ++i) {
         const float t = steps == 0 ? 0 : static_cast<float>(i) / steps;
@@ -577,25 +726,39 @@ int ObjGetUrl(lua_State* L) {
     return 1;
 }
 
+// obj:SetUrl(url): true, or false and why when the tool may not load it.
 int ObjSetUrl(lua_State* L) {
     auto* loader = dynamic_cast<ui::Loader*>(CheckObject(L, 1));
-    const char* url = luaL_checkstring(L, 2);
-    if (loader) loader->SetUrl(url);
-    return 0;
+    std::size_t length = 0;
+    const char* url = luaL_checklstring(L, 2, &length);
+    std::string why = "no tool is running";
+    std::optional<std::string> allowed;
+    if (auto session = Current().lock())
+        allowed = ToolLoaderUrl(*session, std::string(url, length), &why);
+    if (!allowed) {
+        lua_pushboolean(L, 0);
+        lua_pushstring(L, why.c_str());
+        return 2;
+    }
+    if (loader) loader->SetUrl(*allowed);
+    lua_pushboolean(L, 1);
+    return 1;
 }
 
 // An empty loader of the given size: a url or a texture fills it.
 int NewLoader(lua_State* L) {
-    auto loader = std::make_shared<ui::Loader>();
-    loader->SetSize(static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5)),
-                    static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5)));
-    PushOwned(L, loader);
+    const auto w = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 1), 0, 1e5));
+    const auto h = static_cast<float>(std::clamp<lua_Number>(luaL_checknumber(L, 2), 0, 1e5));
+    auto loader = NewCounted<ui::Loader>(L, "a loader");
+    loader->SetSize(w, h);
+    PushOwned(L, std::move(loader));
     return 1;
 }
 
 // An image object showing a texture at its own size.
 int NewImage(lua_State* L) {
-    auto image = std::make_shared<ui::Image>();
+    CheckTexture(L, 1);
+    auto image = NewCounted<ui::Image>(L, "an image");
     if (const auto& t = CheckTexture(L, 1)->texture) {
         image->SetTexture(ui::TextureRegion::Whole(t));
         image->SetSize(static_cast<float>(t->Width()), static_cast<float>(t->Height()));
@@ -693,7 +856,9 @@ int GmGallery(lua_State* L) {
 // Gives true and the file name written, or false and why.
 int GmSaveImg(lua_State* L) {
     Canvas* c = CheckCanvas(L, 1);
-    const std::string name = luaL_checkstring(L, 2);
+    std::size_t length = 0;
+    const char* given = luaL_checklstring(L, 2, &length);
+    const std::string name(given, length);
     engine::Image out(c->Width(), c->Height());
     const auto& px = c->texture->Pixels();
     for (int y = 0; y < c->Height(); ++y)
@@ -733,6 +898,7 @@ int PopupBouMessage(lua_State* L) {
 // Whatever it gives that is no component (or an error) falls back to the
 // program's look, so a toast is never lost; nil puts the program's look back.
 int PopupSetCompoment(lua_State* L) {
+    if (!lua_isnoneornil(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
     auto session = Current().lock();
     if (!session || !session->open) return 0;
     PopupManager* popups = PopupManager::Inst();
@@ -781,6 +947,11 @@ int UiRootSize(lua_State* L) {
 }
 
 }  // namespace
+
+std::function<bool(const std::string&)>& WebAddressAllowed() {
+    static std::function<bool(const std::string&)> allowed;
+    return allowed;
+}
 
 void PushObject(lua_State* L, const std::shared_ptr<ui::Object>& object) {
     void* memory = lua_newuserdata(L, sizeof(ObjectBox));

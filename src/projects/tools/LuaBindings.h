@@ -5,7 +5,9 @@
 // `PopupManager`. Objects are held weakly: a script keeping an object the
 // screen has disposed gets nil answers, never a dangling one. Callbacks run
 // through the Lua manager's budget; they stop when their tool closes.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +38,18 @@ struct Session {
     // when the session closes, so a tool never leaves the toasts broken.
     bool factoryReplaced = false;
     std::function<std::shared_ptr<ui::Component>(const std::string&)> programFactory;
+    // One frame's instructions, shared by all of the tool's per-frame steps;
+    // once a frame spends it, the tool's steps are stopped for good.
+    std::uint64_t frameBudget = 0;
+    std::uint64_t budgetFrame = UINT64_MAX;
+    bool stepsStopped = false;
+    // How many listeners the tool gave each object (bounded per object).
+    std::map<const ui::Object*, std::pair<std::weak_ptr<ui::Object>, int>> listeners;
 };
+
+// The tool centre's rule for the web addresses a tool's loaders may load
+// from; while none is set, every web address is refused.
+std::function<bool(const std::string&)>& WebAddressAllowed();
 
 // Puts the bindings into the tool's environment.
 void Install(const LuaRef& env, const std::shared_ptr<Session>& session);

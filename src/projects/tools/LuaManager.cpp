@@ -2,13 +2,16 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <string_view>
 
 #include "engine/Log.h"
+#include "projects/tools/LuaStringLib.h"
 
 namespace {
 
@@ -37,6 +40,10 @@ bool g_spent = false;
 // script shows a toast) spends the outer call's budget: were it to start a
 // fresh one, a loop that keeps calling back would never be stopped.
 int g_depth = 0;
+// The memory of the live state: holds of program objects count there.
+LuaManager::Memory* g_memory = nullptr;
+
+constexpr const char* kReadOnlyKey = "vellomar.readonly";
 
 void CountHook(lua_State* L, lua_Debug*) {
     g_budget -= kHookEvery;
@@ -108,9 +115,22 @@ int SafePcall(lua_State* L) {
     return lua_gettop(L);
 }
 
+// The tool's message handler, run by Lua for an error. When the error is the
+// stop of a spent budget, Lua runs the handler from inside the count hook,
+// where hooks are off: a handler that loops would then never be stopped. The
+// stop needs no handling anyway, so the tool's handler is left out of it.
+int GuardedHandler(lua_State* L) {
+    if (g_spent) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 int SafeXpcall(lua_State* L) {
     luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_settop(L, 2);
+    lua_pushcclosure(L, &GuardedHandler, 1);
     lua_insert(L, 1);  // handler below the function
     const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
     if (g_spent) return luaL_error(L, kTooLong);
@@ -119,18 +139,22 @@ int SafeXpcall(lua_State* L) {
     return lua_gettop(L);
 }
 
+// The texts are all made (tostring may raise) before the line is.
 int Print(lua_State* L) {
-    std::string line;
     const int n = lua_gettop(L);
+    luaL_checkstack(L, n + 2, "too many values to print");
     lua_getglobal(L, "tostring");
+    const int tostring = lua_gettop(L);
     for (int i = 1; i <= n; ++i) {
-        lua_pushvalue(L, -1);
+        lua_pushvalue(L, tostring);
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
-        const char* s = lua_tostring(L, -1);
+    }
+    std::string line;
+    for (int i = 1; i <= n; ++i) {
+        const char* s = lua_tostring(L, tostring + i);
         if (i > 1) line += "\t";
         line += s ? s : "?";
-        lua_pop(L, 1);
     }
     engine::Log::Info("tool: " + line);
     return 0;
@@ -139,7 +163,7 @@ int Print(lua_State* L) {
 // Only the collections and the count; stopping the collector is not the
 // tool's to decide.
 int SafeCollect(lua_State* L) {
-    const std::string what = luaL_optstring(L, 1, "collect");
+    const std::string_view what = luaL_optstring(L, 1, "collect");
     if (what == "count") {
         lua_pushnumber(L, lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0);
         return 1;
@@ -149,7 +173,22 @@ int SafeCollect(lua_State* L) {
         lua_pushinteger(L, 0);
         return 1;
     }
-    return luaL_error(L, "collectgarbage(\"%s\") is not allowed", what.c_str());
+    return luaL_error(L, "collectgarbage(\"%s\") is not allowed", lua_tostring(L, 1));
+}
+
+// rawset of a tool: the program's read-only tables refuse it as they refuse
+// an assignment.
+int SafeRawset(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    luaL_checkany(L, 3);
+    lua_getfield(L, LUA_REGISTRYINDEX, kReadOnlyKey);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, -2);
+    if (lua_isstring(L, -1)) return luaL_error(L, "%s cannot be changed", lua_tostring(L, -1));
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 1;
 }
 
 bool ValidModuleName(const std::string& name) {
@@ -157,46 +196,71 @@ bool ValidModuleName(const std::string& name) {
     return std::regex_match(name, pattern);
 }
 
-// require of one environment: upvalue 1 the environment, 2 its loaded modules.
-int RequireModule(lua_State* L) {
-    const std::string name = luaL_checkstring(L, 1);
-    lua_getfield(L, lua_upvalueindex(2), name.c_str());
-    if (!lua_isnil(L, -1)) return 1;
-    lua_pop(L, 1);
-    if (!ValidModuleName(name)) return luaL_error(L, "not a module name: %s", name.c_str());
+// Finds the module named at index 1 and pushes its loaded chunk, or pushes
+// why not and gives false. The strings it works with all go before it
+// returns, so the caller may raise: Lua unwinds with longjmp.
+bool LoadModule(lua_State* L) {
+    const std::string name = lua_tostring(L, 1);
+    if (!ValidModuleName(name)) {
+        lua_pushfstring(L, "not a module name: %s", name.c_str());
+        return false;
+    }
     std::string relative = name;
     for (char& c : relative)
         if (c == '.') c = '/';
-    lua_getfield(L, LUA_REGISTRYINDEX, "vellomar.searchpaths");
-    const int paths = lua_gettop(L);
+    std::vector<std::string> folders;
+    if (lua_isstring(L, lua_upvalueindex(3))) {
+        folders.emplace_back(lua_tostring(L, lua_upvalueindex(3)));
+    } else {
+        lua_getfield(L, LUA_REGISTRYINDEX, "vellomar.searchpaths");
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            const char* folder = lua_tostring(L, -1);
+            if (folder) folders.emplace_back(folder);
+            lua_pop(L, 1);
+            if (!folder) break;
+        }
+        lua_pop(L, 1);
+    }
     std::optional<std::string> text;
     std::string file;
-    for (int i = 1; !text; ++i) {
-        lua_rawgeti(L, paths, i);
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            break;
-        }
-        file = std::string(lua_tostring(L, -1)) + relative + ".lua";
-        lua_pop(L, 1);
+    for (const auto& folder : folders) {
+        file = folder + relative + ".lua";
         text = ReadText(file);
+        if (text) break;
     }
+    if (!text) {
+        lua_pushfstring(L, "module %s not found", name.c_str());
+        return false;
+    }
+    if (IsBytecode(text->data(), text->size())) {
+        lua_pushfstring(L, "precompiled chunks are not allowed: %s", name.c_str());
+        return false;
+    }
+    return luaL_loadbuffer(L, text->data(), text->size(), ("@" + file).c_str()) == 0;
+}
+
+// require of one environment: upvalue 1 the environment, 2 its loaded
+// modules, 3 the tool's folder (nil: the search path).
+int RequireModule(lua_State* L) {
+    luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 1);
-    if (!text) return luaL_error(L, "module %s not found", name.c_str());
-    if (IsBytecode(text->data(), text->size()))
-        return luaL_error(L, "precompiled chunks are not allowed: %s", name.c_str());
-    if (luaL_loadbuffer(L, text->data(), text->size(), ("@" + file).c_str()) != 0)
-        return lua_error(L);
+    if (!LoadModule(L)) return lua_error(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_setfenv(L, -2);
-    lua_pushstring(L, name.c_str());
+    lua_pushvalue(L, 1);
     lua_call(L, 1, 1);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushboolean(L, 1);
     }
-    lua_pushvalue(L, -1);
-    lua_setfield(L, lua_upvalueindex(2), name.c_str());
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, lua_upvalueindex(2));
     return 1;
 }
 
@@ -258,6 +322,58 @@ void LuaRef::Push(lua_State* L) const {
         lua_pushnil(L);
 }
 
+void LuaManager::Charge(lua_State* L, std::uint64_t instructions) {
+    if (g_depth == 0) return;
+    constexpr std::uint64_t kMost = std::uint64_t(1) << 62;
+    g_budget -= static_cast<std::int64_t>(std::min(instructions, kMost));
+    if (g_budget <= 0) {
+        g_spent = true;
+        luaL_error(L, kTooLong);
+    }
+}
+
+const char* LuaManager::StopMessage() {
+    return kTooLong;
+}
+
+LuaManager::Hold::~Hold() {
+    if (bytes_ && g_memory && generation_ == g_generation) g_memory->used -= bytes_;
+}
+
+LuaManager::Hold::Hold(Hold&& other) noexcept
+    : bytes_(other.bytes_), generation_(other.generation_) {
+    other.bytes_ = 0;
+}
+
+LuaManager::Hold& LuaManager::Hold::operator=(Hold&& other) noexcept {
+    if (this != &other) {
+        if (bytes_ && g_memory && generation_ == g_generation) g_memory->used -= bytes_;
+        bytes_ = other.bytes_;
+        generation_ = other.generation_;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+std::optional<LuaManager::Hold> LuaManager::Reserve(std::size_t bytes) {
+    // The collector sees only Lua's own bytes: objects the tool let go of
+    // may still hold theirs until it runs.
+    if (bytes > MemoryLeft()) lua_gc(L_, LUA_GCCOLLECT, 0);
+    if (bytes > MemoryLeft()) return std::nullopt;
+    // What Lua does not see would otherwise never hurry the collector.
+    if (bytes >= 1024)
+        lua_gc(L_, LUA_GCSTEP, static_cast<int>(std::min<std::size_t>(bytes >> 10, 1 << 20)));
+    memory_.used += bytes;
+    Hold hold;
+    hold.bytes_ = bytes;
+    hold.generation_ = g_generation;
+    return hold;
+}
+
+std::size_t LuaManager::MemoryLeft() const {
+    return memory_.used < memory_.cap ? memory_.cap - memory_.used : 0;
+}
+
 LuaManager& LuaManager::Inst() {
     auto& slot = Slot();
     if (!slot) slot.reset(new LuaManager());
@@ -281,6 +397,7 @@ LuaManager::LuaManager() {
     memory_.cap = static_cast<std::size_t>(-1);
     L_ = lua_newstate(&Allocate, &memory_);
     g_live = L_;
+    g_memory = &memory_;
     ++g_generation;
     for (lua_CFunction open : {luaopen_base, luaopen_table, luaopen_string, luaopen_math}) {
         lua_pushcfunction(L_, open);
@@ -298,6 +415,9 @@ LuaManager::LuaManager() {
     lua_getglobal(L_, "string");
     lua_pushnil(L_);
     lua_setfield(L_, -2, "dump");
+    // Strings' methods are this table's: the bounded functions go here, not
+    // only into the tools' copies.
+    LuaStringLib::Install(L_, lua_gettop(L_));
     lua_pop(L_, 1);
     lua_pushliteral(L_, "");
     lua_getmetatable(L_, -1);
@@ -306,6 +426,12 @@ LuaManager::LuaManager() {
     lua_pop(L_, 2);
     lua_newtable(L_);
     lua_setfield(L_, LUA_REGISTRYINDEX, "vellomar.searchpaths");
+    lua_newtable(L_);
+    lua_newtable(L_);
+    lua_pushliteral(L_, "k");
+    lua_setfield(L_, -2, "__mode");
+    lua_setmetatable(L_, -2);
+    lua_setfield(L_, LUA_REGISTRYINDEX, kReadOnlyKey);
     lua_sethook(L_, &CountHook, LUA_MASKCOUNT, kHookEvery);
     memory_.cap = memory_.used + LimitsSlot().memoryBytes;
 }
@@ -313,15 +439,25 @@ LuaManager::LuaManager() {
 LuaManager::~LuaManager() {
     if (g_live == L_) g_live = nullptr;
     lua_close(L_);
+    if (g_memory == &memory_) g_memory = nullptr;
 }
 
-LuaRef LuaManager::NewEnvironment() {
+void LuaManager::MarkReadOnly(lua_State* L, int index, const char* name) {
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    lua_getfield(L, LUA_REGISTRYINDEX, kReadOnlyKey);
+    lua_pushvalue(L, index);
+    lua_pushstring(L, name);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+LuaRef LuaManager::NewEnvironment(const std::string& folder) {
     lua_State* L = L_;
     lua_newtable(L);
     const int env = lua_gettop(L);
     for (const char* name :
-         {"assert", "error", "ipairs", "next", "pairs", "rawequal", "rawget", "rawset", "select",
-          "tonumber", "tostring", "type", "unpack", "getmetatable", "setmetatable", "_VERSION"}) {
+         {"assert", "error", "ipairs", "next", "pairs", "rawequal", "rawget", "select", "tonumber",
+          "tostring", "type", "unpack", "getmetatable", "setmetatable", "_VERSION"}) {
         lua_getglobal(L, name);
         lua_setfield(L, env, name);
     }
@@ -329,6 +465,8 @@ LuaRef LuaManager::NewEnvironment() {
     lua_setfield(L, env, "pcall");
     lua_pushcfunction(L, &SafeXpcall);
     lua_setfield(L, env, "xpcall");
+    lua_pushcfunction(L, &SafeRawset);
+    lua_setfield(L, env, "rawset");
     lua_pushcfunction(L, &Print);
     lua_setfield(L, env, "print");
     lua_pushcfunction(L, &SafeCollect);
@@ -338,7 +476,13 @@ LuaRef LuaManager::NewEnvironment() {
     lua_setfield(L, env, "loadstring");
     lua_pushvalue(L, env);
     lua_newtable(L);
-    lua_pushcclosure(L, &RequireModule, 2);
+    std::string own = folder;
+    if (!own.empty() && own.back() != '/') own += '/';
+    if (own.empty())
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, own.c_str());
+    lua_pushcclosure(L, &RequireModule, 3);
     lua_setfield(L, env, "require");
     CopyWhole(L, "string", {"dump"});
     lua_setfield(L, env, "string");
@@ -378,15 +522,36 @@ void LuaManager::AddSearchPath(const std::string& folder) {
     lua_pop(L_, 1);
 }
 
-int LuaManager::Protected(int nargs, int nresults, std::string* error) {
+int LuaManager::Protected(int nargs, int nresults, std::string* error, std::uint64_t* budget) {
     const bool outermost = g_depth == 0;
     if (outermost) {
-        g_budget = static_cast<std::int64_t>(LimitsSlot().instructions);
+        std::uint64_t allowed = LimitsSlot().instructions;
+        if (budget) allowed = std::min(allowed, *budget);
+        constexpr std::uint64_t kMost = std::uint64_t(1) << 62;
+        g_budget = static_cast<std::int64_t>(std::min(allowed, kMost));
+        allowedForCall_ = std::min(allowed, kMost);
         g_spent = false;
+        // A budget already spent stops the call at its first instruction.
+        lua_sethook(L_, &CountHook, LUA_MASKCOUNT, allowed == 0 ? 1 : kHookEvery);
     }
     ++g_depth;
     const int status = lua_pcall(L_, nargs, nresults, 0);
     --g_depth;
+    if (outermost && budget) {
+        // What the call spent comes off the shared budget; a call stopped by
+        // its own limit leaves the rest of the shared one to the others.
+        const std::uint64_t left = g_budget > 0 ? static_cast<std::uint64_t>(g_budget) : 0;
+        const std::uint64_t spent =
+            std::min(*budget, allowedForCall_ - std::min(left, allowedForCall_));
+        *budget -= spent;
+    }
+    if (outermost && status == LUA_ERRMEM) {
+        // Lua 5.1 does not collect before it fails an allocation: what the
+        // failed call left unreachable is given back now, not by chance.
+        lua_pop(L_, 1);
+        lua_pushliteral(L_, "not enough memory");
+        lua_gc(L_, LUA_GCCOLLECT, 0);
+    }
     if (outermost) {
         g_spent = false;
         lua_sethook(L_, &CountHook, LUA_MASKCOUNT, kHookEvery);
@@ -493,8 +658,8 @@ std::optional<LuaRef> LuaManager::GetLuaFunction(const LuaRef& table, const std:
 }
 
 bool LuaManager::Call(const LuaRef& function, const std::function<int(lua_State*)>& push,
-                      int nresults, const std::function<void(lua_State*)>& read,
-                      std::string* error) {
+                      int nresults, const std::function<void(lua_State*)>& read, std::string* error,
+                      std::uint64_t* budget) {
     const int top = lua_gettop(L_);
     function.Push(L_);
     if (!lua_isfunction(L_, -1)) {
@@ -503,7 +668,7 @@ bool LuaManager::Call(const LuaRef& function, const std::function<int(lua_State*
         return false;
     }
     const int nargs = push ? push(L_) : 0;
-    if (Protected(nargs, nresults, error) != 0) {
+    if (Protected(nargs, nresults, error, budget) != 0) {
         lua_settop(L_, top);
         return false;
     }

@@ -75,6 +75,8 @@ struct RenderTexture {
     std::optional<engine::Image> readBack;  // dropped by every draw
     std::vector<Upload> uploads;
     engine::SceneRenderer renderer;  // draws the tool's objects into it
+    // Its picture and the copy read back count against the tool's memory.
+    LuaManager::Hold hold;
     int Width() const { return target->Width(); }
     int Height() const { return target->Height(); }
     const engine::Image& Pixels() {
@@ -128,14 +130,23 @@ int NewRenderTexture(lua_State* L) {
     const int w = Coordinate(L, 1), h = Coordinate(L, 2);
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
         return luaL_error(L, "a render texture is 1 to %d pixels a side", kMaxSide);
-    auto session = Current().lock();
-    if (!session || !session->open) return 0;
-    if (LiveFor(session) >= kMaxLive) {
-        // Those the script let go of may wait for the collector.
-        lua_gc(L, LUA_GCCOLLECT, 0);
-        if (LiveFor(session) >= kMaxLive)
-            return luaL_error(L, "a tool holds at most %d render textures", kMaxLive);
+    bool open = false, full = false;
+    {
+        auto session = Current().lock();
+        open = session && session->open;
+        if (open && LiveFor(session) >= kMaxLive) {
+            // Those the script let go of may wait for the collector.
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            full = LiveFor(session) >= kMaxLive;
+        }
     }
+    if (!open) return 0;
+    if (full) return luaL_error(L, "a tool holds at most %d render textures", kMaxLive);
+    // The box and the reservation come before anything that must be released.
+    void* memory = lua_newuserdata(L, sizeof(RenderTextureBox));
+    LuaManager::Hold hold = ReserveFor(
+        L, std::size_t(w) * std::size_t(h) * 8 + sizeof(RenderTexture), "a render texture");
+    auto session = Current().lock();
     std::string why = "no graphics now";
     auto target = CanDraw() ? engine::RenderTarget::Create(w, h, &why) : nullptr;
     if (!target) {
@@ -146,6 +157,7 @@ int NewRenderTexture(lua_State* L) {
     auto rt = std::make_shared<RenderTexture>();
     rt->target = std::move(target);
     rt->session = session;
+    rt->hold = std::move(hold);
     {
         engine::Batch& batch = engine::Batch::Shared();
         const engine::Color clear = engine::Color::Clear();
@@ -154,7 +166,6 @@ int NewRenderTexture(lua_State* L) {
         batch.End();
     }
     Live().push_back(rt);
-    void* memory = lua_newuserdata(L, sizeof(RenderTextureBox));
     new (memory) RenderTextureBox{std::move(rt)};
     luaL_getmetatable(L, kRenderTextureMeta);
     lua_setmetatable(L, -2);
@@ -233,13 +244,22 @@ int RtDrawTexture(lua_State* L) {
     if (auto* other = static_cast<RenderTextureBox*>(TestUdata(L, 2, kRenderTextureMeta));
         other && other->rt.get() == rt)
         return luaL_argerror(L, 2, "a render texture cannot draw itself");
-    const std::shared_ptr<engine::Texture> texture = TextureFor(L, 2, &rt->uploads);
-    if (!texture) return luaL_argerror(L, 2, "a texture or a render texture");
+    if (!TestUdata(L, 2, kRenderTextureMeta) && !TestUdata(L, 2, kTextureMeta))
+        return luaL_argerror(L, 2, "a texture or a render texture");
+    // Every argument is read before the texture is held: a bad one raises.
     const float x = Pixel(L, 3), y = Pixel(L, 4);
-    const float w = lua_isnoneornil(L, 5) ? texture->Width() : std::max(0.f, Pixel(L, 5));
-    const float h = lua_isnoneornil(L, 6) ? texture->Height() : std::max(0.f, Pixel(L, 6));
+    const bool ownWidth = lua_isnoneornil(L, 5), ownHeight = lua_isnoneornil(L, 6);
+    const float givenW = ownWidth ? 0 : std::max(0.f, Pixel(L, 5));
+    const float givenH = ownHeight ? 0 : std::max(0.f, Pixel(L, 6));
     const std::uint32_t tint =
         lua_isnoneornil(L, 7) ? engine::Color::White().ToRGBA8() : ColorFrom(L, 7).ToRGBA8();
+    const std::shared_ptr<engine::Texture> texture = TextureFor(L, 2, &rt->uploads);
+    if (!texture) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const float w = ownWidth ? texture->Width() : givenW;
+    const float h = ownHeight ? texture->Height() : givenH;
     return DrawInto(L, rt, [&](engine::Batch& b) {
         engine::DrawState s;
         s.texture = texture.get();
@@ -317,7 +337,9 @@ int GmSaveImg(lua_State* L) {
         lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
         return lua_gettop(L);
     }
-    return SavePicture(L, box->rt->Pixels(), luaL_checkstring(L, 2));
+    std::size_t length = 0;
+    const char* name = luaL_checklstring(L, 2, &length);
+    return SavePicture(L, box->rt->Pixels(), std::string(name, length));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -91,6 +92,7 @@ void PushLiveTable(lua_State* L, const char* name, const Methods& functions, lua
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
     lua_setmetatable(L, -2);
+    LuaManager::MarkReadOnly(L, -1, name);
 }
 
 // ---- Time ----
@@ -263,6 +265,9 @@ void PushKeyCodes(lua_State* L) {
 struct SceneState {
     std::weak_ptr<Session> session;
     engine::Ref<engine::SceneObject> root;
+    // The tool's live objects below the root, kept by the objects themselves
+    // (ToolObjectMark), so a new one is counted without a walk of them all.
+    int live = 0;
 
     bool Open() const {
         auto s = session.lock();
@@ -287,6 +292,25 @@ class SessionKeeper : public engine::Component {
     }
 };
 
+// Counts its object among the tool's live ones for as long as it lives.
+class ToolObjectMark : public engine::Component {
+  public:
+    std::weak_ptr<SceneState> state;
+
+    // A component that never woke (its object was inactive) gets no
+    // OnDestroy: its going counts then.
+    ~ToolObjectMark() override { Uncount(); }
+
+  protected:
+    void OnDestroy() override { Uncount(); }
+
+  private:
+    void Uncount() {
+        if (auto s = state.lock()) --s->live;
+        state.reset();
+    }
+};
+
 // An object's per-frame Lua step, called with the frame time while the object
 // is active. A step that fails (a runaway one is stopped by the budget) is
 // never called again; the error stays the session's.
@@ -298,16 +322,34 @@ class ScriptUpdate : public engine::Component {
   protected:
     void Update() override {
         if (!fn) return;
+        auto s = session.lock();
+        if (!s || !s->open || s->stepsStopped) {
+            fn = nullptr;
+            return;
+        }
         engine::App* app = engine::App::Current();
         const double dt = app ? app->GetClock().DeltaTime() : 0;
-        if (!CallKept(
+        const std::uint64_t frame = app ? app->GetClock().FrameCount() : 0;
+        if (s->budgetFrame != frame) {
+            s->budgetFrame = frame;
+            s->frameBudget = LuaManager::GetLimits().frameInstructions;
+        }
+        if (CallKept(
                 session, fn,
                 [dt](lua_State* S) {
                     lua_pushnumber(S, dt);
                     return 1;
                 },
-                0, nullptr))
-            fn = nullptr;
+                0, nullptr, &s->frameBudget))
+            return;
+        fn = nullptr;
+        if (s->frameBudget == 0) {
+            // The frame's budget is gone: every step of the tool stops, as a
+            // runaway call does, or the next frame would spend it again.
+            s->stepsStopped = true;
+            s->lastError = LuaManager::StopMessage();
+            engine::Log::Info(std::string("tool steps: ") + LuaManager::StopMessage());
+        }
     }
 };
 
@@ -357,6 +399,7 @@ std::shared_ptr<SceneState> StateOf(lua_State* L, bool make) {
     engine::SceneObject* root = engine::SceneObject::Create("tool:" + session->packageName);
     root->AddComponent<SessionKeeper>()->state = state;
     state->root = root;
+    state->live = 0;
     return state;
 }
 
@@ -382,13 +425,6 @@ engine::SceneObject* CheckSceneObject(lua_State* L, int index,
     if (!state || !state->Open() || !o || o->IsDestroyed()) return nullptr;
     if (stateOut) *stateOut = std::move(state);
     return o;
-}
-
-int CountBelow(const engine::SceneObject* o) {
-    int n = 0;
-    for (const engine::SceneObject* c : o->Children())
-        if (!c->IsDestroyed()) n += 1 + CountBelow(c);
-    return n;
 }
 
 engine::SceneObject* FindBelow(const engine::SceneObject* o, std::string_view name) {
@@ -417,20 +453,39 @@ std::string_view ScriptName(const engine::SceneObject& o) {
     return name;
 }
 
-int SceneNewObject(lua_State* L) {
-    const std::string name =
-        lua_isnoneornil(L, 1) ? std::string(kToolNamePrefix) + "GameObject" : BoundedName(L, 1);
+enum class Made { Object, NoScene, Full };
+
+// The name and the state live only here: the refusal is raised by the
+// caller, once they are gone (Lua's longjmp would skip their release).
+Made MakeSceneObject(lua_State* L) {
     auto state = StateOf(L, true);
-    if (!state) {
-        lua_pushnil(L);
-        lua_pushstring(L, "no scene for the tool");
-        return 2;
+    if (!state) return Made::NoScene;
+    if (state->live >= kMaxSceneObjects) return Made::Full;
+    std::size_t length = 0;
+    const char* given = lua_isnoneornil(L, 1) ? "GameObject" : lua_tolstring(L, 1, &length);
+    if (lua_isnoneornil(L, 1)) length = std::strlen(given);
+    const std::string name =
+        std::string(kToolNamePrefix) + std::string(given, std::min(length, kMaxNameBytes));
+    engine::SceneObject* o = engine::SceneObject::Create(name, state->root.Get());
+    o->AddComponent<ToolObjectMark>()->state = state;
+    ++state->live;
+    PushSceneObject(L, o, state);
+    return Made::Object;
+}
+
+int SceneNewObject(lua_State* L) {
+    if (!lua_isnoneornil(L, 1)) luaL_checkstring(L, 1);
+    switch (MakeSceneObject(L)) {
+        case Made::Object:
+            return 1;
+        case Made::NoScene:
+            lua_pushnil(L);
+            lua_pushstring(L, "no scene for the tool");
+            return 2;
+        case Made::Full:
+            break;
     }
-    engine::SceneObject* root = state->root.Get();
-    if (CountBelow(root) >= kMaxSceneObjects)
-        return luaL_error(L, "a tool has at most %d scene objects", kMaxSceneObjects);
-    PushSceneObject(L, engine::SceneObject::Create(name, root), state);
-    return 1;
+    return luaL_error(L, "a tool has at most %d scene objects", kMaxSceneObjects);
 }
 
 // The first of the tool's own objects with this name (depth first); nil when none.
@@ -554,6 +609,9 @@ int SoGetScale(lua_State* L) {
 
 // Another of the tool's objects, or nil for the top; the world place stays.
 int SoSetParent(lua_State* L) {
+    // Both are checked before a state is held: a raise skips its release.
+    luaL_checkudata(L, 1, kSceneObjectMeta);
+    if (!lua_isnoneornil(L, 2)) luaL_checkudata(L, 2, kSceneObjectMeta);
     std::shared_ptr<SceneState> state;
     engine::SceneObject* o = CheckSceneObject(L, 1, &state);
     engine::SceneObject* parent = nullptr;
@@ -597,9 +655,9 @@ int SoGetChildCount(lua_State* L) {
 
 // The child at an index from 0; nil past the end.
 int SoGetChild(lua_State* L) {
+    const lua_Number index = luaL_checknumber(L, 2);
     std::shared_ptr<SceneState> state;
     engine::SceneObject* o = CheckSceneObject(L, 1, &state);
-    const lua_Number index = luaL_checknumber(L, 2);
     if (!o || !(index >= 0 && index < o->ChildCount())) {
         lua_pushnil(L);
         return 1;
@@ -651,12 +709,13 @@ engine::SpriteRenderer* SpriteOf(engine::SceneObject* o) {
 // obj:SetSprite(texture or render texture [, pixels per unit]); nil clears the picture.
 int SoSetSprite(lua_State* L) {
     engine::SceneObject* o = CheckSceneObject(L, 1);
+    const float ppu = OptBounded(L, 3, 1, 10000, 100);
     std::shared_ptr<engine::Texture> texture;
     if (!lua_isnoneornil(L, 2)) {
         texture = EngineTextureAt(L, 2);
+        // Nothing is held when it raises: the pointer is empty.
         if (!texture) return luaL_argerror(L, 2, "a texture or a render texture");
     }
-    const float ppu = OptBounded(L, 3, 1, 10000, 100);
     if (!o) return 0;
     auto* sprite = SpriteOf(o);
     if (!sprite) sprite = o->AddComponent<engine::SpriteRenderer>();

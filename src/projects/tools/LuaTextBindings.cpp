@@ -266,9 +266,12 @@ int ObjGetTextSize(lua_State* L) {
 
 // A text of the toolkit's markup ([b], [color=#rrggbb], [size=n], [url=...]).
 int NewRichText(lua_State* L) {
-    auto text = std::make_shared<ui::RichText>();
-    text->SetText(luaL_checkstring(L, 1));
+    std::size_t length = 0;
+    const char* markup = luaL_checklstring(L, 1, &length);
     const ui::Vec2 size = SizeAt(L, 2);
+    auto text = Counted<ui::RichText>(
+        ReserveFor(L, sizeof(ui::RichText) + kObjectOverheadBytes + length, "a rich text"));
+    text->SetText(std::string(markup, length));
     text->SetAutoSize(ui::AutoSize::None);
     text->SetSize(size.x, size.y);
     PushOwned(L, text);
@@ -277,8 +280,8 @@ int NewRichText(lua_State* L) {
 
 // An editable one-line text (multi-line when the third argument is true).
 int NewTextInput(lua_State* L) {
-    auto input = std::make_shared<ui::TextInput>();
     const ui::Vec2 size = SizeAt(L, 1);
+    auto input = NewCounted<ui::TextInput>(L, "a text input");
     input->SetSize(size.x, size.y);
     input->SetSingleLine(!lua_toboolean(L, 3));
     PushOwned(L, input);
@@ -286,12 +289,13 @@ int NewTextInput(lua_State* L) {
 }
 
 // Calls fn with one text the event gives, for as long as the session is open.
+// False when the object has all the listeners a tool may give it.
 template <class Text>
-int ListenWithText(lua_State* L, std::string_view type, Text text) {
+bool AddTextListener(lua_State* L, std::string_view type, Text text) {
     ui::Object* o = CheckObject(L, 1);
-    luaL_checktype(L, 2, LUA_TFUNCTION);
     auto session = Current().lock();
-    if (!o || !session || !session->open) return 0;
+    if (!o || !session || !session->open) return true;
+    if (!TakeListenerSlot(*session, o)) return false;
     LuaRef* fn = KeepFunction(L, 2, session);
     std::weak_ptr<Session> weak = session;
     o->AddListener(type, [weak, fn, text](ui::EventContext& ctx) {
@@ -304,6 +308,14 @@ int ListenWithText(lua_State* L, std::string_view type, Text text) {
             },
             0, nullptr);
     });
+    return true;
+}
+
+template <class Text>
+int ListenWithText(lua_State* L, std::string_view type, Text text) {
+    CheckObject(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    if (!AddTextListener(L, type, text)) return RefuseListener(L);
     return 0;
 }
 

@@ -217,7 +217,9 @@ int ObjGetController(lua_State* L) {
 // A new controller with the named pages (or the existing one of that name).
 int ObjAddController(lua_State* L) {
     auto* component = dynamic_cast<ui::Component*>(CheckObject(L, 1));
-    const std::string name = luaL_checkstring(L, 2);
+    luaL_checkstring(L, 2);
+    if (!lua_isnoneornil(L, 3)) luaL_checktype(L, 3, LUA_TTABLE);
+    const std::string name = lua_tostring(L, 2);
     const auto pages = lua_isnoneornil(L, 3) ? std::vector<std::string>{} : Strings(L, 3);
     if (!component) {
         lua_pushnil(L);
@@ -289,12 +291,12 @@ int CtrlOnChanged(lua_State* L) {
 // that index ("ui://..."); anything else, or an error, is the default row.
 int ObjSetItemProvider(lua_State* L) {
     auto* list = dynamic_cast<ui::List*>(CheckObject(L, 1));
-    auto session = Current().lock();
     if (lua_isnoneornil(L, 2)) {
         if (list) list->itemProvider = nullptr;
         return 0;
     }
     luaL_checktype(L, 2, LUA_TFUNCTION);
+    auto session = Current().lock();
     if (!list || !session || !session->open) return 0;
     LuaRef* fn = KeepFunction(L, 2, session);
     std::weak_ptr<Session> weak = session;
@@ -431,12 +433,14 @@ int PushContext(lua_State* S, const ui::EventContext& ctx, StopFlag** flag) {
 
 // obj:AddEventListener(type, fn): fn(context) on each event of that type
 // reaching the object (its own or one bubbling up from a child).
-int ObjAddEventListener(lua_State* L) {
+enum class Added { Yes, No, Full };
+
+Added AddEventListener(lua_State* L) {
     ui::Object* o = CheckObject(L, 1);
     const std::string type = EventType(L, 2);
-    luaL_checktype(L, 3, LUA_TFUNCTION);
     auto session = Current().lock();
-    if (!o || !session || !session->open) return 0;
+    if (!o || !session || !session->open) return Added::No;
+    if (!TakeListenerSlot(*session, o)) return Added::Full;
     const void* identity = lua_topointer(L, 3);
     LuaRef* fn = KeepFunction(L, 3, session);
     std::weak_ptr<Session> weak = session;
@@ -460,13 +464,24 @@ int ObjAddEventListener(lua_State* L) {
                                0, [&flag, &stop](lua_State*) { stop = flag && flag->stopped; });
                            if (stop) ctx.StopPropagation();
                        }));
+    return Added::Yes;
+}
+
+// The arguments are checked before the type's text lives: a raise skips C++
+// destructors.
+int ObjAddEventListener(lua_State* L) {
+    CheckObject(L, 1);
+    EventType(L, 2);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    if (AddEventListener(L) == Added::Full) return RefuseListener(L);
     return 0;
 }
 
 int ObjRemoveEventListener(lua_State* L) {
     ui::Object* o = CheckObject(L, 1);
-    const std::string type = EventType(L, 2);
+    EventType(L, 2);
     luaL_checktype(L, 3, LUA_TFUNCTION);
+    const std::string type = EventType(L, 2);
     if (o)
         o->RemoveListener(type, ui::EventCallback::Keyed(lua_topointer(L, 3), kScriptListenerTag,
                                                          [](ui::EventContext&) {}));
@@ -625,8 +640,8 @@ std::vector<ShownPopup>& ShownPopups() {
 // placed shows on the pop-up layer, beside the target when one is given, and
 // closes on a touch outside it. Gives whether it is shown.
 int UiShowPopup(lua_State* L) {
-    auto popup = CheckShared(L, 1);
     ui::Object* target = lua_isnoneornil(L, 2) ? nullptr : CheckObject(L, 2);
+    auto popup = CheckShared(L, 1);
     const bool upward = lua_toboolean(L, 3);
     auto session = Current().lock();
     ui::Root& root = ui::Root::Inst();
@@ -667,8 +682,8 @@ int UiIsPopupShown(lua_State* L) {
 }
 
 int NewList(lua_State* L) {
-    auto list = std::make_shared<ui::List>();
     const ui::Vec2 size = SizeAt(L, 1);
+    auto list = NewCounted<ui::List>(L, "a list");
     list->SetSize(size.x, size.y);
     list->SetOverflow(ui::Overflow::Scroll);
     PushOwned(L, list);
@@ -676,16 +691,16 @@ int NewList(lua_State* L) {
 }
 
 int NewComboBox(lua_State* L) {
-    auto combo = std::make_shared<ui::ComboBox>();
     const ui::Vec2 size = SizeAt(L, 1);
+    auto combo = NewCounted<ui::ComboBox>(L, "a combo box");
     combo->SetSize(size.x, size.y);
     PushOwned(L, combo);
     return 1;
 }
 
 int NewProgressBar(lua_State* L) {
-    auto bar = std::make_shared<ui::ProgressBar>();
     const ui::Vec2 size = SizeAt(L, 1);
+    auto bar = NewCounted<ui::ProgressBar>(L, "a progress bar");
     bar->SetSize(size.x, size.y);
     PushOwned(L, bar);
     return 1;
@@ -694,10 +709,10 @@ int NewProgressBar(lua_State* L) {
 // A component whose content scrolls (vertically by default; "both" or
 // "horizontal" as the third argument).
 int NewScrollPane(lua_State* L) {
-    auto pane = std::make_shared<ui::Component>();
     const ui::Vec2 size = SizeAt(L, 1);
+    const std::string_view kind = luaL_optstring(L, 3, "vertical");
+    auto pane = NewCounted<ui::Component>(L, "a scroll pane");
     pane->SetSize(size.x, size.y);
-    const std::string kind = luaL_optstring(L, 3, "vertical");
     pane->SetOverflow(ui::Overflow::Scroll, kind == "both"         ? ui::ScrollType::Both
                                             : kind == "horizontal" ? ui::ScrollType::Horizontal
                                                                    : ui::ScrollType::Vertical);

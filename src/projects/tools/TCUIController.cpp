@@ -3,12 +3,14 @@
 #include <lua5.1/lua.hpp>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 
 #include "data/Config.h"
 #include "engine/Log.h"
 #include "frame/PopupManager.h"
 #include "projects/tools/LuaBindings.h"
+#include "projects/tools/ToolUIController.h"
 #include "services/util/Encrypt.h"
 #include "services/zip/ZipManager.h"
 #include "ui/Package.h"
@@ -21,6 +23,11 @@ namespace {
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool IsPlainName(const std::string& s) {
@@ -88,7 +95,11 @@ void TCUIController::OnInit() {
     if (unpacked) {
         LuaManager& lua = LuaManager::Inst();
         lua.AddSearchPath(zipPath);
-        env_ = lua.NewEnvironment();
+        // The tool's require looks in its own folder only: a tool opened
+        // earlier in the run never shadows this one's modules.
+        env_ = lua.NewEnvironment(zipPath);
+        if (!LuaBindings::WebAddressAllowed())
+            LuaBindings::WebAddressAllowed() = &ToolUIController::AllowsWebAddress;
         LuaBindings::Install(env_, session_);
         std::string error;
         auto result = lua.DoFile(zipPath + "main.lua", env_, &error);
@@ -131,11 +142,24 @@ void TCUIController::ClickReturn() {
     } else if (!LuaManager::Inst().Call(
                    *back, nullptr, 1, [&close](lua_State* L) { close = lua_toboolean(L, -1); },
                    &error)) {
-        // A script that fails here must not hold the user on its screen.
+        // A script that fails here (or runs out of time answering) must not
+        // hold the user on its screen.
         Report(error);
         close = true;
     }
-    if (close) BaseController::ClickReturn();
+    if (!close && BackAgain()) {
+        Report("a second back closed the tool its script kept open");
+        close = true;
+    }
+    if (close) {
+        BaseController::ClickReturn();
+        return;
+    }
+    refusedAt_ = SteadySeconds();
+}
+
+bool TCUIController::BackAgain() const {
+    return refusedAt_ >= 0 && SteadySeconds() - refusedAt_ <= kSecondBackSeconds;
 }
 
 void TCUIController::OnDispose() {

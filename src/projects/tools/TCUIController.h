@@ -5,7 +5,8 @@
 // own and hands the panel to the script's `init`. Back asks the script's
 // `back`; closing calls `dispose`. Whatever the script does wrong (it does
 // not load, raises an error, runs too long), the screen stays closable and
-// the tool's UI package is released. Main thread only.
+// the tool's UI package is released; a script whose back refuses to close
+// is overruled by a second back soon after. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ class TCUIController : public BaseController {
 
   private:
     void Report(const std::string& what);
+    // Whether a back now comes soon enough after one the script refused.
+    bool BackAgain() const;
 
     Info info_;
     std::string zipPath;
@@ -48,4 +51,12 @@ class TCUIController : public BaseController {
     LuaRef env_;
     std::shared_ptr<LuaBindings::Session> session_;
     std::string error_;
+    // When the script last refused a back (steady clock seconds); none yet
+    // when negative.
+    double refusedAt_ = -1;
+
+  public:
+    // A second back this soon after a refused one closes the tool whatever
+    // its script says, so no script can hold the user on its screen.
+    static constexpr double kSecondBackSeconds = 3.0;
 };

@@ -28,6 +28,8 @@ namespace {
 
 // Asked before a tool from the web first runs: it is a program from outside.
 const std::string kRunAsk = "该工具来自网络，是否运行？";
+// The list gives no digest for this package: nothing vouches for its bytes.
+const std::string kNoDigestAsk = "该工具没有校验值，无法确认其内容，是否仍然下载？";
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -91,6 +93,14 @@ std::vector<ToolUIController::Info> ToolUIController::UpdateList(const std::vect
         if (!current) out.push_back(entry);
     }
     return out;
+}
+
+bool ToolUIController::AllowsWebAddress(const std::string& url) {
+    const std::string list = Config::ToolURL();
+    if (list.rfind("https://", 0) != 0) return false;
+    const std::size_t hostEnd = list.find('/', 8);
+    const std::string origin = list.substr(0, hostEnd) + "/";
+    return url.size() > origin.size() && url.compare(0, origin.size(), origin) == 0;
 }
 
 bool ToolUIController::MatchesDigest(const std::vector<std::uint8_t>& bytes,
@@ -231,7 +241,7 @@ void ToolUIController::CopyAsset(std::vector<Info> list) {
         [next]() mutable { next(std::nullopt); }));
 }
 
-void ToolUIController::Download(std::vector<Info> list) {
+void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
     if (list.empty()) {
         Refresh();
         DialogManager::HideProgress();
@@ -250,6 +260,21 @@ void ToolUIController::Download(std::vector<Info> list) {
     };
     if (entry.url.rfind("https://", 0) != 0 || !IsValidPun(entry.pun) || entry.id < 0) {
         next();
+        return;
+    }
+    // Outside code the list does not vouch for is installed only when the
+    // user, told so, agrees.
+    if (entry.sha256.empty() && !unvouched) {
+        engine::Log::Info("the tool " + entry.name + " has no digest in the list");
+        DialogManager::HideProgress();
+        DialogManager::ShowNormal(
+            kNoDigestAsk + "\n" + entry.name,
+            [this, weak, entry, list]() mutable {
+                if (weak.expired()) return;
+                list.insert(list.begin(), entry);
+                Download(std::move(list), true);
+            },
+            next);
         return;
     }
     DialogManager::ShowProgress(entry.name, 0);

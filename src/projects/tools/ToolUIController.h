@@ -4,8 +4,9 @@
 // web; later visits ask the web list at most once in 60000 seconds, offer new
 // tools and newer versions, and download what the user agrees to, one at a
 // time, over TLS only. A downloaded tool is outside code: its name must be a
-// plain package name, its package matches the list's SHA-256 when the list
-// gives one, and the user confirms before it first runs. Main thread only.
+// plain package name, the list must give its package's SHA-256 and the
+// package must match it, and the user confirms before it first runs. Main
+// thread only.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,6 +56,10 @@ class ToolUIController : public BaseController {
 
     static constexpr std::int64_t kCheckEvery = 60000;
 
+    // The web addresses a running tool's pictures may come from: those the
+    // tool centre itself trusts, over TLS from the origin of its own list.
+    static bool AllowsWebAddress(const std::string& url);
+
     // What the page reaches outside itself; tests replace single entries.
     struct Services {
         std::function<void(const std::string& url,
@@ -84,7 +89,9 @@ class ToolUIController : public BaseController {
 
     void LoadData();
     void CopyAsset(std::vector<Info> list);
-    void Download(std::vector<Info> list);
+    // `unvouched`: the user agreed to the first entry though the list gives
+    // no digest for it.
+    void Download(std::vector<Info> list, bool unvouched = false);
     void Render(int index, ui::Object* row);
     void ClickItem(ui::EventContext& ctx);
     void Open(int index);

@@ -26,23 +26,35 @@ void GM::TextureDispose() {
 
 namespace {
 
+// Names come from tool scripts: besides what leaves the folder, a name with
+// a control character (a NUL would cut it, a newline splits listings) or a
+// leading "-" (read as an option by the tools a user points at the folder)
+// is refused.
+bool PlainPaintName(const std::string& name) {
+    if (name.empty() || name.front() == '-' || name.size() > GM::kMaxNameBytes) return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return PathHelper::IsBareName(name + ".png");
+}
+
 // The first free "name[digits].png" in the paint folder, or a refusal.
 std::optional<std::string> FreePaintPath(const std::string& name, std::string* error) {
-    if (name.empty() || !PathHelper::IsBareName(name + ".png")) {
+    if (!PlainPaintName(name)) {
         *error = "not a file name: " + name;
         return std::nullopt;
     }
     const std::string folder = Config::PaintFolder();
     std::string base = name;
     std::error_code ec;
+    // Each try numbers the name the tool gave, never the last try.
     for (int counter = 1;; ++counter) {
         auto path = PathHelper::Join(folder, base + ".png");
         if (!path) {
             *error = "not a file name: " + base;
             return std::nullopt;
         }
-        if (!std::filesystem::exists(*path, ec)) break;
-        base += std::to_string(counter);
+        if (!std::filesystem::exists(*path, ec) && !std::filesystem::is_symlink(*path, ec)) break;
+        base = name + std::to_string(counter);
     }
     std::filesystem::create_directories(folder, ec);
     return *PathHelper::Join(folder, base + ".png");

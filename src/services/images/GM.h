@@ -1,6 +1,7 @@
 #pragma once
 // Images by path for the whole program, through the shared image cache, and the
 // saving of a tool's picture into the paint folder.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,13 @@ class GM {
     static void TextureDispose();
 
     // Writes the target as PNG into the paint folder as name + ".png"; when that file
-    // exists, the decimal digits of a counter from 1 are appended to the name one
-    // after another (pic.png, pic1.png, pic12.png, ...) until a free one is found.
-    // A name that is not a bare file name is refused. The written path goes to
+    // exists, the name the caller gave is numbered from 1 (pic.png, pic1.png,
+    // pic2.png, ...) until a free one is found: digits piled onto the last try
+    // would pass the file system's name length after a hundred saves. A name
+    // that is not a bare file name, is longer than kMaxNameBytes, holds a
+    // control character or starts with "-" is refused. The written path goes to
     // *written when given.
+    static constexpr std::size_t kMaxNameBytes = 200;
     static engine::Status SaveImg(const engine::RenderTarget& renderTexture,
                                   const std::string& name, std::string* written = nullptr);
     // The same for a picture in memory (a tool's canvas), written under a

@@ -1,13 +1,20 @@
 #include "services/images/TextureLoader.h"
 
 #include <charconv>
+#include <filesystem>
+#include <optional>
 
+#include "data/Config.h"
 #include "data/DataManager.h"
 #include "engine/Log.h"
 #include "services/images/GM.h"
 #include "services/web/DownloadManager.h"
 
 namespace {
+
+// The most bytes an uncached picture file may have: what the largest picture
+// that may be decoded takes as RGBA (a compressed file is smaller).
+constexpr std::uintmax_t kMaxUncachedBytes = std::uintmax_t(engine::Image::kMaxDecodedPixels) * 4;
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -99,7 +106,17 @@ void TextureLoader::LoadExternal() {
         else
             Fail({}, url, ticket);
     } else if (StartsWith(url, "nocache://")) {
-        const auto bytes = DataManager::ReadAllBytes(url.substr(10));
+        const std::string path = url.substr(10);
+        std::optional<std::string> bytes;
+        std::error_code ec;
+        const auto size = Config::isGame ? 0 : std::filesystem::file_size(path, ec);
+        // Uncached URLs come from project records, web answers and tools: a
+        // file larger than any picture may decode to is refused unread.
+        if (!ec && size > kMaxUncachedBytes)
+            engine::Log::Warn("refused " + url + ": " + std::to_string(size) +
+                              " bytes, more than a picture may have");
+        else
+            bytes = DataManager::ReadAllBytes(path);
         std::shared_ptr<engine::Texture> image;
         if (bytes && !bytes->empty()) {
             std::string error;

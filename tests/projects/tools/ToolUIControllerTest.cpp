@@ -179,6 +179,8 @@ TEST_F(ToolCentreTest, AnUpdateIsDownloadedOverTlsCheckedAndAskedBeforeItRuns) {
     Tool plain = Entry(6, "1.0", "Plain", "http://tools.invalid/6.zip");
     Tool forged = Entry(7, "1.0", "Forged");
     forged.sha256 = std::string(64, '0');
+    Tool declined = Entry(8, "1.0", "Declined");
+    served_[declined.url] = "declined";
     served_[newer.url] = "new paint";
     served_[fresh.url] = "other tool";
     served_[plain.url] = "plain";
@@ -190,13 +192,28 @@ TEST_F(ToolCentreTest, AnUpdateIsDownloadedOverTlsCheckedAndAskedBeforeItRuns) {
         "\",\"pun\":\"Other\"}," + "{\"id\":6,\"name\":\"tool 6\",\"ver\":\"1.0\",\"url\":\"" +
         plain.url + "\",\"pun\":\"Plain\"}," +
         "{\"id\":7,\"name\":\"tool 7\",\"ver\":\"1.0\",\"url\":\"" + forged.url +
-        "\",\"pun\":\"Forged\",\"sha256\":\"" + forged.sha256 + "\"}]}";
+        "\",\"pun\":\"Forged\",\"sha256\":\"" + forged.sha256 + "\"}," +
+        "{\"id\":8,\"name\":\"tool 8\",\"ver\":\"1.0\",\"url\":\"" + declined.url +
+        "\",\"pun\":\"Declined\"}]}";
     answers_[0](Answer(list));
     Settle();
     auto* question = OpenDialog(page);
     ASSERT_NE(question, nullptr) << "the user is asked first";
     Click(question->view->m_confirmBtn);
     Settle();
+    // A package the list gives no digest for is fetched only when the user,
+    // told so, agrees; one the user declines is never fetched.
+    for (const char* name : {"tool 1", "tool 5", "tool 8"}) {
+        question = OpenDialog(page);
+        ASSERT_NE(question, nullptr) << name << " has no digest: the user is asked";
+        ASSERT_NE(question->view->m_title, nullptr);
+        EXPECT_NE(question->view->m_title->Text().find(name), std::string::npos);
+        EXPECT_NE(question->view->m_title->Text().find("校验值"), std::string::npos);
+        Click(std::string(name) == "tool 8" ? question->view->m_cancelBtn
+                                            : question->view->m_confirmBtn);
+        Settle();
+    }
+    EXPECT_EQ(OpenDialog(page), nullptr);
     // The plain-http entry is never fetched.
     EXPECT_EQ(downloads_, (std::vector<std::string>{newer.url, fresh.url, forged.url}));
     const auto stored = Stored();
@@ -208,6 +225,7 @@ TEST_F(ToolCentreTest, AnUpdateIsDownloadedOverTlsCheckedAndAskedBeforeItRuns) {
     EXPECT_EQ(ReadFile(Config::sys() + "05"), "other tool");
     EXPECT_FALSE(fs::exists(Config::sys() + "07"));
     EXPECT_FALSE(fs::exists(Config::sys() + "06"));
+    EXPECT_FALSE(fs::exists(Config::sys() + "08"));
 
     // A tool from the web runs only after the user agrees, once.
     page->Open(1);

@@ -71,7 +71,7 @@ TEST_F(ImagePoolTest, ReleaseAndDisposeDropEntries) {
     EXPECT_EQ(ImagePool::Inst().Count(), 0);
 }
 
-TEST_F(ImagePoolTest, SaveImgCountsUpWithAccumulatingDigits) {
+TEST_F(ImagePoolTest, SaveImgNumbersTheGivenNameAndRefusesNamesThatMislead) {
     auto target = engine::RenderTarget::Create(4, 4);
     ASSERT_NE(target, nullptr);
     const std::string folder = Config::PaintFolder();
@@ -80,12 +80,19 @@ TEST_F(ImagePoolTest, SaveImgCountsUpWithAccumulatingDigits) {
     std::ofstream(folder + "pic1.png") << "x";
     std::string written;
     ASSERT_TRUE(GM::SaveImg(*target, "pic", &written).ok());
-    EXPECT_EQ(written, folder + "pic12.png");
-    EXPECT_TRUE(std::filesystem::exists(folder + "pic12.png"));
+    EXPECT_EQ(written, folder + "pic2.png");
+    EXPECT_TRUE(std::filesystem::exists(folder + "pic2.png"));
+    // Numbered from the given name each time, so many saves keep short names.
+    for (int i = 3; i <= 150; ++i) {
+        ASSERT_TRUE(GM::SaveImg(*target, "pic", &written).ok()) << i;
+        EXPECT_EQ(written, folder + "pic" + std::to_string(i) + ".png");
+    }
     ASSERT_TRUE(GM::SaveImg(*target, "fresh", &written).ok());
     EXPECT_EQ(written, folder + "fresh.png");
-    for (const char* bad : {"../escape", "a/b", ""})
-        EXPECT_FALSE(GM::SaveImg(*target, bad).ok()) << bad;
+    const std::string misleading[] = {"../escape",   "a/b", "",          std::string("x\0y", 3),
+                                      "line\nbreak", "-rf", "tab\there", std::string(201, 'n')};
+    for (const std::string& bad : misleading) EXPECT_FALSE(GM::SaveImg(*target, bad).ok()) << bad;
+    EXPECT_FALSE(std::filesystem::exists(folder + "x.png"));
     EXPECT_FALSE(std::filesystem::exists(root_ / "root" / "escape.png"));
 }
 

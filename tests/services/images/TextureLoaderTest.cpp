@@ -204,6 +204,20 @@ TEST_F(TextureLoaderTest, NocacheReadsTheFileEveryTime) {
     EXPECT_EQ(W(second), 16);
 }
 
+// Uncached URLs come from project records, web answers and tools: a huge
+// file was read whole on the main thread before the decoder refused it.
+TEST_F(TextureLoaderTest, AnUncachedFileLargerThanAnyPictureIsRefusedUnread) {
+    support::ExpectWarnings(1);
+    const auto path = root_ / "pics" / "huge.png";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "";
+    std::filesystem::resize_file(path, std::uintmax_t(8) << 30);  // sparse: takes no disk
+    auto loader = Make("nocache://" + path.string());
+    EXPECT_TRUE(loader->LoadFailed());
+    EXPECT_EQ(W(loader), -1);
+    std::filesystem::remove(path);
+}
+
 TEST_F(TextureLoaderTest, WebImagesComeThroughTheDownloadCache) {
     support::ExpectWarnings(3);
     LoopbackHttp server;

@@ -13,6 +13,10 @@ namespace GameDataFolder {
 // name; nothing for the editor's own tree or a damaged manifest.
 std::optional<std::string> PackageName(const std::filesystem::path& assetsFolder);
 
+// The game's name for its window title: the manifest's "label" when it is a
+// non-empty line of text; nothing otherwise (the editor keeps its own title).
+std::optional<std::string> AppLabel(const std::filesystem::path& assetsFolder);
+
 // Names the data folder after the product's package, when there is one.
 // Returns the name used.
 std::optional<std::string> Apply(const std::filesystem::path& assetsFolder);

@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     if (options->language) engine::SetLanguageOverride(options->language);
 
     engine::WindowOptions wo;
+    // A published game's window carries the game's name, not the editor's.
+    if (auto label = GameDataFolder::AppLabel(engine::Resources::Folder())) wo.title = *label;
     wo.orientation =
         options->landscape ? engine::Orientation::Landscape : engine::Orientation::Portrait;
     wo.width = options->windowWidth;
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
             script->Play(
                 app, injector, [&window](engine::Vec2 p) { return DesignToWindow(*window, p); },
                 GameControls::For(*window));
+        const auto titleDump = app.GetStateDump().Add("window", [&window](std::string& out) {
+            const char* title = SDL_GetWindowTitle(window->Handle());
+            out += "title " + std::string(title ? title : "") + "\n";
+        });
         if (options->dumpEvery > 0) {
             // Late in the frame, so a dump shows what the frame did; the quitting
             // frame's too, while its screens are still there.
@@ -138,6 +144,7 @@ int main(int argc, char** argv) {
         }
         if (options->dump) std::fputs(app.GetStateDump().Produce().c_str(), stdout);
         if (status == 0) status = Launch::ExitStatus();
+        app.GetStateDump().Remove(titleDump);
     }
     return status;
 }

@@ -122,6 +122,9 @@ class EventConst {
     static inline std::string ImportFail = "导入失败";
     static inline std::string NoSeleFolder = "没有选择文件夹";
     static inline std::string BackupFail = "备份失败";
+    static inline std::string WriteFail = "写入失败";
+    static inline std::string SigningKeyMade =
+        "已生成发布用的签名密钥，请妥善保管；丢失后，游戏的更新将不再由同一密钥签名：";
     static inline std::string CheckFail = "检测失败";
     static inline std::string UpdateFail = "检测失败";
     static inline std::string IsLatestVersion = "已经是最新版";
@@ -336,6 +339,8 @@ class EventConst {
         v("ImportFail", ImportFail);
         v("NoSeleFolder", NoSeleFolder);
         v("BackupFail", BackupFail);
+        v("WriteFail", WriteFail);
+        v("SigningKeyMade", SigningKeyMade);
         v("CheckFail", CheckFail);
         v("UpdateFail", UpdateFail);
         v("IsLatestVersion", IsLatestVersion);

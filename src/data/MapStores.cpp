@@ -195,23 +195,40 @@ MapListItemModel* MapInfoDataServer::Paste() {
 
 // ---- map file ----
 
+namespace {
+
+Result<MapInfoModel> ParseMapFile(std::string_view text) {
+    auto map = JsonExtend::ToMapInfoModel(text);
+    if (!map) return map;
+    if (!EventDataServer::DecodeLayers(*map)) {
+        return Failure{"map size " + std::to_string(map->Width) + " x " +
+                       std::to_string(map->Height) + " outside 1..96"};
+    }
+    return map;
+}
+
+}  // namespace
+
 void EventDataServer::InitData(const std::any& data) {
     auto given = PathOf(data);
     if (given) {
         path = *given;
-        auto read =
-            StoreFile::Read<MapInfoModel>(path, [](std::string_view text) -> Result<MapInfoModel> {
-                auto map = JsonExtend::ToMapInfoModel(text);
-                if (!map) return map;
-                if (!DecodeLayers(*map)) {
-                    return Failure{"map size " + std::to_string(map->Width) + " x " +
-                                   std::to_string(map->Height) + " outside 1..96"};
-                }
-                return map;
-            });
+        auto read = StoreFile::Read<MapInfoModel>(path, ParseMapFile);
         if (read) Data = std::make_shared<MapInfoModel>(std::move(*read));
     }
     if (!Data) Data = std::make_shared<MapInfoModel>();
+}
+
+std::shared_ptr<MapInfoModel> EventDataServer::ReadMapInfo(const std::string& path,
+                                                           std::string* damaged) {
+    auto text = DataManager::ReadAllText(path);
+    if (!text) return std::make_shared<MapInfoModel>();
+    auto parsed = ParseMapFile(*text);
+    if (!parsed) {
+        if (damaged) *damaged = parsed.error();
+        return std::make_shared<MapInfoModel>();
+    }
+    return std::make_shared<MapInfoModel>(std::move(*parsed));
 }
 
 Status EventDataServer::SaveData() {

@@ -87,6 +87,10 @@ class EventDataServer : public IData {
     Status SaveData() override;
 
     static std::shared_ptr<MapInfoModel> GetMapInfo(const std::string& path);
+    // The map as GetMapInfo reads it (empty when missing or damaged), without
+    // its side effects: a damaged file is neither copied aside nor shown; why
+    // it is damaged goes to `damaged`. Any thread.
+    static std::shared_ptr<MapInfoModel> ReadMapInfo(const std::string& path, std::string* damaged);
     static std::shared_ptr<EventDataServer> NewDataServer(const std::string& path);
 
     RecordList<MapElementModel>& eventList() { return Data->MapEventList; }

@@ -1,5 +1,7 @@
 #include "frame/PopupManager.h"
 
+#include <algorithm>
+
 #include "data/DataHooks.h"
 #include "engine/Log.h"
 #include "frame/UIRoot.h"
@@ -64,7 +66,16 @@ void PopupManager::BouMessage(const std::string& str, ui::Vec2 pos, bool down) {
 
 std::shared_ptr<ui::Component> PopupManager::EditorToast(const std::string& text) {
     auto view = EventEditor::UI_Popup::CreateInstance();
-    if (view && view->m_title) view->m_title->SetText(text);
+    if (!view || !view->m_title) return view;
+    view->m_title->SetText(text);
+    // A message longer than the toast (a failure and its cause) wraps, and the
+    // toast grows to hold its lines instead of cutting the cause off.
+    if (view->m_title->TextWidth() > view->m_title->Width()) {
+        view->m_title->SetSingleLine(false);
+        constexpr float kMargin = 24;
+        view->SetSize(view->Width(),
+                      std::max(view->Height(), view->m_title->TextHeight() + kMargin));
+    }
     return view;
 }
 

@@ -1111,6 +1111,30 @@ LoadResult Package::AddPackage(const std::string& folder, const FileOverrides& o
     return r;
 }
 
+LoadResult Package::AddGuestPackage(const std::string& folder, const std::string& name) {
+    LoadResult r = ReadPackage(folder);
+    if (!r) {
+        engine::Log::Warn("UI package refused: " + r.error);
+        return r;
+    }
+    auto& pk = Reg().packages;
+    for (const auto& p : pk)
+        if (p->id_ == r.package->id_ || p->name_ == name) {
+            r.error = "the package " + r.package->name_ + " has the id or name of the package " +
+                      p->name_ + " that is already registered";
+            r.package.reset();
+            return r;
+        }
+    r.package->name_ = name;
+    for (auto& item : r.package->items_)
+        if (item->type == PackageItemType::Font) {
+            Fonts::Inst().RegisterFont(item->name, item->path);
+            r.package->fontNames_.push_back(item->name);
+        }
+    pk.push_back(r.package);
+    return r;
+}
+
 bool Package::RemovePackage(const std::string& idOrName) {
     auto& pk = Reg().packages;
     for (auto it = pk.begin(); it != pk.end(); ++it) {

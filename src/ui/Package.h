@@ -210,6 +210,11 @@ class Package : public std::enable_shared_from_this<Package> {
     // with a warning and the package's own file is used.
     using FileOverrides = std::map<std::string, std::string>;
     static LoadResult AddPackage(const std::string& folder, const FileOverrides& overrides);
+    // A package brought by a guest (a tool), registered under `name` instead of
+    // its own name. It never displaces a registered package: one with the same
+    // id or name is refused, as the guest's items would otherwise shadow the
+    // program's or be removed with it.
+    static LoadResult AddGuestPackage(const std::string& folder, const std::string& name);
     // Reads without registering (fuzzing, checks).
     static LoadResult ReadPackage(const std::string& folder);
     static LoadResult ReadPackage(const std::string& folder, const FileOverrides& overrides);

@@ -56,4 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"number", R"({"tag":"manifest","attributes":{"package":7}})", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window title: the game's name from its manifest, or none (the
+// editor's own title) when there is no usable one.
+TEST(GameDataFolderLabel, TheManifestsLabelTitlesTheWindow) {
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+        {R"({"tag":"manifest","attributes":{"label":"Dragon Tale"}})", "Dragon Tale"},
+        {R"({"tag":"manifest","attributes":{"label":"勇者"}})", "勇者"},
+        {R"({"tag":"manifest","attributes":{"label":""}})", std::nullopt},
+        {R"({"tag":"manifest","attributes":{"label":"a\nb"}})", std::nullopt},
+        {R"({"tag":"manifest","attributes":{"label":3}})", std::nullopt},
+        {nullptr, std::nullopt}};
+    for (const auto& [manifest, label] : cases) {
+        const auto dir = testsupport::ScratchDir();
+        std::filesystem::create_directories(dir / "assets");
+        if (manifest) testsupport::WriteText(dir / "manifest.json", manifest);
+        EXPECT_EQ(GameDataFolder::AppLabel(dir / "assets"), label)
+            << (manifest ? manifest : "no manifest");
+    }
+}
+
 }  // namespace

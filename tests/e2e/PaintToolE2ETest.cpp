@@ -27,14 +27,15 @@ using namespace projecttest;
 
 const fs::path kPaint = fs::path(VELLOMAR_SHIPPED_ASSETS_DIR) / "tool" / "paint.zip";
 
-// A UI package "Demo" whose "Panel" has a top bar with title and back button.
-std::string DemoBundle(const fs::path& dir, bool withPanel) {
+// A UI package "Demo" (or named otherwise) whose "Panel" has a top bar with
+// title and back button.
+std::string DemoBundle(const fs::path& dir, bool withPanel, const std::string& name = "Demo") {
     const fs::path pack = dir / "bundle.zip";
+    const std::string head = R"({"id":"demo0001","name":")" + name + R"(","items":[)";
     std::vector<testsupport::FixtureEntry> entries = {
-        {"package.json", withPanel ? R"({"id":"demo0001","name":"Demo","items":[)"
-                                     R"({"id":"d1","name":"Panel","type":"component"},)"
-                                     R"({"id":"d2","name":"Bar","type":"component"}]})"
-                                   : R"({"id":"demo0001","name":"Demo","items":[]})"}};
+        {"package.json", withPanel ? head + R"({"id":"d1","name":"Panel","type":"component"},)"
+                                            R"({"id":"d2","name":"Bar","type":"component"}]})"
+                                   : head + "]}"}};
     if (withPanel) {
         entries.push_back({"Panel.json",
                            R"({"size":[720,1280],"children":[)"
@@ -64,11 +65,14 @@ class ToolRunnerTest : public ProjectScreenTest {
         ProjectScreenTest::TearDown();
     }
     // A tool package holding main.lua and the Demo bundle.
-    std::string MakeTool(const std::string& script, bool withPanel = true, bool withBundle = true) {
+    std::string MakeTool(const std::string& script, bool withPanel = true, bool withBundle = true,
+                         const std::string& bundleName = "Demo") {
         const fs::path dir = tree_ / "make";
         fs::create_directories(dir);
         std::vector<testsupport::FixtureEntry> entries = {{"main.lua", script}};
-        if (withBundle) entries.push_back({"demo.pack", DemoBundle(dir, withPanel)});
+        std::string file = bundleName;
+        for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (withBundle) entries.push_back({file + ".pack", DemoBundle(dir, withPanel, bundleName)});
         const std::string path = Config::sys() + "42";
         testsupport::MakeZip(path, entries);
         return path;
@@ -116,6 +120,33 @@ TEST_F(ToolRunnerTest, InitGetsThePanelBackAsksTheScriptAndDisposeRunsAfterClosi
     EXPECT_TRUE(Screens().empty());
     EXPECT_EQ(toasts_, std::vector<std::string>{"disposed"});
     EXPECT_EQ(ui::Package::GetByName("Demo"), nullptr) << "the tool's package is released";
+}
+
+// A tool whose bundle is named like one of the program's packages runs with
+// its own panel, and the program's package is the same one before, during
+// and after it: editor views still build once the tool has closed.
+TEST_F(ToolRunnerTest, ABundleNamedLikeAProgramPackageNeverDisplacesIt) {
+    for (const std::string name : {"EventEditor", "EmojiRes"}) {
+        SCOPED_TRACE(name);
+        const ui::Package* before = ui::Package::GetByName(name);
+        if (!before) {
+            ASSERT_NE(name, "EventEditor") << "the editor's package is registered in these tests";
+            continue;
+        }
+        const std::string id = before->Id();
+        auto* runner = Run(MakeTool("return {}", true, true, name), name);
+        ASSERT_TRUE(runner->HasTable()) << runner->LastError();
+        EXPECT_EQ(ui::Package::GetByName(name), before);
+        ASSERT_NE(runner->mview->GetChild("top"), nullptr) << "the tool shows its own panel";
+        runner->ClickReturn();
+        Settle(20);
+        EXPECT_TRUE(Screens().empty());
+        const ui::Package* after = ui::Package::GetByName(name);
+        ASSERT_NE(after, nullptr) << "still registered after the tool closed";
+        EXPECT_EQ(after->Id(), id);
+    }
+    EXPECT_NE(EventEditor::UI_CreateProject::CreateInstance(), nullptr)
+        << "an editor view builds after the tools closed";
 }
 
 struct BrokenCase {

@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/stat.h>
 #include <algorithm>
 
 #include <chrono>
@@ -17,10 +18,15 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "data/SingleData.h"
+#include "frame/FileChooserScreen.h"
+#include "frame/views/widgets/UI_FileChooser.h"
 #include "projects/ProjectsTestSupport.h"
 #include "projects/publishing/ReleaseUIController.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
+#include "services/bridges/desktop/DesktopGalleryPlugin.h"
 #include "services/bridges/desktop/SharedLibraries.h"
 #include "services/zip/ZipArchive.h"
 #include "support/ExpectedWarnings.h"
@@ -75,16 +81,18 @@ class PublishE2E : public ProjectScreenTest {
         Config::ProjectPath = (Root() / "Hero").string();
         fs::copy(kTemplate, Config::ProjectPath, fs::copy_options::recursive);
         SingleData::Load();
-        // The program without its debug information, as a release build
-        // ships it: a debug build is larger than any one entry a package may hold.
+        // Published as built, debug information and all: the product carries
+        // the program without it, which is this copy's size.
         const fs::path program = tree_ / "bin" / fs::path(VELLOMAR_PROGRAM).filename();
         fs::create_directories(program.parent_path());
         std::string out;
         ASSERT_EQ(Shell("objcopy --strip-debug " + Q(VELLOMAR_PROGRAM) + " " + Q(program), &out), 0)
             << out;
-        DesktopFilePlugin::SetProgramPath(program.string());
-        // A sanitizer build's program outgrows even that: let one entry hold it,
-        // as the settings file lets a user do for a very large asset.
+        stripped_ = program;
+        DesktopFilePlugin::SetProgramPath(VELLOMAR_PROGRAM);
+        // A sanitizer build's program outgrows even the stripped size: let one
+        // entry hold it, as the settings file lets a user do for a very large
+        // asset.
         savedLimits_ = ZipLimits::Current();
         const std::uint64_t size = fs::file_size(program);
         ZipLimits::Current().maxEntrySize = std::max(savedLimits_.maxEntrySize, size + (size >> 3));
@@ -93,6 +101,7 @@ class PublishE2E : public ProjectScreenTest {
         app_.Step(4);
     }
     void TearDown() override {
+        DesktopGalleryPlugin::ResetForTests();
         FileOperate::WaitForWorker();
         DesktopFilePlugin::SetProgramPath("");
         ZipLimits::Current() = savedLimits_;
@@ -141,6 +150,7 @@ class PublishE2E : public ProjectScreenTest {
     }
     Host* host_ = nullptr;
     ZipLimits savedLimits_;
+    fs::path stripped_;
 };
 
 TEST_F(PublishE2E, PublishedGamesStartFromTheirOwnFoldersAndKeepTheirSavesApart) {
@@ -323,6 +333,151 @@ TEST_F(PublishE2E, ABackupImportsBackAsTheSameProject) {
         ASSERT_NE(it, after.end()) << name << " is missing after the import";
         EXPECT_TRUE(it->second == bytes) << name << " differs";
     }
+    for (const auto& [name, bytes] : after) {
+        if (name.rfind("data/", 0) == 0) {
+            EXPECT_TRUE(before.count(name)) << name << " is new";
+        }
+    }
+}
+
+// A new user on a fresh data folder: two projects made one after the other
+// through the creation screen, each published as its system page asks (its
+// own game name and package name) with no signing key anywhere yet. The
+// first publish makes the key pair; each game's window carries its name and
+// its saves go to a folder of its own.
+TEST_F(PublishE2E, AFreshDataFolderPublishesTwoNewProjectsWhoseGamesKeepTheirSavesApart) {
+    ASSERT_FALSE(fs::exists(AppData() / "signing"));
+    const fs::path xdg = tree_ / "xdg";
+    std::set<std::string> dataFolders;
+    for (const std::string name : {"Dragon Tale", "Dragon-Tale"}) {
+        SCOPED_TRACE(name);
+        auto* create = static_cast<ProjectCreateUIController*>(
+            ProjectListUIController::Seams().createProjectCreation({}));
+        StateManager::Instance()->Push(create);
+        app_.Step(4);
+        create->View()->m_projectName->setText(name);
+        create->View()->m_projectName->m_title->DispatchEvent(ui::Events::kChanged);
+        create->Create();
+        SettleWhileWaiting();
+        ASSERT_FALSE(toasts_.empty());
+        ASSERT_EQ(toasts_.back(), EventConst::CreateSuccess);
+
+        // What the system page sends: the project's own record.
+        Config::ProjectPath = (Root() / name).string();
+        SingleData::Load();
+        const auto system = nlohmann::json::parse(ReadFile(Root() / name / "data" / "system.json"));
+        ReleaseUIController::Info info;
+        info.packname = system.at("packageName").get<std::string>();
+        info.appname = system.at("GameName").get<std::string>();
+        info.version = system.at("vn").get<std::string>();
+        info.code = std::to_string(system.at("vc").get<int>());
+        info.type = 3;
+        EXPECT_EQ(info.appname, name);
+        const fs::path product = Publish(info, name);
+        ASSERT_FALSE(product.empty());
+
+        const fs::path game = tree_ / ("game-" + info.packname);
+        std::string out;
+        ASSERT_EQ(Shell("umask 000 && unzip -q " + Q(product) + " -d " + Q(game), &out), 0) << out;
+        EXPECT_EQ(fs::file_size(game / fs::path(VELLOMAR_PROGRAM).filename()),
+                  fs::file_size(stripped_))
+            << "the program travels without its debug information";
+        struct stat st {};
+        ASSERT_EQ(::stat((game / "lib").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << "nobody else may plant a library";
+        ASSERT_EQ(
+            Shell("openssl pkeyutl -verify -pubin -inkey " + Q(AppData() / "signing/cert.pem") +
+                      " -rawin -in " + Q(game / "META-INF/SHA256SUMS") + " -sigfile " +
+                      Q(game / "META-INF/SHA256SUMS.sig"),
+                  &out),
+            0)
+            << out;
+        ASSERT_EQ(Shell("cd / && env XDG_DATA_HOME=" + Q(xdg) +
+                            " VELLOMAR_ROOT=" + Q(tree_ / "player-root") + " sh " +
+                            Q(game / "start.sh") + " --fixed-dt 0.02 --frames 5 --dump",
+                        &out),
+                  0)
+            << out;
+        EXPECT_NE(out.find("mode game"), std::string::npos) << out;
+        EXPECT_NE(out.find("title " + name + "\n"), std::string::npos) << out;
+        const std::string data = "data " + (xdg / info.packname).string() + "\n";
+        EXPECT_NE(out.find(data), std::string::npos) << out;
+        dataFolders.insert(info.packname);
+        DialogManager::Reset();
+    }
+    EXPECT_EQ(dataFolders.size(), 2u) << "the two games keep their saves apart";
+    struct stat st {};
+    ASSERT_EQ(::stat((AppData() / "signing" / "key.pem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Import through the program's own file chooser, as a user does it: a backup
+// of the project, picked among the files of its folder, comes back as a new
+// project equal to it.
+TEST_F(PublishE2E, ABackupPickedInTheFileChooserImportsAsAnEqualProject) {
+    const auto before = Tree(Config::ProjectPath);
+    auto* backup = ProjectListUIController::Seams().createBackup("Hero");
+    ASSERT_NE(backup, nullptr);
+    bool called = false;
+    backup->CallBack = [&](const ScreenData&) { called = true; };
+    host_->AddChild(backup);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!called && std::chrono::steady_clock::now() < limit) {
+        Settle(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(called);
+    Settle(20);
+    fs::path archive;
+    for (const auto& e : fs::directory_iterator(Root()))
+        if (e.path().extension() == ".zip") archive = e.path();
+    ASSERT_FALSE(archive.empty());
+    WriteFile(Root() / "notes.txt", "not an archive");
+
+    // The chooser start-up wires, opened in the backup's folder.
+    std::vector<std::string> offered;
+    DesktopGalleryPlugin::SetChooser(
+        [&](const DesktopGalleryPlugin::Request& request, DesktopGalleryPlugin::Answer answer) {
+            offered = request.extensions;
+            FileChooserScreen::Show(request.extensions, request.multiple, std::move(answer),
+                                    Root().string());
+        });
+    auto* create = static_cast<ProjectCreateUIController*>(
+        ProjectListUIController::Seams().createProjectCreation({}));
+    StateManager::Instance()->Push(create);
+    app_.Step(4);
+    create->View()->m_projectName->setText("Hero again");
+    create->View()->m_projectName->m_title->DispatchEvent(ui::Events::kChanged);
+    create->Import();
+    Settle(4);
+    EXPECT_EQ(offered, (std::vector<std::string>{".apk", ".zip"}));
+    UStateStack* stack = StateManager::Instance()->stack();
+    ASSERT_NE(stack, nullptr);
+    auto* chooser = dynamic_cast<FileChooserScreen*>(stack->At(stack->Count() - 1));
+    ASSERT_NE(chooser, nullptr) << "the chooser is on top";
+    ASSERT_NE(chooser->Chooser(), nullptr);
+    const auto& entries = chooser->Chooser()->Entries();
+    int index = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_NE(entries[i].name, "notes.txt") << "only archives are offered";
+        if (entries[i].name == archive.filename().string()) index = static_cast<int>(i);
+    }
+    ASSERT_GE(index, 0) << "the backup is offered";
+    chooser->Chooser()->Activate(index);
+    Settle(4);
+    SettleWhileWaiting();
+    ASSERT_FALSE(toasts_.empty());
+    EXPECT_EQ(toasts_.back(), EventConst::ImportSuccess);
+    const auto after = Tree(Root() / "Hero again");
+    std::size_t compared = 0;
+    for (const auto& [name, bytes] : before) {
+        if (name.rfind("data/", 0) != 0) continue;
+        auto it = after.find(name);
+        ASSERT_NE(it, after.end()) << name << " is missing after the import";
+        EXPECT_TRUE(it->second == bytes) << name << " differs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 10u);
     for (const auto& [name, bytes] : after) {
         if (name.rfind("data/", 0) == 0) {
             EXPECT_TRUE(before.count(name)) << name << " is new";

@@ -117,6 +117,18 @@ TEST(FrameScreenshotTest, ScreenToastAndConfirmDialog) {
         EXPECT_LT(At(*toast, 360, int(0.81f * 1280) + 30).r, 0.3f) << "the dark toast, low";
 
         app.Step(200);  // the toast has gone
+        // A failure with its cause, longer than a line: wrapped, nothing cut.
+        PopupManager::ShowMessage(
+            "配置失败: the signing key file /home/me/keys/games.pub.pem named in the settings "
+            "is missing");
+        app.Step(10);
+        auto longToast = shoot("frame-toast-long.png");
+        ASSERT_TRUE(longToast);
+        auto shown = PopupManager::Inst()->popupList.back().lock();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(shown->Height(), 84.f) << "the toast grew to hold its lines";
+
+        app.Step(200);
         DialogManager::ShowNormal("确定要删除这个事件吗？Delete this event?");
         app.Step(20);
         auto dialog = shoot("frame-confirm-dialog.png");

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "ProjectsTestSupport.h"
+
 #include "engine/InputInjector.h"
 #include "frame/views/widgets/UI_Input.h"
+#include "projects/create/ProjectIdentity.h"
+#include "projects/create/ProjectNames.h"
 #include "projects/list/ProjectListFile.h"
+#include "projects/publishing/ReleaseNames.h"
 #include "support/ExpectedWarnings.h"
 #include "support/ZipTestSupport.h"
 
@@ -95,6 +100,57 @@ TEST_F(ProjectCreateScreenTest, CreatingCopiesTheTemplateAndHandsBackTheEntry) {
     EXPECT_EQ(results_[0].Timer, 0);
     EXPECT_EQ(Screens(), std::vector<std::string>{"ProjectListUIController"});
     EXPECT_EQ(ProjectListFile::Load().model.list.size(), 1u);
+}
+
+// A new project is a game of its own: its name, and a package name (which
+// names its published game's save folder) that no other project has.
+TEST_F(ProjectCreateScreenTest, EachNewProjectGetsItsOwnGameNameAndPackageName) {
+    const std::vector<std::pair<std::string, std::string>> made = {
+        {" Héros Quest ", "com.vellomar.herosquest"},
+        {"Heros-Quest", "com.vellomar.herosquest2"},
+        {"勇者", "com.vellomar.game"},
+        {"1st Æon", "com.vellomar.g1staeon"}};
+    for (const auto& [typed, package] : made) {
+        SCOPED_TRACE(typed);
+        if (screen_ == nullptr || Screens().size() < 2) {
+            screen_ = static_cast<ProjectCreateUIController*>(
+                ProjectListUIController::Seams().createProjectCreation({}));
+            StateManager::Instance()->Push(screen_);
+            app_.Step(4);
+        }
+        Type(typed);
+        screen_->Create();
+        SettleWhileWaiting();
+        ASSERT_EQ(toasts_.back(), EventConst::CreateSuccess);
+        screen_ = nullptr;
+        const std::string folder = ProjectNames::Trim(typed);
+        const auto system =
+            nlohmann::ordered_json::parse(ReadFile(Root() / folder / "data" / "system.json"));
+        EXPECT_EQ(system.at("GameName"), folder);
+        EXPECT_EQ(system.at("packageName"), package);
+        // Every other field is the template's, in the template's order.
+        auto expected = nlohmann::ordered_json::parse(ReadFile(
+            fs::path(VELLOMAR_SHIPPED_ASSETS_DIR) / "NewProject" / "data" / "system.json"));
+        expected["GameName"] = folder;
+        expected["packageName"] = package;
+        EXPECT_EQ(system.dump(), expected.dump());
+    }
+}
+
+TEST(ProjectIdentity, NamesFoldToAsciiLettersAndDigits) {
+    const std::vector<std::pair<std::string, std::string>> cases = {{"Hero Quest 2", "heroquest2"},
+                                                                    {"Ærøskøbing", "aeroskobing"},
+                                                                    {"Straße", "strasse"},
+                                                                    {"Łódź", "lodz"},
+                                                                    {"Œuvre", "oeuvre"},
+                                                                    {"名字", ""},
+                                                                    {"a\xff\xc3", "a"},
+                                                                    {"ÀÉÎÕÜÝÿ", "aeiouyy"}};
+    for (const auto& [name, folded] : cases)
+        EXPECT_EQ(ProjectIdentity::AsciiFold(name), folded) << name;
+    EXPECT_EQ(ProjectIdentity::PackageNameFor("Hero", {"com.vellomar.hero", "com.vellomar.hero2"}),
+              "com.vellomar.hero3");
+    EXPECT_TRUE(ReleaseNames::IsValidPackName(ProjectIdentity::PackageNameFor("9 ½", {})));
 }
 
 TEST_F(ProjectCreateScreenTest, ImportTakesTheFiveFoldersOfTypesAboveTwo) {

@@ -1,8 +1,10 @@
 // Whole publishing runs on a copy of the template project, driven frame by
 // frame through the real file, zip and package services.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -16,7 +18,10 @@
 
 #include "data/Config.h"
 #include "data/DataClock.h"
+#include "data/DataHooks.h"
 #include "data/DataManager.h"
+#include "data/EventConst.h"
+#include "engine/Settings.h"
 #include "data/SingleData.h"
 #include "frame/DialogManager.h"
 #include "frame/FrameUiSupport.h"
@@ -26,6 +31,8 @@
 #include "services/bridges/FileOperate.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
 #include "services/bridges/desktop/DesktopPackage.h"
+#include "services/bridges/desktop/SigningKeys.h"
+#include "services/zip/ZipArchive.h"
 #include "support/ExpectedWarnings.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +87,18 @@ void WriteSigningKeys() {
     EVP_PKEY_free(key);
 }
 
+// Set when a test put a plug-in of its own in place of the desktop one.
+bool pluginReplaced = false;
+// Set when a test named a key pair in the settings, which outlive the test.
+bool keysNamed = false;
+
+// The settings name a key pair of the user's own (empty: none).
+void NameKeys(const std::string& cert, const std::string& key) {
+    engine::App::Current()->GetSettings().SetString("signCert", cert);
+    engine::App::Current()->GetSettings().SetString("signKey", key);
+    keysNamed = !cert.empty() || !key.empty();
+}
+
 std::vector<std::string> EntryNames(const std::string& archive) {
     std::vector<std::string> names;
     int code = 0;
@@ -118,8 +137,11 @@ class ReleaseRunTest : public FrameUiTest {
         local.tm_isdst = -1;
         const auto pinned = std::chrono::system_clock::from_time_t(std::mktime(&local));
         DataClock::SetSource([pinned] { return pinned; });
-        // A small stand-in for the program, so the package copy stays quick.
-        std::ofstream(root_ / "vellomar") << "#!/bin/sh\n";
+        // A small stand-in for the program, so the package copy stays quick;
+        // started, it says where it runs from and with what.
+        std::ofstream(root_ / "vellomar") << "#!/bin/sh\necho \"started $0 $*\"\n";
+        fs::permissions(root_ / "vellomar",
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
         DesktopFilePlugin::SetProgramPath((root_ / "vellomar").string());
         PopupManager::SetCompoment(PopupManager::EditorToast);
         host_ = BaseController::CreateK<Host>();
@@ -127,6 +149,7 @@ class ReleaseRunTest : public FrameUiTest {
         app_.Step(4);
     }
     void TearDown() override {
+        if (keysNamed) NameKeys("", "");
         FileOperate::WaitForWorker();
         DialogManager::Reset();
         PopupManager::Reset();
@@ -135,6 +158,8 @@ class ReleaseRunTest : public FrameUiTest {
         DataManager::Reset();
         SingleData::Reset();
         FrameUiTest::TearDown();
+        if (pluginReplaced) DesktopFilePlugin::SetInst(nullptr);
+        pluginReplaced = false;
         Config::Reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
@@ -160,6 +185,15 @@ class ReleaseRunTest : public FrameUiTest {
             app_.Step(1);
         }
         return got;
+    }
+    // The notice texts of the dialogs that are open.
+    static std::vector<std::string> Notices() {
+        std::vector<std::string> out;
+        for (auto& ref : DialogManager::Inst().normalPool)
+            if (auto* d = static_cast<NormalDialogUIController*>(ref.Get());
+                d && d->isRunning() && d->model)
+                out.push_back(d->model->tittle);
+        return out;
     }
     static std::vector<std::string> Toasts() {
         std::vector<std::string> out;
@@ -229,10 +263,235 @@ TEST_F(ReleaseRunTest, PackagesAreSignedGamesWithTheirOwnNameIconsAndConfig) {
         EXPECT_EQ(manifest.at("attributes").at("label"), "Hero");
         const std::string entry = EntryText(product, "game.desktop");
         EXPECT_NE(entry.find("Name=Hero\n"), std::string::npos) << entry;
-        EXPECT_NE(entry.find("Exec=sh start.sh\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("\nExec=sh -c "), std::string::npos) << entry;
         EXPECT_FALSE(fs::exists(Config::ZipCacheFolder()));
         fs::remove(product);
     }
+}
+
+
+ReleaseUIController::Info GameInfo(int type) {
+    ReleaseUIController::Info info;
+    info.packname = "com.example.hero";
+    info.version = "1.0";
+    info.appname = "Hero";
+    info.code = "1";
+    info.type = type;
+    return info;
+}
+
+unsigned ModeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A fresh data folder has no key pair: the first publish makes one, says once
+// where it is and what losing it means, and every later publish signs with it.
+TEST_F(ReleaseRunTest, TheFirstPublishMakesItsKeyPairAndSaysOnceWhereItIs) {
+    const fs::path signing = fs::path(Config::GetPlatform().appDataFolder) / "signing";
+    ASSERT_FALSE(fs::exists(signing));
+    const std::string product = (root_ / "sd" / "Hero_240305140709.zip").string();
+    std::string firstKey;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Run(GameInfo(3)), std::nullopt);
+        EXPECT_TRUE(toastsAtEnd_.empty()) << toastsAtEnd_.front();
+        ASSERT_TRUE(fs::exists(product));
+        EXPECT_TRUE(DesktopPackage::Verify((signing / "cert.pem").string(), product));
+        EXPECT_EQ(ModeOf(signing / "key.pem"), 0600u);
+        EXPECT_EQ(ModeOf(signing), 0700u);
+        const std::string key = ReadFile(signing / "key.pem");
+        EXPECT_NE(key.find("BEGIN PRIVATE KEY"), std::string::npos);
+        if (run == 0) firstKey = key;
+        EXPECT_EQ(key, firstKey) << "the pair is made once and kept";
+        const auto notices = Notices();
+        ASSERT_EQ(notices.size(), 1u);
+        const bool told = notices.front().find(EventConst::SigningKeyMade) != std::string::npos;
+        EXPECT_EQ(told, run == 0) << notices.front();
+        if (run == 0) {
+            EXPECT_NE(notices.front().find(signing.string()), std::string::npos);
+        }
+        for (const auto& name : EntryNames(product))
+            EXPECT_EQ(name.find("key.pem"), std::string::npos) << name;
+        DialogManager::Reset();
+        fs::remove(product);
+    }
+}
+
+TEST_F(ReleaseRunTest, TheSettingsMayNameAKeyPairOfTheUsersOwn) {
+    WriteSigningKeys();
+    const fs::path own = root_ / "own";
+    fs::create_directories(own);
+    fs::rename(fs::path(Config::GetPlatform().appDataFolder) / "signing" / "cert.pem",
+               own / "mine.pub");
+    fs::rename(fs::path(Config::GetPlatform().appDataFolder) / "signing" / "key.pem",
+               own / "mine.key");
+    NameKeys((own / "mine.pub").string(), (own / "mine.key").string());
+    EXPECT_EQ(Run(GameInfo(3)), std::nullopt);
+    EXPECT_TRUE(toastsAtEnd_.empty());
+    const std::string product = (root_ / "sd" / "Hero_240305140709.zip").string();
+    EXPECT_TRUE(DesktopPackage::Verify((own / "mine.pub").string(), product));
+    EXPECT_FALSE(fs::exists(fs::path(Config::GetPlatform().appDataFolder) / "signing" / "key.pem"))
+        << "no pair is made beside a named one";
+}
+
+// A file too large for one package entry is refused before the packing, by
+// name, instead of after minutes of packing by the signature step.
+TEST_F(ReleaseRunTest, AFileOverTheEntryCapIsRefusedByNameBeforePacking) {
+    WriteSigningKeys();
+    const ZipLimits saved = ZipLimits::Current();
+    std::ofstream(fs::path(Config::ProjectPath) / "image" / "huge.png")
+        << std::string(4 << 20, 'x');
+    ZipLimits::Current().maxEntrySize = 3 << 20;
+    EXPECT_EQ(Run(GameInfo(3)), std::nullopt);
+    ZipLimits::Current() = saved;
+    ASSERT_EQ(toastsAtEnd_.size(), 1u);
+    EXPECT_EQ(toastsAtEnd_.front(),
+              "打包失败: assets/image/huge.png is 4 MiB, more than the 3 MiB a package entry may "
+              "hold");
+}
+
+// The product is unpacked with a person's unzip tool, then started through
+// its launcher entry from another working folder and through its start
+// script with a CDPATH that names a like-named folder elsewhere.
+TEST_F(ReleaseRunTest, TheUnpackedProductStartsFromAnyFolderWithSafeModes) {
+    WriteSigningKeys();
+    EXPECT_EQ(Run(GameInfo(3)), std::nullopt);
+    const std::string product = (root_ / "sd" / "Hero_240305140709.zip").string();
+    ASSERT_TRUE(fs::exists(product));
+    const fs::path game = root_ / "unpacked" / "game";
+    fs::create_directories(game);
+    ASSERT_EQ(
+        std::system(("umask 000 && unzip -q '" + product + "' -d '" + game.string() + "'").c_str()),
+        0);
+    for (const char* folder : {"", "assets", "assets/data", "icons"})
+        EXPECT_EQ(ModeOf(game / folder), 0755u) << folder;
+    EXPECT_EQ(ModeOf(game / "start.sh"), 0755u);
+    EXPECT_EQ(ModeOf(game / "vellomar"), 0755u);
+    EXPECT_EQ(ModeOf(game / "manifest.json"), 0644u);
+    EXPECT_EQ(ModeOf(game / "assets" / "config.txt"), 0644u);
+
+    // The launcher's Exec line, read as the desktop entry format reads it:
+    // string escapes first, then quoting, then %k for the entry's own file.
+    const fs::path entry = game / "game.desktop";
+    std::string exec;
+    std::istringstream lines(ReadFile(entry));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    ASSERT_FALSE(exec.empty());
+    std::string unescaped;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size() && exec[i + 1] == '\\') ++i;
+        unescaped += exec[i];
+    }
+    std::vector<std::string> argv(1);
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (quoted && c == '\\' && i + 1 < unescaped.size()) {
+            argv.back() += unescaped[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any || !argv.back().empty()) argv.emplace_back();
+            any = false;
+        } else if (!quoted && c == '%' && i + 1 < unescaped.size()) {
+            const char code = unescaped[++i];
+            if (code == 'k')
+                argv.back() += entry.string();
+            else if (code == '%')
+                argv.back() += '%';
+        } else {
+            argv.back() += c;
+        }
+    }
+    ASSERT_FALSE(quoted) << exec;
+    std::string command = "cd / &&";
+    for (const auto& arg : argv) {
+        std::string q = "'";
+        for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " " + q + "'";
+    }
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0) << out;
+    const fs::path real = fs::canonical(game);
+    EXPECT_EQ(out, "started " + (real / "vellomar").string() + " --assets " +
+                       (real / "assets").string() + "\n")
+        << exec;
+
+    // A like-named folder that CDPATH would find first.
+    const fs::path decoy = root_ / "decoy" / "game";
+    fs::create_directories(decoy);
+    std::ofstream(decoy / "vellomar") << "#!/bin/sh\necho decoy\n";
+    fs::permissions(decoy / "vellomar", fs::perms::owner_all);
+    pipe = ::popen(("cd '" + (root_ / "unpacked").string() + "' && CDPATH='" +
+                    (root_ / "decoy").string() + "' sh game/start.sh 2>&1")
+                       .c_str(),
+                   "r");
+    ASSERT_NE(pipe, nullptr);
+    out.clear();
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0) << out;
+    EXPECT_EQ(out, "started " + (real / "vellomar").string() + " --assets " +
+                       (real / "assets").string() + "\n");
+}
+
+// What the packed game's worker finds damaged reaches the user through the
+// main thread, and the project is left as it was.
+TEST_F(ReleaseRunTest, ADamagedMapIsToldOnTheMainThreadAndNothingIsKeptInTheProject) {
+    support::ExpectWarnings(1);  // the damaged file's log line
+    WriteSigningKeys();
+    // The editor's own reading of the project, which finds the map list.
+    const bool wasGame = Config::isGame;
+    Config::isGame = false;
+    DataManager::Reset();
+    SingleData::Load();
+    const fs::path data = fs::path(Config::ProjectPath) / "data";
+    std::ofstream(data / "map0.json") << "{";
+    std::vector<std::string> shown;
+    const auto mainThread = std::this_thread::get_id();
+    PopupManager::SetCompoment([&](const std::string& text) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread) << text;
+        shown.push_back(text);
+        return PopupManager::EditorToast(text);
+    });
+    PopupManager::HookDataToasts();  // as start-up does
+    EXPECT_EQ(Run(GameInfo(2)), std::nullopt);
+    DataHooks::SetToast({});
+    Config::isGame = wasGame;
+    EXPECT_EQ(shown, std::vector<std::string>{"数据文件损坏"});
+    EXPECT_TRUE(fs::exists(root_ / "sd" / "Hero_240305140709.zip"));
+    for (const auto& e : fs::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos)
+            << e.path();
+}
+
+// The screen saver stays off while the run works and is back after it.
+TEST_F(ReleaseRunTest, TheScreenSaverIsOffForTheRunAndRestoredAfter) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_EnableScreenSaver();
+    bool called = false;
+    auto* run = BaseController::CreateK<ReleaseUIController>(
+        GameInfo(4), [&](const ScreenData&) { called = true; });
+    host_->AddChild(run);
+    app_.Step(1);
+    const bool offWhileRunning = !called && SDL_IsScreenSaverEnabled() == SDL_FALSE;
+    for (int i = 0; i < 4000 && !called; ++i) {
+        app_.Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 50; ++i) {
+        FileOperate::WaitForWorker();
+        app_.Step(1);
+    }
+    EXPECT_TRUE(offWhileRunning);
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 struct FailureCase {
@@ -240,14 +499,16 @@ struct FailureCase {
     int type;
     std::string packname;
     std::function<void()> spoil;
-    std::string toast;
+    std::string toast;   // the failed step
+    std::string reason;  // what the toast says after it, in part
     int warnings = 0;
 };
 
 class ReleaseFailureTest : public ReleaseRunTest,
                            public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ReleaseFailureTest, ShowsItsToastEndsWithNullAndLeavesNoWorkFolder) {
+// Every failure names its step and why, in words, on the toast itself.
+TEST_P(ReleaseFailureTest, ShowsItsStepAndWhyEndsWithNullAndLeavesNoWorkFolder) {
     const FailureCase& c = GetParam();
     support::ExpectWarnings(c.warnings);
     c.spoil();
@@ -258,27 +519,67 @@ TEST_P(ReleaseFailureTest, ShowsItsToastEndsWithNullAndLeavesNoWorkFolder) {
     info.code = "1";
     info.type = c.type;
     EXPECT_EQ(Run(info), std::nullopt);
-    EXPECT_EQ(toastsAtEnd_, std::vector<std::string>{c.toast});
+    ASSERT_EQ(toastsAtEnd_.size(), 1u);
+    const std::string& toast = toastsAtEnd_.front();
+    EXPECT_EQ(toast.rfind(c.toast + ": ", 0), 0u) << toast;
+    EXPECT_NE(toast.find(c.reason), std::string::npos) << toast;
     EXPECT_FALSE(fs::exists(Config::ZipCacheFolder()));
     for (const auto& entry : fs::directory_iterator(root_ / "sd"))
         EXPECT_TRUE(fs::is_directory(entry.path())) << "no product: " << entry.path();
 }
 
+// A file plug-in whose package copy fails while writing the work folder.
+class FullDiskPlugin : public DesktopFilePlugin {
+  public:
+    void copyPackageToSD(const std::string& destination) override {
+        Answer("cannot write " + destination + "vellomar: No space left on device");
+    }
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, ReleaseFailureTest,
     ::testing::Values(
         FailureCase{"BackupOfAMissingProjectFolder", 4, "",
-                    [] { fs::remove_all(Config::ProjectPath); }, "配置失败", 1},
-        FailureCase{"PackageNamePartStartingWithADigit", 2, "com.1game", [] {}, "配置失败"},
+                    [] { fs::remove_all(Config::ProjectPath); }, "配置失败", "Game", 1},
+        FailureCase{"PackageNamePartStartingWithADigit", 2, "com.1game", [] {}, "配置失败",
+                    "not a package name: \"com.1game\""},
         FailureCase{"UnreadableUsedFile", 2, "com.example.game",
                     [] {
                         fs::remove(Config::SplashPath());
                         fs::create_symlink("/proc/self/mem", Config::SplashPath());
                     },
-                    "配置失败"},
-        FailureCase{"NoSigningKeyPair", 3, "com.example.game", [] {}, "配置失败"},
+                    "配置失败", "cannot read"},
+        FailureCase{"SettingsNameAMissingKeyPair", 3, "com.example.game",
+                    [] { NameKeys("/nowhere/cert.pem", "/nowhere/key.pem"); }, "配置失败",
+                    "/nowhere/cert.pem named in the settings is missing"},
+        FailureCase{"APublicKeyWithoutItsPrivateKey", 3, "com.example.game",
+                    [] {
+                        const fs::path folder =
+                            fs::path(Config::GetPlatform().appDataFolder) / "signing";
+                        fs::create_directories(folder);
+                        std::ofstream(folder / "cert.pem") << "public";
+                    },
+                    "配置失败", "key.pem is missing"},
+        FailureCase{"AnotherProjectHasThePackageName", 3, "com.example.game",
+                    [] {
+                        const fs::path other = fs::path(Config::RootPath()) / "Other" / "data";
+                        fs::create_directories(other);
+                        std::ofstream(other / "system.json")
+                            << R"({"packageName":"com.example.game"})";
+                    },
+                    "配置失败", "the project \"Other\" has the package name com.example.game"},
         FailureCase{"ProgramIsNotAFile", 2, "com.example.game",
-                    [] { DesktopFilePlugin::SetProgramPath(Config::ProjectPath); }, "读取失败"},
+                    [] { DesktopFilePlugin::SetProgramPath(Config::ProjectPath); }, "读取失败",
+                    "is not a file"},
+        FailureCase{"TheCopyCannotWrite", 2, "com.example.game",
+                    [] {
+                        auto plugin = std::make_shared<FullDiskPlugin>();
+                        plugin->setEngineCallback(FileOperate::Name, "Receive");
+                        DesktopFilePlugin::SetInst(plugin);
+                        if (auto* files = FileOperate::Inst()) files->ajo = plugin.get();
+                        pluginReplaced = true;
+                    },
+                    "写入失败", "No space left on device"},
         FailureCase{"NoRoomForTheWorkFolder", 3, "com.example.game",
                     [] {
                         // The application data folder is a file, so nothing goes
@@ -286,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::remove_all(Config::GetPlatform().appDataFolder);
                         std::ofstream(Config::GetPlatform().appDataFolder) << "x";
                     },
-                    "读取失败"}),
+                    "写入失败", "cannot create the work folder"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

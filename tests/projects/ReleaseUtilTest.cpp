@@ -171,6 +171,37 @@ TEST_F(ReleaseUtilTest, UnreadableSourceOrBlockedDestinationFailsTheCopy) {
     }
 }
 
+// The worker reads maps without side effects: a damaged map raises no toast
+// (the worker may build no UI), leaves no kept copy in the project, and kept
+// copies from earlier sessions stay out of the product's packed data.
+TEST_F(ReleaseUtilTest, ADamagedMapIsReportedWithoutWritingIntoTheProject) {
+    const std::string data = Config::ProjectPath + "/data/";
+    WriteFile(data + "map0.json", "{\"Width\": ");
+    WriteFile(data + "map1.json.damaged-240305140709", "{");
+    auto kept = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos)
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    ReleaseUtil util;
+    ASSERT_EQ(util.CopyProject(dest_), std::nullopt);
+    EXPECT_TRUE(toasts.empty()) << toasts.front();
+    EXPECT_EQ(kept(), std::vector<std::string>{"map1.json.damaged-240305140709"});
+    auto content = PackedData::Load(ReadFile(dest_ + "data.byte"), "/data/", Config::hard());
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->count("/data/map0.json"));
+    for (const auto& [name, bytes] : *content)
+        EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
+
+    fs::remove_all(root_ / "out");
+    std::vector<std::string> damaged;
+    ASSERT_EQ(util.CopyProject(dest_, &damaged), std::nullopt);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_NE(damaged.front().find(data + "map0.json"), std::string::npos) << damaged.front();
+}
+
 TEST_F(ReleaseUtilTest, DataFolderThatCannotBePackedFails) {
     const std::string data = (root_ / "pack" / "data").string();
     WriteFile(data + "/system.json", "{}");

@@ -9,11 +9,13 @@
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/views/widgets/UI_Input.h"
+#include "projects/create/ProjectIdentity.h"
 #include "projects/create/ProjectImport.h"
 #include "projects/create/ProjectNames.h"
 #include "projects/list/ProjectFolders.h"
 #include "projects/list/ProjectListUIController.h"
 #include "services/bridges/FileOperate.h"
+#include "services/bridges/GetGallery.h"
 #include "services/util/TimesTamp.h"
 #include "services/zip/ZipManager.h"
 #include "ui/Event.h"
@@ -49,9 +51,12 @@ void RemoveHalfMade(const std::string& folder) {
 ProjectCreateUIController::Services ProjectCreateUIController::DefaultSeams() {
     Services s;
     s.pickArchive = [](std::function<void(const std::string&)> answer) {
-        // The desktop build has no system file picker yet: nothing is picked.
-        engine::Log::Info("no file picker in this build");
-        if (answer) answer("");
+        // The picker bridge offers the package and zip archive kinds; one
+        // file is picked, so the first path is the answer.
+        GetGallery::SetCall(GetGallery::ListCall([answer](const std::vector<std::string>& paths) {
+            if (answer) answer(paths.empty() ? std::string() : paths.front());
+        }));
+        GetGallery::Application();
     };
     return s;
 }
@@ -121,8 +126,19 @@ void ProjectCreateUIController::Create() {
             Config::ProjectPath = path;
             const Status written = VersionDataServer::PutVersion();
             Config::ProjectPath = open;
+            // The game is the project's own: its name, and a package name no
+            // other project has, so its published game keeps its own saves.
+            engine::Status stamped = engine::Status::Ok();
+            if (written)
+                stamped = ProjectIdentity::Stamp(
+                    path, ProjectNames::Trim(typed),
+                    ProjectIdentity::PackageNameFor(
+                        ProjectNames::Trim(typed),
+                        ProjectIdentity::PackageNamesIn(Config::RootPath(), path)));
             DialogManager::HideWait();
-            if (!written) {
+            if (!written || !stamped) {
+                engine::Log::Info("the new project " + path + " is incomplete: " +
+                                  (written ? stamped.message() : written.error()));
                 Toast(EventConst::CreateFail);
                 return;
             }

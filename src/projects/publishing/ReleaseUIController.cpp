@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <SDL2/SDL_video.h>
+
 #include <nlohmann/json.hpp>
 
 #include "data/Config.h"
@@ -15,13 +17,16 @@
 #include "engine/Settings.h"
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
+#include "projects/create/ProjectIdentity.h"
 #include "projects/publishing/ReleaseNames.h"
 #include "projects/publishing/ReleaseUtil.h"
 #include "services/bridges/ApkOperate.h"
 #include "services/bridges/FileOperate.h"
 #include "services/bridges/desktop/DesktopFilePlugin.h"
 #include "services/bridges/desktop/DesktopPackage.h"
+#include "services/bridges/desktop/SigningKeys.h"
 #include "services/images/SaveImage.h"
+#include "services/zip/ZipArchive.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,13 @@ namespace {
 
 constexpr const char* kDesktopEntry = "game.desktop";
 constexpr const char* kStartScript = "start.sh";
+// Nobody knows at packing time where the product will be unpacked, and a
+// launcher starts in any working folder, so the entry runs the start script
+// beside itself: %k is the entry's own file. Written for the entry format's
+// two escaping layers (string escapes, then quoting), it runs
+//   sh -c 'exec sh "$(dirname -- "$0")/start.sh"' <the entry's path>
+constexpr const char* kLauncherExec =
+    R"(sh -c "exec sh \\"\\$(dirname -- \\"\\$0\\")/start.sh\\"" %k)";
 // The files of the installed package that only the editor needs.
 const std::vector<std::string> kEditorOnly = {"assets/tool/", "META-INF/"};
 
@@ -42,6 +54,28 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
 std::string SettingOr(const char* key, const std::string& fallback) {
     if (auto* app = engine::App::Current()) return app->GetSettings().GetString(key, fallback);
     return fallback;
+}
+
+std::string WithoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The first file below the folder that is larger than one package entry may
+// be, with its size; signing refuses such a file only after the whole tree
+// was packed, which takes minutes for a program with debug information.
+std::optional<std::string> OversizedFile(const std::string& folder, std::uint64_t cap) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        const std::uint64_t size = it->file_size(ec);
+        if (!ec && size > cap)
+            return fs::relative(it->path(), folder, ec).string() + " is " +
+                   std::to_string(size >> 20) + " MiB, more than the " + std::to_string(cap >> 20) +
+                   " MiB a package entry may hold";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -60,13 +94,29 @@ void ReleaseUIController::OnInit() {
 
 void ReleaseUIController::OnEnter() {
     if (auto* info = data.Get<Info>("ReleaseUIController")) model = *info;
+    // The device stays awake for the run: a screen saver or a locked screen
+    // mid-way would leave the user guessing whether it still runs.
+    screenSaverWasOn_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+    SDL_DisableScreenSaver();
     BaseController::OnEnter();
     InitEnviroment();
 }
 
 void ReleaseUIController::OnExit() {
+    RestoreScreenSaver();
     data = result_;
     BaseController::OnExit();
+}
+
+void ReleaseUIController::OnDispose() {
+    RestoreScreenSaver();
+    BaseController::OnDispose();
+}
+
+void ReleaseUIController::RestoreScreenSaver() {
+    if (!screenSaverWasOn_) return;
+    screenSaverWasOn_ = false;
+    SDL_EnableScreenSaver();
 }
 
 void ReleaseUIController::Show(int step) {
@@ -82,9 +132,30 @@ std::function<void()> ReleaseUIController::Step(void (ReleaseUIController::*step
     };
 }
 
-void ReleaseUIController::Fail(int toast) {
-    PopupManager::ShowMessage(EventConst::ReleaseStep[static_cast<std::size_t>(toast)]);
+void ReleaseUIController::Fail(int toast, const std::string& why) {
+    FailWith(EventConst::ReleaseStep[static_cast<std::size_t>(toast)], why);
+}
+
+void ReleaseUIController::FailWith(const std::string& step, const std::string& why) {
+    if (ended_) return;
+    // The user sees which step failed and why; the log keeps the same.
+    engine::Log::Info("publishing: " + step + (why.empty() ? "" : ": " + why));
+    PopupManager::ShowMessage(why.empty() ? step : step + ": " + why);
+    // A pair made in a run that failed later is kept; it is told of all the same.
+    if (keyMade_) DialogManager::ShowNormal(KeyNotice());
     DeleteCache();
+}
+
+std::function<void()> ReleaseUIController::FileFailure(int toast) {
+    return [this, weak = std::weak_ptr<bool>(alive_), toast] {
+        if (!weak.expired() && !ended_) Fail(toast, FileOperate::LastFailure());
+    };
+}
+
+std::function<void()> ReleaseUIController::PluginFailure(int toast) {
+    return [this, weak = std::weak_ptr<bool>(alive_), toast] {
+        if (!weak.expired() && !ended_) Fail(toast, ApkOperate::LastFailure());
+    };
 }
 
 void ReleaseUIController::InitEnviroment() {
@@ -105,7 +176,8 @@ void ReleaseUIController::LoadEnvironment() {
     fs::create_directories(Config::ZipCacheFolder(), ec);
     Show(1);
     if (ec) {
-        Fail(2);
+        FailWith(EventConst::WriteFail,
+                 "cannot create the work folder " + Config::ZipCacheFolder() + ": " + ec.message());
         return;
     }
     if (model.type == 4) {
@@ -113,19 +185,37 @@ void ReleaseUIController::LoadEnvironment() {
         return;
     }
     if (model.type != 2 && model.type != 3) {
-        ConfigFail();
+        ConfigFail("no such kind of product: " + std::to_string(model.type));
         return;
     }
     if (!ReleaseNames::IsValidPackName(model.packname)) {
-        engine::Log::Info("publishing: not a package name: " + model.packname);
-        ConfigFail();
+        ConfigFail("not a package name: \"" + model.packname +
+                   "\" (letters, digits and \"_\" in two or more parts separated by \".\", "
+                   "each starting with a letter)");
         return;
     }
-    FileOperate::CopyPackage(FileOperate::Info("", Config::ReleasePath(),
-                                               Step(&ReleaseUIController::ReleaseEnvironment),
-                                               [this, weak = std::weak_ptr<bool>(alive_)] {
-                                                   if (!weak.expired() && !ended_) Fail(2);
-                                               }));
+    // Published games keep their saves in a folder named by the package name,
+    // so two projects of one package name would share them.
+    const auto owners = ProjectIdentity::PackageOwners(Config::RootPath(), Config::ProjectPath);
+    if (auto other = owners.find(model.packname); other != owners.end()) {
+        ConfigFail("the project \"" + other->second + "\" has the package name " + model.packname +
+                   " too, and their games would share one save folder; give one of them "
+                   "another package name");
+        return;
+    }
+    const std::string destination = WithoutSlash(Config::ReleasePath());
+    FileOperate::CopyPackage(
+        FileOperate::Info("", Config::ReleasePath(), Step(&ReleaseUIController::ReleaseEnvironment),
+                          [this, weak = std::weak_ptr<bool>(alive_), destination] {
+                              if (weak.expired() || ended_) return;
+                              // The copy both reads the installed program and writes the work
+                              // folder; what failed names its path, so the path tells which.
+                              const std::string& why = FileOperate::LastFailure();
+                              if (why.find(destination) != std::string::npos)
+                                  FailWith(EventConst::WriteFail, why);
+                              else
+                                  Fail(2, why);
+                          }));
 }
 
 void ReleaseUIController::ReleaseEnvironment() {
@@ -140,10 +230,14 @@ void ReleaseUIController::CopyResources() {
     std::error_code ec;
     fs::create_directories(assets, ec);
     std::string error;
-    if (ec || !WriteText(assets + "config.txt",
-                         ReleaseNames::RunConfig(model.type, model.type == 4 ? 0 : model.screen),
-                         &error)) {
-        ConfigFail();
+    if (ec) {
+        ConfigFail("cannot create " + assets + ": " + ec.message());
+        return;
+    }
+    if (!WriteText(assets + "config.txt",
+                   ReleaseNames::RunConfig(model.type, model.type == 4 ? 0 : model.screen),
+                   &error)) {
+        ConfigFail(error);
         return;
     }
     if (model.type == 2) {
@@ -152,8 +246,7 @@ void ReleaseUIController::CopyResources() {
         util.CopyThread(assets, [this, weak](std::optional<std::string> failure) {
             if (weak.expired() || ended_) return;
             if (failure) {
-                engine::Log::Info("publishing: " + *failure);
-                ConfigFail();
+                ConfigFail(*failure);
                 return;
             }
             ChangeIcon();
@@ -164,7 +257,7 @@ void ReleaseUIController::CopyResources() {
         FileOperate::Info(Config::ProjectPath + "/", assets,
                           Step(model.type == 4 ? &ReleaseUIController::JustCompress
                                                : &ReleaseUIController::ChangeIcon),
-                          Step(&ReleaseUIController::ConfigFail)));
+                          FileFailure(11)));
 }
 
 std::optional<std::string> ReleaseUIController::CreateIcon() {
@@ -207,7 +300,8 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
     // game starts on a desktop without the editor's packages.
     const std::string script =
         "#!/bin/sh\n"
-        "here=\"$(cd \"$(dirname \"$0\")\" && pwd)\"\n"
+        // CDPATH would send a relative "cd" to a like-named folder elsewhere.
+        "here=\"$(CDPATH= cd -P -- \"$(dirname -- \"$0\")\" && pwd -P)\" || exit 1\n"
         "LD_LIBRARY_PATH=\"$here/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}\"\n"
         "export LD_LIBRARY_PATH\n"
         "exec \"$here/" +
@@ -219,7 +313,7 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
     fs::permissions(root + kStartScript, runnable, ec);
     if (ec) return std::string("cannot make ") + kStartScript + " runnable: " + ec.message();
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + Config::AppName() +
-                              "\nExec=sh start.sh\nIcon=" + model.packname +
+                              "\nExec=" + kLauncherExec + "\nIcon=" + model.packname +
                               "\nTerminal=false\nCategories=Game;\n";
     if (!WriteText(root + kDesktopEntry, entry, &error)) return error;
     nlohmann::json manifest = {{"tag", "manifest"},
@@ -235,22 +329,29 @@ std::optional<std::string> ReleaseUIController::CreateIcon() {
 void ReleaseUIController::ChangeIcon() {
     Show(6);
     if (auto failure = CreateIcon()) {
-        engine::Log::Info("publishing: " + *failure);
-        ConfigFail();
+        ConfigFail(*failure);
         return;
     }
     Show(7);
     Show(8);
-    // The key pair lives outside the product: only its paths are kept.
-    const std::string signing = Config::GetPlatform().appDataFolder + "/signing/";
-    pempath = SettingOr("signCert", signing + "cert.pem");
-    pk8path = SettingOr("signKey", signing + "key.pem");
-    std::error_code ec;
-    if (!fs::is_regular_file(pempath, ec) || !fs::is_regular_file(pk8path, ec)) {
-        engine::Log::Info("publishing: the signing key pair is missing");
-        ConfigFail();
+    // The key pair lives outside the product: only its paths are kept. The
+    // settings may name a pair of the user's own; otherwise the data folder's
+    // pair is used, made on the first publish.
+    const std::string namedCert = SettingOr("signCert", "");
+    const std::string namedKey = SettingOr("signKey", "");
+    SigningKeys::Pair pair;
+    engine::Status keys =
+        namedCert.empty() && namedKey.empty()
+            ? SigningKeys::Ensure(
+                  Config::GetPlatform().appDataFolder + "/" + SigningKeys::kFolderName, &pair)
+            : SigningKeys::Named(namedCert, namedKey, &pair);
+    if (!keys) {
+        ConfigFail(keys.message());
         return;
     }
+    pempath = pair.publicPath;
+    pk8path = pair.privatePath;
+    keyMade_ = pair.made;
     DeleteOlder();
 }
 
@@ -258,7 +359,7 @@ void ReleaseUIController::DeleteOlder() {
     const std::string root = Config::ReleasePath();
     auto weak = std::weak_ptr<bool>(alive_);
     FileOperate::DeleteFolder(FileOperate::Info(
-        root + "assets/NewProject/", "",
+        root + "assets/" + DesktopFilePlugin::kTemplateFolder + "/", "",
         [this, weak, root] {
             if (weak.expired() || ended_) return;
             std::error_code ec;
@@ -271,24 +372,24 @@ void ReleaseUIController::DeleteOlder() {
                 [this, weak, manifest] {
                     if (weak.expired() || ended_) return;
                     Show(10);
-                    ApkOperate::SetApkName(Config::AppName(),
-                                           ReleaseNames::SanitiseName(model.appname), manifest,
-                                           Step(&ReleaseUIController::PackageResources),
-                                           Step(&ReleaseUIController::ConfigFail));
+                    ApkOperate::SetApkName(
+                        Config::AppName(), ReleaseNames::SanitiseName(model.appname), manifest,
+                        Step(&ReleaseUIController::PackageResources), PluginFailure(11));
                 },
-                Step(&ReleaseUIController::ConfigFail));
+                PluginFailure(11));
         },
-        Step(&ReleaseUIController::ConfigFail)));
+        FileFailure(11)));
 }
 
 void ReleaseUIController::PackageResources() {
     Show(12);
+    if (auto oversized = OversizedFile(Config::ReleasePath(), ZipLimits::Current().maxEntrySize)) {
+        Fail(13, *oversized);
+        return;
+    }
     outapk = Config::ZipCacheFolder() + "cache.apk";
-    auto weak = std::weak_ptr<bool>(alive_);
     ApkOperate::CompressApk(Config::ReleasePath(), outapk, Step(&ReleaseUIController::SignApk),
-                            [this, weak] {
-                                if (!weak.expired() && !ended_) Fail(13);
-                            });
+                            PluginFailure(13));
 }
 
 void ReleaseUIController::SignApk() {
@@ -299,12 +400,13 @@ void ReleaseUIController::SignApk() {
         pempath, pk8path, outapk, out,
         [this, weak, out] {
             if (weak.expired() || ended_) return;
-            DialogManager::ShowNormal(EventConst::ReleaseStep[16] + "\n" + out);
+            std::string notice = EventConst::ReleaseStep[16] + "\n" + out;
+            // Said once, when the pair is made: where it is and what losing it costs.
+            if (keyMade_) notice += "\n\n" + KeyNotice();
+            DialogManager::ShowNormal(notice);
             DeleteCache();
         },
-        [this, weak] {
-            if (!weak.expired() && !ended_) Fail(15);
-        });
+        PluginFailure(15));
 }
 
 void ReleaseUIController::JustCompress() {
@@ -320,14 +422,17 @@ void ReleaseUIController::JustCompress() {
             DeleteCache();
         },
         [this, weak] {
-            if (weak.expired() || ended_) return;
-            PopupManager::ShowMessage(EventConst::BackupFail);
-            DeleteCache();
+            if (!weak.expired() && !ended_)
+                FailWith(EventConst::BackupFail, ApkOperate::LastFailure());
         });
 }
 
-void ReleaseUIController::ConfigFail() {
-    Fail(11);
+std::string ReleaseUIController::KeyNotice() const {
+    return EventConst::SigningKeyMade + "\n" + fs::path(pk8path).parent_path().string();
+}
+
+void ReleaseUIController::ConfigFail(const std::string& why) {
+    Fail(11, why);
 }
 
 void ReleaseUIController::DeleteCache() {

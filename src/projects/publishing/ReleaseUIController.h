@@ -38,7 +38,8 @@ class ReleaseUIController : public BaseController {
     void PackageResources();
     void SignApk();
     void JustCompress();
-    void ConfigFail();
+    // Ends the run with "configuration failed" and why, in words.
+    void ConfigFail(const std::string& why = "");
     void DeleteCache();
 
     // The icon sizes written into the product, largest first.
@@ -49,15 +50,27 @@ class ReleaseUIController : public BaseController {
     void OnEnter() override;
     void OnExit() override;
     void OnBack() override {}
+    void OnDispose() override;
 
   private:
     void Show(int step);
     // Wraps a step so that it does nothing once the run has ended or the
     // controller is gone.
     std::function<void()> Step(void (ReleaseUIController::*step)());
-    void Fail(int toast);
+    // Ends the run with the step's failure text and why.
+    void Fail(int toast, const std::string& why);
+    void FailWith(const std::string& step, const std::string& why);
+    // Fail actions of the file service and the package plug-in: the step's
+    // failure with the service's own reason.
+    std::function<void()> FileFailure(int toast);
+    std::function<void()> PluginFailure(int toast);
+    void RestoreScreenSaver();
+    // Where the signing key pair made by this run is, and what losing it costs.
+    std::string KeyNotice() const;
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool ended_ = false;
+    bool keyMade_ = false;
+    bool screenSaverWasOn_ = false;
     ScreenData result_;
 };

@@ -11,10 +11,12 @@
 #include <thread>
 
 #include "data/Config.h"
+#include "data/DataHooks.h"
 #include "data/DataManager.h"
 #include "data/MapStores.h"
 #include "data/PathHelper.h"
 #include "data/SingleData.h"
+#include "data/StoreFile.h"
 #include "services/bridges/FileOperate.h"
 #include "services/zip/PackedData.h"
 
@@ -135,8 +137,14 @@ void ReleaseUtil::GetComeveFile(const RecordList<CommonEvModel>& comeves, List& 
     for (const auto& comeve : comeves) AddEventFile(comeve.commandList, list);
 }
 
-void ReleaseUtil::GetMapUseFile(const std::string& mapPath, List& list) const {
-    const auto map = EventDataServer::GetMapInfo(mapPath);
+void ReleaseUtil::GetMapUseFile(const std::string& mapPath, List& list,
+                                std::vector<std::string>* damaged) const {
+    // Not through the map store: its damaged-file handling copies the file
+    // aside into the project and raises a toast, neither of which a worker
+    // may do.
+    std::string why;
+    const auto map = EventDataServer::ReadMapInfo(mapPath, &why);
+    if (!why.empty() && damaged) damaged->push_back("damaged data file " + mapPath + ": " + why);
     if (!map) return;
     Add(list, parallax_, map->FarImg);
     Add(list, bgm_, map->music);
@@ -155,12 +163,12 @@ void ReleaseUtil::GetMapUseFile(const std::string& mapPath, List& list) const {
     }
 }
 
-ReleaseUtil::List ReleaseUtil::GetUseFile() const {
+ReleaseUtil::List ReleaseUtil::GetUseFile(std::vector<std::string>* damaged) const {
     List list;
     if (auto maps = DataManager::Get<MapInfoDataServer>(); maps && maps->maplist) {
         for (const auto& entry : maps->MapList()) {
             // The file is named from the id: a stored MapPath never names one.
-            GetMapUseFile(project_ + data_ + entry.FileName(), list);
+            GetMapUseFile(project_ + data_ + entry.FileName(), list, damaged);
         }
     }
     if (SingleData::comeves) GetComeveFile(*SingleData::comeves, list);
@@ -208,14 +216,18 @@ ReleaseUtil::List ReleaseUtil::GetUseFile() const {
     std::error_code ec;
     std::vector<std::string> dataFiles;
     for (fs::directory_iterator it(project_ + data_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) dataFiles.push_back(it->path().filename().string());
+        const std::string name = it->path().filename().string();
+        // A damaged file's kept copy is the editor's, for the user to look at.
+        if (it->is_regular_file(ec) && name.find(".damaged-") == std::string::npos)
+            dataFiles.push_back(name);
     }
     std::sort(dataFiles.begin(), dataFiles.end());
     for (const auto& name : dataFiles) Add(list, data_, name);
     return list;
 }
 
-std::optional<std::string> ReleaseUtil::CopyProject(const std::string& destination) const {
+std::optional<std::string> ReleaseUtil::CopyProject(const std::string& destination,
+                                                    std::vector<std::string>* damaged) const {
     std::error_code ec;
     const std::string dest =
         destination.empty() || destination.back() != '/' ? destination + "/" : destination;
@@ -223,7 +235,7 @@ std::optional<std::string> ReleaseUtil::CopyProject(const std::string& destinati
         fs::create_directories(dest + folder.substr(folder.find_first_not_of('/')), ec);
         if (ec) return "cannot create " + dest + folder + ": " + ec.message();
     }
-    for (const auto& entry : GetUseFile()) {
+    for (const auto& entry : GetUseFile(damaged)) {
         const fs::path source = project_ + entry;
         if (!fs::is_regular_file(source, ec)) continue;  // missing, or a folder only
         const fs::path target = dest + entry.substr(1);
@@ -258,7 +270,13 @@ std::optional<std::string> ReleaseUtil::CompressData(const std::string& dataFold
 void ReleaseUtil::CopyThread(const std::string& destination,
                              std::function<void(std::optional<std::string>)> finish) {
     std::thread([self = *this, destination, finish = std::move(finish)]() mutable {
-        auto result = self.CopyProject(destination);
+        std::vector<std::string> damaged;
+        auto result = self.CopyProject(destination, &damaged);
+        for (auto& line : damaged)
+            FileOperate::ToMainThread([line = std::move(line)] {
+                DataHooks::Log(line);
+                DataHooks::Toast(StoreFile::kDamagedToast);
+            });
         FileOperate::ToMainThread(
             [finish = std::move(finish), result = std::move(result)] { finish(result); });
     }).detach();

@@ -25,14 +25,19 @@ class ReleaseUtil {
     std::array<std::string, 3> audiopath;
 
     // Starts the worker: CopyProject(destination), then `finish` on the main
-    // thread with none on success or the failure's message.
+    // thread with none on success or the failure's message. What the worker
+    // found damaged is logged and shown on the main thread before `finish`.
     void CopyThread(const std::string& destination,
                     std::function<void(std::optional<std::string>)> finish);
 
     // Every file the game uses, as project-relative paths beginning with "/".
     // An entry may repeat, and one with no file name names only its folder.
-    List GetUseFile() const;
-    void GetMapUseFile(const std::string& mapPath, List& list) const;
+    // Map files are read without side effects (any thread): a damaged one
+    // adds nothing and, when `damaged` is given, a line saying why to it.
+    // Kept copies of damaged files ("<name>.damaged-<time>") are left out.
+    List GetUseFile(std::vector<std::string>* damaged = nullptr) const;
+    void GetMapUseFile(const std::string& mapPath, List& list,
+                       std::vector<std::string>* damaged = nullptr) const;
     void GetComeveFile(const RecordList<CommonEvModel>& comeves, List& list) const;
     void AddEventFile(const CommandList& commands, List& list) const;
 
@@ -40,7 +45,8 @@ class ReleaseUtil {
     // files there. Missing sources, folder-only entries and repeats are passed
     // over; a source that exists but cannot be copied fails the run, as does a
     // data folder that cannot be packed. Returns the failure's message.
-    std::optional<std::string> CopyProject(const std::string& destination) const;
+    std::optional<std::string> CopyProject(const std::string& destination,
+                                           std::vector<std::string>* damaged = nullptr) const;
 
     // Packs the data folder's files into "data.byte" beside the folder and
     // deletes them, leaving the emptied folder. Nothing to do without the folder.

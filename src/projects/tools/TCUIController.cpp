@@ -70,9 +70,12 @@ void TCUIController::OnInit() {
         const std::string folder = zipPath + "pack_" + Lower(info_.packname) + "/";
         fs::remove_all(folder, ec);
         if (!ZipManager::Decompress(bundle, folder)) {
-            auto added = ui::Package::AddPackage(folder);
+            // Registered under a name no program package has, so a bundle
+            // named like one ("EventEditor") neither replaces it nor takes
+            // it away when the tool closes.
+            auto added = ui::Package::AddGuestPackage(folder, BundleName(info_.packname));
             if (added) {
-                if (const ui::Package* p = ui::Package::GetByName(info_.packname)) uiid = p->Id();
+                uiid = added.package->Id();
                 session_->bundleFolder = folder;
                 session_->bundleId = uiid;
             } else {
@@ -83,7 +86,8 @@ void TCUIController::OnInit() {
         }
     }
     std::shared_ptr<ui::Component> panel;
-    if (!uiid.empty()) panel = ui::Package::Create<ui::Component>(info_.packname, "Panel");
+    if (!uiid.empty())
+        panel = ui::Package::Create<ui::Component>(BundleName(info_.packname), "Panel");
     if (!panel) {
         panel = std::make_shared<ui::Component>();
         const ui::Vec2 size = ui::Root::Inst().DesignSize();

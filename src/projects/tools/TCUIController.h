@@ -24,6 +24,10 @@ class TCUIController : public BaseController {
         std::string zippath, packname, name;
     };
 
+    // The name a tool's UI package is registered under while the tool runs:
+    // never the name of a package of the program.
+    static std::string BundleName(const std::string& packname) { return "tool:" + packname; }
+
     // The unpack folder of a tool package.
     static std::string UnpackFolder(const std::string& zippath);
 

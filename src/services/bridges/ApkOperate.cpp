@@ -141,11 +141,32 @@ void ApkOperate::CompressApk(const std::string& path, const std::string& zippath
     ajo->CompressApk(path, zippath);
 }
 
+namespace {
+
+std::string& LastFailureText() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
 void ApkOperate::Receive(const std::string& msg) {
-    auto& chosen = msg == "success" ? successcallback : failcallback;
+    const bool ok = msg == "success";
+    auto& chosen = ok ? successcallback : failcallback;
     if (!chosen) return;
     std::lock_guard guard(lock_);
-    threadQueue.push_back(chosen);
+    if (ok) {
+        threadQueue.push_back(chosen);
+        return;
+    }
+    threadQueue.push_back([action = chosen, msg] {
+        LastFailureText() = msg;
+        action();
+    });
+}
+
+const std::string& ApkOperate::LastFailure() {
+    return LastFailureText();
 }
 
 bool ApkOperate::RunQueued() {

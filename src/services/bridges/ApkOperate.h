@@ -61,6 +61,8 @@ class ApkOperate : public engine::Component, public engine::android::PluginRecei
     // The answer: exactly "success" queues successcallback, any other text
     // failcallback. The pair is kept.
     void Receive(const std::string& msg);
+    // Inside a fail callback: the plug-in's answer, which says why.
+    static const std::string& LastFailure();
 
     // The late per-frame step: runs at most one queued callback.
     bool RunQueued();

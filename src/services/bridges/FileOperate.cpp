@@ -54,20 +54,33 @@ void QueueExecute(std::deque<std::function<void()>>& queue) {
     });
 }
 
+// Why the command whose fail action runs now failed; main thread only.
+std::string& LastFailureText() {
+    static std::string text;
+    return text;
+}
+
 // Ends the head command: it leaves the list, its action and the start of the
-// next command go onto the main-thread queue.
-void Complete(bool succeeded) {
+// next command go onto the main-thread queue. A failure's reason travels with
+// its action, so the action can tell the user why.
+void Complete(std::optional<std::string> failure) {
     auto& q = Shared();
     std::lock_guard lock(q.lock);
     if (q.commandList.empty()) return;
     auto head = q.commandList.front();
     q.commandList.pop_front();
-    auto& action = succeeded ? head->info.success : head->info.fail;
-    if (action) q.threadQueue.push_back(action);
+    if (!failure) {
+        if (head->info.success) q.threadQueue.push_back(head->info.success);
+    } else if (head->info.fail) {
+        q.threadQueue.push_back([action = head->info.fail, why = std::move(*failure)] {
+            LastFailureText() = why;
+            action();
+        });
+    }
     QueueExecute(q.threadQueue);
 }
 
-bool CopyWork(const std::string& from, const std::string& to) {
+std::optional<std::string> CopyWork(const std::string& from, const std::string& to) {
     std::string error;
     struct stat st {};
     bool ok;
@@ -75,17 +88,19 @@ bool CopyWork(const std::string& from, const std::string& to) {
         ok = FileTree::CopyFile(from, to, &error);
     else
         ok = FileOperate::CopyDirectoryBy(from, to, &error);
-    if (!ok) engine::Log::Warn(error);
-    return ok;
+    if (ok) return std::nullopt;
+    engine::Log::Warn(error);
+    return error.empty() ? "cannot copy " + from : error;
 }
 
-bool DeleteWork(const std::string& path) {
+std::optional<std::string> DeleteWork(const std::string& path) {
     engine::Log::Info("start delete dir" + path);
     std::string error;
     bool ok = FileOperate::DeleteDirectory(path, &error);
-    if (!ok) engine::Log::Warn(error);
     engine::Log::Info("end delete dir");
-    return ok;
+    if (ok) return std::nullopt;
+    engine::Log::Warn(error);
+    return error.empty() ? "cannot delete " + path : error;
 }
 
 }  // namespace
@@ -234,7 +249,14 @@ void FileOperate::Receive(const std::string& msg) {
             return;
         }
     }
-    Complete(msg == "success");
+    if (msg == "success")
+        Complete(std::nullopt);
+    else
+        Complete(msg);
+}
+
+const std::string& FileOperate::LastFailure() {
+    return LastFailureText();
 }
 
 std::optional<std::vector<std::uint8_t>> FileOperate::ReadAssetsFileByte(const std::string& path) {

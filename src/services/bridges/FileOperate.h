@@ -66,6 +66,10 @@ class FileOperate : public engine::Component, public engine::android::PluginRece
     void CopyFolderToSD(Info copyInfo);
     void DeleteFoderOf(Info deltInfo);
 
+    // Inside a command's fail action: why it failed, in words (the plug-in's
+    // or the worker's message, naming the path).
+    static const std::string& LastFailure();
+
     // The file plug-in's answer to the head command ("success" or a failure text).
     void Receive(const std::string& msg);
     // Starts the head command; a head already started is left alone.

@@ -501,6 +501,15 @@ ZipExtractOutcome ZipExtractAll(const ZipArchive& archive, ZipTargetFolder& targ
     return outcome;
 }
 
+namespace {
+
+// Unix modes with their file-type bits, as the external attributes carry them.
+constexpr zip_uint32_t kFolderMode = 0040755u;
+constexpr zip_uint32_t kFileMode = 0100644u;
+constexpr zip_uint32_t kProgramMode = 0100755u;
+
+}  // namespace
+
 void ZipAddFolderTree(zip_t* archive, const std::filesystem::path& folder,
                       const std::string& prefix, bool store) {
     namespace fs = std::filesystem;
@@ -511,8 +520,13 @@ void ZipAddFolderTree(zip_t* archive, const std::filesystem::path& folder,
         const std::string name = prefix + e.path().filename().string();
         if (e.is_symlink(ec)) continue;
         if (e.is_directory(ec)) {
-            if (zip_dir_add(archive, (name + "/").c_str(), ZIP_FL_ENC_UTF_8) < 0)
-                throw std::runtime_error("cannot add " + name);
+            const zip_int64_t index = zip_dir_add(archive, (name + "/").c_str(), ZIP_FL_ENC_UTF_8);
+            if (index < 0) throw std::runtime_error("cannot add " + name);
+            // Without mode bits an unzip tool makes the folder 0777 less its
+            // umask, often world-writable; the start script loads libraries
+            // from "lib/" first, so nobody else may put files there.
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX, kFolderMode << 16);
             ZipAddFolderTree(archive, e.path(), name + "/", store);
         } else if (e.is_regular_file(ec)) {
             zip_source_t* src = zip_source_file_create(e.path().c_str(), 0, -1, nullptr);
@@ -526,12 +540,14 @@ void ZipAddFolderTree(zip_t* archive, const std::filesystem::path& folder,
                 zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE,
                                          0);
             // A program or script keeps its execute bits, so what a person
-            // unpacks with any unzip tool still runs.
+            // unpacks with any unzip tool still runs; nothing is writable by
+            // others, whatever the work folder's modes were.
             const auto perms = e.status(ec).permissions();
-            if (!ec && (perms & (fs::perms::owner_exec | fs::perms::group_exec |
-                                 fs::perms::others_exec)) != fs::perms::none)
-                zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
-                                                 ZIP_OPSYS_UNIX, (0100755u) << 16);
+            const bool runnable = !ec && (perms & (fs::perms::owner_exec | fs::perms::group_exec |
+                                                   fs::perms::others_exec)) != fs::perms::none;
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX,
+                                             (runnable ? kProgramMode : kFileMode) << 16);
         }
     }
 }

@@ -1,13 +1,17 @@
 #include "services/bridges/desktop/DesktopFilePlugin.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/android/PluginBus.h"
 #include "services/bridges/FileTree.h"
@@ -47,6 +51,44 @@ void CopyInto(const fs::path& source, const fs::path& destination) {
     }
 }
 
+bool IsElf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, 4) && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' &&
+           magic[3] == 'F';
+}
+
+// Runs objcopy (binutils) without a shell; whether it wrote `to`.
+bool StripDebugCopy(const fs::path& from, const fs::path& to) {
+    const std::string src = from.string(), dst = to.string();
+    char tool[] = "objcopy";
+    char option[] = "--strip-debug";
+    std::vector<char*> argv = {tool, option, const_cast<char*>(src.c_str()),
+                               const_cast<char*>(dst.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, tool, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    std::error_code ec;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_regular_file(to, ec);
+}
+
+// The program travels without its debug information: a debug build's
+// program is several times larger than a package entry may be, and a player
+// has no use for it. Where stripping is not possible the program is copied
+// as it is, and the package's size check names it if it is too large.
+void CopyProgram(const fs::path& program, const fs::path& destination) {
+    std::error_code ec;
+    if (IsElf(program)) {
+        if (StripDebugCopy(program, destination)) return;
+        fs::remove(destination, ec);
+        engine::Log::Info("objcopy could not strip " + program.string() +
+                          "; the program is packed as it is");
+    }
+    CopyInto(program, destination);
+}
+
 // The installed package, unpacked into the folder `destination`: the program,
 // the libraries that travel with it in "lib/" and "assets/", less the editor's
 // own asset folders that publishing deletes next anyway. Copying the tree
@@ -63,7 +105,7 @@ std::string WriteUnpackedPackage(const std::string& destination) {
         const fs::path program(DesktopFilePlugin::ProgramPath());
         if (!fs::is_regular_file(program, ec))
             throw std::runtime_error("the program " + program.string() + " is not a file");
-        CopyInto(program, dest / program.filename());
+        CopyProgram(program, dest / program.filename());
         fs::permissions(dest / program.filename(),
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec,

@@ -197,6 +197,44 @@ TEST_F(DesktopPackageFiles, CompressKeepsRelativeNamesAndLeavesOutSymlinks) {
     EXPECT_FALSE(fs::exists(dir / "none.zip"));
 }
 
+// The modes a person's unzip gives the product come from the archive alone:
+// however loose the work folder was, nothing is writable by others.
+TEST_F(DesktopPackageFiles, PackedEntriesCarryFixedUnixModes) {
+    WriteText(dir / "tree" / "lib" / "libz.so.1", "elf");
+    WriteText(dir / "tree" / "start.sh", "#!/bin/sh\n");
+    WriteText(dir / "tree" / "assets" / "config.txt", "{}");
+    const auto loose = fs::perms::all;
+    for (const char* folder : {"lib", "assets"}) fs::permissions(dir / "tree" / folder, loose);
+    fs::permissions(dir / "tree" / "start.sh", loose);
+    fs::permissions(dir / "tree" / "lib" / "libz.so.1",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+    const std::string zipPath = (dir / "modes.zip").string();
+    ASSERT_TRUE(DesktopPackage::CompressFolder((dir / "tree").string(), zipPath));
+
+    int code = 0;
+    zip_t* za = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(za, nullptr);
+    std::map<std::string, unsigned> modes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        ASSERT_EQ(
+            zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attr),
+            0);
+        EXPECT_EQ(opsys, ZIP_OPSYS_UNIX) << zip_get_name(za, i, 0);
+        modes[zip_get_name(za, i, 0)] = attr >> 16;
+    }
+    zip_close(za);
+    const std::map<std::string, unsigned> expected = {{"lib/", 040755},
+                                                      {"lib/libz.so.1", 0100644},
+                                                      {"assets/", 040755},
+                                                      {"assets/config.txt", 0100644},
+                                                      {"start.sh", 0100755},
+                                                      {"manifest.json", 0100644},
+                                                      {"vellomar.desktop", 0100644}};
+    EXPECT_EQ(modes, expected);
+}
+
 // ---- signing ----
 
 void WriteKeys(const char* type, const fs::path& pub, const fs::path& priv) {

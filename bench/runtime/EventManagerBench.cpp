@@ -1,6 +1,7 @@
 // Speed and allocations of the event manager's per-frame step.
 #include <benchmark/benchmark.h>
 
+#include "data/CommandParams.h"
 #include "engine/Random.h"
 #include "support/AllocationCount.h"
 #include "support/RuntimeFakes.h"
@@ -84,5 +85,63 @@ void FrameOfABusyMap(benchmark::State& state) {
         static_cast<double>(after - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(FrameOfABusyMap)->Unit(benchmark::kMicrosecond);
+
+// Hostile project data: one frame of a parallel loop whose body is a branch
+// without its closing line, ahead of 50,000 more lines. The step budget counts
+// lines; each branch head finds its (missing) end without scanning the list.
+void LoopOfABranchWithoutItsEnd(benchmark::State& state) {
+    MapInfoModel map(8, 8, 0, 1, "", "");
+    CommandList lines;
+    lines.push_back(LoopLine(0));
+    lines.push_back(Branch({DecideParm::Variable, 0, 0, 5, 0, 0}, 1));  // never holds
+    for (int i = 0; i < 50000; ++i) lines.push_back(SetVar(1, i, 0, 2));
+    lines.push_back(Add(1));
+    lines.push_back(End(0));
+    map.MapEventList = {Event(1, 10, {Page(4, List(std::move(lines)))})};
+    World world(std::move(map));
+    for (auto _ : state) world.evm->Update(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * EventExecuteUpdate::kStepLineBudget);
+}
+BENCHMARK(LoopOfABranchWithoutItsEnd)->Unit(benchmark::kMillisecond);
+
+// One frame of a parallel loop adding to a variable (a step's whole line budget)
+// on a map of 10,000 idle events whose pages read other variables and switches:
+// a change re-checks only the pages that read it.
+void VariableLoopAmongTenThousandEvents(benchmark::State& state) {
+    MapInfoModel map(100, 100, 0, 1, "", "");
+    for (int i = 0; i < 10000; ++i) {
+        EventPageModel page = Page(0, List({}));
+        page.TriggerVarate = i % 50;
+        EventPageModel second = Page(0, List({}));
+        second.TriggerSwitch = i % 50;
+        map.MapEventList.push_back(Event(i + 1, i, {page, second}));
+    }
+    map.MapEventList.push_back(
+        Event(10001, 0, {Page(4, List({LoopLine(0), SetVar(99, 1, 1, 1), Add(1), End(0)}))}));
+    World world(std::move(map));
+    for (auto _ : state) world.evm->Update(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * EventExecuteUpdate::kStepLineBudget);
+}
+BENCHMARK(VariableLoopAmongTenThousandEvents)->Unit(benchmark::kMillisecond);
+
+// One frame of a loop showing picture n + 1 (a step's whole line budget): only
+// numbers the editor offers make pictures and save records.
+void LoopShowingEverNewPictures(benchmark::State& state) {
+    MapInfoModel map(8, 8, 0, 1, "", "");
+    PhotoModel photo;
+    photo.parm = {0, 1, 0, 0, 100, 100, 4, 0, 0, 0, 0, 0, 1};  // number from variable 1
+    photo.path = "p.png";
+    photo.layer = 1;
+    map.MapEventList = {Event(1, 10,
+                              {Page(4, List({LoopLine(0), SetVar(1, 1, 1, 1),
+                                             Poly<CommandItemModel>(photo), Add(1), End(0)}))})};
+    World world(std::move(map));
+    for (auto _ : state) {
+        world.evm->Update(1.0f / 60);
+        world.hud.calls.clear();
+    }
+    state.counters["pictures_saved"] = static_cast<double>(world.save->imgs.size());
+}
+BENCHMARK(LoopShowingEverNewPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -183,6 +183,7 @@ void Launch::Start() {
                     out += "config type " + std::to_string(rs->type) + " s " +
                            std::to_string(rs->s) + "\n";
                 out += "landscape " + std::to_string(Config::isLand ? 1 : 0) + "\n";
+                out += "test play " + std::to_string(Config::isDebug ? 1 : 0) + "\n";
                 out += "project " +
                        (Config::ProjectPath.empty() ? std::string("-") : Config::ProjectPath) +
                        "\n";

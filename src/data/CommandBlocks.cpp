@@ -48,6 +48,59 @@ int CommandBlocks::FindElseOrEnd(const CommandList& list, int start, int end, in
     return end;
 }
 
+CommandBlocks::Index::Index(const CommandList& list)
+    : list_(&list), size_(static_cast<int>(list.size())) {
+    for (int i = 0; i < size_; ++i) {
+        const auto& line = list[static_cast<std::size_t>(i)];
+        if (!line) continue;
+        if (line->type == "ElseModel")
+            layers_[line->layer].elses.push_back(i);
+        else if (line->type == "JudgeEndModel")
+            layers_[line->layer].ends.push_back(i);
+    }
+}
+
+const CommandBlocks::Index::Marks* CommandBlocks::Index::At(int layer) const {
+    auto it = layers_.find(layer);
+    return it == layers_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// The first of the ascending positions at or after `start` and before `end`.
+int FirstFrom(const std::vector<int>& positions, int start, int end, int size) {
+    const int from = std::max(start, 0);
+    auto it = std::lower_bound(positions.begin(), positions.end(), from);
+    if (it == positions.end() || *it >= std::min(end, size)) return end;
+    return *it;
+}
+
+}  // namespace
+
+int CommandBlocks::Index::FindEnd(int start, int end, int layer) const {
+    const Marks* marks = At(layer);
+    return marks ? FirstFrom(marks->ends, start, end, size_) : end;
+}
+
+int CommandBlocks::Index::FindElse(int start, int end, int layer, int caseNo) const {
+    const Marks* marks = At(layer);
+    if (!marks || caseNo < 0) return end;
+    const auto& elses = marks->elses;
+    auto it = std::lower_bound(elses.begin(), elses.end(), std::max(start, 0));
+    const auto left = elses.end() - it;
+    if (caseNo >= left) return end;
+    const int at = *(it + caseNo);
+    return at < std::min(end, size_) ? at : end;
+}
+
+int CommandBlocks::Index::FindElseOrEnd(int start, int end, int layer) const {
+    const Marks* marks = At(layer);
+    if (!marks) return end;
+    const int e = FirstFrom(marks->elses, start, end, size_);
+    const int j = FirstFrom(marks->ends, start, end, size_);
+    return std::min(e, j);
+}
+
 bool CommandBlocks::IsExecutable(std::string_view type) {
     static constexpr std::string_view kRun[] = {
         "DialogModel", "MoreModel",     "JumpModel",   "PhotoModel",   "AudioModel",

@@ -5,6 +5,8 @@
 // L + 1 and end with an AddModel. The interpreter and the editor find blocks
 // only through these functions, so they agree.
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "data/CommandModels.h"
 
@@ -17,6 +19,28 @@ class CommandBlocks {
     static int FindElse(const CommandList& list, int start, int end, int layer, int caseNo);
     // The first ElseModel or JudgeEndModel at `layer`; `end` when none.
     static int FindElseOrEnd(const CommandList& list, int start, int end, int layer);
+
+    // The same three searches over one list, answered from positions gathered in
+    // one pass, so a run that meets a block head again and again (a loop over a
+    // long list) does not scan the list each time. Built for a list that does not
+    // change while it is used.
+    class Index {
+      public:
+        explicit Index(const CommandList& list);
+        const CommandList* List() const { return list_; }
+        int FindEnd(int start, int end, int layer) const;
+        int FindElse(int start, int end, int layer, int caseNo) const;
+        int FindElseOrEnd(int start, int end, int layer) const;
+
+      private:
+        struct Marks {
+            std::vector<int> elses, ends;  // positions, ascending
+        };
+        const Marks* At(int layer) const;
+        const CommandList* list_;
+        int size_ = 0;
+        std::unordered_map<int, Marks> layers_;
+    };
 
     // True for the command types a run acts on; the structural lines
     // (AddModel, ElseModel, JudgeEndModel, step, jump-step and goods lines) do nothing.

@@ -1,11 +1,13 @@
 #include "data/SaveModels.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "data/CheckedAccess.h"
 #include "data/Config.h"
+#include "data/DataHooks.h"
 #include "data/JsonReader.h"
 #include "data/StoreFile.h"
 
@@ -93,6 +95,19 @@ void ArchiveModel::RemoveImg(int number) {
         return !img.ii.empty() && img.ii[0] == number;
     });
     if (it != imgs.end()) imgs.erase(it);
+}
+
+std::size_t ArchiveModel::DropUnusablePictures() {
+    std::array<bool, kMaxPicture + 1> seen{};
+    const std::size_t before = imgs.size();
+    std::erase_if(imgs, [&seen](const ImgModel& img) {
+        if (img.ii.empty() || !IsPictureNumber(img.ii[0])) return true;
+        bool& taken = seen[static_cast<std::size_t>(img.ii[0])];
+        if (taken) return true;
+        taken = true;
+        return false;
+    });
+    return before - imgs.size();
 }
 
 std::vector<GoodsSaveInfo>* ArchiveModel::ListOf(int type) {
@@ -185,6 +200,10 @@ void ArchiveDataServer::InitData(const std::any& data) {
     auto read = ReadSaveFile<ArchiveModel>(path);
     if (read) {
         Data = std::make_shared<ArchiveModel>(std::move(*read));
+        if (const std::size_t dropped = Data->DropUnusablePictures())
+            DataHooks::Log("save " + path + ": " + std::to_string(dropped) +
+                           " pictures outside 0-" + std::to_string(ArchiveModel::kMaxPicture) +
+                           " or repeated were dropped");
     } else {
         Data = std::make_shared<ArchiveModel>();
         Data->deviceid = ArchiveModel::DeviceId();

@@ -59,6 +59,10 @@ struct ActorModel {
 struct ArchiveModel {
     static constexpr int kGoldMax = 999999;
     static constexpr int kCountMax = 999;
+    // Pictures are numbered 0 to this, as the editor offers them; a number outside
+    // is refused by the commands and dropped from a save as it is read.
+    static constexpr int kMaxPicture = 200;
+    static bool IsPictureNumber(int number) { return number >= 0 && number <= kMaxPicture; }
 
     // The saved state of one map event; -1 marks a value left unchanged.
     struct EventModel {
@@ -162,6 +166,9 @@ struct ArchiveModel {
     void SetImg(int number, int x, int y, int scaleX, int scaleY, int rotation, int anchor,
                 const std::string& path);
     void RemoveImg(int number);
+    // Keeps the first record of each picture number in range and drops the rest
+    // (a damaged or forged slot); how many went.
+    std::size_t DropUnusablePictures();
 
     // Lists by item type: 0 goods, 1 weapons, 2 armors; null for another type.
     std::vector<GoodsSaveInfo>* ListOf(int type);

@@ -116,18 +116,20 @@ void CameraBehaviour::SetScale(float size, int smooth) {
     const bool shrink = size < m_camera->orthographicSize;
     // Each step moves by zoomspped without passing the goal, so at most smooth steps
     // and the final one run; a stuck size still ends by the count.
-    ZoomSmooth = StartRoutine([this, size, shrink, left = smooth + 1]() mutable {
-        const float cur = m_camera ? m_camera->orthographicSize : size;
-        const bool more = shrink ? size < cur : cur < size;
-        if (more && left-- > 0 && zoomspped > 0) {
-            SetZoom(shrink ? std::max(cur - zoomspped, size) : std::min(cur + zoomspped, size));
-            return engine::Yield::Next();
-        }
-        SetZoom(size);
-        zooming_ = false;
-        ZoomSmooth = 0;
-        return engine::Yield::Stop();
-    });
+    // Counted wide: a count at the end of the int range must not wrap.
+    ZoomSmooth =
+        StartRoutine([this, size, shrink, left = static_cast<long long>(smooth) + 1]() mutable {
+            const float cur = m_camera ? m_camera->orthographicSize : size;
+            const bool more = shrink ? size < cur : cur < size;
+            if (more && left-- > 0 && zoomspped > 0) {
+                SetZoom(shrink ? std::max(cur - zoomspped, size) : std::min(cur + zoomspped, size));
+                return engine::Yield::Next();
+            }
+            SetZoom(size);
+            zooming_ = false;
+            ZoomSmooth = 0;
+            return engine::Yield::Stop();
+        });
     if (!ZoomSmooth) {
         SetZoom(size);
         zooming_ = false;
@@ -153,17 +155,18 @@ void CameraBehaviour::SetPos(engine::Vec3 pos, int smooth) {
     engine::Vec3 goal = Clamp(pos);
     goal.z = Object()->Position().z;
     const float step = engine::Length(goal - Object()->Position()) / static_cast<float>(smooth);
-    PosSmooth = StartRoutine([this, goal, step, left = smooth + 1]() mutable {
-        engine::SceneObject* o = Object();
-        if (engine::Length(goal - o->Position()) >= 0.01f && step > 0 && left-- > 0) {
-            o->SetPosition(engine::MoveTowards(o->Position(), goal, step));
-            return engine::Yield::Next();
-        }
-        o->SetPosition(goal);
-        moving_ = false;
-        PosSmooth = 0;
-        return engine::Yield::Stop();
-    });
+    PosSmooth =
+        StartRoutine([this, goal, step, left = static_cast<long long>(smooth) + 1]() mutable {
+            engine::SceneObject* o = Object();
+            if (engine::Length(goal - o->Position()) >= 0.01f && step > 0 && left-- > 0) {
+                o->SetPosition(engine::MoveTowards(o->Position(), goal, step));
+                return engine::Yield::Next();
+            }
+            o->SetPosition(goal);
+            moving_ = false;
+            PosSmooth = 0;
+            return engine::Yield::Stop();
+        });
     if (!PosSmooth) {
         Object()->SetPosition(goal);
         moving_ = false;

@@ -228,7 +228,9 @@ void RenderScene::FadeOut(int type, int timer) {
     float rate = ps->emissionRate;
     const float delta = rate / static_cast<float>(timer);
     StartRoutine(
-        [this, system, rate, delta, left = timer + kFadeOutTail, started = false]() mutable {
+        // Counted wide: a length at the end of the int range must not wrap.
+        [this, system, rate, delta, left = static_cast<long long>(timer) + kFadeOutTail,
+         started = false]() mutable {
             if (!started) {
                 started = true;
                 return engine::Yield::Next();

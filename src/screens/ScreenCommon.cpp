@@ -34,6 +34,14 @@ void Toast(const std::string& text) {
     PopupManager::ShowMessage(text, true);
 }
 
+bool IsDecimalInteger(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 NavKey KeyOf(InputType dir) {
     return static_cast<NavKey>(static_cast<int>(dir));
 }

@@ -3,6 +3,7 @@
 // toasts, the focus mark of a list row, a list's line count for the focus
 // moves, and the shift that keeps a panel clear of a landscape controller.
 #include <string>
+#include <string_view>
 
 #include "runtime/ports/DeviceInput.h"
 #include "screens/ListNavigation.h"
@@ -27,6 +28,10 @@ bool MenuSwitchOn(int n);
 double Now();
 // Every game screen's toast: newer toasts take the place of older ones.
 void Toast(const std::string& text);
+
+// Is the text a decimal integer as the game's number fields take it: one
+// optional sign, then one or more digits and nothing else (whatever its size).
+bool IsDecimalInteger(std::string_view text);
 
 NavKey KeyOf(InputType dir);
 // The focus mark of a row: controller 0 of the row at page 1 (on) or 0 (off).

@@ -61,6 +61,42 @@ TEST(CommandBlocks, FindsEndsAndCasesAtTheHeadsLayer) {
     EXPECT_EQ(CommandBlocks::FindEnd(list, 3, n, 1), 4);
 }
 
+// The index answers every search as the scans do, for any start, end, layer and
+// case, on a list with nested blocks, a branch without its end, a null line,
+// and layers no line has.
+TEST(CommandBlocks, TheIndexAnswersAsTheScansDo) {
+    OptionModel outer;
+    outer.optionlist = {"a", "b", "c"};
+    CommandList list = CommandBlocks::NewBlock(outer, 0);
+    auto loop = CommandBlocks::NewBlock(LoopModel{}, 1);
+    list.insert(list.begin() + 2, loop.begin(), loop.end());
+    DecideModel open;  // its end line goes missing below
+    auto branch = CommandBlocks::NewBlock(open, 2);
+    branch.pop_back();
+    list.insert(list.begin() + 3, branch.begin(), branch.end());
+    list.emplace_back(AddModel{});
+    list.insert(list.begin() + 5, Poly<CommandItemModel>());
+    ElseModel odd;
+    odd.layer = -7;
+    list.push_back(Poly<CommandItemModel>(odd));
+    const CommandBlocks::Index index(list);
+    EXPECT_EQ(index.List(), &list);
+    const int n = static_cast<int>(list.size());
+    for (int layer = -8; layer <= 4; ++layer)
+        for (int start = -2; start <= n + 1; ++start)
+            for (int end = start - 1; end <= n + 2; ++end) {
+                SCOPED_TRACE(std::to_string(layer) + " " + std::to_string(start) + ".." +
+                             std::to_string(end));
+                EXPECT_EQ(index.FindEnd(start, end, layer),
+                          CommandBlocks::FindEnd(list, start, end, layer));
+                EXPECT_EQ(index.FindElseOrEnd(start, end, layer),
+                          CommandBlocks::FindElseOrEnd(list, start, end, layer));
+                for (int caseNo = -1; caseNo <= 4; ++caseNo)
+                    EXPECT_EQ(index.FindElse(start, end, layer, caseNo),
+                              CommandBlocks::FindElse(list, start, end, layer, caseNo));
+            }
+}
+
 TEST(CommandBlocks, StructuralLinesDoNothing) {
     for (auto type : {"AddModel", "ElseModel", "JudgeEndModel", "MoveItemModel", "JumpItemModel",
                       "ShopItemModel"}) {

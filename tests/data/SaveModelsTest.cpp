@@ -139,6 +139,26 @@ TEST_F(SaveFiles, APublishedGameReadsItsSlotsAndLabelsFromTheSaveFolder) {
     EXPECT_TRUE(toasts.empty());
 }
 
+// Each picture is a loader on screen: a slot holding thousands (or numbers the
+// editor never offers) keeps only the first of each number from 0 to 200.
+TEST_F(SaveFiles, PicturesOutsideTheEditorsRangeAreDroppedAsASlotIsRead) {
+    support::ExpectWarnings(1);
+    std::string imgs;
+    for (int n : {-1, 0, 200, 201, 2147483647, 5, 5, -2147483647 - 1}) {
+        if (!imgs.empty()) imgs += ",";
+        imgs += R"({"ii":[)" + std::to_string(n) + R"(,1,2,100,100,0,4],"path":"p.png"})";
+    }
+    imgs += R"(,{"ii":[],"path":"q.png"})";
+    for (int n = 0; n < 20000; ++n) imgs += R"(,{"ii":[)" + std::to_string(1000 + n) + "]}";
+    const std::string slot = ArchiveDataServer::SlotPath(3);
+    WriteFile(slot, R"({"gold":1,"imgs":[)" + imgs + "]}");
+    auto store = DataManager::Init<ArchiveDataServer>(slot);
+    std::vector<int> numbers;
+    for (const auto& img : store->Data->imgs) numbers.push_back(img.ii.at(0));
+    EXPECT_EQ(numbers, (std::vector<int>{0, 200, 5}));
+    EXPECT_EQ(store->Data->gold, 1);
+}
+
 TEST_F(SaveFiles, ADamagedSlotCountsAsMissingAndIsKeptAside) {
     support::ExpectWarnings(1);
     const std::string slot = ArchiveDataServer::SlotPath(0);

@@ -188,6 +188,21 @@ TEST_F(CameraBehaviourTest, ZoomsAndMovesThatCannotRunNeverLeaveAWaitOpen) {
     EXPECT_FALSE(follow_->Moving());
 }
 
+// Lengths come from project files: the largest int is a very long zoom or
+// move (its steps below what a float tells apart), not one that ends at once.
+TEST_F(CameraBehaviourTest, TheLongestZoomsAndMovesGoOn) {
+    const int longest = std::numeric_limits<int>::max();
+    follow_->Width = 60;
+    follow_->Height = 60;
+    follow_->SetScale(9, longest);
+    follow_->SetPos({30, -30, 0}, longest);
+    app_->Step(3);
+    EXPECT_TRUE(follow_->Zooming());
+    EXPECT_TRUE(follow_->Moving());
+    EXPECT_GE(cam_->orthographicSize, 5);
+    EXPECT_LT(cam_->orthographicSize, 9);
+}
+
 TEST_F(CameraBehaviourTest, AnInstantMoveOrZoomLetsTheSmoothedOneGoOn) {
     follow_->Width = 60;
     follow_->Height = 60;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EditorFixture.h"
 #include "mapengine/SceneMapDraw.h"
 
@@ -89,6 +91,19 @@ TEST_F(RenderSceneTest, ANewWeatherDuringAChangeStopsBothFades) {
     app_->Step(50);
     EXPECT_FALSE(Shown(2));
     EXPECT_EQ(Rate(1), 50);
+}
+
+// A length from a project file at the end of the int range fades for ever in
+// practice; it neither ends at once nor wraps.
+TEST_F(RenderSceneTest, TheLongestWeatherChangeKeepsFading) {
+    effect_->Weather(1, 5, 0);
+    effect_->Weather(2, 5, std::numeric_limits<int>::max());
+    app_->Step(30);
+    EXPECT_TRUE(Shown(1));
+    EXPECT_TRUE(Shown(2));
+    EXPECT_GT(Rate(1), 49);
+    EXPECT_LT(Rate(2), 1);
+    EXPECT_EQ(effect_->lastlast, 1);
 }
 
 TEST_F(RenderSceneTest, NoWeatherOrAnUnknownOneHidesTheWeatherAtOnce) {

@@ -29,6 +29,11 @@ inline std::vector<std::string>& Warnings() {
 inline void CaptureLog(std::string_view line) {
     Warnings().emplace_back(line);
 }
+// How often the run asked to end the game.
+inline int& Quits() {
+    static int count = 0;
+    return count;
+}
 
 class Game : public ::testing::Test {
   protected:
@@ -57,6 +62,7 @@ class Game : public ::testing::Test {
         save->switches.assign(20, 0);
         save->mapID = 1;
         Warnings().clear();
+        Quits() = 0;
         engine::Log::SetEnabled(true);
         engine::Log::SetSink(&CaptureLog);
     }
@@ -76,6 +82,7 @@ class Game : public ::testing::Test {
         p.sound = &sound;
         p.maps = &maps;
         p.random = &random;
+        p.quit = [] { ++Quits(); };
         return p;
     }
     // Loads the map (the HUD's entry: scene, hero placement, restore).

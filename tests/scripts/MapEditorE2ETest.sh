@@ -9,7 +9,8 @@
 # The case "passability" blocks the grass tile on the tileset page (reached
 # from the map editor's settings button through the page list) and shows the
 # hero stopped by it in test play.
-# Usage: MapEditorE2ETest.sh VELLOMAR ASSETS_DIR WORK_DIR [edit|passability]
+# The case "quit" ends a test play with the quit-game operation of an event.
+# Usage: MapEditorE2ETest.sh VELLOMAR ASSETS_DIR WORK_DIR [edit|passability|quit]
 set -uo pipefail
 vellomar=$1
 case_name=${4:-edit}
@@ -71,6 +72,40 @@ import base64, json, sys
 t = json.load(open(sys.argv[1]))["tilesetList"][0]
 sys.exit(0 if base64.b64decode(t["c1"])[0] == 15 else 1)
 PY
+  echo "ok"
+  exit 0
+fi
+
+if [ "$case_name" = quit ]; then
+  # A project from the template, whose village sign, once the map is entered,
+  # waits 10 frames and quits the game.
+  printf '20 tap 615 1160\n40 tap 360 260\n45 text Hero\n55 tap 360 567\n' >"$work/make.txt"
+  run --input "$work/make.txt" --frames 90
+  python3 - "$work/root/Hero/data/map0.json" <<'PY' || fail "map0.json"
+import json, sys
+path = sys.argv[1]
+m = json.load(open(path))
+sign = next(e for e in m["MapEventList"] if e["Name"] == "Sign")
+page = sign["PageList"][0]
+page["Execute"] = 3
+page["CommandList"] = [{"layer": 0, "type": "MoreModel", "parm": [0, 10, 0]},
+                       {"layer": 0, "type": "SysEveModel", "operate": 8},
+                       {"layer": 0, "type": "AddModel"}]
+json.dump(m, open(path, "w"), ensure_ascii=False)
+PY
+  # The project, its first map, test play, a new game: the quit ends the test
+  # play and the map editor is back, no longer in test play.
+  printf '20 tap 360 240\n70 tap 300 191\n120 tap 569 56\n180 keydown Return\n181 keyup Return\n' \
+    >"$work/quit.txt"
+  run --input "$work/quit.txt" --frames 300 --dump-every 5
+  grep -q "GameRunUICtrl running current" "$work/out" || fail "test play never ran"
+  grep -qx "test play 1" "$work/out" || fail "test play was never on"
+  # The last dump: from its first section on.
+  awk '/^\[engine\]/ { block = "" } { block = block $0 "\n" } END { printf "%s", block }' \
+    "$work/out" >"$work/last"
+  grep -q "MapEditorUIController running current" "$work/last" || fail "not back in the map editor"
+  grep -q "GameRunUICtrl" "$work/last" && fail "the game's screens are still there"
+  grep -qx "test play 0" "$work/last" || fail "still in test play"
   echo "ok"
   exit 0
 fi

@@ -177,6 +177,66 @@ json.dump(m, open(path, "w"), ensure_ascii=False)
 PY
 }
 
+# The sign's event waits 10 frames as the map is entered, then quits the game.
+quit_setup() {
+  python3 - "$tree/data/map0.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+m = json.load(open(path))
+sign = next(e for e in m["MapEventList"] if e["Name"] == "Sign")
+page = sign["PageList"][0]
+page["Execute"] = 3
+page["CommandList"] = [{"layer": 0, "type": "MoreModel", "parm": [0, 10, 0]},
+                       {"layer": 0, "type": "SysEveModel", "operate": 8},
+                       {"layer": 0, "type": "AddModel"}]
+json.dump(m, open(path, "w"), ensure_ascii=False)
+PY
+}
+
+# The share of a PNG's bottom tenth, left of the given fraction of its width,
+# that is exactly the given colour (the camera's black of a game run, where
+# nothing is drawn).
+bottom_share() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+want = tuple(int(v) for v in sys.argv[2].split(","))
+part = float(sys.argv[3])
+pos, idat, width, height, kind = 8, b"", 0, 0, 0
+while pos < len(data):
+    n, tag = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if tag == b"IHDR":
+        width, height, depth, kind = struct.unpack(">IIBB", body[:10])
+    elif tag == b"IDAT":
+        idat += body
+    pos += 12 + n
+bpp = {2: 3, 6: 4}[kind]
+raw = zlib.decompress(idat)
+stride = width * bpp
+rows, prev, at = [], bytearray(stride), 0
+for _ in range(height):
+    f, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+    at += 1 + stride
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+bottom = rows[height - height // 10:]
+columns = int(width * part)
+same = sum(1 for r in bottom for x in range(columns) if tuple(r[x * bpp:x * bpp + 3]) == want)
+print("%.3f" % (same / float(columns * len(bottom))))
+PY
+}
+
 # One section of the last dump ("[name]" up to the next section).
 section() {
   awk -v want="[$1]" '/^\[/ { on = ($0 == want) } on' "$work/out"
@@ -549,6 +609,43 @@ determinism)
   [ -s "$work/portrait" ] || { echo "FAIL: no runtime section" >&2; exit 1; }
   cmp -s "$work/portrait" "$work/landscape" ||
     { diff "$work/portrait" "$work/landscape" >&2; echo "FAIL: landscape plays differently" >&2; exit 1; }
+  ;;
+quit_game)
+  # The quit operation ends a published game with status 0 in the frame it
+  # runs: the dump of that frame is the last, and it records the request.
+  quit_setup
+  script 20 Return
+  run --frames 300 --dump-every 1
+  last=$(grep '^frame ' "$work/out" | tail -1 | cut -d' ' -f2)
+  [ "$last" -lt 300 ] || { echo "FAIL: the game did not quit" >&2; exit 1; }
+  # Every dump that records the request is of the last frame (the one each
+  # frame prints and the one at exit).
+  awk -v last="$last" '/^frame /{f=$2} / quit 1$/{q=1; if (f != last) bad=1} END{exit !(q && !bad)}' \
+    "$work/out" ||
+    { echo "FAIL: frames ran after the quit request" >&2; grep -n ' quit \|^frame' "$work/out" | tail -6 >&2; exit 1; }
+  ;;
+landscape_bottom_row)
+  # A landscape game's controller sits beside the map: with the hero on the
+  # map's bottom row the view ends at the map's bottom, and the screen's
+  # bottom shows the map, not the empty room a portrait HUD needs below it.
+  python3 - "$tree/data/system.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+s = json.load(open(path))
+s["StartPos"] = 14 * 20 + 5
+json.dump(s, open(path, "w"), ensure_ascii=False)
+PY
+  printf '{"type":3,"version":"1.0","s":1}' >"$tree/config.txt"
+  script 20 Return
+  shot="$work/../landscape-bottom-row.png"
+  run --frames 90 --screenshot "$shot"
+  expect_line "landscape 1"
+  expect "actor 0 pos 5.500,-14.500 cell 285"
+  # A headless window keeps its portrait shape: the scene fills the left half
+  # of the landscape picture.
+  share=$(bottom_share "$shot" 0,0,0 0.5)
+  awk -v s="$share" 'BEGIN { exit !(s < 0.05) }' ||
+    { echo "FAIL: $share of the screen's bottom shows nothing below the map" >&2; exit 1; }
   ;;
 *)
   echo "unknown case $case_name" >&2

@@ -2,6 +2,7 @@
 // Recording stand-ins for what a running map reaches through its ports (HUD,
 // actors, camera, effects, sound, map files), and builders of command lines and
 // events, shared by the runtime tests and benchmarks.
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -131,7 +132,13 @@ class FakeHud : public RunHud {
     void OpenRead() override { Open("load"); }
     void OpenGood() override { Open("items"); }
     void OpenEqu() override { Open("equipment"); }
-    void OpenShop(const ShopModel&) override { Open("shop"); }
+    void OpenShop(const ShopModel& shop) override {
+        shopSele = shop.sele;
+        shopGoods = shop.stuffs.size();
+        Open("shop");
+    }
+    int shopSele = -1;
+    std::size_t shopGoods = 0;
     void ShowInput(bool shown) override { calls.push_back(shown ? "show input" : "hide input"); }
     void ShowInfo(bool shown) override { calls.push_back(shown ? "show info" : "hide info"); }
     core::Vec2 GetScreenPos(core::Vec3 world) const override {
@@ -149,15 +156,23 @@ class FakeCamera : public GameCamera {
     const MapActor* follow = nullptr;
     float size = 9;
     bool zooming = false, moving = false;
+    int rowsBelow = -1;  // never set
     std::vector<std::string> calls;
+    void SetRowsBelowMap(int rows) override { rowsBelow = rows; }
     void SetMapSize(int, int) override {}
-    void SetFollow(const MapActor* actor, int) override { follow = actor; }
+    int lastSmooth = 0;  // the length the last follow, zoom or move was given
+    void SetFollow(const MapActor* actor, int smooth) override {
+        follow = actor;
+        lastSmooth = smooth;
+    }
     const MapActor* Following() const override { return follow; }
     void SetScale(float s, int smooth) override {
         size = s;
+        lastSmooth = smooth;
         zooming = smooth > 0;
     }
-    void SetPos(core::Vec3 world, int) override {
+    void SetPos(core::Vec3 world, int smooth) override {
+        lastSmooth = smooth;
         char buf[64];
         std::snprintf(buf, sizeof buf, "pos %.1f %.1f", static_cast<double>(world.x),
                       static_cast<double>(world.y));
@@ -180,10 +195,20 @@ class FakeCamera : public GameCamera {
 class FakeEffects : public ScreenEffects {
   public:
     std::vector<std::string> calls;
-    void SetColor(float, float, float, float, int) override { calls.push_back("color"); }
-    void SetFlash(float, float, float, float, int) override { calls.push_back("flash"); }
-    void Weather(int kind, int power, int) override {
+    int lastFrames = 0;
+    void SetColor(float, float, float, float, int frames) override {
+        calls.push_back("color");
+        lastFrames = frames;
+    }
+    std::array<float, 4> lastFlash{};
+    void SetFlash(float r, float g, float b, float strength, int frames) override {
+        calls.push_back("flash");
+        lastFlash = {r, g, b, strength};
+        lastFrames = frames;
+    }
+    void Weather(int kind, int power, int frames) override {
         calls.push_back("weather " + std::to_string(kind) + " " + std::to_string(power));
+        lastFrames = frames;
     }
 };
 

@@ -499,19 +499,21 @@ void EventBaseController::StartParameterCode(int code) {
         return;
     }
 
-    int a = 0, b = 0;
+    // Wide: a route's values and the variables it reads may be the smallest int,
+    // whose negation does not fit.
+    long long a = 0, b = 0;
     const auto& archive = SingleData::archve;
     switch ((code - 29) % 3) {
         case 0:
             a = parm[0];
-            b = -parm[1];
+            b = -static_cast<long long>(parm[1]);
             break;
         case 1: {
             const int* va = archive ? CheckedAt(archive->variables, parm[0]) : nullptr;
             const int* vb = archive ? CheckedAt(archive->variables, parm[1]) : nullptr;
             if (!va || !vb) return;  // a variable that does not exist names no place
             a = *va;
-            b = -*vb;
+            b = -static_cast<long long>(*vb);
             break;
         }
         default: {
@@ -519,9 +521,8 @@ void EventBaseController::StartParameterCode(int code) {
             const int width = SingleData::mapdata ? SingleData::mapdata->Width : 0;
             if (!cell || width <= 0) return;
             a = *cell % width;
-            // Negated before the division, so both parts truncate toward zero; done
-            // wide so the smallest int cannot overflow.
-            b = static_cast<int>(-static_cast<long long>(*cell) / width);
+            // Negated before the division, so both parts truncate toward zero.
+            b = -static_cast<long long>(*cell) / width;
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "runtime/events/EventManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -37,6 +38,10 @@ void EventManager::Init() {
     eventDic.clear();
     eventlist.clear();
     enemylist.clear();
+    // Set both ways: the camera component outlives a run, and the next one may be
+    // of the other shape.
+    if (ports_.camera)
+        ports_.camera->SetRowsBelowMap(Config::isLand ? 0 : GameCamera::kPortraitRowsBelow);
 }
 
 void EventManager::Dispose() {
@@ -78,6 +83,7 @@ void EventManager::LoadScene(std::shared_ptr<MapInfoModel> mapInfo,
     MultiThreadList.clear();
     MainThreadList.clear();
     currentPageList.clear();
+    readers_.Clear();
     eventDic.clear();
     eventlist.clear();
     enemylist.clear();
@@ -143,7 +149,20 @@ std::shared_ptr<MapActor> EventManager::CreateEventObj(const MapElementModel& mo
     if (currentPageList.size() <= static_cast<std::size_t>(index))
         currentPageList.resize(static_cast<std::size_t>(index) + 1, -1);
     currentPageList[static_cast<std::size_t>(index)] = -1;
+    NoteReaders(mod, index);
     return actor;
+}
+
+void EventManager::NoteReaders(const MapElementModel& event, int index) {
+    if (!event.PageList) return;
+    auto note = [index](std::vector<int>& positions) {
+        if (positions.empty() || positions.back() != index) positions.push_back(index);
+    };
+    for (const EventPageModel& page : *event.PageList) {
+        if (page.TriggerVarate >= 0) note(readers_.variables[page.TriggerVarate]);
+        if (page.TriggerSwitch >= 0) note(readers_.switches[page.TriggerSwitch]);
+        if (page.TriggerInward >= 0) note(readers_.selfSwitches[event.Id]);
+    }
 }
 
 MapActor* EventManager::Actor(int runId) const {
@@ -234,10 +253,33 @@ void EventManager::CheckEventPage(MapActor* actor, const MapElementModel& event,
 
 void EventManager::CheckEvent() {
     if (!mapdata) return;
+    uncheckedChange_ = false;
     for (std::size_t i = 0; i < mapdata->MapEventList.size(); ++i) {
         const MapElementModel& event = mapdata->MapEventList[i];
         if (i >= currentPageList.size()) break;  // actors after a missing template
         CheckEventPage(Actor(event.Id), event, static_cast<int>(i));
+    }
+}
+
+void EventManager::CheckEventsReading(PageInput input, int index) {
+    if (!mapdata) return;
+    if (uncheckedChange_) {
+        CheckEvent();
+        return;
+    }
+    if (input == PageInput::None) return;
+    const auto& byInput = input == PageInput::Variable ? readers_.variables
+                          : input == PageInput::Switch ? readers_.switches
+                                                       : readers_.selfSwitches;
+    auto it = byInput.find(index);
+    if (it == byInput.end()) return;
+    // A page change queues runs and changes graphics; it adds no events, so the
+    // positions stay put while they are walked.
+    for (std::size_t k = 0; k < it->second.size(); ++k) {
+        const int i = it->second[k];
+        const MapElementModel* event = CheckedAt(mapdata->MapEventList, i);
+        if (!event || static_cast<std::size_t>(i) >= currentPageList.size()) continue;
+        CheckEventPage(Actor(event->Id), *event, i);
     }
 }
 
@@ -354,6 +396,8 @@ void EventManager::LoadSceneByID(int mapid) {
 }
 
 void EventManager::StartTimer(int timercount) {
+    // The clock is a float that is read back as an int: kept where both are exact.
+    timercount = std::min(timercount, kMaxCountdown);
     timer = lastt = static_cast<float>(timercount);
     if (ports_.hud) ports_.hud->ShowTimer(std::to_string(timercount) + " 秒");
 }

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Geometry.h"
 #include "data/MapModels.h"
 #include "data/SaveModels.h"
 #include "runtime/interpreter/EventExecuteUpdate.h"
+#include "runtime/launch/GameLaunch.h"
 #include "runtime/ports/MapActor.h"
 #include "runtime/ports/RunHud.h"
 #include "runtime/ports/WorldPorts.h"
@@ -38,8 +40,9 @@ struct RuntimePorts {
     MapSource* maps = nullptr;
     HeroActions* heroActions = nullptr;
     engine::Random* random = nullptr;
-    // Quits the run (GameLaunch::Quit by default).
-    void (*quit)() = nullptr;
+    // Ends the run: the published game quits, a test play goes back to the map
+    // editor. Tests put a recorder here.
+    void (*quit)() = &GameLaunch::Quit;
 };
 
 class EventManager {
@@ -50,7 +53,8 @@ class EventManager {
     // parallel list run as kCommonIdBase + id.
     static constexpr int kCommonIdBase = 100000;
     static constexpr int kCloneIdBase = 10000;
-    static constexpr int kMaxClones = 100;  // a copy is refused once more were made
+    static constexpr int kMaxClones = 100;           // a copy is refused once more were made
+    static constexpr int kMaxCountdown = 999999999;  // seconds; longer ones start at this
     static const std::array<core::Vec3, 4> movetemp;
 
     EventManager(RuntimePorts ports, std::shared_ptr<MapActor> hero);
@@ -68,6 +72,16 @@ class EventManager {
                              int id) const;
     void CheckEvent();
     void CheckComEvent();
+    // What a page condition reads, for the re-check after one change.
+    enum class PageInput { None, Variable, Switch, SelfSwitches };
+    // Chooses pages again only for the events with a page whose condition reads
+    // what changed (variable or switch `index`, or the self switches of run id
+    // `index`), in list order: what CheckEvent would do after that one change,
+    // without visiting every event of a large map.
+    void CheckEventsReading(PageInput input, int index);
+    // A page input changed without a re-check (a tap stored into a variable): the
+    // next re-check looks at every event.
+    void NoteUncheckedChange() { uncheckedChange_ = true; }
     bool RemoveMainList(int eventid, int evpage) {
         return RemoveFrom(MainThreadList, eventid, evpage);
     }
@@ -154,6 +168,19 @@ class EventManager {
     void TimeChange();
     void Reserve(RunList& list, std::size_t extra);
 
+    void NoteReaders(const MapElementModel& event, int index);
+
+    // List positions of the events with a page reading each input, ascending.
+    struct PageReaders {
+        std::unordered_map<int, std::vector<int>> variables, switches, selfSwitches;
+        void Clear() {
+            variables.clear();
+            switches.clear();
+            selfSwitches.clear();
+        }
+    };
+    PageReaders readers_;
+    bool uncheckedChange_ = false;
     RuntimePorts ports_;
     std::shared_ptr<MapActor> hero_;
     float frameTime_ = 0;

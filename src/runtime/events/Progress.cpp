@@ -93,7 +93,7 @@ void EventManager::LoadSaveSystem() {
     if (ports_.hud) {
         ports_.hud->HideAllImg();
         for (const auto& img : savedata->imgs) {
-            if (img.ii.size() < 7) continue;
+            if (img.ii.size() < 7 || !ArchiveModel::IsPictureNumber(img.ii[0])) continue;
             const std::string path = img.path.value_or("");
             if (!PathHelper::IsBareName(path)) continue;
             const core::Vec2* pivot = CheckedAt(Config::pivot, img.ii[6]);

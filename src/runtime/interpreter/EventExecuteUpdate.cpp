@@ -52,6 +52,12 @@ void EventExecuteUpdate::KeepAlive(std::shared_ptr<const void> owner) {
         keepCommons_ = std::move(owner);
 }
 
+const CommandBlocks::Index& EventExecuteUpdate::Blocks(const CommandList& list) {
+    auto& index = blocks_[&list];
+    if (!index) index = std::make_unique<CommandBlocks::Index>(list);
+    return *index;
+}
+
 EventExecuteUpdate::ExecuteFragment* EventExecuteUpdate::FragmentAt(int depth) {
     if (depth < 0 || depth >= static_cast<int>(executequeue.size())) return nullptr;
     return &executequeue[static_cast<std::size_t>(depth)];
@@ -110,8 +116,10 @@ void EventExecuteUpdate::PollWait() {
             const int y = static_cast<int>(-tap->y);
             const MapInfoModel& map = *evm.mapdata;
             if (tap->x < 0 || -tap->y < 0 || x >= map.Width || y >= map.Height) return;
-            if (int* variable = evm.Variable(wait_.variable))
+            if (int* variable = evm.Variable(wait_.variable)) {
                 *variable = wait_.mode == 0 ? x + y * map.Width : (wait_.mode == 1 ? x : y);
+                evm.NoteUncheckedChange();
+            }
             break;
         }
         case WaitKind::Route: {

@@ -5,8 +5,10 @@
 // wait, the HUD stops the world, or the list is exhausted.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "data/CommandBlocks.h"
 #include "data/CommandModels.h"
 #include "data/EventModels.h"
 
@@ -83,6 +85,9 @@ class EventExecuteUpdate : public std::enable_shared_from_this<EventExecuteUpdat
     ExecuteFragment* FragmentAt(int depth);
     // Keeps the list's owner alive as long as the run (a map change mid-step).
     void KeepAlive(std::shared_ptr<const void> owner);
+    // The block structure of a list this run executes, gathered the first time it
+    // is asked: block heads find their ends without scanning the list.
+    const CommandBlocks::Index& Blocks(const CommandList& list);
 
     EventManager* evmanager = nullptr;
     int eventid = 0;
@@ -100,6 +105,7 @@ class EventExecuteUpdate : public std::enable_shared_from_this<EventExecuteUpdat
     int cu_ = 0;
     std::shared_ptr<const void> keepMap_;
     std::shared_ptr<const void> keepCommons_;
+    std::unordered_map<const CommandList*, std::unique_ptr<CommandBlocks::Index>> blocks_;
     bool budgetLogged_ = false;
     bool depthLogged_ = false;
 };

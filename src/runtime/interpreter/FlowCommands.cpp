@@ -121,11 +121,11 @@ void Option(EventExecuteUpdate& run, const CommandItemModel& item) {
         if (!self) return;
         auto* ef = self->FragmentAt(depth);
         if (!ef || ef->commandlist != list) return;
-        const int b = CommandBlocks::FindElse(*list, ef->index, ef->end, layer, k);
-        const int e2 =
-            b >= ef->end ? ef->end : CommandBlocks::FindElseOrEnd(*list, b + 1, ef->end, layer);
+        const CommandBlocks::Index& blocks = self->Blocks(*list);
+        const int b = blocks.FindElse(ef->index, ef->end, layer, k);
+        const int e2 = b >= ef->end ? ef->end : blocks.FindElseOrEnd(b + 1, ef->end, layer);
         const int end = ef->end;
-        const int judgeEnd = CommandBlocks::FindEnd(*list, e2, end, layer);
+        const int judgeEnd = blocks.FindEnd(e2, end, layer);
         ef->index = judgeEnd;
         self->Push(*list, b, e2, false);
     });
@@ -138,9 +138,10 @@ void Judge(EventExecuteUpdate& run, const CommandItemModel& item) {
     const CommandList& list = *cu.commandlist;
     const int i = cu.index;
     const int layer = item.layer;
-    const int e = CommandBlocks::FindEnd(list, i + 1, cu.end, layer);
+    const CommandBlocks::Index& blocks = run.Blocks(list);
+    const int e = blocks.FindEnd(i + 1, cu.end, layer);
     // An otherwise line missing from the block ends the branch at its own end line.
-    const int otherwise = std::min(CommandBlocks::FindElse(list, i + 1, cu.end, layer, 0), e);
+    const int otherwise = std::min(blocks.FindElse(i + 1, cu.end, layer, 0), e);
     const bool holds = Conditions::Evaluate(*run.evmanager, parm, run.eventid);
     cu.index = e;
     if (holds)
@@ -153,7 +154,7 @@ void LoopHead(EventExecuteUpdate& run, const CommandItemModel& item) {
     auto& cu = run.Current();
     const CommandList& list = *cu.commandlist;
     const int i = cu.index;
-    const int e = CommandBlocks::FindEnd(list, i + 1, cu.end, item.layer);
+    const int e = run.Blocks(list).FindEnd(i + 1, cu.end, item.layer);
     cu.index = e;
     run.Push(list, i + 1, e, true);
 }
@@ -166,7 +167,7 @@ void More(EventExecuteUpdate& run, const CommandItemModel& item) {
         case Wait: {
             RunWait wait;
             wait.kind = WaitKind::Frames;
-            wait.budget = evm.FrameTime() * static_cast<float>(parm[1]);
+            wait.budget = evm.FrameTime() * static_cast<float>(CommandFrames(parm[1]));
             run.SetWait(wait);
             return;
         }

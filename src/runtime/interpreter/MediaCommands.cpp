@@ -20,6 +20,9 @@ void Image(EventExecuteUpdate& run, const CommandItemModel& item) {
         return v ? *v : 0;
     };
     const int number = parm[kNumberFromVariable] != 0 ? variable(parm[kNumber]) : parm[kNumber];
+    // Each number is a loader on screen and an entry in the save: only the
+    // editor's range is taken.
+    if (!ArchiveModel::IsPictureNumber(number)) return;
     const int op = parm[kOperation];
     if (op == Hide) {
         evm.Hud().HideImage(number);
@@ -55,7 +58,7 @@ void Image(EventExecuteUpdate& run, const CommandItemModel& item) {
     if (!shown) return;
     evm.Hud().AniImage(number, static_cast<float>(x), static_cast<float>(y), static_cast<float>(sx),
                        static_cast<float>(sy), static_cast<float>(r),
-                       evm.FrameTime() * static_cast<float>(parm[kFrames]));
+                       evm.FrameTime() * static_cast<float>(CommandFrames(parm[kFrames])));
     // The target values are stored at once, so a save made mid-way restores the end.
     evm.savedata->SetImg(number, x, y, sx, sy, r, parm[kAnchor], "");
 }

@@ -1,5 +1,6 @@
 #include "runtime/interpreter/Operands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -122,7 +123,9 @@ int GetAttr2(EventManager& evm, int id, int parm, int ownEvent) {
     if (id == EventTarget::kThisEvent) id = ownEvent >= EventManager::kCommonIdBase ? 0 : ownEvent;
     if (parm == 0 || parm == 1) {
         if (id != 0 || !SingleData::actor) return 0;
-        return parm == 0 ? SingleData::actor->level + 1 : SingleData::actor->exp;
+        // Levels count from 1 here; a saved level at the top of the range stays there.
+        return parm == 0 ? WrapAdd(std::min(SingleData::actor->level, INT_MAX - 1), 1)
+                         : SingleData::actor->exp;
     }
     MapActor* actor = evm.Actor(id);
     FighterValues* fighter = actor ? actor->Fighter() : nullptr;

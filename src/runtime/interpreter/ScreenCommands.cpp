@@ -19,17 +19,18 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
         return evm.Actor(id == EventTarget::kThisEvent ? run.eventid : id);
     };
     auto percent = [&](int i) { return static_cast<float>(parm[i]) * 0.01f; };
+    const int frames = CommandFrames(parm[kFrames]);
     switch (parm[kEffect]) {
         case Follow:
             if (MapActor* actor = actorOf(parm[1]); actor && camera)
-                camera->SetFollow(actor, parm[kFrames]);
+                camera->SetFollow(actor, frames);
             return;
         case Zoom: {
             const auto levels = Config::CameraScaleLevel();
             const int* level = CheckedAt(levels, parm[1]);
             if (!level || !evm.savedata) return;
             evm.savedata->scale = parm[1];
-            if (camera) camera->SetScale(static_cast<float>(*level), parm[kFrames]);
+            if (camera) camera->SetScale(static_cast<float>(*level), frames);
             if (parm[kWait] == 1) {
                 RunWait wait;
                 wait.kind = WaitKind::CameraZoom;
@@ -48,7 +49,7 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
             }
             if (camera) {
                 camera->SetFollow(nullptr, 0);
-                camera->SetPos(point, parm[kFrames]);
+                camera->SetPos(point, frames);
             }
             if (parm[kWait] == 1) {
                 RunWait wait;
@@ -59,18 +60,19 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
         }
         case Tone:
             if (evm.savedata) evm.savedata->color = {parm[1], parm[2], parm[3], parm[4]};
-            if (effects)
-                effects->SetColor(percent(1), percent(2), percent(3), percent(4), parm[kFrames]);
+            if (effects) effects->SetColor(percent(1), percent(2), percent(3), percent(4), frames);
             return;
         case Flash:
-            if (effects)
-                effects->SetFlash(percent(1), percent(2), percent(3), percent(4), parm[kFrames]);
+            if (effects) effects->SetFlash(percent(1), percent(2), percent(3), percent(4), frames);
             return;
         case Shake: {
-            const float speed = static_cast<float>(10 - parm[2]) * 0.1f;
-            if (speed <= 0 || !camera) return;
-            const int cycles = static_cast<int>(
-                std::ceil(evm.FrameTime() * static_cast<float>(parm[kFrames]) / speed - 1e-4f));
+            // Speeds 10 and up would make cycles of no length.
+            const long long tenths = 10LL - parm[kShakeSpeed];
+            if (tenths <= 0 || !camera) return;
+            const float speed = static_cast<float>(tenths) * 0.1f;
+            const double wanted =
+                std::ceil(evm.FrameTime() * static_cast<float>(frames) / speed - 1e-4f);
+            const int cycles = wanted > 0 ? static_cast<int>(std::min(wanted, 1e6)) : 0;
             camera->StartShake(core::Vec3{static_cast<float>(parm[3]) * 0.5f, 0, 0}, speed, cycles,
                                parm[4]);
             return;
@@ -80,7 +82,7 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
                 evm.savedata->weather = parm[1];
                 evm.savedata->power = parm[3];
             }
-            if (effects) effects->Weather(parm[1], parm[3], parm[kFrames]);
+            if (effects) effects->Weather(parm[1], parm[3], frames);
             return;
         default:
             return;

@@ -93,8 +93,25 @@ void Variable(EventExecuteUpdate& run, const CommandItemModel& item) {
     const Params<6> parm(static_cast<const VariableModel&>(item).parm);
     if (!ApplyVariable(run, parm)) return;
     // A page or common event that the change enables is queued within this step.
-    run.evmanager->CheckEvent();
-    run.evmanager->CheckComEvent();
+    // Of the map's events only those whose pages read the changed value can
+    // choose another page.
+    using Input = EventManager::PageInput;
+    EventManager& evm = *run.evmanager;
+    switch (parm[VariableParm::kKind]) {
+        case VariableParm::Variable:
+            evm.CheckEventsReading(Input::Variable, parm[VariableParm::kVariable]);
+            break;
+        case VariableParm::Switch:
+            evm.CheckEventsReading(Input::Switch, parm[VariableParm::kSwitch]);
+            break;
+        case VariableParm::SelfSwitch:
+            evm.CheckEventsReading(Input::SelfSwitches, run.eventid);
+            break;
+        default:
+            evm.CheckEventsReading(Input::None, 0);
+            break;
+    }
+    evm.CheckComEvent();
 }
 
 void Attr(EventExecuteUpdate& run, const CommandItemModel& item) {

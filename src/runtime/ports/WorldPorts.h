@@ -16,7 +16,14 @@ class MapActor;
 
 class GameCamera {
   public:
+    // The rows the portrait HUD's controller covers below the map: the view may
+    // go that far past the map's bottom so the hero is never hidden under it.
+    static constexpr int kPortraitRowsBelow = 5;
+
     virtual ~GameCamera() = default;
+    // How many rows below the map the view may show (none in landscape, where
+    // the controller sits beside the map).
+    virtual void SetRowsBelowMap(int /*rows*/) {}
     virtual void SetMapSize(int width, int height) = 0;
     // Follows an actor (null: nobody); smooth is a length in frames, 0 at once.
     virtual void SetFollow(const MapActor* actor, int smooth) = 0;

@@ -19,6 +19,7 @@
 #include "mapengine/SceneMapDraw.h"
 #include "runtime/RuntimeDump.h"
 #include "runtime/launch/GameLaunch.h"
+#include "screens/ScreenCommon.h"
 #include "screens/hud/RunFighterHud.h"
 #include "screens/input/GameInputUICtrl.h"
 #include "ui/Loader.h"
@@ -469,15 +470,15 @@ void GameRunUICtrl::ClickDialog() {
         case 6: {
             ui::TextInput* field = view && view->m_input ? view->m_input->m_title : nullptr;
             const std::string text = field ? field->Text() : std::string();
-            long long number = 0;
-            const char* b = text.data();
-            const char* e = b + text.size();
-            if (b != e && *b == '+') ++b;
-            auto [end, ec] = std::from_chars(b, e, number);
-            if (text.empty() || ec == std::errc::invalid_argument || end != e) {
+            if (!screens::IsDecimalInteger(text)) {
                 if (field) field->SetText("0");
                 return;
             }
+            long long number = 0;
+            const char* b = text.data();
+            const char* e = b + text.size();
+            if (*b == '+') ++b;
+            const auto ec = std::from_chars(b, e, number).ec;
             // Out of the range of a variable either way: refused like a number too big.
             if (ec == std::errc::result_out_of_range || number > kMaxNumber ||
                 number < -kMaxNumber) {
@@ -524,7 +525,8 @@ std::string GameRunUICtrl::Parse(const std::string& text) {
             const char* b = inner.data() + 1;
             const char* e = inner.data() + inner.size();
             auto [end, ec] = std::from_chars(b, e, n);
-            if (ec == std::errc() && end == e && b != e) {
+            // References count from 1; 0 and below name nothing (nor wrap around).
+            if (ec == std::errc() && end == e && b != e && n >= 1) {
                 if (const int* value = CheckedAt(save->variables, n - 1)) {
                     out.replace(open, close - open + 1, std::to_string(*value));
                     p = open;
@@ -597,6 +599,8 @@ RunHud::Shown GameRunUICtrl::Showing() const {
 
 void GameRunUICtrl::ShowImage(int id, std::shared_ptr<ui::Texture> texture, int x, int y, int sx,
                               int sy, core::Vec2 pivot, int rot) {
+    // Each number is a loader of its own: only the editor's range is shown.
+    if (!ArchiveModel::IsPictureNumber(id)) return;
     if (!texture) {
         PopupManager::ShowMessage("图片不存在", true);
         return;
@@ -620,6 +624,7 @@ void GameRunUICtrl::ShowImage(int id, std::shared_ptr<ui::Texture> texture, int 
 
 void GameRunUICtrl::ShowImage(int number, const std::string& file, float x, float y, float scaleX,
                               float scaleY, core::Vec2 pivot, float rotation) {
+    if (!ArchiveModel::IsPictureNumber(number)) return;
     std::shared_ptr<ui::Texture> texture;
     if (PathHelper::IsBareName(file)) {
         auto known = pictures_.find(file);

@@ -7,6 +7,7 @@
 #include "data/Config.h"
 #include "data/SaveModels.h"
 #include "data/SingleData.h"
+#include "screens/ScreenCommon.h"
 
 namespace testplay {
 
@@ -30,12 +31,13 @@ std::string RowValue(const ArchiveModel* save, int page, int index) {
 }
 
 std::optional<int> ParseValue(const std::string& text) {
+    if (!screens::IsDecimalInteger(text)) return std::nullopt;
     const char* first = text.data();
     const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    if (*first == '+') ++first;
     int value = 0;
     auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    if (error != std::errc() || end != last) return std::nullopt;
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ActorFixture.h"
 #include "support/RuntimeFakes.h"
@@ -214,6 +215,35 @@ TEST_F(RouteTest, JumpsByAndToCellsLandExactly) {
         if (c.frames) {
             EXPECT_NEAR(frames, c.frames, 1) << "code " << c.code;
         }
+    }
+}
+
+// Route values and variables are whatever a file holds: a jump by the smallest
+// int goes somewhere far, it does not overflow.
+TEST_F(RouteTest, JumpsByTheEndsOfTheIntRangeStayFinite) {
+    const int lowest = std::numeric_limits<int>::min();
+    struct Case {
+        int code, a, b, variable;
+    };
+    const Case cases[] = {
+        {29, 0, lowest, 0},
+        {29, lowest, lowest, 0},
+        {30, 0, 1, lowest},
+        {31, 2, 0, lowest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        SingleData::archve->variables[0] = c.variable;
+        SingleData::archve->variables[1] = c.variable;
+        SingleData::archve->variables[2] = c.variable;
+        actor_->ClearMove();
+        actor_->SetPos(2 + 2 * 12);
+        MoveModel route = Route({});
+        route.moveList.insert(route.moveList.begin(), JumpLine(c.code, c.a, c.b));
+        actor_->Input(route);
+        app_->Step(5);
+        const core::Vec3 p = actor_->Position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     }
 }
 

@@ -20,6 +20,19 @@ EventPageModel SwitchPage(int sw) {
     return page;
 }
 
+// The portrait HUD's controller covers rows below the map, so the view may pass
+// the map's bottom by that much; in landscape it sits beside the map and the
+// view stops at the bottom row.
+TEST_F(EventManagerTest, TheViewPassesTheMapsBottomOnlyInPortrait) {
+    for (const bool land : {true, false}) {
+        SCOPED_TRACE(land ? "landscape" : "portrait");
+        Config::isLand = land;
+        Start();
+        EXPECT_EQ(camera.rowsBelow, land ? 0 : GameCamera::kPortraitRowsBelow);
+    }
+    Config::isLand = false;
+}
+
 TEST_F(EventManagerTest, TheHighestQualifyingPageWinsAndTheVariableMustExceedItsValue) {
     struct Case {
         int variable5;

@@ -89,7 +89,12 @@ TEST_F(ProgressTest, RestoringGlobalStateFollowsTheSave) {
     img.path = "p.png";
     ArchiveModel::ImgModel shortImg;
     shortImg.ii = {3, 1};
-    save->imgs = {img, shortImg};
+    // Numbers the editor never offers are not shown, however the record came.
+    ArchiveModel::ImgModel outside = img;
+    outside.ii[0] = 201;
+    ArchiveModel::ImgModel negative = img;
+    negative.ii[0] = -1;
+    save->imgs = {img, shortImg, outside, negative};
     Start();
     EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "pause 0"), sound.calls.end());
     EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "play 1 rain.ogg"),

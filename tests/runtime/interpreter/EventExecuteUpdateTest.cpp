@@ -223,6 +223,55 @@ TEST_F(RunTest, AVariableChangeQueuesAnEnabledAutomaticPageBeforeTheNextCommand)
     EXPECT_EQ(Var(2), 1);
 }
 
+// Each kind of change lets exactly the pages that read it choose again, within
+// the step; a value a tap stored (which chooses no pages by itself) counts at
+// the next change.
+TEST_F(RunTest, APageReadingWhatAChangeSetIsChosenWithinTheStep) {
+    VariableModel selfA;
+    selfA.parm = {VariableParm::SelfSwitch, 1, 0, 0, 0, 0};
+    VariableModel switchOn;
+    switchOn.parm = {VariableParm::Switch, 1, 4, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<Poly<CommandItemModel>> lines;
+        int tapX;            // a tap at this column between frames, -1 none
+        int event2, event1;  // the active pages afterwards
+    };
+    const Case cases[] = {
+        {"variable 3", {SetVar(3, 1), SetVar(1, 1)}, -1, 1, 0},
+        {"variable 3 and back", {SetVar(3, 1), SetVar(3, 0)}, -1, 0, 0},
+        {"another variable", {SetVar(2, 1)}, -1, 0, 0},
+        {"switch 4", {Poly<CommandItemModel>(switchOn)}, -1, 2, 0},
+        {"own self switch A", {Poly<CommandItemModel>(selfA)}, -1, 0, 1},
+        {"tap into variable 3, then another", {More(MoreParm::Tap, 3, 1), SetVar(2, 1)}, 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save->variables.assign(20, 0);
+        save->switches.assign(20, 0);
+        EventPageModel own = Page(0, List({}));
+        own.TriggerInward = 0;
+        EventPageModel byVariable = Page(0, List({}));
+        byVariable.TriggerVarate = 3;
+        EventPageModel bySwitch = Page(0, List({}));
+        bySwitch.TriggerSwitch = 4;
+        map.MapEventList = {Event(1, 10, {Page(3, List(c.lines)), own}),
+                            Event(2, 11, {Page(0, List({})), byVariable, bySwitch})};
+        save->eventlist.clear();
+        Start();
+        Frame();
+        if (c.tapX >= 0) {
+            EXPECT_EQ(evm->ActivePageIndex(1), 0) << "a tap waits";
+            hud.tap = core::Vec3{static_cast<float>(c.tapX) + 0.5f, -2.5f, 0};
+            Frame();
+            hud.tap.reset();
+            Frame();
+        }
+        EXPECT_EQ(evm->ActivePageIndex(1), c.event2);
+        EXPECT_EQ(evm->ActivePageIndex(0), c.event1);
+    }
+}
+
 TEST_F(RunTest, SettingTheOwnEventRedirectsThisEventCommands) {
     VariableModel self;
     self.parm = {VariableParm::SelfSwitch, 1, 1, 0, 0, 0};

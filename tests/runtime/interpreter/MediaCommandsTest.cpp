@@ -28,6 +28,29 @@ TEST_F(MediaCommandsTest, AnAnimatedPictureTakesItsFramesAndSavesItsTarget) {
     EXPECT_EQ(save->imgs[0].path.value_or(""), "p.png");
 }
 
+// Each picture number is a loader on screen and a record in the save: numbers
+// outside the editor's 0 to 200, given or read from a variable, are refused.
+TEST_F(MediaCommandsTest, OnlyPictureNumbersFromZeroTo200AreShown) {
+    save->variables[4] = 201;
+    save->variables[5] = 2147483647;
+    save->variables[6] = 200;
+    auto show = [](int number, int fromVariable) {
+        return Photo({0, number, 0, 0, 100, 100, 4, 0, 0, 0, 0, 0, fromVariable}, "p.png");
+    };
+    map.MapEventList = {
+        Event(1, 10,
+              {Page(3, List({show(-1, 0), show(201, 0), show(-2147483647 - 1, 0), show(4, 1),
+                             show(5, 1), show(0, 0), show(6, 1),
+                             Photo({2, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "")}))})};
+    Start();
+    hud.calls.clear();
+    Frame();
+    EXPECT_EQ(hud.calls, (std::vector<std::string>{"show image 0 p.png", "show image 200 p.png"}));
+    std::vector<int> numbers;
+    for (const auto& img : save->imgs) numbers.push_back(img.ii[0]);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 200}));
+}
+
 TEST_F(MediaCommandsTest, AnimatingAPictureNeverShownChangesNoRecord) {
     map.MapEventList = {
         Event(1, 10,

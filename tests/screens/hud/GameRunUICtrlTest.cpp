@@ -180,6 +180,14 @@ TEST_F(HudTest, NumberInputAcceptsNineDigitsAndRefusesWhatItCannotRead) {
         {"12ab", false, 0, "0", false},
         {"abc", false, 0, "0", false},
         {"", false, 0, "0", false},
+        // One sign at most.
+        {"+-5", false, 0, "0", false},
+        {"-+5", false, 0, "0", false},
+        {"--5", false, 0, "0", false},
+        {"++5", false, 0, "0", false},
+        {"+", false, 0, "0", false},
+        {"-", false, 0, "0", false},
+        {" 5", false, 0, "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -215,6 +223,9 @@ TEST_F(HudTest, VariableReferencesAreReplacedByTheirValuesCountingFromOne) {
         {"[v3]", "30"},
         {"gold: [V1] and [v2]!", "gold: 10 and 20!"},
         {"[v4] [v0] [v-1]", "[v4] [v0] [v-1]"},
+        // Numbers at the ends of an int name no variable.
+        {"[v-2147483648] [v2147483647]", "[v-2147483648] [v2147483647]"},
+        {"[v99999999999]", "[v99999999999]"},
         {"[x1] [] [v] [vx] [v1", "[x1] [] [v] [vx] [v1"},
         {"[[v1]]", "[10]"},
         {"a ] b [v2", "a ] b [v2"},
@@ -337,6 +348,14 @@ TEST_F(HudTest, PicturesShowAnimateAndHide) {
     EXPECT_EQ(hud->Picture(3), pic) << "one loader per picture id";
     hud->HideAllImg();
     EXPECT_FALSE(pic->Visible());
+    // Each number is a loader of its own: only the editor's 0 to 200 are shown.
+    for (int number : {-1, 201, 2147483647, -2147483647 - 1}) {
+        hud->ShowImage(number, texture, 0, 0, 100, 100, {0, 0}, 0);
+        hud->ShowImage(number, "no-such-file.png", 0, 0, 100, 100, {0, 0}, 0);
+        EXPECT_EQ(hud->Picture(number), nullptr) << number;
+    }
+    hud->ShowImage(200, texture, 0, 0, 100, 100, {0, 0}, 0);
+    EXPECT_NE(hud->Picture(200), nullptr);
 }
 
 TEST_F(HudTest, TheHeroIndicatorsShowHpNameAndLevel) {

@@ -49,6 +49,10 @@ TEST_F(ValueRowsTest, OnlyWholeDecimalNumbersAreValues) {
         {"7x", std::nullopt},
         {"99999999999", std::nullopt},
         {"-", std::nullopt},
+        {"+-5", std::nullopt},
+        {"-+5", std::nullopt},
+        {"+", std::nullopt},
+        {"++5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(testplay::ParseValue(c.text), c.value) << c.text;
 }

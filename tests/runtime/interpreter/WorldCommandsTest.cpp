@@ -84,7 +84,7 @@ TEST_F(WorldCommandsTest, EachTransferKindPutsItsActorWhereItsParametersSay) {
     MapElementModel stamp = Event(9, 0, {Page(0, List({}))});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SingleData::stuffs->assign(1, stamp);
+        *SingleData::stuffs = RecordList<MapElementModel>(1, stamp);
         save->mapID = 1;
         save->variables[1] = 2;
         save->variables[2] = 3;

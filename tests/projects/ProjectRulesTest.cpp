@@ -92,7 +92,16 @@ TEST_F(ProjectRulesTest, TypedNamesAreTrimmedForTheFolderAndRefusedWhenUnsafe) {
                                            {"a\x7f", V::Invalid, ""},
                                            {".", V::Invalid, ""},
                                            {" .. ", V::Invalid, ""},
-                                           {"...", V::Ok, root + "..."}}) {
+                                           {"...", V::Ok, root + "..."},
+                                           // Not UTF-8: a character cut short, a
+                                           // stray continuation byte, an overlong
+                                           // "/", an encoded surrogate.
+                                           {"\xE6\x88", V::Invalid, ""},
+                                           {"ab\xE6\x88\x91\xE7", V::Invalid, ""},
+                                           {"a\x80", V::Invalid, ""},
+                                           {"\xC0\xAF", V::Invalid, ""},
+                                           {"\xED\xA0\x80", V::Invalid, ""},
+                                           {"\xF0\x9F\x98\x80", V::Ok, root + "\xF0\x9F\x98\x80"}}) {
         const auto checked = ProjectNames::Check(c.typed);
         EXPECT_EQ(checked.verdict, c.verdict) << '"' << c.typed << '"';
         EXPECT_EQ(checked.folder, c.folder) << '"' << c.typed << '"';

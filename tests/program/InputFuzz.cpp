@@ -563,9 +563,10 @@ int main(int argc, char** argv) {
                     fs::path(o.work) / ("seed-" + std::to_string(seed) + "-minimized.txt");
                 WriteAll(kept, CaseText(small, r.fault));
                 std::fprintf(stderr,
-                             "input_fuzz: the script, cut down to %zu lines and %d frames, is in "
-                             "%s; give it a name and keep it in tests/program/input-cases/:\n%s",
-                             Lines(small.script).size(), small.frames, kept.c_str(),
+                             "input_fuzz: the script, cut down to %zu line%s and %d frames, is "
+                             "in %s; give it a name and keep it in tests/program/input-cases/:\n%s",
+                             Lines(small.script).size(),
+                             Lines(small.script).size() == 1 ? "" : "s", small.frames, kept.c_str(),
                              CaseText(small, r.fault).c_str());
                 return 1;
             }

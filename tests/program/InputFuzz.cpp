@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -502,7 +503,7 @@ int Replay(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
         std::fprintf(stderr,
@@ -576,4 +577,14 @@ int main(int argc, char** argv) {
     std::printf("input_fuzz: %s: %lld seeds from %lld, %lld runs, no fault\n", c.name.c_str(),
                 seeds, o.firstSeed, runs);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // A copy or a folder that fails (a full disk) is the setup's fault, not the program's.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "input_fuzz: %s\n", e.what());
+        return 2;
+    }
 }

@@ -54,8 +54,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
         if (w.empty()) continue;
         long long frame = 0;
         if (!Integer(w[0], frame, 1))
-            return fail("a frame number from 1 to " + std::to_string(kMaxFrame) +
-                        " first, not \"" + w[0] + "\"");
+            return fail("a frame number from 1 to " + std::to_string(kMaxFrame) + " first, not \"" +
+                        w[0] + "\"");
         if (w.size() < 2) return fail("a command after the frame number");
         const std::string& cmd = w[1];
         Step s;

@@ -67,8 +67,8 @@ class InputScript {
 
   private:
     struct Drag {
-        Step step;     // the drag's line
-        long long k;   // the next move, 1..frames; frames + 1 lets go
+        Step step;    // the drag's line
+        long long k;  // the next move, 1..frames; frames + 1 lets go
     };
     std::vector<Step> steps_;
     std::vector<Drag> dragging_;

@@ -580,15 +580,13 @@ namespace {
 // The objects a tap would do something on, by their centres in root
 // coordinates: a tester (or a random-input run) aims at them. A list's rows
 // count, as the list answers a tap on one.
-void DumpTargets(const Component& parent, bool rowsReact, Vec2 size, int& left,
-                 std::string& out) {
+void DumpTargets(const Component& parent, bool rowsReact, Vec2 size, int& left, std::string& out) {
     for (const auto& child : parent.Children()) {
         if (left <= 0) return;
         const Object& o = *child;
         if (!o.InternalVisible() || !o.Touchable()) continue;
         const bool reacts = rowsReact || o.HasListener(Events::kClick) ||
-                            o.HasListener(Events::kTouchBegin) ||
-                            o.HasListener(Events::kLongPress);
+                            o.HasListener(Events::kTouchBegin) || o.HasListener(Events::kLongPress);
         if (reacts) {
             const Vec2 c = o.LocalToGlobal({o.Width() / 2, o.Height() / 2});
             if (c.x >= 0 && c.y >= 0 && c.x < size.x && c.y < size.y) {

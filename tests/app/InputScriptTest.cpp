@@ -37,15 +37,19 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirNumber) {
         {"5 wheel", 1},          {"5 keydown NoSuchKey", 1},
         {"5 keyup", 1},          {"5 text", 1},
         {"5 back now", 1},       {"1 back\n2 tap 1 2\n3x back", 3},
-        // Frame numbers and drag lengths past the bound, up to and past what a
-        // 64-bit number holds.
+    };
+    // Frame numbers and drag lengths past the bound, up to and past what a
+    // 64-bit number holds.
+    const std::vector<std::pair<std::string, int>> huge = {
         {"10000001 back", 1},
         {"1 back\n9223372036854775807 back", 2},
         {"99999999999999999999999 back", 1},
         {"1 drag 0 0 10 10 10000001", 1},
         {"1 drag 0 0 10 10 9223372036854775806", 1},
     };
-    for (const auto& [text, line] : cases) {
+    auto all = cases;
+    all.insert(all.end(), huge.begin(), huge.end());
+    for (const auto& [text, line] : all) {
         InputScript::ParseError error;
         EXPECT_FALSE(InputScript::Parse(text, &error)) << text;
         EXPECT_EQ(error.line, line) << text;

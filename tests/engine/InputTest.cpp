@@ -204,7 +204,7 @@ TEST_F(InputTest, EventStreamKeepsArrivalOrderForOneFrame) {
 // Typed text longer than one event arrives whole, in as many events as it
 // takes, none of them ending inside a character.
 TEST_F(InputTest, LongTypedTextArrivesWholeCutBetweenCharacters) {
-    const std::string chinese = "我的游戏叫做一个很长的名字";           // 3 bytes each
+    const std::string chinese = "我的游戏叫做一个很长的名字";                 // 3 bytes each
     const std::string mixed = "ab" + std::string("\xF0\x9F\x98\x80") + "cd";  // a 4-byte one
     std::string longMixed;
     for (int i = 0; i < 12; ++i) longMixed += mixed;

@@ -144,9 +144,9 @@ Outcome Run(const Options& o, const Config& c, const fs::path& runDir, const fs:
     Fresh(runDir);
     const fs::path scriptPath = runDir / "input.txt";
     WriteAll(scriptPath, script);
-    std::vector<std::string> args = {o.program, "--fixed-dt", "0.02", "--frames",
-                                     std::to_string(frames), "--input", scriptPath.string(),
-                                     "--dump"};
+    std::vector<std::string> args = {
+        o.program, "--fixed-dt",        "0.02",  "--frames", std::to_string(frames),
+        "--input", scriptPath.string(), "--dump"};
     // Every run at the same place, from a fresh copy: the project list holds
     // the projects' full paths, and the game may write into its tree.
     const fs::path live = fs::path(o.work) / "live";
@@ -282,8 +282,9 @@ class Generator {
 
     std::string Text() {
         static const char* const kTexts[] = {
-            "Hero", "我的游戏", "勇者斗恶龙", "-2147483648", "2147483647", "0", "-1", "3.5",
-            "9999999999", "a b", "%s%n", "\xF0\x9F\x98\x80 emoji", "\\n", "'\"", "..", "/x",
+            "Hero", "我的游戏", "勇者斗恶龙", "-2147483648", "2147483647", "0",
+            "-1",   "3.5",      "9999999999", "a b",         "%s%n",       "\xF0\x9F\x98\x80 emoji",
+            "\\n",  "'\"",      "..",         "/x",
         };
         const std::size_t n = sizeof kTexts / sizeof *kTexts;
         const std::uint64_t pick = Below(n + 2);
@@ -301,8 +302,8 @@ class Generator {
         if (roll < 45) return at + "tap " + Point(targets) + "\n";
         if (roll < 52) {  // a long press: held past half a second (25 frames of 0.02 s)
             const std::string p = Point(targets);
-            return at + "press 0 " + p + "\n" + std::to_string(f + 30 + Below(20)) +
-                   " release 0 " + p + "\n";
+            return at + "press 0 " + p + "\n" + std::to_string(f + 30 + Below(20)) + " release 0 " +
+                   p + "\n";
         }
         if (roll < 62) {
             const long long frames = 1 + static_cast<long long>(Below(25));
@@ -315,8 +316,8 @@ class Generator {
             const int dy = static_cast<int>(Below(11)) - 5;
             return at + "wheel " + std::to_string(dy == 0 ? 1 : dy) + "\n";
         }
-        static const char* const kKeys[] = {"Return", "Up", "Down", "Left", "Right",
-                                            "Backspace", "Delete", "Tab", "Space", "Z"};
+        static const char* const kKeys[] = {"Return",    "Up",     "Down", "Left",  "Right",
+                                            "Backspace", "Delete", "Tab",  "Space", "Z"};
         const std::string key = kKeys[Below(sizeof kKeys / sizeof *kKeys)];
         return at + "keydown " + key + "\n" + std::to_string(f + 1 + Below(5)) + " keyup " + key +
                "\n";
@@ -454,21 +455,31 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--program") o.program = value();
-        else if (a == "--assets") o.assets = value();
-        else if (a == "--work") o.work = value();
-        else if (a == "--config") o.config = value();
+        if (a == "--program")
+            o.program = value();
+        else if (a == "--assets")
+            o.assets = value();
+        else if (a == "--work")
+            o.work = value();
+        else if (a == "--config")
+            o.config = value();
         else if (a == "--seeds") {
             const std::string v = value();
             if (std::sscanf(v.c_str(), "%lld-%lld", &o.firstSeed, &o.lastSeed) != 2) return false;
-        } else if (a == "--seconds") o.seconds = std::atof(value().c_str());
-        else if (a == "--minimize-seconds") o.minimizeSeconds = std::atof(value().c_str());
-        else if (a == "--run-timeout") o.runTimeout = std::atof(value().c_str());
-        else if (a == "--frames") o.frames = std::atoi(value().c_str());
-        else if (a == "--rounds") o.rounds = std::atoi(value().c_str());
+        } else if (a == "--seconds")
+            o.seconds = std::atof(value().c_str());
+        else if (a == "--minimize-seconds")
+            o.minimizeSeconds = std::atof(value().c_str());
+        else if (a == "--run-timeout")
+            o.runTimeout = std::atof(value().c_str());
+        else if (a == "--frames")
+            o.frames = std::atoi(value().c_str());
+        else if (a == "--rounds")
+            o.rounds = std::atoi(value().c_str());
         else if (a == "--replay") {
             while (i + 1 < argc && argv[i + 1][0] != '-') o.replay.push_back(argv[++i]);
-        } else return false;
+        } else
+            return false;
     }
     return !o.program.empty() && !o.assets.empty() && !o.work.empty() && o.frames > 0 &&
            o.rounds > 0 && o.firstSeed <= o.lastSeed;
@@ -541,9 +552,9 @@ int Main(int argc, char** argv) {
     for (long long seed = o.firstSeed; seed <= o.lastSeed; ++seed) {
         if (std::chrono::duration<double>(Clock::now() - start).count() >= o.seconds) break;
         ++seeds;
-        Generator gen(static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + c.land +
-                          (c.editor ? 2 : 0),
-                      c);
+        Generator gen(
+            static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + c.land + (c.editor ? 2 : 0),
+            c);
         std::string script = "# seed " + std::to_string(seed) + "\n";
         std::vector<Target> targets = firstTargets;
         for (int round = 1; round <= o.rounds; ++round) {
@@ -554,8 +565,8 @@ int Main(int argc, char** argv) {
             Outcome r = Run(o, c, fs::path(o.work) / "run", base, script, frames);
             ++runs;
             if (r.failed) {
-                std::fprintf(stderr, "input_fuzz: %s seed %lld round %d: %s\n%s\n",
-                             c.name.c_str(), seed, round, r.fault.c_str(), r.err.c_str());
+                std::fprintf(stderr, "input_fuzz: %s seed %lld round %d: %s\n%s\n", c.name.c_str(),
+                             seed, round, r.fault.c_str(), r.err.c_str());
                 Case k{c.name, frames, script};
                 WriteAll(fs::path(o.work) / ("seed-" + std::to_string(seed) + ".txt"),
                          CaseText(k, r.fault));
@@ -566,9 +577,8 @@ int Main(int argc, char** argv) {
                 std::fprintf(stderr,
                              "input_fuzz: the script, cut down to %zu line%s and %d frames, is "
                              "in %s; give it a name and keep it in tests/program/input-cases/:\n%s",
-                             Lines(small.script).size(),
-                             Lines(small.script).size() == 1 ? "" : "s", small.frames, kept.c_str(),
-                             CaseText(small, r.fault).c_str());
+                             Lines(small.script).size(), Lines(small.script).size() == 1 ? "" : "s",
+                             small.frames, kept.c_str(), CaseText(small, r.fault).c_str());
                 return 1;
             }
             targets = TargetsOf(r.out);

@@ -44,11 +44,11 @@ ProjectNames::Checked ProjectNames::Check(std::string_view typed) {
         c.verdict = Verdict::Exists;
         return c;
     }
-    const bool bad =
-        name == "." || name == ".." || !IsUtf8(name) || std::any_of(name.begin(), name.end(), [](char ch) {
-            const auto u = static_cast<unsigned char>(ch);
-            return ch == '/' || ch == '\\' || u < 0x20 || u == 0x7f;
-        });
+    const bool bad = name == "." || name == ".." || !IsUtf8(name) ||
+                     std::any_of(name.begin(), name.end(), [](char ch) {
+                         const auto u = static_cast<unsigned char>(ch);
+                         return ch == '/' || ch == '\\' || u < 0x20 || u == 0x7f;
+                     });
     if (bad) {
         c.verdict = Verdict::Invalid;
         return c;

@@ -19,6 +19,7 @@
 //   input_fuzz --program VELLOMAR --assets DIR --work DIR --replay CASE.txt...
 // CONFIG is editor, game or game-land. No seed starts after S
 // seconds; the run ends at the last seed or then, whichever comes first.
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -92,8 +93,12 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 
 // ---------------------------------------------------------------- running the program
 
+// What the child writes when the program could not be started at all.
+constexpr const char* kCannotStart = "input_fuzz: cannot start ";
+
 struct Outcome {
     bool failed = false;
+    bool setup = false;     // the run could not be made: nothing is known of the program
     std::string fault;      // what failed, one line
     std::string signature;  // what a smaller script must make again to count as the same fault
     std::string out, err;
@@ -183,11 +188,13 @@ Outcome Run(const Options& o, const Config& c, const fs::path& runDir, const fs:
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
+        std::fprintf(stderr, "%s%s: %s\n", kCannotStart, argv[0], std::strerror(errno));
         _exit(127);
     }
     Outcome r;
     if (child < 0) {
         r.failed = true;
+        r.setup = true;
         r.fault = r.signature = "could not start the program";
         return r;
     }
@@ -205,7 +212,11 @@ Outcome Run(const Options& o, const Config& c, const fs::path& runDir, const fs:
     }
     r.out = ReadAll(outPath);
     r.err = ReadAll(errPath);
-    if (timedOut) {
+    if (r.err.rfind(kCannotStart, 0) == 0) {
+        // The program is missing (being built again?): no run can tell anything.
+        r.failed = r.setup = true;
+        r.fault = r.signature = r.err.substr(0, r.err.find('\n'));
+    } else if (timedOut) {
         r.failed = true;
         r.fault = "did not end within " + std::to_string(static_cast<int>(o.runTimeout)) + " s";
         r.signature = "did not end";
@@ -416,7 +427,7 @@ Case Minimize(const Options& o, const Config& c, const fs::path& base, Case k,
     const auto deadline = Clock::now() + std::chrono::duration<double>(o.minimizeSeconds);
     auto same = [&](const std::string& script, int frames) {
         Outcome r = Run(o, c, fs::path(o.work) / "minimizing", base, script, frames);
-        return r.failed && r.signature == signature;
+        return r.failed && !r.setup && r.signature == signature;
     };
     std::vector<std::string> lines = Lines(k.script);
     for (std::size_t chunk = std::max<std::size_t>(1, lines.size() / 2);
@@ -564,6 +575,10 @@ int Main(int argc, char** argv) {
             const int frames = round * o.frames + 30;
             Outcome r = Run(o, c, fs::path(o.work) / "run", base, script, frames);
             ++runs;
+            if (r.setup) {
+                std::fprintf(stderr, "input_fuzz: %s\n", r.fault.c_str());
+                return 2;
+            }
             if (r.failed) {
                 std::fprintf(stderr, "input_fuzz: %s seed %lld round %d: %s\n%s\n", c.name.c_str(),
                              seed, round, r.fault.c_str(), r.err.c_str());

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +23,13 @@ bool Number(const std::string& word, float& out) {
     return true;
 }
 
-bool Integer(const std::string& word, long long& out, long long min) {
+bool Integer(const std::string& word, long long& out, long long min,
+             long long max = InputScript::kMaxFrame) {
     if (word.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     const long long v = std::strtoll(word.c_str(), &end, 10);
-    if (*end || v < min) return false;
+    if (*end || errno == ERANGE || v < min || v > max) return false;
     out = v;
     return true;
 }
@@ -117,7 +120,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
         if (w.empty()) continue;
         long long frame = 0;
         if (!Integer(w[0], frame, 1))
-            return fail("a frame number from 1 first, not \"" + w[0] + "\"");
+            return fail("a frame number from 1 to " + std::to_string(kMaxFrame) + " first, not \"" +
+                        w[0] + "\"");
         if (w.size() < 2) return fail("a command after the frame number");
         const std::string& cmd = w[1];
         Step s;
@@ -146,19 +150,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
             long long frames = 0;
             if (!args(5) || !num(0, x1) || !num(1, y1) || !num(2, x2) || !num(3, y2) ||
                 !Integer(w[6], frames, 1))
-                return fail("drag takes X1 Y1 X2 Y2 and a number of frames from 1");
-            s.kind = Step::Kind::Press;
-            s.x = x1, s.y = y1;
-            script.steps_.push_back(s);
-            for (long long k = 1; k <= frames; ++k) {
-                const float t = static_cast<float>(k) / static_cast<float>(frames);
-                s.kind = Step::Kind::Move;
-                s.frame = frame + k;
-                s.x = x1 + (x2 - x1) * t, s.y = y1 + (y2 - y1) * t;
-                script.steps_.push_back(s);
-            }
-            s.kind = Step::Kind::Release;
-            s.frame = frame + frames + 1;
+                return fail("drag takes X1 Y1 X2 Y2 and a number of frames from 1 to " +
+                            std::to_string(kMaxFrame));
+            s.kind = Step::Kind::Drag;
+            s.x = x1, s.y = y1, s.toX = x2, s.toY = y2;
+            s.frames = frames;
             script.steps_.push_back(s);
         } else if (cmd == "wheel") {
             if ((!args(1) && !args(2)) || !num(0, s.x) || (args(2) && !num(1, s.y)))
@@ -196,14 +192,51 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ParseError*
     return script;
 }
 
+std::vector<InputScript::Step> InputScript::TakeFrame(long long frame) {
+    std::vector<Step> due;
+    for (; next_ < steps_.size() && steps_[next_].frame <= frame; ++next_) {
+        const Step& s = steps_[next_];
+        if (s.kind != Step::Kind::Drag) {
+            due.push_back(s);
+            continue;
+        }
+        Step press = s;
+        press.kind = Step::Kind::Press;
+        due.push_back(press);
+        dragging_.push_back({s, 1});
+    }
+    // A drag's k-th move comes k frames after its press, its release one frame
+    // after the last move.
+    for (auto it = dragging_.begin(); it != dragging_.end();) {
+        const Step& d = it->step;
+        for (; it->k <= d.frames + 1 && d.frame + it->k <= frame; ++it->k) {
+            Step s = d;
+            s.frame = d.frame + it->k;
+            if (it->k <= d.frames) {
+                const float t = static_cast<float>(it->k) / static_cast<float>(d.frames);
+                s.kind = Step::Kind::Move;
+                s.x = d.x + (d.toX - d.x) * t, s.y = d.y + (d.toY - d.y) * t;
+            } else {
+                s.kind = Step::Kind::Release;
+                s.x = d.toX, s.y = d.toY;
+            }
+            due.push_back(std::move(s));
+        }
+        it = it->k > d.frames + 1 ? dragging_.erase(it) : it + 1;
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Step& a, const Step& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.line < b.line;
+    });
+    return due;
+}
+
 void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWindow toWindow,
                        Controls controls) {
     controls_ = std::move(controls);
     app.AddFrameBeginHook([this, &injector, toWindow = std::move(toWindow)] {
         const Controls& c = controls_;
         ++frame_;
-        for (; next_ < steps_.size() && steps_[next_].frame <= frame_; ++next_) {
-            const Step& s = steps_[next_];
+        for (const Step& s : TakeFrame(frame_)) {
             engine::Vec2 p = toWindow({s.x, s.y});
             if (s.world) {
                 // The release goes where the press went, however the camera moved
@@ -262,6 +295,8 @@ void InputScript::Play(engine::App& app, engine::InputInjector& injector, ToWind
                 case Step::Kind::Back:
                     injector.Back();
                     break;
+                case Step::Kind::Drag:
+                    break;  // TakeFrame hands out its parts instead
             }
         }
     });

@@ -20,7 +20,9 @@
 //   <frame> tapworld X Y               a tap on the world point (X, Y) as the main camera shows it
 //
 // Frames count from 1 as the state dump does: input "at frame N" arrives
-// during the Nth frame. Positions are design coordinates (720 x 1280 portrait,
+// during the Nth frame. Frame numbers and drag lengths go up to kMaxFrame; a
+// drag becomes its moves only as its frames come, so a long one costs nothing
+// ahead. Positions are design coordinates (720 x 1280 portrait,
 // 1280 x 720 landscape), so a script holds at any window size.
 #include <functional>
 #include <optional>
@@ -38,6 +40,7 @@ class InputInjector;
 class InputScript {
   public:
     struct Step {
+        // A Drag is one line's press, moves and release; TakeFrame hands them out.
         enum class Kind {
             Press,
             Move,
@@ -47,6 +50,7 @@ class InputScript {
             KeyUp,
             Text,
             Back,
+            Drag,
             Fire,
             Menu,
             Stick,
@@ -61,15 +65,24 @@ class InputScript {
         bool world = false;  // a press or release at a world point (tapworld)
         std::string text;
         int line = 0;
+        float toX = 0, toY = 0;  // a drag's end
+        long long frames = 0;    // a drag's moves
     };
+    // About 46 hours at 60 frames a second: more is a mistake, and a bound keeps
+    // a frame plus a drag's length far from overflow.
+    static constexpr long long kMaxFrame = 10'000'000;
     struct ParseError {
         int line = 0;
         std::string message;
     };
 
-    // The steps in the order they happen; a malformed line is refused with its number.
+    // A malformed line is refused with its number.
     static std::optional<InputScript> Parse(std::string_view text, ParseError* error);
+    // The parsed steps by their first frame, a drag as one step.
     const std::vector<Step>& Steps() const { return steps_; }
+    // The steps due by `frame` that were not taken yet, in the order they happen
+    // (by frame, then by line); drags come as their press, moves and release.
+    std::vector<Step> TakeFrame(long long frame);
 
     // Maps a design point to window coordinates (origin top-left).
     using ToWindow = std::function<engine::Vec2(engine::Vec2 design)>;
@@ -96,7 +109,12 @@ class InputScript {
 
   private:
     void Unanswered(const Step& step);
+    struct Drag {
+        Step step;    // the drag's line
+        long long k;  // the next move, 1..frames; frames + 1 lets go
+    };
     std::vector<Step> steps_;
+    std::vector<Drag> dragging_;
     Controls controls_;
     std::size_t next_ = 0;
     long long frame_ = 0;

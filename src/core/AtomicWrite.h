@@ -31,6 +31,8 @@ class AtomicWrite {
 
     // Writes the whole file, making missing parent folders. Empty on success,
     // otherwise what failed (naming the path); the target is then unchanged.
+    // Only a regular file (or a link to one) is replaced: the rename would put
+    // the new file in place of a device, a pipe or a socket of that name.
     static std::string Write(const std::filesystem::path& path, std::string_view bytes,
                              unsigned mode = 0644, Sync sync = Sync::Flush) {
         namespace fs = std::filesystem;
@@ -40,6 +42,7 @@ class AtomicWrite {
             fs::create_directories(folder, ec);
             if (ec) return "cannot create folder " + folder.string() + ": " + ec.message();
         }
+        if (std::string refused = RefuseSpecial(path); !refused.empty()) return refused;
         SweepFolderOf(path);
         int fd = -1;
         fs::path temp;
@@ -68,6 +71,8 @@ class AtomicWrite {
         else if (sync == Sync::Flush && ::fsync(fd) != 0)
             error = Errno("cannot flush", temp);
         if (::close(fd) != 0 && error.empty()) error = Errno("cannot close", temp);
+        // Once more just before the rename: the name may have been taken meanwhile.
+        if (error.empty()) error = RefuseSpecial(path);
         if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0)
             error = Errno("cannot replace", path);
         if (!error.empty()) ::unlink(temp.c_str());
@@ -148,6 +153,18 @@ class AtomicWrite {
     }
 
   private:
+    // Empty when `path` is missing, a regular file or a link to one (or a
+    // dangling link, which the rename replaces); otherwise the refusal.
+    static std::string RefuseSpecial(const std::filesystem::path& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return {};
+            return Errno("cannot check", path);
+        }
+        if (S_ISREG(st.st_mode)) return {};
+        return "cannot replace " + path.string() + ": it is not a regular file";
+    }
+
     // The name holds its writer's process id and a number unique in that
     // process, so the name alone tells a temporary of this run.
     static bool IsStale(const std::string& name, long pid) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/AtomicFile.h"
 #include "engine/Graphics.h"
 
 namespace engine {
@@ -249,26 +250,18 @@ std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::str
 }
 
 bool Image::SavePNG(const std::string& path, std::string* error) const {
-    if (Empty()) {
-        if (error) *error = "empty image";
+    // Encoded in memory and written through the shared replacement, so the
+    // temporary gets a name no one else holds and only a regular file is replaced.
+    std::string why;
+    auto bytes = EncodePNG(&why);
+    if (!bytes) {
+        if (error) *error = path + ": " + why;
         return false;
     }
-    if (!FitsASurface(*this)) {
-        if (error) *error = path + ": too large to encode";
-        return false;
-    }
-    std::vector<std::uint32_t> topDown;
-    SDL_Surface* s = ToSurface(*this, topDown);
-    if (!s) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    std::string temp = path + ".tmp";
-    int rc = IMG_SavePNG(s, temp.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-        if (error) *error = path + ": " + (rc != 0 ? IMG_GetError() : "could not replace the file");
-        std::remove(temp.c_str());
+    const Status written = AtomicFile::Write(
+        path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!written) {
+        if (error) *error = written.message();
         return false;
     }
     return true;

@@ -29,7 +29,11 @@ Uint8 SdlButton(MouseButton b) {
     return SDL_BUTTON_LEFT;
 }
 
+// Clamped first: a float past the range of int has no int value.
 int Pixel(float v) {
+    constexpr float kMax = 1 << 30;
+    if (!(v > -kMax)) return -(1 << 30);  // NaN too
+    if (v > kMax) return 1 << 30;
     return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f);
 }
 }  // namespace
@@ -134,11 +138,28 @@ void InputInjector::KeyUp(SDL_Scancode key, SDL_Keycode code) {
 }
 
 void InputInjector::Text(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::size_t n = utf8 ? std::min(std::strlen(utf8), sizeof e.text.text - 1) : 0;
-    if (n > 0) std::memcpy(e.text.text, utf8, n);
-    app_.PushEvent(e);
+    // An event holds 31 bytes: longer text comes as several events, as a real
+    // input method sends it, each cut where a character starts. Only bytes that
+    // are no character's start at all (more than three continuation bytes in a
+    // row) are cut where the event is full.
+    constexpr std::size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
+    const std::size_t size = utf8 ? std::strlen(utf8) : 0;
+    std::size_t at = 0;
+    do {
+        std::size_t n = std::min(size - at, kRoom);
+        if (at + n < size) {
+            std::size_t cut = n;
+            while (cut > 0 && n - cut < 3 &&
+                   (static_cast<unsigned char>(utf8[at + cut]) & 0xC0) == 0x80)
+                --cut;
+            if (cut > 0 && (static_cast<unsigned char>(utf8[at + cut]) & 0xC0) != 0x80) n = cut;
+        }
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        if (n > 0) std::memcpy(e.text.text, utf8 + at, n);
+        app_.PushEvent(e);
+        at += n;
+    } while (at < size);
 }
 
 void InputInjector::Back(BackSource source) {

@@ -575,6 +575,37 @@ void Root::Render(DrawList& list) {
     Draw(list, Affine{}, 1);
 }
 
+namespace {
+
+// The objects a tap would do something on, by their centres in root
+// coordinates: a tester (or a random-input run) aims at them. A list's rows
+// count, as the list answers a tap on one.
+void DumpTargets(const Component& parent, bool rowsReact, Vec2 size, int& left, std::string& out) {
+    for (const auto& child : parent.Children()) {
+        if (left <= 0) return;
+        const Object& o = *child;
+        if (!o.InternalVisible() || !o.Touchable()) continue;
+        const bool reacts = rowsReact || o.HasListener(Events::kClick) ||
+                            o.HasListener(Events::kTouchBegin) || o.HasListener(Events::kLongPress);
+        if (reacts) {
+            const Vec2 c = o.LocalToGlobal({o.Width() / 2, o.Height() / 2});
+            if (c.x >= 0 && c.y >= 0 && c.x < size.x && c.y < size.y) {
+                char line[64];
+                std::snprintf(line, sizeof line, "target %.0f %.0f ", c.x, c.y);
+                out += line;
+                out += o.name.empty() ? std::string("(unnamed)") : o.name;
+                out += '\n';
+                --left;
+            }
+        }
+        if (o.IsComponent())
+            DumpTargets(static_cast<const Component&>(o), o.HasListener(Events::kClickItem), size,
+                        left, out);
+    }
+}
+
+}  // namespace
+
 void Root::DumpState(std::string& out) const {
     char line[160];
     std::snprintf(line, sizeof line, "scale %.3f root %.0fx%.0f margin %.0f,%.0f touch %s\n",
@@ -591,6 +622,9 @@ void Root::DumpState(std::string& out) const {
                    (c->resourceUrl.empty() ? "" : " " + c->resourceUrl) +
                    (c->InternalVisible() ? "" : " hidden") + "\n";
     }
+    // A long list would make the dump long: the first ones are enough to aim at.
+    int left = 200;
+    for (Component* layer : layers_) DumpTargets(*layer, false, {Width(), Height()}, left, out);
 }
 
 void Root::Attach(engine::App& app) {

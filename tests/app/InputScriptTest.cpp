@@ -15,6 +15,17 @@ namespace {
 
 using Kind = InputScript::Step::Kind;
 
+// The steps a player hands out over frames 1 to `last`, one frame at a time.
+std::vector<InputScript::Step> Played(InputScript script, long long last) {
+    std::vector<InputScript::Step> all;
+    for (long long f = 1; f <= last; ++f) {
+        auto due = script.TakeFrame(f);
+        for (auto& s : due) EXPECT_EQ(s.frame, f) << "line " << s.line;
+        all.insert(all.end(), due.begin(), due.end());
+    }
+    return all;
+}
+
 TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirNumber) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"tap 10 10", 1},
@@ -53,7 +64,18 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirNumber) {
         {"5 tapworld 1 y", 1},
         {"5 tapworld 1 2 3", 1},
     };
-    for (const auto& [text, line] : cases) {
+    // Frame numbers and drag lengths past the bound, up to and past what a
+    // 64-bit number holds.
+    const std::vector<std::pair<std::string, int>> huge = {
+        {"10000001 back", 1},
+        {"1 back\n9223372036854775807 back", 2},
+        {"99999999999999999999999 back", 1},
+        {"1 drag 0 0 10 10 10000001", 1},
+        {"1 drag 0 0 10 10 9223372036854775806", 1},
+    };
+    auto all = cases;
+    all.insert(all.end(), huge.begin(), huge.end());
+    for (const auto& [text, line] : all) {
         InputScript::ParseError error;
         EXPECT_FALSE(InputScript::Parse(text, &error)) << text;
         EXPECT_EQ(error.line, line) << text;
@@ -73,15 +95,15 @@ TEST(InputScriptTest, CommandsBecomeStepsInFrameOrder) {
         "12 back\n",
         &error);
     ASSERT_TRUE(script) << error.line << ": " << error.message;
+    const auto steps = Played(*script, 20);
     std::vector<std::pair<long long, Kind>> got;
-    for (const auto& s : script->Steps()) got.push_back({s.frame, s.kind});
+    for (const auto& s : steps) got.push_back({s.frame, s.kind});
     const std::vector<std::pair<long long, Kind>> expected = {
         {2, Kind::Wheel},   {2, Kind::KeyDown}, {3, Kind::Press}, {4, Kind::Release},
         {4, Kind::Press},   {5, Kind::Move},    {6, Kind::Move},  {7, Kind::Move},
         {8, Kind::Release}, {9, Kind::Text},    {12, Kind::Back},
     };
     EXPECT_EQ(got, expected);
-    const auto& steps = script->Steps();
     EXPECT_FLOAT_EQ(steps[0].x, 1.5f);  // dy
     EXPECT_FLOAT_EQ(steps[0].y, -2.f);  // dx
     EXPECT_FLOAT_EQ(steps[6].x, 20);    // the drag's second of three moves
@@ -172,6 +194,40 @@ TEST(InputScriptTest, TheGamesControlsAreCalledInTheirFramesAndMissesAreCounted)
                                                "4 number 42", "5 menu", "10 stick 0"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(script->Unanswered(), 2) << "the choice and the tap without a camera";
+
+// A drag is held as its line and becomes moves only as its frames come, so the
+// longest one a script may hold costs nothing ahead; the bound itself parses.
+TEST(InputScriptTest, LongDragsComeFrameByFrameInTheScriptsOrder) {
+    InputScript::ParseError error;
+    auto script = InputScript::Parse(
+        "1 drag 0 0 10000000 0 10000000\n"
+        "2 tap 5 5\n"
+        "10000000 back\n",
+        &error);
+    ASSERT_TRUE(script) << error.line << ": " << error.message;
+    EXPECT_EQ(script->Steps().size(), 4u) << "a drag is one step until it is played";
+    std::vector<std::tuple<long long, Kind, int, float>> got;
+    for (const auto& s : Played(*script, 3)) got.push_back({s.frame, s.kind, s.line, s.x});
+    const std::vector<std::tuple<long long, Kind, int, float>> expected = {
+        {1, Kind::Press, 1, 0.f}, {2, Kind::Move, 1, 1.f},    {2, Kind::Press, 2, 5.f},
+        {3, Kind::Move, 1, 2.f},  {3, Kind::Release, 2, 5.f},
+    };
+    EXPECT_EQ(got, expected);
+    // A player that is late gets what came due meanwhile, in order.
+    auto late = *script;
+    const auto caughtUp = late.TakeFrame(4);
+    ASSERT_EQ(caughtUp.size(), 6u);
+    EXPECT_EQ(caughtUp.back().frame, 4);
+    EXPECT_FLOAT_EQ(caughtUp.back().x, 3.f);
+    // The end of a short drag lets go where it ends.
+    auto shortDrag = InputScript::Parse("7 drag 1 2 3 4 2", &error);
+    ASSERT_TRUE(shortDrag);
+    const auto parts = Played(*shortDrag, 12);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts.back().kind, Kind::Release);
+    EXPECT_EQ(parts.back().frame, 10);
+    EXPECT_FLOAT_EQ(parts.back().x, 3);
+    EXPECT_FLOAT_EQ(parts.back().y, 4);
 }
 
 TEST(InputScriptTest, PlayedStepsArriveInTheFrameTheyName) {

@@ -75,6 +75,29 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// A name that is a pipe, a socket or a device (or a link to one) is not
+// replaced by the rename; a link to a regular file still is, as before.
+TEST(AtomicFile, OnlyARegularFileOrANewOneIsReplaced) {
+    fs::path folder = FreshFolder("special");
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink(pipe, folder / "to-pipe");
+    std::ofstream(folder / "plain") << "x";
+    fs::create_symlink(folder / "plain", folder / "to-plain");
+    for (const char* name : {"pipe", "to-pipe"}) {
+        SCOPED_TRACE(name);
+        const engine::Status s = engine::AtomicFile::Write(folder / name, "png");
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.message().find("not a regular file"), std::string::npos) << s.message();
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "to-pipe")));
+    EXPECT_TRUE(engine::AtomicFile::Write(folder / "to-plain", "y").ok());
+    EXPECT_TRUE(engine::AtomicFile::Write(folder / "new", "z").ok());
+    EXPECT_EQ(Names(folder),
+              (std::vector<std::string>{"new", "pipe", "plain", "to-pipe", "to-plain"}));
+}
+
 // A writer killed half-way leaves its temporary; the next run's first write or
 // read of that folder removes it, and only what is surely ours and abandoned.
 TEST(AtomicFile, AFoldersFirstWriteOrReadRemovesAbandonedTemporariesOnly) {

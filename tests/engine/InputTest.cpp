@@ -201,6 +201,46 @@ TEST_F(InputTest, EventStreamKeepsArrivalOrderForOneFrame) {
     EXPECT_TRUE(app.GetInput().Events().empty());
 }
 
+// Typed text longer than one event arrives whole, in as many events as it
+// takes, none of them ending inside a character.
+TEST_F(InputTest, LongTypedTextArrivesWholeCutBetweenCharacters) {
+    const std::string chinese = "我的游戏叫做一个很长的名字";                 // 3 bytes each
+    const std::string mixed = "ab" + std::string("\xF0\x9F\x98\x80") + "cd";  // a 4-byte one
+    std::string longMixed;
+    for (int i = 0; i < 12; ++i) longMixed += mixed;
+    const std::string invalid(40, '\x80');  // no character starts anywhere
+    for (const std::string& typed :
+         {std::string("short"), chinese, longMixed, std::string(100, 'x'), invalid}) {
+        SCOPED_TRACE(typed.size());
+        inject.Text(typed.c_str());
+        app.Frame();
+        std::string got;
+        for (const auto& e : app.GetInput().Events()) {
+            if (e.type != InputEventType::TextInput) continue;
+            const std::string piece = e.text;
+            ASSERT_FALSE(piece.empty());
+            if (typed != invalid) {
+                // The next piece starts a character: this one ended between two.
+                const std::size_t end = got.size() + piece.size();
+                if (end < typed.size()) {
+                    EXPECT_NE(static_cast<unsigned char>(typed[end]) & 0xC0, 0x80) << end;
+                }
+            }
+            got += piece;
+        }
+        EXPECT_EQ(got, typed);
+    }
+}
+
+// A position past what a pixel number holds (a script's "1e30") is held at the
+// far edge, on its own side, instead of becoming whatever the conversion makes.
+TEST_F(InputTest, PositionsPastThePixelRangeStayOnTheirSide) {
+    inject.MouseMove(1e30f, -1e30f);
+    app.Frame();
+    EXPECT_GT(app.GetInput().PointerX(), 1e6f);
+    EXPECT_LT(app.GetInput().PointerY(), -1e6f);
+}
+
 TEST_F(InputTest, FocusLossCancelsTouchesAndLetsKeysGo) {
     inject.TouchDown(0, 10, 10);
     inject.KeyDown(SDL_SCANCODE_LEFT);

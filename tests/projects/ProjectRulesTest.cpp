@@ -97,6 +97,13 @@ TEST_F(ProjectRulesTest, TypedNamesAreTrimmedForTheFolderAndRefusedWhenUnsafe) {
         EXPECT_EQ(checked.verdict, c.verdict) << '"' << c.typed << '"';
         EXPECT_EQ(checked.folder, c.folder) << '"' << c.typed << '"';
     }
+    // Not UTF-8 (the list stores names as text and would not find the folder
+    // again): a character cut short, a stray continuation byte, an overlong
+    // "/", an encoded surrogate. A character of four bytes is fine.
+    for (const char* typed :
+         {"\xE6\x88", "ab\xE6\x88\x91\xE7", "a\x80", "\xC0\xAF", "\xED\xA0\x80"})
+        EXPECT_EQ(ProjectNames::Check(typed).verdict, V::Invalid) << typed;
+    EXPECT_EQ(ProjectNames::Check("\xF0\x9F\x98\x80").verdict, V::Ok);
     EXPECT_EQ(ProjectNames::Message(V::Empty), EventConst::ProjectNameCantEmpty);
     EXPECT_EQ(ProjectNames::Message(V::Exists), EventConst::FolderIsExist);
     EXPECT_EQ(ProjectNames::Message(V::Invalid), EventConst::ProjectNameInvalid);

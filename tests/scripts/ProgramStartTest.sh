@@ -89,6 +89,18 @@ game_screenshot)
   expect_status 0
   [ -s "$work/../game-title.png" ] || { echo "FAIL: no screenshot" >&2; exit 1; }
   ;;
+screenshot_special_file)
+  # A screenshot named like a pipe (or a link to one) is refused, the pipe stays.
+  mkfifo "$work/pipe" && ln -s pipe "$work/to-pipe" || exit 1
+  for target in pipe to-pipe; do
+    run --frames 3 --fixed-dt 0.02 --screenshot "$work/$target"
+    expect_status 1
+    expect_in err "not a regular file"
+    [ -p "$work/pipe" ] || { echo "FAIL: the pipe was replaced through $target" >&2; exit 1; }
+  done
+  [ -L "$work/to-pipe" ] || { echo "FAIL: the link was replaced" >&2; exit 1; }
+  ls "$work" | grep -q '\.tmp$' && { echo "FAIL: a temporary was left" >&2; exit 1; }
+  ;;
 splash_only)
   tree=$(game_tree '{"type":4,"version":"1.0","s":0}')
   run --assets "$tree" --frames 200 --fixed-dt 0.02 --dump

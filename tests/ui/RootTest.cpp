@@ -252,9 +252,13 @@ TEST_F(RootTest, AttachedToTheAppTouchesActInTheUiInputPhase) {
     inj.TouchUp(0, 20, 20);
     app.Step(2);
     b->name = "box";
+    AddBox(300, 300, 10, 10)->name = "plain";
     std::string dump = app.GetStateDump().Section("ui");
-    EXPECT_NE(dump.find("NormalLayer:\n  box\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("NormalLayer:\n  box\n  plain\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("scale 1.000 root 720x1280"), std::string::npos) << dump;
+    // What reacts to a tap is listed at its centre; a plain box is not.
+    EXPECT_NE(dump.find("target 100 100 box\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("target", dump.find("target") + 1), std::string::npos) << dump;
     root().Detach();
     EXPECT_FALSE(app.GetStateDump().Has("ui"));
     ASSERT_GE(order.size(), 2u);

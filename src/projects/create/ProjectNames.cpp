@@ -3,14 +3,28 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "data/Config.h"
 #include "data/EventConst.h"
+#include "data/Utf.h"
 
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The project list stores names as text: a folder named with other bytes
+// would be listed under another name and not be found again.
+bool IsUtf8(std::string_view text) {
+    std::uint32_t cp = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf::DecodeUtf8(text, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
 }
 
 }  // namespace
@@ -30,11 +44,11 @@ ProjectNames::Checked ProjectNames::Check(std::string_view typed) {
         c.verdict = Verdict::Exists;
         return c;
     }
-    const bool bad =
-        name == "." || name == ".." || std::any_of(name.begin(), name.end(), [](char ch) {
-            const auto u = static_cast<unsigned char>(ch);
-            return ch == '/' || ch == '\\' || u < 0x20 || u == 0x7f;
-        });
+    const bool bad = name == "." || name == ".." || !IsUtf8(name) ||
+                     std::any_of(name.begin(), name.end(), [](char ch) {
+                         const auto u = static_cast<unsigned char>(ch);
+                         return ch == '/' || ch == '\\' || u < 0x20 || u == 0x7f;
+                     });
     if (bad) {
         c.verdict = Verdict::Invalid;
         return c;

@@ -12,7 +12,7 @@ class ProjectNames {
         std::string folder;  // the project folder (root + trimmed name) when Ok
     };
     // Empty: no characters at all. Invalid: the trimmed name holds "/", "\",
-    // NUL or another control character, or is "." or "..". Exists: the folder
+    // NUL or another control character, is not valid UTF-8, or is "." or "..". Exists: the folder
     // is there already (a name of blanks only names the root folder, which
     // counts as existing).
     static Checked Check(std::string_view typed);

@@ -49,8 +49,10 @@ void Stop(const std::shared_ptr<Wait>& wait) {
 
 void LongPress::Disarm(Object& target) {
     // Removing a listener drops the wait it holds; its timer finds nothing to call.
-    for (auto [type, tag] : {std::pair{Events::kTouchBegin, kBegin}, {Events::kTouchMove, kMove},
-                             {Events::kTouchEnd, kEnd}, {Events::kRemovedFromStage, kRemoved}})
+    for (auto [type, tag] : {std::pair{Events::kTouchBegin, kBegin},
+                             {Events::kTouchMove, kMove},
+                             {Events::kTouchEnd, kEnd},
+                             {Events::kRemovedFromStage, kRemoved}})
         target.RemoveListener(type, EventCallback::Keyed(&kKey, tag, [](EventContext&) {}));
 }
 
@@ -74,23 +76,22 @@ void LongPress::Arm(Object& target, float seconds, std::function<void()> fire,
                            wait->downPos = ctx.input ? ctx.input->position : Vec2{};
                            Timers::Inst().Add(wait->seconds, 1, WaitTimer(wait));
                        }));
-    target.AddListener(Events::kTouchMove,
-                       EventCallback::Keyed(&kKey, kMove, [wait](EventContext& ctx) {
-                           if (!wait->running || !ctx.input || ctx.input->touchId != wait->touchId)
-                               return;
-                           const float threshold =
-                               Root::Exists() ? float(Root::Inst().DragThreshold()) : 0.f;
-                           if (std::fabs(ctx.input->position.x - wait->downPos.x) > threshold ||
-                               std::fabs(ctx.input->position.y - wait->downPos.y) > threshold)
-                               Stop(wait);
-                       }));
+    target.AddListener(
+        Events::kTouchMove, EventCallback::Keyed(&kKey, kMove, [wait](EventContext& ctx) {
+            if (!wait->running || !ctx.input || ctx.input->touchId != wait->touchId) return;
+            const float threshold = Root::Exists() ? float(Root::Inst().DragThreshold()) : 0.f;
+            if (std::fabs(ctx.input->position.x - wait->downPos.x) > threshold ||
+                std::fabs(ctx.input->position.y - wait->downPos.y) > threshold)
+                Stop(wait);
+        }));
     target.AddListener(Events::kTouchEnd,
                        EventCallback::Keyed(&kKey, kEnd, [wait](EventContext& ctx) {
                            if (ctx.input && ctx.input->touchId != wait->touchId) return;
                            Stop(wait);
                        }));
-    target.AddListener(Events::kRemovedFromStage,
-                       EventCallback::Keyed(&kKey, kRemoved, [wait](EventContext&) { Stop(wait); }));
+    target.AddListener(
+        Events::kRemovedFromStage,
+        EventCallback::Keyed(&kKey, kRemoved, [wait](EventContext&) { Stop(wait); }));
 }
 
 }  // namespace ui

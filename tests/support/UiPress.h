@@ -30,6 +30,8 @@ inline void MoveTo(ui::Vec2 screen, int id = 1) {
 inline void ReleaseAt(ui::Vec2 screen, int id = 1) {
     SendTouch(ui::InputEvent::Type::TouchEnd, screen, id);
 }
-inline void ReleaseOn(const ui::Object& o, int id = 1) { ReleaseAt(ScreenCentreOf(o), id); }
+inline void ReleaseOn(const ui::Object& o, int id = 1) {
+    ReleaseAt(ScreenCentreOf(o), id);
+}
 
 }  // namespace support

@@ -21,7 +21,8 @@ class LongPressTest : public uitest::UiTest {
         box_->DrawRect(100, 100, 0, {}, {0, 200, 0, 255});
         box_->SetXY(100, 100);
         root().NormalLayer()->AddChild(box_);
-        LongPress::Arm(*box_, 0.5f, [this] { ++fired_; }, [this] { ++pressed_; });
+        LongPress::Arm(
+            *box_, 0.5f, [this] { ++fired_; }, [this] { ++pressed_; });
     }
     // Time passes in the toolkit's timers only.
     static void Wait(float seconds) {

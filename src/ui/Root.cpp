@@ -11,6 +11,7 @@
 #include "ui/Ease.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
+#include "ui/TextField.h"
 #include "ui/Timers.h"
 #include "ui/UiRenderer.h"
 
@@ -437,7 +438,9 @@ bool Root::DismissTopmost() {
         HidePopup(popups_.back().popup.lock().get());
         return true;
     }
-    if (focus_.lock()) {
+    // Only a text input's editing ends here: a list that keeps the keyboard
+    // for its arrow keys (the file chooser) leaves the back key to its screen.
+    if (auto f = focus_.lock(); f && dynamic_cast<TextInput*>(f.get())) {
         SetFocus(nullptr);
         return true;
     }

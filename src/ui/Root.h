@@ -91,8 +91,8 @@ class Root : public Component {
     // (its opener then leaves it closed instead of toggling it open again).
     bool PopupClosedByThisTouch(const Object* target) const;
     // What the back key closes before it may leave a screen: the newest
-    // pop-up, or else the editing of the focused text input (kept, as a touch
-    // elsewhere keeps it). False when neither was open.
+    // pop-up, or else the editing of the focused text input (its text kept, as
+    // a touch elsewhere keeps it). False when neither was open.
     bool DismissTopmost();
 
     // Keyboard focus: the text input that takes keys and text.

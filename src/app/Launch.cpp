@@ -13,6 +13,7 @@
 #include "data/MapStores.h"
 #include "data/SingleData.h"
 #include "editor/database/pages/SystemUIController.h"
+#include "editor/events/dialogs/CommandDialogs.h"
 #include "editor/map/MapListUIController.h"
 #include "editor/pickers/PickerBase.h"
 #include "engine/App.h"
@@ -276,6 +277,9 @@ void Launch::EditorInit() {
     if (auto added = ui::Package::AddPackage(editor); !added)
         engine::Log::Warn("the editor package cannot be added: " + added.error);
     EventEditorBinder::BindAll();
+    // A command line's edit opens its dialog through this table, which must be
+    // full before any event editor opens, not only once the palette was shown.
+    CommandDialogs::RegisterAll();
     PopupManager::SetCompoment(Recording(&EditorToastLogged));
     // The desktop has no system picker: the picker plug-in opens our chooser.
     DesktopGalleryPlugin::SetChooser(

@@ -1,6 +1,7 @@
 #include "frame/UStateStack.h"
 
 #include "engine/Input.h"
+#include "ui/Root.h"
 
 UState* UStateStack::At(int index) const {
     return index >= 0 && index < Count() ? children()[static_cast<std::size_t>(index)] : nullptr;
@@ -134,7 +135,9 @@ void UStateStack::Step(bool backDown, double clockTime) {
     if (backDown && clockTime > backtimer_)
         if (UState* cur = CurState()) {
             backtimer_ = clockTime + kBackInterval;
-            cur->GoBack();
+            // What lies open on top of the screen closes first; only an
+            // uncovered screen takes the back key.
+            if (!ui::Root::Exists() || !ui::Root::Inst().DismissTopmost()) cur->GoBack();
         }
 }
 

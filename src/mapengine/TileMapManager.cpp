@@ -146,6 +146,9 @@ void TileMapManager::SetCurrentLayer(int layer) {
 void TileMapManager::SetIsOperateMap(bool on) {
     const bool was = _isOperateMap;
     _isOperateMap = on;
+    // A stroke whose release the map will not see ends now, so a later gesture
+    // cannot carry on painting into it.
+    if (!on && pressOnMap_) Release();
     CameraController* controller = ExistingController();
     if (on && controller)
         controller->SetScaleLimit(5,
@@ -302,7 +305,7 @@ void TileMapManager::Update() {
     engine::App* app = engine::App::Current();
     if (!app) return;
     const engine::Input& input = app->GetInput();
-    if (MapPointer::OverUi(input) || input.TouchCount() >= 2) return;
+    if (input.TouchCount() >= 2) return;
     PaintStep(input, app->GetClock().Time());
     UpdateChunks();
 }
@@ -311,15 +314,19 @@ void TileMapManager::PaintStep(const engine::Input& input, double now) {
     if (input.TouchCount() < 1) return;
     const engine::Touch& t = input.Touches()[0];
     int x = 0, y = 0;
-    const bool onMap = CellAt(MapPointer::ToScreen(t.x, t.y), x, y);
+    // Over the interface the finger is not on the map, but its press and its
+    // release still count: a stroke ends wherever it is released, and a
+    // gesture that began on the interface never paints.
+    const bool onMap = !MapPointer::OverUi(input) && CellAt(MapPointer::ToScreen(t.x, t.y), x, y);
     switch (t.phase) {
         case engine::TouchPhase::Began:
+            if (pressOnMap_) Release();
             pressOnMap_ = onMap;
             if (onMap) Press(x, y, now);
             break;
         case engine::TouchPhase::Moved:
         case engine::TouchPhase::Stationary:
-            if (onMap && (x != _lastX || y != _lastY)) Held(x, y);
+            if (pressOnMap_ && onMap && (x != _lastX || y != _lastY)) Held(x, y);
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
@@ -338,7 +345,12 @@ void TileMapManager::Press(int x, int y, double now) {
         if (now - _doubleClickTimer < kDoubleTapTime && x == lastSeleX && y == lastSeleY) {
             engine::Log::Info("双击");
             _isPick = true;
-            brush->UndoAction(true);
+            // Only the first tap's own paint is taken back: with an empty brush
+            // it painted nothing, and the newest action is an older stroke.
+            if (firstTap_ && brush->ActionIndex() >= 0 &&
+                brush->History()[static_cast<std::size_t>(brush->ActionIndex())] == firstTap_)
+                brush->UndoAction(true);
+            firstTap_ = nullptr;
             brush->RefreshBrushGizmo(x, y, x, y);
             ShowSelectBox(x, y, 1, 1);
             // A third quick press is a new first tap, not another double tap.
@@ -348,7 +360,9 @@ void TileMapManager::Press(int x, int y, double now) {
         _doubleClickTimer = now;
     }
     action = std::make_shared<TileBrush::TileAction>();
+    firstTap_ = nullptr;
     if (!HasPattern()) return;
+    firstTap_ = action;
     if (Model == kRectangle) {
         action->CopyRelative(*brush, 0, 0, x, y);
         brush->PerformAction(action);

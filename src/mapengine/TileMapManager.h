@@ -127,6 +127,8 @@ class TileMapManager : public engine::Component, public TilePaintTarget {
     TileBrush::ActionPtr action;
     EventClick _openAction;
     double _doubleClickTimer = -1e9;
+    // What the latest press painted, for a double tap to take back.
+    TileBrush::ActionPtr firstTap_;
     bool _isPick = false;
     bool pressOnMap_ = false;
     int _lastX = -1, _lastY = -1, _seleX = -1, _seleY = -1;

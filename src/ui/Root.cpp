@@ -11,6 +11,7 @@
 #include "ui/Ease.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
+#include "ui/TextField.h"
 #include "ui/Timers.h"
 #include "ui/UiRenderer.h"
 
@@ -431,6 +432,21 @@ void Root::ClosePopupsOutside(Object* hit) {
     }
 }
 
+bool Root::DismissTopmost() {
+    std::erase_if(popups_, [](auto& p) { return p.popup.expired(); });
+    if (!popups_.empty()) {
+        HidePopup(popups_.back().popup.lock().get());
+        return true;
+    }
+    // Only a text input's editing ends here: a list that keeps the keyboard
+    // for its arrow keys (the file chooser) leaves the back key to its screen.
+    if (auto f = focus_.lock(); f && dynamic_cast<TextInput*>(f.get())) {
+        SetFocus(nullptr);
+        return true;
+    }
+    return false;
+}
+
 bool Root::PopupClosedByThisTouch(const Object* target) const {
     return std::any_of(closedByTouch_.begin(), closedByTouch_.end(),
                        [&](auto& w) { return w.lock().get() == target; });
@@ -558,6 +574,11 @@ Object* Root::DraggingObject() const {
 void Root::HandleObjectRemoved(Object* o) {
     // A focused input that leaves the stage loses focus (one focus-out).
     if (auto f = focus_.lock(); f && f.get() == o) SetFocus(nullptr);
+    // A pop-up shown beside an object goes with it: left floating over the next
+    // screen it would take that screen's touches.
+    for (const auto& p : std::vector<Popup>(popups_))
+        if (auto target = p.target.lock(); target && target.get() == o)
+            if (auto popup = p.popup.lock()) HidePopup(popup.get());
     if (auto cur = dragging_.lock(); cur && cur.get() == o && o != dragProxy_.get()) {
         // A dragged object that leaves the stage still gets its end, as cancelled.
         Touch fake;

@@ -90,6 +90,10 @@ class Root : public Component {
     // Whether the touch now down closed a pop-up that was shown beside this target
     // (its opener then leaves it closed instead of toggling it open again).
     bool PopupClosedByThisTouch(const Object* target) const;
+    // What the back key closes before it may leave a screen: the newest
+    // pop-up, or else the editing of the focused text input (its text kept, as
+    // a touch elsewhere keeps it). False when neither was open.
+    bool DismissTopmost();
 
     // Keyboard focus: the text input that takes keys and text.
     Object* Focus() const;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "LaunchTestSupport.h"
+#include "editor/events/palette/EventOpUIController.h"
 #include "frame/BaseController.h"
 #include "frame/views/EventEditorViews.h"
 #include "runtime/launch/GameLaunch.h"
@@ -57,6 +58,22 @@ TEST_F(LaunchTest, TheEditorOpensOneProjectListWhateverHowOftenThePermissionsAre
     EXPECT_TRUE(launch_->isrequest);
     EXPECT_EQ(analytics_, 1);
     EXPECT_TRUE(quits_.empty());
+}
+
+// A command line's edit opens its dialog from the palette's table; after a
+// restart the palette was never shown, so start-up fills the table.
+TEST_F(LaunchTest, TheEditorRegistersEveryCommandDialogBeforeThePaletteIsUsed) {
+    EventOpUIController::ClearDialogs();
+    Write("config.txt", R"({"type":1,"version":"1","s":0})");
+    Place();
+    app_.Step(1);
+    EXPECT_EQ(EventOpUIController::Existing(), nullptr);
+    for (int i = 0; i < EventOpUIController::kEntries; ++i) {
+        const bool registered = EventOpUIController::types[static_cast<std::size_t>(i)].has_value();
+        EXPECT_EQ(registered, i != EventOpUIController::kLoopEntry)
+            << EventOpUIController::modelTypes[static_cast<std::size_t>(i)];
+    }
+    EventOpUIController::ClearDialogs();
 }
 
 TEST_F(LaunchTest, RefusedPermissionsQuitWithoutAScreenOrAFailure) {

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "frame/views/EventEditorViews.h"
 #include "support/ExpectedWarnings.h"
+#include "ui/List.h"
+#include "ui/TextField.h"
 
 namespace {
 
@@ -162,6 +164,68 @@ TEST_F(BaseControllerTest, BackKeyPlaysTheButtonSoundThenReturns) {
     app_.Frame();
     EXPECT_FALSE(alive) << "released with its object";
     EXPECT_TRUE(screen->isRunning());
+}
+
+// The back key closes what lies open on the screen before it leaves the
+// screen: a drop-down list, then the editing of a text field (keeping the text).
+TEST_F(BaseControllerTest, BackKeyClosesTheDropDownAndEndsTheEditingBeforeItLeaves) {
+    engine::InputInjector inject(app_);
+    auto* below = BaseController::CreateK<TestScreen>();
+    nav()->Push(below);
+    app_.Step(4);
+    auto* screen = BaseController::CreateK<TestScreen>();
+    nav()->Push(screen);
+    app_.Step(4);
+    auto combo = std::make_shared<ui::ComboBox>();
+    combo->SetSize(200, 40);
+    combo->SetXY(20, 200);
+    combo->SetItems({"a", "b", "c"});
+    screen->mview->AddChild(combo);
+    auto input = std::make_shared<ui::TextInput>();
+    input->SetSize(300, 40);
+    input->SetXY(20, 400);
+    screen->mview->AddChild(input);
+    auto back = [&] {
+        inject.Back();
+        app_.Step(6);  // past the back key's throttle
+    };
+
+    combo->ShowDropdown();
+    ASSERT_TRUE(root().IsPopupShown(combo->Dropdown()));
+    back();
+    EXPECT_FALSE(root().IsPopupShown(combo->Dropdown()));
+    EXPECT_EQ(nav()->CurState(), screen) << "the first back only closed the list";
+
+    input->RequestFocus();
+    input->SetText("typed");
+    back();
+    EXPECT_EQ(root().Focus(), nullptr);
+    EXPECT_EQ(input->Text(), "typed");
+    EXPECT_EQ(nav()->CurState(), screen) << "the second back only ended the editing";
+
+    back();
+    EXPECT_EQ(nav()->CurState(), below) << "with nothing open on top, back leaves";
+}
+
+// A drop-down left open when its screen goes (a screen over it, or a view
+// kept for the next opening) would float over the next one and take its
+// touches: it goes with the object it was shown beside.
+TEST_F(BaseControllerTest, AnOpenDropDownGoesWithItsScreen) {
+    auto* screen = BaseController::CreateK<TestScreen>();
+    nav()->Push(screen);
+    app_.Step(4);
+    auto combo = std::make_shared<ui::ComboBox>();
+    combo->SetSize(200, 40);
+    combo->SetItems({"a", "b"});
+    screen->mview->AddChild(combo);
+    combo->ShowDropdown();
+    ASSERT_TRUE(root().HasAnyPopup());
+    auto* above = BaseController::CreateK<TestScreen>();
+    nav()->Push(above);
+    app_.Step(6);
+    ASSERT_EQ(nav()->CurState(), above);
+    EXPECT_FALSE(root().HasAnyPopup());
+    EXPECT_FALSE(combo->Dropdown()->OnStage());
 }
 
 TEST_F(BaseControllerTest, ScreenReleasedMidSlideKeepsItsViewUntilTheSlideEnds) {

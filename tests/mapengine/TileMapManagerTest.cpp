@@ -189,6 +189,70 @@ TEST_F(TileMapManagerTest, NothingIsPaintedOverTheUiWithTwoFingersOrWhenNotOpera
     EXPECT_EQ(Tile(*view, 4, 4), kStoneTile);
 }
 
+// A double tap takes back only what its own first tap painted: with an empty
+// brush (an empty cell picked) that is nothing, not an older stroke.
+TEST_F(TileMapManagerTest, ADoubleTapWithAnEmptyBrushUndoesNoOlderStroke) {
+    TileMapManager* view = MakeView(GrassMap());
+    view->SetBrush(1, 0, 1, 0);  // stone
+    Tap(4, 4);
+    ASSERT_EQ(Tile(*view, 4, 4), kStoneTile);
+    view->SetTile(7, 7, 0, -1);
+    Tap(7, 7);
+    Press(7, 7);  // the double tap picks the empty cell
+    Release(7, 7);
+    ASSERT_EQ(Tile(*view, 7, 7), -1);
+    ASSERT_TRUE(view->Brush()->BrushAction->aTileData.empty());
+    app_->Step(10);  // the pick's taps are past the double-tap time
+    Tap(2, 2);
+    Press(2, 2);
+    Release(2, 2);
+    EXPECT_EQ(Tile(*view, 4, 4), kStoneTile) << "the older stroke is still there";
+    EXPECT_EQ(Tile(*view, 2, 2), kGrassTile);
+    EXPECT_EQ(view->Brush()->ActionIndex(), 0);
+}
+
+// A stroke released over the interface ends there: a later drag that starts
+// on the interface and moves onto the map paints nothing, and one undo takes
+// back the first stroke alone.
+TEST_F(TileMapManagerTest, AStrokeReleasedOverTheUiEndsAndAGestureFromTheUiNeverPaints) {
+    TileMapManager* view = MakeView(GrassMap());
+    view->SetBrush(2, 0, 2, 0);  // water
+    bool overUi = false;
+    MapPointer::SetOverUiTest([&](Vec2) { return overUi; });
+    Press(1, 1);
+    MoveTo(2, 1);
+    overUi = true;
+    Release(3, 1);
+    Press(5, 5);
+    overUi = false;
+    MoveTo(6, 5);
+    MoveTo(7, 5);
+    Release(7, 5);
+    MapPointer::SetOverUiTest(nullptr);
+    EXPECT_EQ(Tile(*view, 2, 1), kWaterTile);
+    EXPECT_EQ(Tile(*view, 6, 5), kGrassTile);
+    EXPECT_EQ(Tile(*view, 7, 5), kGrassTile);
+    EXPECT_EQ(view->Brush()->History().size(), 1u);
+    view->UndoOperate();
+    EXPECT_EQ(Tile(*view, 1, 1), kGrassTile);
+    EXPECT_EQ(Tile(*view, 2, 1), kGrassTile);
+
+    // The same when the map stops taking touches before the release.
+    app_->Step(30);  // no double tap with the stroke's first press
+    Press(1, 1);
+    view->SetIsOperateMap(false);
+    Release(1, 1);
+    view->SetIsOperateMap(true);
+    Press(5, 5);
+    overUi = false;
+    MoveTo(6, 5);
+    Release(6, 5);
+    EXPECT_EQ(Tile(*view, 5, 5), kWaterTile) << "a new stroke of its own";
+    EXPECT_EQ(view->Brush()->ActionIndex(), 1);
+    view->UndoOperate();
+    EXPECT_EQ(Tile(*view, 1, 1), kWaterTile) << "one undo took back one stroke";
+}
+
 TEST_F(TileMapManagerTest, EventLayerClicksCarryTheCellOrMinusOne) {
     TileMapManager* view = MakeView(GrassMap());
     std::vector<std::pair<int, int>> clicks;

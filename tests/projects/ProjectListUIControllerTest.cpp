@@ -7,6 +7,7 @@
 #include "projects/list/ProjectListFile.h"
 #include "services/util/TimesTamp.h"
 #include "support/ExpectedWarnings.h"
+#include "support/UiPress.h"
 #include "ui/List.h"
 
 namespace {
@@ -134,6 +135,39 @@ TEST_F(ProjectListScreenTest, ALongPressOpensTheOptionsAndATapOpensTheProjectOth
     TapRow(row);
     EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a scroll cancels the long press";
     EXPECT_EQ(opened_.size(), 1u) << "and the tap";
+}
+
+// A real tap: the release reaches the row through the toolkit, not by a call
+// the test makes on the row, and the tap's own screen change covers the list.
+TEST_F(ProjectListScreenTest, ATapOrAPressThatLeavesNeverOpensTheOptionsLater) {
+    SaveList({"A", "B"});
+    Open();
+    auto* row = Rows()[0];
+    support::PressOn(*row);
+    support::ReleaseOn(*row);
+    app_.Step(12);
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a tap is no long press";
+
+    support::PressOn(*row);
+    support::MoveTo({support::ScreenCentreOf(*row).x, support::ScreenCentreOf(*row).y + 80});
+    app_.Step(12);
+    support::ReleaseAt({10, 10});
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a press that moved away";
+
+    // Held while another screen covers the list, then back.
+    support::PressOn(*row);
+    StateManager::Instance()->Push(BaseController::CreateK<SettingUIController>());
+    app_.Step(12);
+    support::ReleaseAt({10, 10});
+    StateManager::Instance()->Pop();
+    app_.Step(4);
+    EXPECT_EQ(StateManager::Instance()->CurState(), screen_);
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a press that left with its screen";
+
+    support::PressOn(*row);
+    app_.Step(12);
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 1) << "held still it still opens them";
+    support::ReleaseOn(*row);
 }
 
 TEST_F(ProjectListScreenTest, DeletingRemovesTheRowAfterTheFolderIsGoneAndKeepsTheListFile) {

@@ -359,13 +359,20 @@ void AniEditUIController::OnTouchBegin(ui::EventContext& context) {
     if (!context.input || !effectmanager) return;
     // Moves and the end keep coming when the finger leaves the canvas.
     context.CaptureTouch();
+    // While playing, the sprites show another frame than the edited one: the
+    // touch only stops the playback, and its drag moves nothing.
+    touchStoppedPlay_ = effectmanager->Playing();
+    if (touchStoppedPlay_) {
+        effectmanager->PlayEnd();
+        return;
+    }
     touch_.Begin({context.input->position.x, context.input->position.y});
     effectmanager->SelectImage(
         ConvertWorldPosint({context.input->position.x, context.input->position.y}));
 }
 
 void AniEditUIController::OnTouchMove(ui::EventContext& context) {
-    if (!context.input || !effectmanager) return;
+    if (!context.input || !effectmanager || touchStoppedPlay_) return;
     const core::Vec2 p{context.input->position.x, context.input->position.y};
     const float sensitivity =
         static_cast<float>(ui::Root::Exists() ? ui::Root::Inst().DragThreshold() : 10);
@@ -382,6 +389,10 @@ void AniEditUIController::OnTouchMove(ui::EventContext& context) {
 void AniEditUIController::OnTouchEnd(ui::EventContext& context) {
     if (!effectmanager) return;
     (void)context;
+    if (touchStoppedPlay_) {
+        touchStoppedPlay_ = false;
+        return;
+    }
     if (view && view->m_contain && view->m_contain->m_text)
         view->m_contain->m_text->SetVisible(false);
     if (touch_.startdrag()) {

@@ -86,6 +86,8 @@ class AniEditUIController : public BaseController {
     AniEditGeometry::CanvasTouch touch_;
     // Where the latest touch on the palette went down.
     int pressTouch_ = -1;
+    // The canvas touch now down stopped the playback; it edits nothing.
+    bool touchStoppedPlay_ = false;
     ui::Vec2 pressAt_;
     std::shared_ptr<engine::Texture> palette_;
     // The hand-over the editor was opened with, passed on to the settings page.

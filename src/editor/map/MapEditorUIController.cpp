@@ -592,9 +592,11 @@ void MapEditorUIController::MenuViewCtl(const std::any&) {
     engine::App* app = engine::App::Current();
     if (!app) return;
     const engine::Input& input = app->GetInput();
-    // Desktop habit: Ctrl+Z undoes a stroke as the bar's button does.
+    // Desktop habit: Ctrl+Z undoes a stroke as the bar's button does. The screen
+    // has no redo, so Ctrl+Shift+Z (redo elsewhere) must not undo either.
     const bool ctrl = input.KeyHeld(SDL_SCANCODE_LCTRL) || input.KeyHeld(SDL_SCANCODE_RCTRL);
-    if (ctrl && input.KeyDown(SDL_SCANCODE_Z)) UndoClick();
+    const bool shift = input.KeyHeld(SDL_SCANCODE_LSHIFT) || input.KeyHeld(SDL_SCANCODE_RSHIFT);
+    if (ctrl && !shift && input.KeyDown(SDL_SCANCODE_Z)) UndoClick();
     if (_lockBar || input.TouchCount() < 1) return;
     const engine::Touch& t = input.Touches()[0];
     if (t.phase == engine::TouchPhase::Began) {

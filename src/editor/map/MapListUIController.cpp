@@ -18,26 +18,14 @@
 #include "services/util/CheckVersion.h"
 #include "ui/Event.h"
 #include "ui/List.h"
-#include "ui/Timers.h"
+#include "ui/LongPress.h"
 
 namespace {
-
-// Keys of the row handlers and the long-press timer, so a reused row keeps one
-// pair and the release can find the timer it started.
-constexpr std::uintptr_t kTouchBeginKey = 1;
-constexpr std::uintptr_t kTouchEndKey = 2;
-constexpr std::uintptr_t kLongPressKey = 3;
 
 std::string LastSegment(std::string path) {
     while (!path.empty() && path.back() == '/') path.pop_back();
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-ui::TimerCallback LongPressTimer(MapListUIController* owner,
-                                 std::function<void(const std::any&)> fn = {}) {
-    return ui::TimerCallback::Keyed(
-        owner, kLongPressKey, fn ? std::move(fn) : [](const std::any&) {});
 }
 
 }  // namespace
@@ -175,7 +163,6 @@ void MapListUIController::OnEnter() {
 }
 
 void MapListUIController::OnDispose() {
-    ui::Timers::Inst().Remove(LongPressTimer(this));
     if (pauseHook_)
         if (engine::App* app = engine::App::Current()) app->RemovePauseListener(pauseHook_);
     pauseHook_ = 0;
@@ -222,18 +209,8 @@ void MapListUIController::RenderItem(int index, ui::Object* obj) {
     if (row->m_title) row->m_title->SetText(text);
     const int mapId = entry.MapID;
     row->data = mapId;
-    row->SetListener(
-        ui::Events::kTouchBegin,
-        ui::EventCallback::Keyed(this, kTouchBeginKey, [this, mapId](ui::EventContext&) {
-            islongpress = false;
-            ui::Timers::Inst().Add(
-                kLongPress, 1, LongPressTimer(this, [this](const std::any& p) { OnLongPress(p); }),
-                mapId);
-        }));
-    row->SetListener(ui::Events::kTouchEnd,
-                     ui::EventCallback::Keyed(this, kTouchEndKey, [this](ui::EventContext&) {
-                         ui::Timers::Inst().Remove(LongPressTimer(this));
-                     }));
+    ui::LongPress::Arm(
+        *row, kLongPress, [this, mapId] { OnLongPress(mapId); }, [this] { islongpress = false; });
     if (row->m_start)
         row->m_start->SetVisible(SingleData::system && SingleData::system->StartMapID == mapId);
 }

@@ -28,15 +28,9 @@
 #include "services/util/CheckVersion.h"
 #include "services/util/TimesTamp.h"
 #include "ui/Event.h"
-#include "ui/Timers.h"
+#include "ui/LongPress.h"
 
 namespace {
-
-// Keys of the row handlers and the long-press timer, so a reused row keeps one
-// pair and the release can find the timer it started.
-constexpr std::uintptr_t kTouchBeginKey = 1;
-constexpr std::uintptr_t kTouchEndKey = 2;
-constexpr std::uintptr_t kLongPressKey = 3;
 
 template <class T>
 std::optional<T> ParseAnswer(const std::string& text) {
@@ -159,8 +153,6 @@ void ProjectListUIController::OnEnter() {
 }
 
 void ProjectListUIController::OnDispose() {
-    ui::Timers::Inst().Remove(
-        ui::TimerCallback::Keyed(this, kLongPressKey, [](const std::any&) {}));
     BaseController::OnDispose();
     view_.reset();
 }
@@ -233,21 +225,8 @@ void ProjectListUIController::RenderItem(int index, ui::Object* obj) {
     if (row->m_icon) row->m_icon->SetUrl("nocache://" + entry->Path + "/icon/icon.png");
     row->data = entry;
     std::weak_ptr<ProjectListItemModel> weak = entry;
-    row->SetListener(
-        ui::Events::kTouchBegin,
-        ui::EventCallback::Keyed(this, kTouchBeginKey, [this, weak](ui::EventContext&) {
-            islongpress = false;
-            ui::Timers::Inst().Add(
-                kLongPress, 1,
-                ui::TimerCallback::Keyed(this, kLongPressKey,
-                                         [this](const std::any& p) { OnLongPress(p); }),
-                weak);
-        }));
-    row->SetListener(ui::Events::kTouchEnd,
-                     ui::EventCallback::Keyed(this, kTouchEndKey, [this](ui::EventContext&) {
-                         ui::Timers::Inst().Remove(
-                             ui::TimerCallback::Keyed(this, kLongPressKey, [](const std::any&) {}));
-                     }));
+    ui::LongPress::Arm(
+        *row, kLongPress, [this, weak] { OnLongPress(weak); }, [this] { islongpress = false; });
 }
 
 void ProjectListUIController::OnLongPress(const std::any& param) {

@@ -141,12 +141,11 @@ void ToolUIController::OnEnter() {
 }
 
 void ToolUIController::Save() {
-    if (auto s = DataManager::SaveData(Config::ToolPath(), model); !s)
-        engine::Log::Warn("the tool list cannot be saved: " + Config::ToolPath());
+    Chain{model, alive_, this}.Save();
 }
 
 void ToolUIController::Refresh() {
-    if (view && view->m_btns) view->m_btns->SetNumItems(static_cast<int>(model.l.size()));
+    if (view && view->m_btns) view->m_btns->SetNumItems(static_cast<int>(model->l.size()));
 }
 
 void ToolUIController::LoadData() {
@@ -155,18 +154,18 @@ void ToolUIController::LoadData() {
         auto text = DataManager::ReadDiskBytes(Config::ToolPath());
         auto read = text ? ReadJson<LocInfo>(*text, JsonReadMode::Lenient)
                          : Result<LocInfo>(Failure{"unreadable"});
-        model = read ? std::move(*read) : LocInfo{};
-        for (int i = static_cast<int>(model.l.size()) - 1; i >= 0; --i) {
-            const auto& entry = model.l[static_cast<std::size_t>(i)];
+        *model = read ? std::move(*read) : LocInfo{};
+        for (int i = static_cast<int>(model->l.size()) - 1; i >= 0; --i) {
+            const auto& entry = model->l[static_cast<std::size_t>(i)];
             // Only plain names count: a damaged list never names a path.
             if (!IsValidPun(entry.pun) || entry.url != PackageFileName(entry.id) ||
                 !fs::is_regular_file(Config::sys() + entry.url, ec))
-                model.l.erase(model.l.begin() + i);
+                model->l.erase(model->l.begin() + i);
         }
         Refresh();
         const std::int64_t now = Seams().now();
-        if (!IsDue(model.t, now)) return;
-        model.t = static_cast<int>(now);
+        if (!IsDue(model->t, now)) return;
+        model->t = static_cast<int>(now);
         Save();
         DialogManager::ShowWait(EventConst::Checking);
         Seams().request(Config::ToolURL(),
@@ -179,7 +178,7 @@ void ToolUIController::LoadData() {
                         });
         return;
     }
-    model = LocInfo{};
+    *model = LocInfo{};
     auto text = DataManager::ReadAssetsText(Config::insidePL);
     auto read = text ? ReadJson<NetInfo>(*text, JsonReadMode::Lenient)
                      : Result<NetInfo>(Failure{"missing"});
@@ -201,7 +200,7 @@ void ToolUIController::OnWebList(const DownloadResponse& response) {
     auto read = ReadJson<NetInfo>(response.Text(), JsonReadMode::Lenient);
     DialogManager::HideWait();
     if (!read) return;
-    auto updates = UpdateList(model.l, read->l);
+    auto updates = UpdateList(model->l, read->l);
     if (updates.empty()) return;
     for (auto& entry : updates) entry.ok = false;
     auto weak = std::weak_ptr<bool>(alive_);
@@ -211,23 +210,41 @@ void ToolUIController::OnWebList(const DownloadResponse& response) {
 }
 
 void ToolUIController::CopyAsset(std::vector<Info> list) {
+    CopyStep(Chain{model, alive_, this}, std::move(list));
+}
+
+void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
+    DownloadStep(Chain{model, alive_, this}, std::move(list), unvouched);
+}
+
+// A chain goes on after its page has closed: it holds the installed list with
+// the page, writes it after each tool and hides its overlay at the end, so
+// the overlay never outlives the work; only the page's list needs the page.
+void ToolUIController::Chain::Save() const {
+    if (auto s = DataManager::SaveData(Config::ToolPath(), *installed); !s)
+        engine::Log::Warn("the tool list cannot be saved: " + Config::ToolPath());
+}
+
+void ToolUIController::Chain::Refresh() const {
+    if (!alive.expired()) page->Refresh();
+}
+
+void ToolUIController::CopyStep(Chain chain, std::vector<Info> list) {
     if (list.empty()) {
-        Refresh();
+        chain.Refresh();
         DialogManager::HideWait();
         return;
     }
     Info entry = list.front();
     list.erase(list.begin());
     DialogManager::ShowWait(entry.name);
-    auto weak = std::weak_ptr<bool>(alive_);
     const std::string file = PackageFileName(entry.id);
-    auto next = [this, weak, list](std::optional<Info> done) mutable {
-        if (weak.expired()) return;
+    auto next = [chain, list](std::optional<Info> done) mutable {
         if (done) {
-            model.l.push_back(*done);
-            Save();
+            chain.installed->l.push_back(*done);
+            chain.Save();
         }
-        CopyAsset(std::move(list));
+        CopyStep(chain, std::move(list));
     };
     if (!IsValidPun(entry.pun) || entry.id < 0) {
         next(std::nullopt);
@@ -241,23 +258,15 @@ void ToolUIController::CopyAsset(std::vector<Info> list) {
         [next]() mutable { next(std::nullopt); }));
 }
 
-void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
+void ToolUIController::DownloadStep(Chain chain, std::vector<Info> list, bool unvouched) {
     if (list.empty()) {
-        Refresh();
+        chain.Refresh();
         DialogManager::HideProgress();
         return;
     }
     Info entry = list.front();
     list.erase(list.begin());
-    auto weak = std::weak_ptr<bool>(alive_);
-    // The chain goes on after the page has closed; only the page's list needs it alive.
-    auto next = [this, weak, list]() mutable {
-        if (weak.expired()) {
-            if (list.empty()) DialogManager::HideProgress();
-            return;
-        }
-        Download(std::move(list));
-    };
+    auto next = [chain, list]() mutable { DownloadStep(chain, std::move(list)); };
     if (entry.url.rfind("https://", 0) != 0 || !IsValidPun(entry.pun) || entry.id < 0) {
         next();
         return;
@@ -269,10 +278,9 @@ void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
         DialogManager::HideProgress();
         DialogManager::ShowNormal(
             kNoDigestAsk + "\n" + entry.name,
-            [this, weak, entry, list]() mutable {
-                if (weak.expired()) return;
+            [chain, entry, list]() mutable {
                 list.insert(list.begin(), entry);
-                Download(std::move(list), true);
+                DownloadStep(chain, std::move(list), true);
             },
             next);
         return;
@@ -280,8 +288,7 @@ void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
     DialogManager::ShowProgress(entry.name, 0);
     Seams().download(
         entry.url,
-        [this, weak, entry, next](const DownloadResponse& r) mutable {
-            if (weak.expired()) return next();
+        [chain, entry, next](const DownloadResponse& r) mutable {
             if (!MatchesDigest(r.body, entry.sha256)) {
                 engine::Log::Info("the tool " + entry.name + " does not match its digest");
                 return next();
@@ -292,14 +299,14 @@ void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
             const std::string bytes(r.body.begin(), r.body.end());
             if (!DataManager::WriteFile(Config::sys() + installed.url, bytes)) return next();
             bool replaced = false;
-            for (auto& have : model.l)
+            for (auto& have : chain.installed->l)
                 if (have.id == installed.id) {
                     have = installed;
                     replaced = true;
                     break;
                 }
-            if (!replaced) model.l.push_back(installed);
-            Save();
+            if (!replaced) chain.installed->l.push_back(installed);
+            chain.Save();
             next();
         },
         [next]() mutable { next(); },
@@ -307,8 +314,8 @@ void ToolUIController::Download(std::vector<Info> list, bool unvouched) {
 }
 
 void ToolUIController::Render(int index, ui::Object* row) {
-    if (!row || index < 0 || index >= static_cast<int>(model.l.size())) return;
-    row->SetText(model.l[static_cast<std::size_t>(index)].name);
+    if (!row || index < 0 || index >= static_cast<int>(model->l.size())) return;
+    row->SetText(model->l[static_cast<std::size_t>(index)].name);
     row->data = index;
 }
 
@@ -320,18 +327,18 @@ void ToolUIController::ClickItem(ui::EventContext& ctx) {
 }
 
 void ToolUIController::Open(int index) {
-    if (index < 0 || index >= static_cast<int>(model.l.size())) return;
-    Info& tool = model.l[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(model->l.size())) return;
+    Info& tool = model->l[static_cast<std::size_t>(index)];
     if (tool.ok) {
         Run(tool);
         return;
     }
     auto weak = std::weak_ptr<bool>(alive_);
     DialogManager::ShowNormal(kRunAsk + "\n" + tool.name, [this, weak, index] {
-        if (weak.expired() || index >= static_cast<int>(model.l.size())) return;
-        model.l[static_cast<std::size_t>(index)].ok = true;
+        if (weak.expired() || index >= static_cast<int>(model->l.size())) return;
+        model->l[static_cast<std::size_t>(index)].ok = true;
         Save();
-        Run(model.l[static_cast<std::size_t>(index)]);
+        Run(model->l[static_cast<std::size_t>(index)]);
     });
 }
 

@@ -9,6 +9,7 @@
 // thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ class ToolUIController : public BaseController {
     void ClickItem(ui::EventContext& ctx);
     void Open(int index);
 
-    const LocInfo& Model() const { return model; }
+    const LocInfo& Model() const { return *model; }
     bool Loaded() const { return loaded_; }
     EventEditor::UI_ToolPanel* View() const { return view.get(); }
 
@@ -105,12 +106,24 @@ class ToolUIController : public BaseController {
     void OnEnter() override;
 
   private:
+    // A running chain of copies or downloads: the installed list it shares
+    // with its page, and the page while it exists.
+    struct Chain {
+        std::shared_ptr<LocInfo> installed;
+        std::weak_ptr<bool> alive;
+        ToolUIController* page = nullptr;
+        void Save() const;
+        void Refresh() const;
+    };
+    static void CopyStep(Chain chain, std::vector<Info> list);
+    static void DownloadStep(Chain chain, std::vector<Info> list, bool unvouched = false);
+
     void Save();
     void Refresh();
     void OnWebList(const DownloadResponse& response);
     void Run(const Info& tool);
 
-    LocInfo model;
+    std::shared_ptr<LocInfo> model = std::make_shared<LocInfo>();
     std::shared_ptr<EventEditor::UI_ToolPanel> view;
     bool loaded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -28,7 +28,13 @@ class SceneWorld::Camera : public GameCamera {
         }
     }
     ~Camera() override {
-        if (auto* b = behaviour_.Get()) b->SetFollow(nullptr, 0);
+        // The component goes with the world: left behind, a running shake,
+        // smoothed move or zoom would go on moving the view of whatever screen
+        // the main camera shows next (the editor's, after a test play).
+        if (auto* b = behaviour_.Get()) {
+            b->SetFollow(nullptr, 0);
+            engine::SceneObject::DestroyImmediate(b);
+        }
     }
     void SetMapSize(int width, int height) override {
         auto* b = behaviour_.Get();

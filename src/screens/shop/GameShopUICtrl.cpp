@@ -79,6 +79,11 @@ void GameShopUICtrl::OnInit() {
 }
 
 void GameShopUICtrl::OnEnter() {
+    // A question open when another screen covered the shop was closed by that
+    // cover (it settled, and the shop took its keys and lists back); kept as a
+    // child it would enter again without its question and bind the keys twice.
+    if (countpop && countpop->GetParent() == this && !countpop->isRunning())
+        RemoveChild(countpop, false);
     if (const ShopModel* given = data.Get<ShopModel>("GameShopUICtrl")) {
         model = std::make_shared<ShopModel>(*given);
         engine::Log::Info(ToPlainJson(*model));

@@ -282,6 +282,27 @@ TEST_F(AniEditTest, AShakyTapAfterADragStillSelects) {
     EXPECT_EQ(EditedFrame()[1], (Cell{2, -150, -150, 100, 100, 0})) << "a tap moves nothing";
 }
 
+// While the animation plays the canvas shows another frame than the one
+// edited: a touch stops the playback and moves nothing, so no cell the finger
+// never touched changes.
+TEST_F(AniEditTest, ATouchOnTheCanvasDuringPlaybackStopsItAndMovesNothing) {
+    const Frame edited = {{1, 100, 100, 100, 100, 0}, {2, -150, -150, 100, 100, 0}};
+    std::vector<Frame> frames(30, Frame{{3, -150, -150, 100, 100, 0}});
+    frames[0] = edited;
+    Open(Record(frames));
+    View().m_top->m_prebtn->DispatchEvent(ui::Events::kClick);
+    app_.Step(3);
+    ASSERT_TRUE(canvas_->Playing());
+    Drag(OnCanvas(-150, -150), OnCanvas(0, 250));
+    EXPECT_FALSE(canvas_->Playing());
+    EXPECT_EQ(canvas_->frameindex, 0);
+    EXPECT_EQ(EditedFrame(), edited);
+    EXPECT_FALSE(CellMode());
+    // Once stopped, the canvas edits as before.
+    Drag(OnCanvas(100, 100), OnCanvas(200, 200));
+    EXPECT_NEAR(EditedFrame()[0][1], 200, 2);
+}
+
 TEST_F(AniEditTest, DraggingACellShowsTheFingersCanvasCoordinates) {
     Open(Record({{{1, 0, 0, 100, 100, 0}}}));
     ui::TextField* label = View().m_contain->m_text;

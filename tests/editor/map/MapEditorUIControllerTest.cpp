@@ -235,6 +235,17 @@ TEST_F(MapEditorTest, StrokesUndoAndTheMapFileWrittenOnLeaving) {
     Stroke(2, 4);
     Stroke(3, 4);
     EXPECT_NE(SavedTile(1, 4), painted) << "nothing written while painting";
+    // Ctrl+Shift+Z is redo elsewhere; this screen has none, so it changes nothing.
+    for (SDL_Scancode shift : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}) {
+        inject_->KeyDown(SDL_SCANCODE_LCTRL);
+        inject_->KeyDown(shift);
+        inject_->KeyDown(SDL_SCANCODE_Z);
+        app_.Step(1);
+        inject_->KeyUp(SDL_SCANCODE_Z);
+        inject_->KeyUp(shift);
+        inject_->KeyUp(SDL_SCANCODE_LCTRL);
+        app_.Step(1);
+    }
     inject_->KeyDown(SDL_SCANCODE_LCTRL);
     inject_->KeyDown(SDL_SCANCODE_Z);
     app_.Step(1);
@@ -253,7 +264,7 @@ TEST_F(MapEditorTest, StrokesUndoAndTheMapFileWrittenOnLeaving) {
     StateManager::Instance()->CurState()->GoBack();
     app_.Step(6);
     EXPECT_EQ(SavedTile(1, 4), painted);
-    EXPECT_EQ(SavedTile(2, 4), painted);
+    EXPECT_EQ(SavedTile(2, 4), painted) << "Ctrl+Shift+Z undid nothing";
     EXPECT_EQ(SavedTile(3, 4), before) << "the undone stroke is not in the file";
 }
 

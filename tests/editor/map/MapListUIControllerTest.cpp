@@ -11,6 +11,7 @@
 #include "frame/views/widgets/UI_Input.h"
 #include "frame/views/widgets/UI_SliderInput.h"
 #include "support/ExpectedWarnings.h"
+#include "support/UiPress.h"
 #include "ui/List.h"
 
 namespace {
@@ -22,6 +23,16 @@ class BackupScreen : public BaseController {
   protected:
     void OnInit() override {
         uiType = UIType::Pop;
+        mview = std::make_shared<ui::Component>();
+        BaseController::OnInit();
+    }
+};
+
+// A whole screen over the list, as the map editor a tap opens is.
+class CoverScreen : public BaseController {
+  protected:
+    void OnInit() override {
+        uiType = UIType::Normal;
         mview = std::make_shared<ui::Component>();
         BaseController::OnInit();
     }
@@ -315,6 +326,37 @@ TEST_F(MapListTest, LongPressOpensThePopAndBackClosesItFirst) {
     Rows()[2]->DispatchEvent(ui::Events::kTouchEnd);
     TapRow(Rows()[2]);
     EXPECT_EQ(editors_, std::vector<int>{2});
+}
+
+// A real tap: the release reaches the row through the toolkit, and the map
+// editor the tap opens covers the list until the back key.
+TEST_F(MapListTest, ATapOrAPressThatLeavesNeverOpensTheOptionsLater) {
+    Open();
+    auto* row = Rows()[1];
+    support::PressOn(*row);
+    support::ReleaseOn(*row);
+    app_.Step(12);
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a tap is no long press";
+
+    support::PressOn(*row);
+    support::MoveTo({support::ScreenCentreOf(*row).x + 80, support::ScreenCentreOf(*row).y});
+    app_.Step(12);
+    support::ReleaseAt({10, 10});
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a press that moved away";
+
+    support::PressOn(*row);
+    StateManager::Instance()->Push(BaseController::CreateK<CoverScreen>());
+    app_.Step(12);
+    support::ReleaseAt({10, 10});
+    StateManager::Instance()->Pop();
+    app_.Step(4);
+    EXPECT_EQ(StateManager::Instance()->CurState(), screen_);
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 0) << "a press that left with its screen";
+
+    support::PressOn(*row);
+    app_.Step(12);
+    EXPECT_EQ(screen_->View()->m_c1->SelectedIndex(), 1) << "held still it still opens them";
+    support::ReleaseOn(*row);
 }
 
 TEST_F(MapListTest, OnlyTheStartMapsRowShowsTheMarker) {

@@ -6,6 +6,7 @@
 
 #include "../ProjectsTestSupport.h"
 #include "data/JsonReader.h"
+#include "frame/DialogManager.h"
 #include "support/ExpectedWarnings.h"
 #include "ui/List.h"
 
@@ -239,6 +240,54 @@ TEST_F(ToolCentreTest, AnUpdateIsDownloadedOverTlsCheckedAndAskedBeforeItRuns) {
     EXPECT_TRUE(Stored().l[1].ok);
     page->Open(1);
     EXPECT_EQ(ran_.size(), 2u);
+}
+
+// The page closed while a chain of downloads runs: the chain still installs
+// every tool, writes the list, and hides its progress overlay at the end, so
+// the screen below it takes touches and the back key again.
+TEST_F(ToolCentreTest, ClosingThePageMidDownloadLetsTheChainFinishAndHideItsOverlay) {
+    Install({Entry(1, "1.0")}, 0);
+    std::vector<std::function<void()>> pending;
+    ToolUIController::Seams().download =
+        [&](const std::string& url, std::function<void(const DownloadResponse&)> ok,
+            std::function<void()>, std::function<void(float)> progress) {
+            downloads_.push_back(url);
+            pending.push_back([ok, progress, body = served_[url]] {
+                progress(0.5f);
+                ok(Answer(body));
+            });
+        };
+    auto* page = Open();
+    ASSERT_EQ(answers_.size(), 1u);
+    Tool first = Entry(5, "1.0", "First");
+    Tool second = Entry(6, "1.0", "Second");
+    served_[first.url] = "first tool";
+    served_[second.url] = "second tool";
+    answers_[0](Answer("{\"l\": [{\"id\":5,\"name\":\"tool 5\",\"ver\":\"1.0\",\"url\":\"" +
+                       first.url + "\",\"pun\":\"First\"},{\"id\":6,\"name\":\"tool 6\"," +
+                       "\"ver\":\"1.0\",\"url\":\"" + second.url + "\",\"pun\":\"Second\"}]}"));
+    Settle();
+    auto* question = OpenDialog(page);
+    ASSERT_NE(question, nullptr);
+    Click(question->view->m_confirmBtn);
+    Settle();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(DialogManager::isProcess());
+
+    StateManager::Instance()->Pop();  // the back button, mid-download
+    Settle();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        auto answer = pending[i];
+        answer();
+        Settle();
+    }
+    EXPECT_EQ(downloads_, (std::vector<std::string>{first.url, second.url}));
+    EXPECT_FALSE(DialogManager::isProcess()) << "the overlay went with the chain's end";
+    const auto stored = Stored();
+    ASSERT_EQ(stored.l.size(), 3u);
+    EXPECT_EQ(stored.l[1].id, 5);
+    EXPECT_EQ(stored.l[2].id, 6);
+    EXPECT_EQ(ReadFile(Config::sys() + "06"), "second tool");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "GameScreensFixture.h"
 #include "screens/shop/GameBPopUICtrl.h"
+#include "screens/shop/ShopRules.h"
+#include "screens/testplay/GameValueUICtrl.h"
 #include "screens/views/RunUIViews.h"
 #include "screens/views/widgets/UI_InputText.h"
 
@@ -123,6 +125,34 @@ TEST_P(ShopScreen, ATapFocusesASecondAsksAndATapBesideThePopUpClosesIt) {
     EXPECT_FALSE(shop->countpop->isRunning());
     EXPECT_EQ(save->gold, 100);
     EXPECT_TRUE(save->items.empty()) << "nothing bought, no empty entry left";
+}
+
+// The value screen (test play) covers the shop while its question is open:
+// the question closes with the cover, and the shop comes back alone with its
+// keys, buying as before.
+TEST_P(ShopScreen, AScreenOverTheOpenQuestionClosesItAndTheShopComesBackWhole) {
+    Config::isDebug = true;
+    save->gold = 180;
+    auto* shop = Open(0, {{0, 1, -1}});
+    Move(InputType::UP);
+    Fire();
+    ASSERT_TRUE(shop->countpop->isRunning());
+    ASSERT_TRUE(GameValueUICtrl::Show());
+    Step(2);
+    ASSERT_NE(Top(), shop);
+    EXPECT_TRUE(GameValueUICtrl::Show());  // the same button closes it
+    Step(3);
+    ASSERT_EQ(Top(), shop);
+    EXPECT_FALSE(shop->countpop->isRunning()) << "the question went with the cover";
+    EXPECT_TRUE(shop->view->m_buylist->Visible());
+    EXPECT_EQ(save->gold, 180);
+    Fire();  // the shop has the keys: fire asks again, with the right data
+    ASSERT_TRUE(shop->countpop->isRunning());
+    EXPECT_EQ(Field(shop)->maxValue, 3) << "180 / 50";
+    Fire();
+    EXPECT_FALSE(shop->countpop->isRunning());
+    EXPECT_EQ(save->gold, 130);
+    EXPECT_TRUE(std::find(toasts.begin(), toasts.end(), shop::kRefused) == toasts.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ShopScreen, ::testing::Values(false, true),

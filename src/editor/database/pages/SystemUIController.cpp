@@ -104,6 +104,14 @@ void SystemUIController::OnEnter() {
     BaseController::OnEnter();
 }
 
+void SystemUIController::OnExit() {
+    // Every entry binds the form from the record, so a screen that covers the
+    // page (a picker's tool centre) would otherwise throw the typed name, the
+    // actor and the switches away when the page comes back.
+    SystemSaveData();
+    DatabasePageBase::OnExit();
+}
+
 void SystemUIController::BindData() {
     if (!view || !sysdata) return;
     sysdata->CheckData();

@@ -5,7 +5,7 @@
 // menu switches and the two shortcut buttons), and the start of publishing.
 // Texts picked in pickers and dialogs go into the record at once; the game
 // name, the actor and the switches when the form is written back (leaving the
-// page, or a publish request). Writes "system.json" when it goes.
+// page, another screen covering it, or a publish request). Writes "system.json" when it goes.
 // Main thread only.
 #include <array>
 #include <functional>
@@ -58,6 +58,7 @@ class SystemUIController : public DatabasePageBase {
   protected:
     void OnInit() override;
     void OnEnter() override;
+    void OnExit() override;
     void OnDispose() override;
     void SaveForm() override { SystemSaveData(); }
     Status SaveTable() override;

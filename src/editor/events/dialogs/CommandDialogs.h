@@ -1,6 +1,7 @@
 #pragma once
 // The one list of the command dialogs this build has, registered with the
-// palette's table on its first use. A command kind whose dialog is not listed
+// palette's table when the editor starts (and again, harmlessly, on the
+// palette's first use, for hosts that skip start-up). A command kind whose dialog is not listed
 // here is refused with a message when it would open, never a crash.
 class CommandDialogs {
   public:

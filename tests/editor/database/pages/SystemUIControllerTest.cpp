@@ -235,6 +235,32 @@ TEST_F(SystemPageTest, RowsShowTheirValuesAndTheirDialogsAndPickersEditTheRecord
     EXPECT_EQ(saved.nlist[0], "Start");
 }
 
+// Another screen over the page (the tool centre a picker's paint button
+// opens) and back: the form is as the user left it, and so is the file.
+TEST_F(SystemPageTest, TheFormKeepsItsEditsWhenAnotherScreenCoversThePage) {
+    ASSERT_NE(Open(), nullptr);
+    Panel().m_tittleName->setText("Hill Tales");
+    Panel().m_roleId->SelectId(1);
+    SwitchBox(0)->SetSelected(false);
+    SwitchBox(5)->SetSelected(true);
+    StateManager::Instance()->Push(BaseController::CreateK<HostScreen>());
+    app_.Step(4);
+    ASSERT_FALSE(page_->isRunning());
+    StateManager::Instance()->Pop();
+    app_.Step(4);
+    ASSERT_TRUE(page_->isRunning());
+    EXPECT_EQ(Panel().m_tittleName->text(), "Hill Tales");
+    EXPECT_EQ(Panel().m_roleId->SelectedId(), 1);
+    EXPECT_FALSE(SwitchBox(0)->Selected());
+    EXPECT_TRUE(SwitchBox(5)->Selected());
+    ClosePage();
+
+    const SystemModel saved = Saved();
+    EXPECT_EQ(saved.GameName, std::optional<std::string>("Hill Tales"));
+    EXPECT_EQ(saved.role.at(0), 1);
+    EXPECT_EQ(saved.menuSwitch, (std::vector<bool>{false, true, true, true, true, true, true}));
+}
+
 // The pickers show pictures on the GPU: a (hidden) window.
 TEST_F(SystemPageTest, FileRowsPickInTheirFoldersAndTheNoneRowClears) {
     std::string error;

@@ -194,6 +194,7 @@ TEST(InputScriptTest, TheGamesControlsAreCalledInTheirFramesAndMissesAreCounted)
                                                "4 number 42", "5 menu", "10 stick 0"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(script->Unanswered(), 2) << "the choice and the tap without a camera";
+}
 
 // A drag is held as its line and becomes moves only as its frames come, so the
 // longest one a script may hold costs nothing ahead; the bound itself parses.

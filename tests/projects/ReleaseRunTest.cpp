@@ -21,6 +21,7 @@
 #include "data/DataHooks.h"
 #include "data/DataManager.h"
 #include "data/EventConst.h"
+#include "engine/Paths.h"
 #include "engine/Settings.h"
 #include "data/SingleData.h"
 #include "frame/DialogManager.h"
@@ -113,9 +114,16 @@ std::vector<std::string> EntryNames(const std::string& archive) {
 class ReleaseRunTest : public FrameUiTest {
   protected:
     void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A data folder of the test's own: the settings file a test names a key
+        // pair in is read by every program publishing beside it.
+        dataFolder_ = "vellomar-release-" + std::string(info->name()) + "-" +
+                      std::to_string(::getpid());
+        for (char& c : dataFolder_)
+            if (c == '/') c = '-';
+        engine::Paths::SetDataFolderName(dataFolder_);
         FrameUiTest::SetUp();
         FileOperate::ResetForTests();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = fs::temp_directory_path() / ("vellomar-release-" + std::string(info->name()) + "-" +
                                              std::to_string(::getpid()));
         fs::remove_all(root_);
@@ -163,8 +171,11 @@ class ReleaseRunTest : public FrameUiTest {
         Config::Reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
+        fs::remove_all(engine::Paths::DataFolder(), ec);
+        engine::Paths::SetDataFolderName("vellomar");
     }
     // Runs one request to its end; returns what the callback received.
+    std::string dataFolder_;
     std::optional<std::string> Run(const ReleaseUIController::Info& info) {
         std::optional<std::string> got;
         bool called = false;

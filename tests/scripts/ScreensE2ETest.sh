@@ -640,7 +640,7 @@ PY
   shot="$work/../landscape-bottom-row.png"
   run --frames 90 --screenshot "$shot"
   expect_line "landscape 1"
-  expect "actor 0 pos 5.500,-14.500 cell 285"
+  expect "actor 0 pos 5.5000,-14.5000 cell 285"
   # A headless window keeps its portrait shape: the scene fills the left half
   # of the landscape picture.
   share=$(bottom_share "$shot" 0,0,0 0.5)

@@ -263,9 +263,16 @@ TEST_F(ToolCentreTest, ClosingThePageMidDownloadLetsTheChainFinishAndHideItsOver
     Tool second = Entry(6, "1.0", "Second");
     served_[first.url] = "first tool";
     served_[second.url] = "second tool";
+    // Both vouched for by their digests, so nothing but the update question asks.
+    const std::string firstDigest =
+        "a7612627256c870c4fa03a8b92018c97e3f0c3300b7d499dcc227446031e3b6f";
+    const std::string secondDigest =
+        "9a8c91f11ca724c1639bb93042993ef0e66a9f817cced243ea59ae3dd9122e83";
     answers_[0](Answer("{\"l\": [{\"id\":5,\"name\":\"tool 5\",\"ver\":\"1.0\",\"url\":\"" +
-                       first.url + "\",\"pun\":\"First\"},{\"id\":6,\"name\":\"tool 6\"," +
-                       "\"ver\":\"1.0\",\"url\":\"" + second.url + "\",\"pun\":\"Second\"}]}"));
+                       first.url + "\",\"pun\":\"First\",\"sha256\":\"" + firstDigest +
+                       "\"},{\"id\":6,\"name\":\"tool 6\"," + "\"ver\":\"1.0\",\"url\":\"" +
+                       second.url + "\",\"pun\":\"Second\",\"sha256\":\"" + secondDigest +
+                       "\"}]}"));
     Settle();
     auto* question = OpenDialog(page);
     ASSERT_NE(question, nullptr);

@@ -76,6 +76,7 @@ class EventConst {
     static inline std::string DowngradeTip =
         "数据版本高，是否要加载？\n数据可能会无法读取或部分丢失.";
     static inline std::string ConfirmDelete = "是否继续删除？";
+    static inline std::string DiscardEdits = "放弃未保存的修改吗？";
     static inline std::string DeleteTempTip = "删除该模版，地图中关联事件将失效，是否删除？";
     static inline std::string UnlinkTip = "解除关联保存后将不可逆，是否解除?";
     static inline std::string OperationCantUndo = "该操作不可撤销，是否继续？";
@@ -293,6 +294,7 @@ class EventConst {
         v("UpgradeTip", UpgradeTip);
         v("DowngradeTip", DowngradeTip);
         v("ConfirmDelete", ConfirmDelete);
+        v("DiscardEdits", DiscardEdits);
         v("DeleteTempTip", DeleteTempTip);
         v("UnlinkTip", UnlinkTip);
         v("OperationCantUndo", OperationCantUndo);

@@ -1,6 +1,8 @@
 #include "frame/BaseController.h"
 
+#include "data/EventConst.h"
 #include "engine/Log.h"
+#include "frame/DialogManager.h"
 #include "frame/UIManager.h"
 #include "frame/UIRoot.h"
 #include "frame/UiTween.h"
@@ -172,7 +174,16 @@ void BaseController::ExitAnimation(std::function<void()> finished) {
 
 void BaseController::OnBack() {
     ui::Root::Inst().PlayButtonSound();
-    ClickReturn();
+    if (!HasUnsavedEdits()) {
+        ClickReturn();
+        return;
+    }
+    // The question is a child of the current screen, so a second back answers
+    // it with "stay" rather than reaching this screen again.
+    auto self = engine::Ref<BaseController>(this);
+    DialogManager::ShowNormal(EventConst::DiscardEdits, [self] {
+        if (BaseController* screen = self.Get()) screen->ClickReturn();
+    });
 }
 
 void BaseController::ClickFixBG() {

@@ -73,6 +73,10 @@ class BaseController : public UState {
 
     virtual void ClickFixBG();
     virtual void ClickReturn();
+    // Whether leaving by the back key now would throw away what the user
+    // changed; the key then asks before it does what the back button does.
+    // The buttons do what they say without asking.
+    virtual bool HasUnsavedEdits() { return false; }
     virtual void ClickConfirm();
     virtual void EnterAnimation();
     // Where a Pop dialog's entry slide up from the bottom edge ends, and how

@@ -53,6 +53,7 @@ void PopupManager::OnDestroy() {
 }
 
 void PopupManager::ShowMessage(const std::string& str, bool overlay) {
+    if (Quiet::Active()) return;
     Inst()->PopupMessage(str, overlay);
 }
 

@@ -27,6 +27,19 @@ class PopupManager : public engine::Component {
     static void Reset();  // tests
 
     static void ShowMessage(const std::string& str, bool overlay = true);
+    // While one lives, ShowMessage shows nothing: a screen that runs its own
+    // checks only to learn their answer must not speak to the user.
+    class Quiet {
+      public:
+        Quiet() { ++depth_; }
+        ~Quiet() { --depth_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+        static bool Active() { return depth_ > 0; }
+
+      private:
+        static inline int depth_ = 0;
+    };
     static void SetCompoment(ToastFactory func);
     static void BouMessage(const std::string& str, ui::Vec2 pos, bool down);
 

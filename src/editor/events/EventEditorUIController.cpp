@@ -6,6 +6,7 @@
 #include "data/Config.h"
 #include "data/DeepCopy.h"
 #include "data/EventConst.h"
+#include "data/RecordCompare.h"
 #include "data/SingleData.h"
 #include "editor/events/dialogs/CommandDialogs.h"
 #include "editor/events/palette/EventOpUIController.h"
@@ -135,6 +136,7 @@ void EventEditorUIController::OnEnter() {
                 view->m_top->m_c1->SetSelectedIndexSilently(link ? 1 : 0);
         }
         RedrawPages(0);
+        asShown_ = Edited();
     }
     if (view && view->m_c1) view->m_c1->SetSelectedIndexSilently(EventPagePops::kPlain);
     ShowList();
@@ -358,15 +360,27 @@ void EventEditorUIController::ClickReturn() {
     BaseController::ClickReturn();
 }
 
-void EventEditorUIController::ClickConfirm() {
+MapElementModel EventEditorUIController::Edited() const {
+    MapElementModel edited = emodel;
     if (view) {
         // A name still being typed counts: the input need not have lost the focus.
-        if (view->m_top && view->m_top->m_title) emodel.Name = view->m_top->m_title->Text();
-        if (view->m_ebtn) emodel.tag = SelectListUIController::HeldId(view->m_ebtn);
+        if (view->m_top && view->m_top->m_title) edited.Name = view->m_top->m_title->Text();
+        if (view->m_ebtn) edited.tag = SelectListUIController::HeldId(view->m_ebtn);
     }
+    return edited;
+}
+
+bool EventEditorUIController::HasUnsavedEdits() {
+    // With a pop-up open, back first closes it and keeps its values.
+    if (view && view->m_c1 && view->m_c1->SelectedIndex() != EventPagePops::kPlain) return false;
+    return !ValuesEqual(Edited(), asShown_);
+}
+
+void EventEditorUIController::ClickConfirm() {
     // An open pop-up's values belong to the page too.
     if (view && view->m_c1 && view->m_c1->SelectedIndex() != EventPagePops::kPlain)
         view->m_c1->SetSelectedIndex(EventPagePops::kPlain);
+    emodel = Edited();
     data = emodel;
     BaseController::ClickConfirm();
 }

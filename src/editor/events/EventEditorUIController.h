@@ -3,7 +3,7 @@
 // link to a template, the enemy it stands for) and its pages, up to 20, each
 // with its properties (EventPagePops) and its command list (CommandListView).
 // It edits the caller's copy of the event and hands it back on confirmation;
-// back hands back nothing. The panel is the cached one, shared by every
+// back hands back nothing (the back key asks first when something changed). The panel is the cached one, shared by every
 // opening; what this screen wires on it goes when the screen is released.
 // Main thread only.
 #include <memory>
@@ -60,8 +60,11 @@ class EventEditorUIController : public BaseController {
     void OnDispose() override;
     void ClickReturn() override;
     void ClickConfirm() override;
+    bool HasUnsavedEdits() override;
 
   private:
+    // The event as confirm would hand it back now.
+    MapElementModel Edited() const;
     void RenderPage(int index, ui::Object* row);
     void OnPageRow(ui::EventContext& ctx);
     void OnTitleFocusOut(ui::EventContext& ctx);
@@ -71,4 +74,5 @@ class EventEditorUIController : public BaseController {
     RecordList<EventPageModel>& Pages();
     void Wire(bool on);
     bool entered_ = false;
+    MapElementModel asShown_;
 };

@@ -381,6 +381,50 @@ TEST_F(EventEditorTest, BackDiscardsEveryChangeAndConfirmHandsBackTheEditedEvent
     EXPECT_EQ(got.Id, 7);
 }
 
+TEST_F(EventEditorTest, TheBackKeyAsksBeforeItDropsTheEditedEvent) {
+    // Untouched, even with a name the record did not have: leaves at once.
+    MapElementModel unnamed = EventWith(2);
+    unnamed.Name.reset();
+    Open(unnamed);
+    input_.Back();
+    app_.Step(4);
+    EXPECT_EQ(OpenQuestion(), nullptr);
+    ASSERT_EQ(results_.size(), 1u);
+    EXPECT_FALSE(results_.back().has_value());
+
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::function<bool()> kept;
+    };
+    const std::vector<Case> cases = {
+        {"a page added", [this] { Click(PagePanel().m_addBtn); },
+         [this] { return editor_->emodel.PageList->size() == 3; }},
+        {"a name typed", [this] { Panel().m_top->m_title->SetText("Gate"); },
+         [this] { return Panel().m_top->m_title->Text() == "Gate"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_.Step(12);  // the back key's throttle
+        Open(EventWith(2));
+        c.edit();
+        input_.Back();
+        app_.Step(4);
+        ASSERT_NE(OpenQuestion(), nullptr);
+        Answer(false);
+        app_.Step(4);
+        EXPECT_TRUE(results_.empty()) << "staying keeps the editor";
+        EXPECT_TRUE(c.kept()) << "and its edit";
+        app_.Step(12);
+        input_.Back();
+        app_.Step(4);
+        Answer(true);
+        app_.Step(4);
+        ASSERT_EQ(results_.size(), 1u);
+        EXPECT_FALSE(results_.back().has_value()) << "discarding hands nothing back";
+    }
+}
+
 TEST_F(EventEditorTest, AnEventThatFollowsATemplateCanBeUnlinked) {
     MapElementModel event = EventWith(1);
     event.link = 4;

@@ -3,7 +3,9 @@
 // (a new one with its defaults, or a deep copy of the edited line) in `data`,
 // keeps its own copy, shows it, and changes only that copy while it is open.
 // Confirm writes the controls into the copy and closes with it as the result;
-// cancel (back button, back key, a Pop dialog's backdrop) closes with none.
+// cancel (back button, a Pop dialog's backdrop) closes with none; the back key
+// does the same, but asks first when the controls no longer say what they
+// said when the record was shown.
 // The result travels in `data` to the callback at the dialog's exit, which for
 // a dialog opened by the palette applies it to the registered engine.
 //
@@ -13,9 +15,13 @@
 // refuse (a message shown, the dialog stays open) by answering false; what it
 // wrote before refusing is then dropped.
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "data/CommandModels.h"
+#include "data/RecordCompare.h"
 #include "frame/BaseController.h"
+#include "frame/PopupManager.h"
 
 // What every command dialog's `data` carries, in and out.
 using CommandRecord = Poly<CommandItemModel>;
@@ -50,8 +56,18 @@ class CommandDialog : public CommandDialogBase {
         // what it holds.
         const bool fresh = TakeRecord();
         BaseController::OnEnter();
-        if (fresh || !shown_) ShowRecord();
+        if (fresh || !shown_) {
+            ShowRecord();
+            showing_ = true;
+        }
         shown_ = true;
+    }
+    void Enter() override {
+        CommandDialogBase::Enter();
+        // What the untouched controls write, not the record itself: a dialog
+        // may show a record in a form it writes back otherwise, and may finish
+        // showing it in its own entry after this base's.
+        if (std::exchange(showing_, false)) asShown_ = Probe();
     }
     void ClickConfirm() override {
         // A refused write must leave no trace: the next confirm, perhaps on
@@ -70,6 +86,11 @@ class CommandDialog : public CommandDialogBase {
     void ClickFixBG() override {
         data.reset();
         BaseController::ClickFixBG();
+    }
+    bool HasUnsavedEdits() override {
+        const std::optional<Record> now = Probe();
+        if (now.has_value() != asShown_.has_value()) return true;
+        return now && !ValuesEqual(*now, *asShown_);
     }
 
     // Wires the view's controls, once.
@@ -92,5 +113,16 @@ class CommandDialog : public CommandDialogBase {
         record = *typed;  // records are values all the way down
         return true;
     }
+    // What the controls write now; none when they would refuse.
+    std::optional<Record> Probe() {
+        PopupManager::Quiet quiet;
+        Record draft = record;
+        if (!WriteRecord(draft)) return std::nullopt;
+        return draft;
+    }
     bool shown_ = false;
+    bool showing_ = false;  // shown in this entry; the controls are read once it ends
+    // What the controls wrote when the record was last shown; none when the
+    // shown controls would refuse.
+    std::optional<Record> asShown_;
 };

@@ -9,6 +9,7 @@
 #include "editor/events/dialogs/DialogParts.h"
 #include "editor/events/dialogs/ShopPopUIController.h"
 #include "frame/DialogManager.h"
+#include "frame/PopupManager.h"
 #include "ui/List.h"
 
 namespace {
@@ -160,7 +161,7 @@ void ShopUIController::PopCallback(const ScreenData& result, int replacing) {
 
 bool ShopUIController::WriteRecord(ShopModel& out) {
     if (out.stuffs.empty()) {
-        DialogManager::ShowNormal(EventConst::PleaseAddStuff);
+        if (!PopupManager::Quiet::Active()) DialogManager::ShowNormal(EventConst::PleaseAddStuff);
         return false;
     }
     if (view && view->m_c1) out.sele = view->m_c1->SelectedIndex();

@@ -120,8 +120,53 @@ TEST_F(DialogUIControllerTest, AnEmptyTextIsRefusedAndTheDialogStays) {
     EXPECT_EQ(delivered_, 0);
     input_.Back();
     app_.Step(6);
+    // Emptying the text is an edit too: the key asks before it drops it.
+    Answer(true);
+    app_.Step(6);
     EXPECT_EQ(delivered_, 1);
     EXPECT_FALSE(result_) << "back hands nothing";
+    EXPECT_EQ(toasts_.size(), 1u) << "asking what the controls write says nothing";
+}
+
+TEST_F(DialogUIControllerTest, TheBackKeyAsksBeforeItDropsAnEditAndLeavesAtOnceWithout) {
+    auto* dialog = Open<DialogUIController>(CommandRecord(Text(0, 0, 1, 2, "old")));
+    input_.Back();
+    app_.Step(6);
+    EXPECT_EQ(OpenQuestion(), nullptr) << "nothing changed: nothing to ask";
+    EXPECT_FALSE(StillOpen(dialog));
+    EXPECT_EQ(delivered_, 1);
+
+    dialog = Open<DialogUIController>(CommandRecord(Text(0, 0, 1, 2, "old")));
+    dialog->view->m_content->setText("new words");
+    input_.Back();
+    app_.Step(6);
+    ASSERT_NE(OpenQuestion(), nullptr);
+    ASSERT_TRUE(OpenQuestion()->model);
+    EXPECT_EQ(OpenQuestion()->model->tittle, EventConst::DiscardEdits);
+    Answer(false);
+    app_.Step(6);
+    EXPECT_TRUE(StillOpen(dialog)) << "staying keeps the dialog";
+    EXPECT_EQ(dialog->view->m_content->text(), "new words");
+    EXPECT_EQ(delivered_, 0);
+
+    app_.Step(12);  // the back key's throttle
+    input_.Back();
+    app_.Step(6);
+    ASSERT_NE(OpenQuestion(), nullptr);
+    app_.Step(12);
+    input_.Back();  // a second back answers the question, not the dialog
+    app_.Step(6);
+    EXPECT_EQ(OpenQuestion(), nullptr);
+    EXPECT_TRUE(StillOpen(dialog));
+
+    app_.Step(12);
+    input_.Back();
+    app_.Step(6);
+    Answer(true);
+    app_.Step(6);
+    EXPECT_FALSE(StillOpen(dialog));
+    EXPECT_EQ(delivered_, 1);
+    EXPECT_FALSE(result_) << "discarding hands nothing back";
 }
 
 }  // namespace

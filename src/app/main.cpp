@@ -21,6 +21,7 @@
 #include "engine/Resources.h"
 #include "engine/StateDump.h"
 #include "engine/Window.h"
+#include "services/images/TextureLoader.h"
 #include "ui/Root.h"
 
 namespace {
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
             // The screenshot is of the last frame: run all but one, then take it in the last.
             app.Run(options->frames > 0 ? options->frames - 1 : -1);
             if (!app.QuitRequested()) {
+                TextureLoader::FinishUncachedReads();
                 window->RequestScreenshot(options->screenshot);
                 app.Frame();
                 if (!window->ScreenshotTaken()) {

@@ -1,12 +1,18 @@
 #include "services/images/TextureLoader.h"
 
 #include <charconv>
+#include <functional>
+#include <mutex>
+#include <vector>
 #include <filesystem>
 #include <optional>
 
 #include "data/Config.h"
+#include "data/DataHooks.h"
 #include "data/DataManager.h"
 #include "engine/Log.h"
+#include "engine/SceneSingleton.h"
+#include "engine/Workers.h"
 #include "services/images/GM.h"
 #include "services/web/DownloadManager.h"
 
@@ -24,6 +30,64 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
 // bottom up.
 ui::TextureRegion Region(std::shared_ptr<engine::Texture> image) {
     return ui::TextureRegion::Whole(ui::Texture::FromEngine(std::move(image), true));
+}
+
+// Uncached pictures are read and decoded on a worker, so a large or slow file
+// never holds a frame up; only the texture is made on the main thread.
+engine::WorkerPool& UncachedReaders() {
+    static engine::WorkerPool pool(1);
+    return pool;
+}
+
+// What the worker hands back: actions for the main thread, run all at once
+// each frame by the component below (and by FinishUncachedReads).
+struct UncachedAnswers {
+    std::mutex lock;
+    std::vector<std::function<void()>> actions;
+};
+UncachedAnswers& Answers() {
+    static UncachedAnswers answers;
+    return answers;
+}
+void DeliverAnswers() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard hold(Answers().lock);
+        ready.swap(Answers().actions);
+    }
+    for (auto& action : ready) action();
+}
+
+class UncachedDelivery : public engine::Component {
+  protected:
+    void Update() override { DeliverAnswers(); }
+};
+
+// Runs on the worker: touches files and plain data only.
+std::optional<engine::Image> ReadUncached(const std::string& url, bool fromAssets) {
+    const std::string path = url.substr(std::string_view("nocache://").size());
+    if (!fromAssets) {
+        // Uncached URLs come from project records, web answers and tools: a
+        // file larger than any picture may decode to is refused unread.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMaxUncachedBytes) {
+            engine::Log::Warn("refused " + url + ": " + std::to_string(size) +
+                              " bytes, more than a picture may have");
+            return std::nullopt;
+        }
+    }
+    const std::optional<std::string> bytes =
+        fromAssets ? DataManager::ReadAssetsByte(path) : DataManager::ReadDiskBytes(path);
+    if (!bytes || bytes->empty()) {
+        if (!bytes && !fromAssets) DataHooks::Log("can not read" + path);
+        return std::nullopt;
+    }
+    std::string error;
+    auto image = engine::Image::Decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &error);
+    if (!image) engine::Log::Warn("cannot decode " + url + ": " + error);
+    return image;
 }
 
 std::shared_ptr<engine::Texture> DecodeBody(const DownloadResponse& response) {
@@ -106,29 +170,7 @@ void TextureLoader::LoadExternal() {
         else
             Fail({}, url, ticket);
     } else if (StartsWith(url, "nocache://")) {
-        const std::string path = url.substr(10);
-        std::optional<std::string> bytes;
-        std::error_code ec;
-        const auto size = Config::isGame ? 0 : std::filesystem::file_size(path, ec);
-        // Uncached URLs come from project records, web answers and tools: a
-        // file larger than any picture may decode to is refused unread.
-        if (!ec && size > kMaxUncachedBytes)
-            engine::Log::Warn("refused " + url + ": " + std::to_string(size) +
-                              " bytes, more than a picture may have");
-        else
-            bytes = DataManager::ReadAllBytes(path);
-        std::shared_ptr<engine::Texture> image;
-        if (bytes && !bytes->empty()) {
-            std::string error;
-            image = engine::Texture::Decode(
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
-                &error);
-            if (!image) engine::Log::Warn("cannot decode " + url + ": " + error);
-        }
-        if (image)
-            Show(std::move(image), ticket);
-        else
-            Fail({}, url, ticket);
+        LoadUncached(url, ticket);
     } else if (StartsWith(url, "http://") || StartsWith(url, "https://")) {
         ShowItem(kLoadingItem, ticket);
         // The download may end after this loader is gone: it holds only a weak view.
@@ -153,6 +195,52 @@ void TextureLoader::LoadExternal() {
             },
             {}, true);
     }
+}
+
+void TextureLoader::LoadUncached(const std::string& url, Ticket ticket) {
+    const bool fromAssets = Config::isGame;
+    // The component that hands the answers out lives in the scene; without
+    // one, nothing would, and the file is read here.
+    if (!engine::FindOrAddSingleton<UncachedDelivery>()) {
+        ShowRead(ReadUncached(url, fromAssets), url, ticket);
+        return;
+    }
+    std::weak_ptr<TextureLoader> self = std::static_pointer_cast<TextureLoader>(shared_from_this());
+    ++uncachedReads_;
+    const bool queued = UncachedReaders().Submit([self, url, ticket, fromAssets] {
+        std::optional<engine::Image> image = ReadUncached(url, fromAssets);
+        auto answer = [self, url, ticket, image = std::move(image)]() mutable {
+            auto loader = self.lock();
+            if (!loader) return;
+            --loader->uncachedReads_;
+            loader->ShowRead(std::move(image), url, ticket);
+        };
+        std::lock_guard hold(Answers().lock);
+        Answers().actions.emplace_back(std::move(answer));
+    });
+    if (!queued) {
+        --uncachedReads_;
+        Fail({}, url, ticket);
+    }
+}
+
+void TextureLoader::ShowRead(std::optional<engine::Image> image, const std::string& url,
+                             Ticket ticket) {
+    std::shared_ptr<engine::Texture> texture;
+    if (image) {
+        std::string error;
+        texture = engine::Texture::FromImage(std::move(*image), &error);
+        if (!texture) engine::Log::Warn("cannot show " + url + ": " + error);
+    }
+    if (texture)
+        Show(std::move(texture), ticket);
+    else
+        Fail({}, url, ticket);
+}
+
+void TextureLoader::FinishUncachedReads() {
+    UncachedReaders().WaitIdle();
+    DeliverAnswers();
 }
 
 void TextureLoader::LoadCell(const TextureLoaderProtocolModel& model, const std::string& url) {

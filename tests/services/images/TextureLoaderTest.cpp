@@ -127,6 +127,8 @@ class TextureLoaderTest : public imagetest::ImageTest {
         auto loader = std::dynamic_pointer_cast<TextureLoader>(ui::Loader::Create());
         EXPECT_NE(loader, nullptr);
         if (loader) loader->SetUrl(url);
+        // Uncached files arrive from a worker through the main-thread queue.
+        if (loader) PumpUntil([&] { return !loader->ReadingUncached(); });
         return loader;
     }
     void PumpUntil(const std::function<bool()>& done) {
@@ -202,6 +204,34 @@ TEST_F(TextureLoaderTest, NocacheReadsTheFileEveryTime) {
     WritePng("icon.png", 16, 16);
     auto second = Make("nocache://" + path);
     EXPECT_EQ(W(second), 16);
+}
+
+// A slow or large file must not hold a frame up: the picture arrives frames
+// later, only to the loader that still wants it.
+TEST_F(TextureLoaderTest, AnUncachedFileIsReadOffTheFrameAndReachesOnlyTheLoaderThatWantsIt) {
+    const std::string small = WritePng("small.png", 8, 8);
+    const std::string big = WritePng("big.png", 16, 16);
+    auto loader = std::dynamic_pointer_cast<TextureLoader>(ui::Loader::Create());
+    ASSERT_NE(loader, nullptr);
+    loader->SetUrl("nocache://" + small);
+    EXPECT_TRUE(loader->ReadingUncached()) << "the read left the frame";
+    EXPECT_EQ(W(loader), -1) << "nothing is shown before the file is read";
+    loader->SetUrl("nocache://" + big);  // the first answer is no longer wanted
+    PumpUntil([&] { return !loader->ReadingUncached(); });
+    EXPECT_EQ(W(loader), 16);
+    EXPECT_FALSE(loader->LoadFailed());
+
+    auto gone = std::dynamic_pointer_cast<TextureLoader>(ui::Loader::Create());
+    gone->SetUrl("nocache://" + small);
+    std::weak_ptr<TextureLoader> watch = gone;
+    gone->Dispose();
+    gone.reset();
+    EXPECT_TRUE(watch.expired());
+    for (int i = 0; i < 20; ++i) {  // the answer lands on no one
+        app_->Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(W(loader), 16);
 }
 
 // Uncached URLs come from project records, web answers and tools: a huge

@@ -124,7 +124,7 @@ void AniEditUIController::OnInit() {
     if (v.m_no)
         v.m_no->AddListener(ui::Events::kChanged,
                             ui::EventCallback::Keyed(this, kNo, [this](ui::EventContext&) {
-                                if (!effectmanager || !view) return;
+                                if (!effectmanager || !view || !view->m_no) return;
                                 const int number = view->m_no->SelectedId();
                                 if (number >= 0) effectmanager->ChangeNo(number);
                             }));

@@ -78,8 +78,10 @@ void EventPagePops::Wire(EventEditor::UI_EventPanel* panel, Hooks hooks) {
             b->OnClick(ui::EventCallback::Keyed(this, kVariableTag, [b](ui::EventContext&) {
                 ValueUIController::AddUI(b, SingleData::variables, EventConst::selectVarate);
             }));
-        appear->m_value->Init(-9999999, 9999999);
-        appear->m_value->SetValue(0);
+        if (appear->m_value) {
+            appear->m_value->Init(-9999999, 9999999);
+            appear->m_value->SetValue(0);
+        }
     }
     if (auto* move = panel_->m_moveOpeate) {
         if (move->m_type)

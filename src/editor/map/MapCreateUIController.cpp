@@ -107,7 +107,7 @@ void MapCreateUIController::OnInit() {
                 this, Config::AudioBGMLibFolder(), Shown(view_->m_music),
                 [ref](std::optional<std::string> picked) {
                     auto* self = ref.Get();
-                    if (!self || !picked || !self->view_) return;
+                    if (!self || !picked || !self->view_ || !self->view_->m_music) return;
                     self->view_->m_music->setApath(picked->empty() ? std::nullopt : picked);
                 });
         }));
@@ -139,7 +139,8 @@ void MapCreateUIController::OnInit() {
     if (v.m_chain_btn)
         v.m_chain_btn->AddListener(ui::Events::kChanged,
                                    ui::EventCallback::Keyed(this, 25, [this](ui::EventContext&) {
-                                       KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
+                                       if (view_->m_heigh)
+                                           KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
                                    }));
     v.m_music->setApath(std::nullopt);
     v.m_far->setApath(std::nullopt);

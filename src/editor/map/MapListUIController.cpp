@@ -91,7 +91,7 @@ void MapListUIController::OnInit() {
                 ui::EventCallback::Method(this, &MapListUIController::ClickOption));
         if (view_->m_mask)
             view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
-                if (view_) view_->m_c1->SetSelectedIndex(0);
+                if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
             }));
         view_->m_tip->SetVisible(false);
     }

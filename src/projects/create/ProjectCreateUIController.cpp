@@ -85,7 +85,7 @@ void ProjectCreateUIController::OnInit() {
         if (view_->m_projectName && view_->m_projectName->m_title)
             view_->m_projectName->m_title->AddListener(
                 ui::Events::kChanged, ui::EventCallback::Keyed(this, 4, [this](ui::EventContext&) {
-                    if (view_)
+                    if (view_ && view_->m_path)
                         view_->m_path->SetText(Config::RootPath() + TypedName());
                 }));
     }

@@ -134,7 +134,7 @@ void ProjectListUIController::OnInit() {
             ui::EventCallback::Method(this, &ProjectListUIController::ClickOption));
     if (view_->m_mask)
         view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
-            if (view_) view_->m_c1->SetSelectedIndex(0);
+            if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
         }));
 
     LoadList();

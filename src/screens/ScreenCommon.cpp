@@ -79,7 +79,7 @@ int LinesOf(const ui::List* list) {
 void ShiftForController(ui::Component* view) {
     if (!view || !Config::isLand) return;
     GameInputUICtrl* input = GameInputUICtrl::Existing();
-    if (!input || !input->view || !input->view->m_triBtn) return;
+    if (!input || !input->view) return;
     if (!input->view->m_triBtn->Visible()) view->SetX(view->X() + 30);
 }
 

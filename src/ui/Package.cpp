@@ -1576,6 +1576,19 @@ void Bind::Mismatch(std::string_view name, Object* o, const std::string& expecte
                      expected);
 }
 
+// The layout the package holds now lacks what the class was generated from (an
+// older or edited package): refused here, once, instead of a null field that
+// every screen would have to test.
+void Bind::Missing(const char* what, int index, std::string_view name) {
+    c_.AddBuildError(std::string(what) + " " + std::to_string(index) +
+                     (name.empty() ? std::string() : " (" + std::string(name) + ")") +
+                     " is missing: the layout has none at that place");
+}
+
+void Bind::Missing(std::string_view name) {
+    c_.AddBuildError("element \"" + std::string(name) + "\" is missing: the layout has none of that name");
+}
+
 void Bind::Misnamed(const char* what, int index, std::string_view found,
                     std::string_view expected) {
     c_.AddBuildError(std::string(what) + " " + std::to_string(index) + " is \"" +

@@ -274,59 +274,64 @@ class Package : public std::enable_shared_from_this<Package> {
 void BuildComponentFromLayout(Component& c, const ComponentLayout& layout);
 
 // The single binding helper of view classes: binds fields by position with a
-// type test. A missing element leaves the field null; an element of another
-// kind is a build error, and the object is refused.
+// type test. A missing element, or one of another kind, is a build error and
+// the object is refused, so a view never holds a null field: the layout read
+// at run time must hold every element the class was generated from.
 class Bind {
   public:
     explicit Bind(Component& c) : c_(c) {}
-    Bind& Ctrl(Controller*& field, int index) {
-        field = c_.GetControllerAt(index);
-        return *this;
-    }
+    Bind& Ctrl(Controller*& field, int index) { return Ctrl(field, index, {}); }
     template <class T>
     Bind& Child(T*& field, int index) {
-        field = nullptr;
-        Object* o = c_.GetChildAt(index);
-        if (!o) return *this;
-        field = dynamic_cast<T*>(o);
-        if (!field) Mismatch(index, o, TypeName<T>());
-        return *this;
+        return Child(field, index, {});
     }
-    Bind& Trans(Transition*& field, int index) {
-        field = c_.GetTransitionAt(index);
-        return *this;
-    }
-    // The same, naming the element the field stands for. With names checked, an
-    // element of another name is refused as well, so two elements of one kind
-    // that changed places are caught; the tests switch it on. Without, the
-    // position alone binds, as in the running program.
+    Bind& Trans(Transition*& field, int index) { return Trans(field, index, {}); }
+    // The same, naming the element the field stands for (the refusal names it
+    // too). With names checked, an element of another name is refused as well,
+    // so two elements of one kind that changed places are caught; the tests
+    // switch it on. Without, the position alone binds, as in the running program.
     Bind& Ctrl(Controller*& field, int index, std::string_view name) {
-        Ctrl(field, index);
-        if (checkNames_ && field && field->name != name)
+        field = c_.GetControllerAt(index);
+        if (!field)
+            Missing("controller", index, name);
+        else if (checkNames_ && !name.empty() && field->name != name)
             Misnamed("controller", index, field->name, name);
         return *this;
     }
     template <class T>
     Bind& Child(T*& field, int index, std::string_view name) {
-        Child(field, index);
-        if (checkNames_ && field && field->name != name)
+        field = nullptr;
+        Object* o = c_.GetChildAt(index);
+        if (!o) {
+            Missing("element", index, name);
+            return *this;
+        }
+        field = dynamic_cast<T*>(o);
+        if (!field)
+            Mismatch(index, o, TypeName<T>());
+        else if (checkNames_ && !name.empty() && field->name != name)
             Misnamed("element", index, field->name, name);
         return *this;
     }
     Bind& Trans(Transition*& field, int index, std::string_view name) {
-        Trans(field, index);
-        if (checkNames_ && field && field->Name() != name)
+        field = c_.GetTransitionAt(index);
+        if (!field)
+            Missing("transition", index, name);
+        else if (checkNames_ && !name.empty() && field->Name() != name)
             Misnamed("transition", index, field->Name(), name);
         return *this;
     }
     // By the element's name, for panels whose layouts (portrait and landscape)
-    // may order their children differently: a missing element leaves the field
-    // null, an element of another kind refuses the object.
+    // may order their children differently: a missing element or one of another
+    // kind refuses the object.
     template <class T>
     Bind& Named(T*& field, std::string_view name) {
         field = nullptr;
         Object* o = c_.GetChild(name);
-        if (!o) return *this;
+        if (!o) {
+            Missing(name);
+            return *this;
+        }
         field = dynamic_cast<T*>(o);
         if (!field) Mismatch(name, o, TypeName<T>());
         return *this;
@@ -347,6 +352,8 @@ class Bind {
     void Mismatch(int index, Object* o, const std::string& expected);
     void Mismatch(std::string_view name, Object* o, const std::string& expected);
     void Misnamed(const char* what, int index, std::string_view found, std::string_view expected);
+    void Missing(const char* what, int index, std::string_view name);
+    void Missing(std::string_view name);
     Component& c_;
     static inline bool checkNames_ = false;
 };

@@ -15,8 +15,8 @@
 
 namespace ui {
 
-// Receives each field of a view: the element's name and the bound object (null
-// when the layout lacks the element).
+// Receives each field of a view: the element's name and the bound object (never
+// null in a built view: a layout lacking an element refuses the whole object).
 using FieldVisitor = std::function<void(std::string_view name, const void* field)>;
 
 // What every view class answers, whatever its class: for tests and tools that
@@ -31,9 +31,11 @@ class BoundView {
 template <class Self, class Base>
 class View : public Base, public BoundView {
   public:
-    // A new instance of the component; null when the package lacks it, and
-    // null (the object disposed) when it was not built as this class, as
-    // happens before the package's binder ran.
+    // A new instance of the component with every field bound; null when the
+    // package lacks it or its layout lacks an element of the class (the
+    // refusal, naming the file and the element, is logged once), and null (the
+    // object disposed) when it was not built as this class, as happens before
+    // the package's binder ran.
     // The resource the instance is built from: a panel names the variant of the
     // current orientation (ResName), other components their own resource.
     static std::string ResourceName() {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/Image.h"
@@ -26,7 +28,7 @@ class UI_Btn : public Button {
     Graph* m_n0 = nullptr;
     void ConstructFromLayout(const ComponentLayout& l) override {
         Button::ConstructFromLayout(l);
-        Bind(*this).Ctrl(m_button, 0).Child(m_n0, 0);
+        Bind(*this).Ctrl(m_button, 0, "button").Child(m_n0, 0, "n0");
     }
 };
 
@@ -36,7 +38,7 @@ class UI_Bar : public Component {
     TextField* m_title = nullptr;
     void ConstructFromLayout(const ComponentLayout& l) override {
         Component::ConstructFromLayout(l);
-        Bind(*this).Child(m_back_btn, 0).Child(m_title, 1);
+        Bind(*this).Child(m_back_btn, 0, "back_btn").Child(m_title, 1, "title");
     }
 };
 
@@ -47,7 +49,7 @@ class UI_Panel : public Component {
     Transition* m_t0 = nullptr;
     void ConstructFromLayout(const ComponentLayout& l) override {
         Component::ConstructFromLayout(l);
-        Bind(*this).Child(m_top, 0).Child(m_caption, 1).Trans(m_t0, 0);
+        Bind(*this).Child(m_top, 0, "top").Child(m_caption, 1, "caption").Trans(m_t0, 0, "t0");
     }
 };
 
@@ -64,20 +66,23 @@ class PackageTest : public uitest::UiTest {
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
+    static constexpr const char* kBtn = R"({"kind":"button","size":[80,40],
+            "controllers":[{"name":"button","pages":["up","down"]}],
+            "children":[{"type":"graph","name":"n0","size":[80,40],"shape":"rect"}]})";
+    static constexpr const char* kPanel = R"({"size":[720,200],"children":[
+            {"type":"component","name":"top","src":"bar"},
+            {"type":"text","name":"caption","text":"Hello","xy":[0,100]}],
+            "transitions":[{"name":"t0","items":[{"time":0,"type":"Alpha","target":"caption","value":0.5}]}]})";
     // A package of the bound components; `bar` is the TopBar-like layout.
-    void WriteBindPackage(const std::string& bar) {
+    void WriteBindPackage(const std::string& bar, const std::string& btn = kBtn,
+                          const std::string& panel = kPanel) {
         Write("package.json", R"({"id":"bind0001","name":"BindTest","items":[
             {"id":"btn","name":"Btn","type":"component","file":"Btn.json"},
             {"id":"bar","name":"Bar","type":"component","file":"Bar.json"},
             {"id":"panel","name":"Panel","type":"component","file":"Panel.json"}]})");
-        Write("Btn.json", R"({"kind":"button","size":[80,40],
-            "controllers":[{"name":"button","pages":["up","down"]}],
-            "children":[{"type":"graph","name":"n0","size":[80,40],"shape":"rect"}]})");
+        Write("Btn.json", btn);
         Write("Bar.json", bar);
-        Write("Panel.json", R"({"size":[720,200],"children":[
-            {"type":"component","name":"top","src":"bar"},
-            {"type":"text","name":"caption","text":"Hello","xy":[0,100]}],
-            "transitions":[{"name":"t0","items":[{"time":0,"type":"Alpha","target":"caption","value":0.5}]}]})");
+        Write("Panel.json", panel);
     }
     void RegisterViews() {
         Package::SetPackageItemExtension("ui://bind0001btn",
@@ -179,15 +184,54 @@ TEST_F(PackageTest, ViewClassesBindNestedComponentsByPosition) {
     EXPECT_NE(panel->m_t0, nullptr);
 }
 
-TEST_F(PackageTest, MissingTrailingElementLeavesTheFieldNull) {
-    WriteBindPackage(
-        R"({"size":[720,96],"children":[{"type":"component","name":"back_btn","src":"btn"}]})");
-    ASSERT_TRUE(Package::AddPackage(dir_.string()));
-    RegisterViews();
-    auto bar = Package::Create<UI_Bar>("BindTest", "Bar");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_NE(bar->m_back_btn, nullptr);
-    EXPECT_EQ(bar->m_title, nullptr);
+// A layout that lacks an element its view class binds refuses the view, and
+// every view holding it, naming the file and the element, so no screen meets a
+// null field. One case a row: the layouts written, the component built, what
+// the message must name.
+TEST_F(PackageTest, ALayoutLackingABoundElementRefusesTheViewNamingTheFileAndTheElement) {
+    const std::string bar = R"({"size":[720,96],"children":[
+        {"type":"component","name":"back_btn","src":"btn"},{"type":"text","name":"title"}]})";
+    struct Case {
+        const char* what;
+        std::string bar, btn, panel;
+        const char* build;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"a trailing child",
+         R"({"size":[720,96],"children":[{"type":"component","name":"back_btn","src":"btn"}]})",
+         kBtn, kPanel, "Bar", {"Bar.json", "element 1 (title) is missing"}},
+        {"every child", R"({"size":[720,96]})", kBtn, kPanel, "Bar",
+         {"Bar.json", "element 0 (back_btn) is missing", "element 1 (title) is missing"}},
+        {"a controller",
+         bar,
+         R"({"kind":"button","size":[80,40],
+            "children":[{"type":"graph","name":"n0","size":[80,40],"shape":"rect"}]})",
+         kPanel, "Btn", {"Btn.json", "controller 0 (button) is missing"}},
+        {"a transition", bar, kBtn,
+         R"({"size":[720,200],"children":[{"type":"component","name":"top","src":"bar"},
+            {"type":"text","name":"caption","text":"Hello","xy":[0,100]}]})",
+         "Panel", {"Panel.json", "transition 0 (t0) is missing"}},
+        // Nested: the panel holds the bar, whose layout lacks its title.
+        {"a nested view's child",
+         R"({"size":[720,96],"children":[{"type":"component","name":"back_btn","src":"btn"}]})",
+         kBtn, kPanel, "Panel", {"Panel.json", "top", "Bar.json", "element 1 (title) is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::ExpectWarnings(1);  // once, by the refusal
+        Package::RemoveAllPackages();
+        Package::ClearPackageItemExtensions();
+        WriteBindPackage(c.bar, c.btn, c.panel);
+        ASSERT_TRUE(Package::AddPackage(dir_.string()));
+        RegisterViews();
+        EXPECT_EQ(Package::CreateObject("BindTest", c.build), nullptr);
+        for (const std::string& part : c.named)
+            EXPECT_NE(Package::LastError().find(part), std::string::npos)
+                << part << " not in: " << Package::LastError();
+        // The layout itself is sound: without the view classes it builds.
+        Package::ClearPackageItemExtensions();
+        EXPECT_NE(Package::CreateObject("BindTest", c.build), nullptr) << Package::LastError();
+    }
 }
 
 TEST_F(PackageTest, ElementOfTheWrongKindAtABoundPositionIsRefused) {

@@ -31,11 +31,11 @@ enum Key : std::uintptr_t { kPx = 1, kPy, kSx, kSy, kRot, kNo };
 }  // namespace
 
 bool AniEditUIController::CellMode() const {
-    return view && view->m_c1 && view->m_c1->SelectedIndex() != kPaletteMode;
+    return view && view->m_c1->SelectedIndex() != kPaletteMode;
 }
 
 void AniEditUIController::SetMode(int page) {
-    if (view && view->m_c1) view->m_c1->SetSelectedIndex(page);
+    if (view) view->m_c1->SetSelectedIndex(page);
 }
 
 void AniEditUIController::OnInit() {
@@ -145,19 +145,17 @@ void AniEditUIController::OnInit() {
             ui::EventCallback::Method(this, &AniEditUIController::OnTouchMove));
         v.m_contain->AddListener(ui::Events::kTouchEnd,
                                  ui::EventCallback::Method(this, &AniEditUIController::OnTouchEnd));
-        if (v.m_contain->m_text) v.m_contain->m_text->SetVisible(false);
+        v.m_contain->m_text->SetVisible(false);
     }
     InitDrop();
     SetMode(kPaletteMode);
     if (!effectmanager) return;
-    if (v.m_contain && v.m_contain->m_gra && effectmanager->rt())
+    if (effectmanager->rt())
         v.m_contain->m_gra->SetHostedTexture(ui::TextureRegion::Whole(
             ui::Texture::FromEngine(effectmanager->rt()->ColorTexture(), true)));
     RefreshTexture(effectmanager->texture());
-    if (v.m_top && v.m_top->m_list) {
-        v.m_top->m_list->SetNumItems(static_cast<int>(effectmanager->model().frames.size()));
-        v.m_top->m_list->SetSelectedIndex(0);
-    }
+    v.m_top->m_list->SetNumItems(static_cast<int>(effectmanager->model().frames.size()));
+    v.m_top->m_list->SetSelectedIndex(0);
     effectmanager->SetFrameIndex(0);
     ClickListItem();
 }
@@ -182,7 +180,7 @@ void AniEditUIController::OnExit() {
 
 void AniEditUIController::OnDispose() {
     // The canvas stays with the animation page; only its picture leaves this view.
-    if (view && view->m_contain && view->m_contain->m_gra)
+    if (view)
         view->m_contain->m_gra->SetHostedTexture({});
     if (ui::Root::Exists() && dummy && ui::Root::Inst().IsDragging(dummy))
         ui::Root::Inst().StopDrag(dummy);
@@ -198,7 +196,7 @@ void AniEditUIController::renderlist(int index, ui::Object* item) {
 }
 
 void AniEditUIController::ClickListItem() {
-    if (!effectmanager || !view || !view->m_top || !view->m_top->m_list) return;
+    if (!effectmanager || !view) return;
     const int row = view->m_top->m_list->SelectedIndex();
     if (row >= 0) effectmanager->SetFrameIndex(row);
     RefreshViewData();
@@ -207,12 +205,12 @@ void AniEditUIController::ClickListItem() {
 // ------------------------------------------------------------ palette
 
 core::Vec2 AniEditUIController::ShownSheet() const {
-    if (!view || !view->m_img || !view->m_img->m_icon || !palette_) return {};
+    if (!view || !palette_) return {};
     return {view->m_img->m_icon->Width(), view->m_img->m_icon->Height()};
 }
 
 void AniEditUIController::RefreshTexture(const std::shared_ptr<engine::Texture>& texture) {
-    if (!texture || texture == palette_ || !view || !view->m_img || !view->m_img->m_icon) return;
+    if (!texture || texture == palette_ || !view) return;
     if (texture->Width() <= 0 || texture->Height() <= 0) return;
     palette_ = texture;
     ui::Loader* icon = view->m_img->m_icon;
@@ -229,7 +227,7 @@ void AniEditUIController::RefreshTexture(const std::shared_ptr<engine::Texture>&
 }
 
 void AniEditUIController::InitNumberDrop() {
-    if (!view || !view->m_no) return;
+    if (!view) return;
     const int count = AniEditGeometry::NumberCount(ShownSheet().y);
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(count));
@@ -240,12 +238,12 @@ void AniEditUIController::InitNumberDrop() {
 
 void AniEditUIController::ShowArrows(bool up, bool down) {
     if (!view) return;
-    if (view->m_upbtn) view->m_upbtn->SetVisible(up);
-    if (view->m_downbtn) view->m_downbtn->SetVisible(down);
+    view->m_upbtn->SetVisible(up);
+    view->m_downbtn->SetVisible(down);
 }
 
 void AniEditUIController::EdgeDetection() {
-    if (!view || !view->m_img) return;
+    if (!view) return;
     ui::ScrollPane* pane = view->m_img->GetScrollPane();
     const float offset = pane ? -pane->PosY() : 0;
     const auto edges =
@@ -256,7 +254,7 @@ void AniEditUIController::EdgeDetection() {
 
 void AniEditUIController::ScrollUpClick() {
     if (!CellMode()) {
-        if (ui::ScrollPane* pane = view && view->m_img ? view->m_img->GetScrollPane() : nullptr)
+        if (ui::ScrollPane* pane = view ? view->m_img->GetScrollPane() : nullptr)
             pane->SetPosY(pane->PosY() - AniEditGeometry::kScrollStep);
         EdgeDetection();
         return;
@@ -267,7 +265,7 @@ void AniEditUIController::ScrollUpClick() {
 
 void AniEditUIController::ScrollDownClick() {
     if (!CellMode()) {
-        if (ui::ScrollPane* pane = view && view->m_img ? view->m_img->GetScrollPane() : nullptr)
+        if (ui::ScrollPane* pane = view ? view->m_img->GetScrollPane() : nullptr)
             pane->SetPosY(pane->PosY() + AniEditGeometry::kScrollStep);
         EdgeDetection();
         return;
@@ -303,13 +301,13 @@ void AniEditUIController::InitDrop() {
 }
 
 void AniEditUIController::DragStart(ui::EventContext& context) {
-    if (!view || !view->m_img) return;
+    if (!view) return;
     ui::Root& root = ui::Root::Inst();
     // The palette itself never moves: the shared proxy carries the cell instead.
     root.StopDrag(view->m_img);
     // The toolkit starts the palette's drag with the touch that pressed it.
     const int touchId = context.input ? context.input->touchId : pressTouch_;
-    if (!view->m_img->m_icon || !palette_ || touchId < 0 || !root.IsTouchDown(touchId)) return;
+    if (!palette_ || touchId < 0 || !root.IsTouchDown(touchId)) return;
     const core::Vec2 sheet = ShownSheet();
     // The cell the finger pressed: by the time the finger has moved far enough
     // to drag, it may have left that cell, or the palette.
@@ -346,7 +344,7 @@ void AniEditUIController::DragEnd(ui::EventContext& context) {
 }
 
 core::Vec3 AniEditUIController::ConvertWorldPosint(core::Vec2 position) const {
-    if (!view || !view->m_contain) return Config::PreviewPos;
+    if (!view) return Config::PreviewPos;
     const ui::Vec2 local = view->m_contain->GlobalToLocal({position.x, position.y});
     const core::Vec2 vp = AniEditGeometry::CanvasViewport(
         {local.x, local.y}, {view->m_contain->Width(), view->m_contain->Height()});
@@ -378,7 +376,7 @@ void AniEditUIController::OnTouchMove(ui::EventContext& context) {
         static_cast<float>(ui::Root::Exists() ? ui::Root::Inst().DragThreshold() : 10);
     if (!touch_.Move(p, sensitivity)) return;
     const core::Vec3 world = ConvertWorldPosint(p);
-    if (view && view->m_contain && view->m_contain->m_text) {
+    if (view) {
         const auto cell = AniEditGeometry::CellCoordinates(world, Config::PreviewPos);
         view->m_contain->m_text->SetText(std::to_string(cell.x) + "," + std::to_string(cell.y));
         view->m_contain->m_text->SetVisible(true);
@@ -393,7 +391,7 @@ void AniEditUIController::OnTouchEnd(ui::EventContext& context) {
         touchStoppedPlay_ = false;
         return;
     }
-    if (view && view->m_contain && view->m_contain->m_text)
+    if (view)
         view->m_contain->m_text->SetVisible(false);
     if (touch_.startdrag()) {
         if (CellMode()) {
@@ -424,7 +422,7 @@ void AniEditUIController::RefreshViewData() {
     auto at = [cell](std::size_t i) {
         return i < cell->size() ? static_cast<float>((*cell)[i]) : 0.0f;
     };
-    if (view->m_no) view->m_no->SetValue(std::to_string(cell->empty() ? 0 : (*cell)[0]));
+    view->m_no->SetValue(std::to_string(cell->empty() ? 0 : (*cell)[0]));
     EventEditor::UI_SliderInput* sliders[] = {view->m_px, view->m_py, view->m_sx, view->m_sy,
                                               view->m_rot};
     for (std::size_t i = 0; i < 5; ++i)
@@ -468,7 +466,7 @@ void AniEditUIController::SettingsClosed(const ScreenData& result) {
     effectmanager->SetDate(*record);
     RefreshTexture(effectmanager->texture());
     const int frames = static_cast<int>(effectmanager->model().frames.size());
-    ui::List* strip = view && view->m_top ? view->m_top->m_list : nullptr;
+    ui::List* strip = view ? view->m_top->m_list : nullptr;
     if (strip) strip->SetNumItems(frames);
     if (effectmanager->frameindex >= frames && frames > 0) {
         if (strip) strip->SetSelectedIndex(frames - 1);

@@ -37,13 +37,9 @@ void AttrPopUIController::OnInit() {
         view_ ? std::static_pointer_cast<ui::Component>(view_) : std::make_shared<ui::Component>();
     BaseController::OnInit();
     if (!view_) return;
-    if (view_->m_img) {
-        drawdata_ = std::make_unique<DrawData>(static_cast<int>(view_->m_img->Width()),
-                                               static_cast<int>(view_->m_img->Height()));
-        view_->m_img->SetHostedTexture(drawdata_->Region());
-    } else {
-        drawdata_ = std::make_unique<DrawData>(0, 0);
-    }
+    drawdata_ = std::make_unique<DrawData>(static_cast<int>(view_->m_img->Width()),
+                                           static_cast<int>(view_->m_img->Height()));
+    view_->m_img->SetHostedTexture(drawdata_->Region());
     if (view_->m_touch) {
         view_->m_touch->AddListener(
             ui::Events::kTouchBegin,
@@ -90,13 +86,13 @@ void AttrPopUIController::OnEnter() {
         if (careerdata_[stat].size() < static_cast<std::size_t>(kLevels))
             careerdata_[stat].resize(static_cast<std::size_t>(kLevels), DrawData::kPadValue);
     select = std::clamp(select, 0, static_cast<int>(factor.size()) - 1);
-    if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndexSilently(select);
+    if (view_) view_->m_c1->SetSelectedIndexSilently(select);
     ChangeView(select);
     BaseController::OnEnter();
 }
 
 int AttrPopUIController::Page() const {
-    if (!view_ || !view_->m_c1) return 0;
+    if (!view_) return 0;
     return std::clamp(view_->m_c1->SelectedIndex(), 0, static_cast<int>(factor.size()) - 1);
 }
 
@@ -106,13 +102,13 @@ std::vector<int>* AttrPopUIController::CurrentList() {
 }
 
 int AttrPopUIController::Level() const {
-    if (!view_ || !view_->m_level) return 1;
+    if (!view_) return 1;
     return std::clamp(static_cast<int>(view_->m_level->value), 1, kLevels);
 }
 
 void AttrPopUIController::ShowLevelValue() {
     std::vector<int>* list = CurrentList();
-    if (!list || !view_ || !view_->m_value) return;
+    if (!list || !view_) return;
     const auto level = static_cast<std::size_t>(Level());
     if (level <= list->size()) view_->m_value->SetValue(static_cast<float>((*list)[level - 1]));
 }
@@ -125,9 +121,9 @@ void AttrPopUIController::ChangeView(int page) {
         drawdata_->Init(kLevels, curentMax_, list,
                         Config::attrColor[static_cast<std::size_t>(std::clamp(page, 0, 4))]);
     if (!view_) return;
-    if (view_->m_n1 && view_->m_n1->SelectedIndex() != page) view_->m_n1->SetSelectedIndex(page);
-    if (view_->m_value) view_->m_value->SetLimit(1, static_cast<float>(curentMax_));
-    if (view_->m_level) view_->m_level->SetValue(1);
+    if (view_->m_n1->SelectedIndex() != page) view_->m_n1->SetSelectedIndex(page);
+    view_->m_value->SetLimit(1, static_cast<float>(curentMax_));
+    view_->m_level->SetValue(1);
     ShowLevelValue();
 }
 
@@ -138,21 +134,19 @@ void AttrPopUIController::PageChange(ui::EventContext&) {
 // The tabs are the stat pages: a tap on one shows its page.
 void AttrPopUIController::OnTab(ui::EventContext& ctx) {
     auto* const* row = std::any_cast<ui::Object*>(&ctx.data);
-    if (!row || !*row || !view_ || !view_->m_n1 || !view_->m_c1) return;
+    if (!row || !*row || !view_) return;
     const int tab = view_->m_n1->ChildIndexToItemIndex(view_->m_n1->GetChildIndex(*row));
     if (tab >= 0 && tab < static_cast<int>(factor.size())) view_->m_c1->SetSelectedIndex(tab);
 }
 
 void AttrPopUIController::TouchAt(ui::Vec2 local, bool press) {
-    if (!view_ || !view_->m_img || !drawdata_) return;
+    if (!view_ || !drawdata_) return;
     const float w = view_->m_img->Width(), h = view_->m_img->Height();
     if (w <= 0 || h <= 0) return;
     const float x = std::clamp(local.x / w, 0.0f, 1.0f);
     const float y = std::clamp(1.0f - local.y / h, 0.0f, 1.0f);
-    if (view_->m_level)
-        view_->m_level->SetValue(static_cast<float>(static_cast<int>(x * kLevels) + 1));
-    if (view_->m_value)
-        view_->m_value->SetValue(static_cast<float>(static_cast<int>(y * curentMax_)));
+    view_->m_level->SetValue(static_cast<float>(static_cast<int>(x * kLevels) + 1));
+    view_->m_value->SetValue(static_cast<float>(static_cast<int>(y * curentMax_)));
     if (press)
         drawdata_->OnMouseDown({x, y});
     else
@@ -160,7 +154,7 @@ void AttrPopUIController::TouchAt(ui::Vec2 local, bool press) {
 }
 
 void AttrPopUIController::OnTouchDown(ui::EventContext& ctx) {
-    if (!ctx.input || !view_ || !view_->m_touch) return;
+    if (!ctx.input || !view_) return;
     // The drag keeps coming here when the finger leaves the canvas; it is
     // clamped to the canvas's edges.
     ctx.CaptureTouch();
@@ -168,7 +162,7 @@ void AttrPopUIController::OnTouchDown(ui::EventContext& ctx) {
 }
 
 void AttrPopUIController::OnTouch(ui::EventContext& ctx) {
-    if (!ctx.input || !view_ || !view_->m_touch) return;
+    if (!ctx.input || !view_) return;
     TouchAt(view_->m_touch->GlobalToLocal(ctx.input->position), false);
 }
 
@@ -178,7 +172,7 @@ void AttrPopUIController::OnLevelChange(ui::EventContext&) {
 
 void AttrPopUIController::OnValueChange(ui::EventContext&) {
     std::vector<int>* list = CurrentList();
-    if (!list || !view_ || !view_->m_value) return;
+    if (!list || !view_) return;
     const auto level = static_cast<std::size_t>(Level());
     if (level > list->size()) return;
     (*list)[level - 1] = static_cast<int>(view_->m_value->value);
@@ -186,7 +180,7 @@ void AttrPopUIController::OnValueChange(ui::EventContext&) {
 }
 
 void AttrPopUIController::OnFast(ui::EventContext&) {
-    if (!view_ || !view_->m_fast) return;
+    if (!view_) return;
     const std::optional<std::string> value = view_->m_fast->Value();
     if (!value) return;
     char* end = nullptr;
@@ -215,7 +209,7 @@ void AttrPopUIController::ClickConfirm() {
 
 void AttrPopUIController::OnDispose() {
     if (drawdata_) drawdata_->Dispose();
-    if (view_ && view_->m_img) view_->m_img->SetHostedTexture({});
+    if (view_) view_->m_img->SetHostedTexture({});
     BaseController::OnDispose();
     drawdata_.reset();
     view_.reset();

@@ -75,13 +75,11 @@ void BehaveUIController::OnInit() {
     if (!view_) return;
     for (EventEditor::UI_SliderInput* s : {view_->m_probability, view_->m_time, view_->m_hpvalue})
         if (s) s->Init(1, 100);
-    if (view_->m_behave) {
-        std::vector<std::string> values;
-        for (std::size_t i = 0; i < EventConst::BehaveString.size(); ++i)
-            values.push_back(std::to_string(i));
-        view_->m_behave->SetItems(EventConst::BehaveString);
-        view_->m_behave->SetValues(std::move(values));
-    }
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < EventConst::BehaveString.size(); ++i)
+        values.push_back(std::to_string(i));
+    view_->m_behave->SetItems(EventConst::BehaveString);
+    view_->m_behave->SetValues(std::move(values));
     if (view_->m_confirm)
         view_->m_confirm->AddListener(
             ui::Events::kClick, ui::EventCallback::Method(this, &BehaveUIController::ClickConfirm));
@@ -91,7 +89,7 @@ void BehaveUIController::OnInit() {
     if (view_->m_range)
         view_->m_range->AddListener(ui::Events::kClick,
                                     ui::EventCallback::Method(this, &BehaveUIController::OnRange));
-    if (view_->m_rangev && engine::Graphics::Available())
+    if (engine::Graphics::Available())
         rt_ = engine::RenderTarget::Create(static_cast<int>(view_->m_rangev->Width()),
                                            static_cast<int>(view_->m_rangev->Height()));
     mapgrid_ = ResCreator::NewMapGrid(nullptr);
@@ -103,7 +101,7 @@ void BehaveUIController::OnInit() {
     _selectBox = ResCreator::NewSelectBox(Object());
     if (auto* frame = _selectBox.Get()) frame->SetActive(false);
     if (view_->m_rangev) {
-        if (view_->m_rangev->m_bg && rt_)
+        if (rt_)
             view_->m_rangev->m_bg->SetHostedTexture(
                 ui::TextureRegion::Whole(ui::Texture::FromEngine(rt_->ColorTexture(), true)));
         view_->m_rangev->AddListener(
@@ -122,29 +120,28 @@ void BehaveUIController::OnEnter() {
     if (model_.size() < static_cast<std::size_t>(kEntrySize))
         model_.resize(static_cast<std::size_t>(kEntrySize), 0);
     if (view_) {
-        if (view_->m_c1) view_->m_c1->SetSelectedIndex(std::clamp(At(1), 0, 3));
-        if (view_->m_behave) view_->m_behave->SetValue(std::to_string(At(0)));
-        if (view_->m_probability) view_->m_probability->SetValue(static_cast<float>(At(2)));
-        if (view_->m_time) view_->m_time->SetValue(static_cast<float>(At(3)));
-        if (view_->m_switch) view_->m_switch->data = 0;
+        view_->m_c1->SetSelectedIndex(std::clamp(At(1), 0, 3));
+        view_->m_behave->SetValue(std::to_string(At(0)));
+        view_->m_probability->SetValue(static_cast<float>(At(2)));
+        view_->m_time->SetValue(static_cast<float>(At(3)));
+        view_->m_switch->data = 0;
         switch (At(1)) {
-            case kSwitch:
-                if (view_->m_switch) {
-                    const int index = At(4);
-                    const auto& names = SingleData::switches;
-                    const bool known =
-                        names && index >= 0 && index < static_cast<int>(names->size());
-                    view_->m_switch->data = index;
-                    view_->m_switch->SetText(known ? (*names)[static_cast<std::size_t>(index)]
-                                                   : EventConst::selectSwitch);
-                }
+            case kSwitch: {
+                const int index = At(4);
+                const auto& names = SingleData::switches;
+                const bool known =
+                    names && index >= 0 && index < static_cast<int>(names->size());
+                view_->m_switch->data = index;
+                view_->m_switch->SetText(known ? (*names)[static_cast<std::size_t>(index)]
+                                               : EventConst::selectSwitch);
                 break;
+            }
             case kRange:
-                if (view_->m_range) view_->m_range->SetText(RangeToString(model_));
+                view_->m_range->SetText(RangeToString(model_));
                 break;
             case kHp:
-                if (view_->m_hpvalue) view_->m_hpvalue->SetValue(static_cast<float>(At(4)));
-                if (view_->m_condition) view_->m_condition->SetSelected(At(5) == 1);
+                view_->m_hpvalue->SetValue(static_cast<float>(At(4)));
+                view_->m_condition->SetSelected(At(5) == 1);
                 break;
             default:
                 break;
@@ -162,7 +159,7 @@ void BehaveUIController::OnEnter() {
 }
 
 bool BehaveUIController::RangeOpen() const {
-    return view_ && view_->m_rangev && view_->m_rangev->Visible();
+    return view_ && view_->m_rangev->Visible();
 }
 
 void BehaveUIController::OnRange(ui::EventContext&) {
@@ -170,7 +167,7 @@ void BehaveUIController::OnRange(ui::EventContext&) {
 }
 
 void BehaveUIController::OpenRange() {
-    if (!view_ || !view_->m_rangev || RangeOpen()) return;
+    if (!view_ || RangeOpen()) return;
     if (auto* grid = gridObject_.Get()) grid->SetActive(true);
     if (auto* frame = _selectBox.Get()) frame->SetActive(true);
     view_->m_rangev->SetVisible(true);
@@ -215,7 +212,7 @@ BehaveUIController::Cell BehaveUIController::CellOf(ui::Vec2 local) const {
 }
 
 void BehaveUIController::TouchAt(ui::Vec2 local, bool start) {
-    if (!view_ || !view_->m_rangev) return;
+    if (!view_) return;
     const Cell cell = CellOf(local);
     if (start) {
         _seleX = _lastX = cell.x;
@@ -233,19 +230,19 @@ void BehaveUIController::TouchAt(ui::Vec2 local, bool start) {
 }
 
 void BehaveUIController::OnTouchStart(ui::EventContext& ctx) {
-    if (!ctx.input || !view_ || !view_->m_rangev) return;
+    if (!ctx.input || !view_) return;
     // Moves keep coming when the finger leaves the view; they clamp to its edges.
     ctx.CaptureTouch();
     TouchAt(view_->m_rangev->GlobalToLocal(ctx.input->position), true);
 }
 
 void BehaveUIController::OnTouchMove(ui::EventContext& ctx) {
-    if (!ctx.input || !view_ || !view_->m_rangev) return;
+    if (!ctx.input || !view_) return;
     TouchAt(view_->m_rangev->GlobalToLocal(ctx.input->position), false);
 }
 
 void BehaveUIController::OnSwitch(ui::EventContext&) {
-    if (view_ && view_->m_switch)
+    if (view_)
         ValueUIController::AddUI(view_->m_switch, SingleData::switches, EventConst::selectSwitch);
 }
 
@@ -257,22 +254,22 @@ void BehaveUIController::ClickConfirm() {
         model_[6] = std::max(_seleX, _lastX) - model_[4] + 1;
         model_[7] = std::max(_seleY, _lastY) - model_[5] + 1;
         CloseRange();
-        if (view_->m_range) view_->m_range->SetText(RangeToString(model_));
+        view_->m_range->SetText(RangeToString(model_));
         return;
     }
     // A kind the list does not know selects nothing there: the entry keeps it.
-    if (view_->m_behave && view_->m_behave->SelectedId() >= 0)
+    if (view_->m_behave->SelectedId() >= 0)
         model_[0] = view_->m_behave->SelectedId();
-    if (view_->m_c1) model_[1] = std::clamp(view_->m_c1->SelectedIndex(), 0, 3);
-    if (view_->m_probability) model_[2] = static_cast<int>(view_->m_probability->value);
-    if (view_->m_time) model_[3] = static_cast<int>(view_->m_time->value);
+    model_[1] = std::clamp(view_->m_c1->SelectedIndex(), 0, 3);
+    model_[2] = static_cast<int>(view_->m_probability->value);
+    model_[3] = static_cast<int>(view_->m_time->value);
     switch (model_[1]) {
         case kSwitch:
             model_[4] = ValueUIController::HeldIndex(view_->m_switch).value_or(0);
             break;
         case kHp:
-            if (view_->m_hpvalue) model_[4] = static_cast<int>(view_->m_hpvalue->value);
-            if (view_->m_condition) model_[5] = view_->m_condition->Selected() ? 1 : 0;
+            model_[4] = static_cast<int>(view_->m_hpvalue->value);
+            model_[5] = view_->m_condition->Selected() ? 1 : 0;
             break;
         default:
             break;
@@ -297,7 +294,7 @@ void BehaveUIController::ClickReturn() {
 
 void BehaveUIController::OnDispose() {
     CloseRange();
-    if (view_ && view_->m_rangev && view_->m_rangev->m_bg)
+    if (view_)
         view_->m_rangev->m_bg->SetHostedTexture({});
     rt_.reset();
     if (auto* grid = gridObject_.Get()) engine::SceneObject::Destroy(grid);

@@ -179,7 +179,7 @@ class DatabasePage : public DatabasePageBase {
                           panel.m_name->m_title;
                       }) {
             return {panel.m_list, panel.m_addbtn, panel.m_subbtn,
-                    panel.m_name ? panel.m_name->m_title : nullptr};
+                    panel.m_name->m_title};
         } else {
             return {};
         }

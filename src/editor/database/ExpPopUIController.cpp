@@ -33,18 +33,12 @@ void ExpPopUIController::OnInit() {
     BaseController::OnInit();
     expviewdata_.assign(kLevels, 0);
     if (!view_) return;
-    if (view_->m_img) {
-        drawdata_ = std::make_unique<DrawData>(static_cast<int>(view_->m_img->Width()),
-                                               static_cast<int>(view_->m_img->Height()));
-        view_->m_img->SetHostedTexture(drawdata_->Region());
-    } else {
-        drawdata_ = std::make_unique<DrawData>(0, 0);
-    }
-    if (view_->m_levellist) {
-        view_->m_levellist->SetVirtual();
-        view_->m_levellist->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &ExpPopUIController::RenderLevel);
-    }
+    drawdata_ = std::make_unique<DrawData>(static_cast<int>(view_->m_img->Width()),
+                                           static_cast<int>(view_->m_img->Height()));
+    view_->m_img->SetHostedTexture(drawdata_->Region());
+    view_->m_levellist->SetVirtual();
+    view_->m_levellist->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &ExpPopUIController::RenderLevel);
     if (view_->m_confirmBtn)
         view_->m_confirmBtn->AddListener(
             ui::Events::kClick, ui::EventCallback::Method(this, &ExpPopUIController::ClickConfirm));
@@ -85,15 +79,14 @@ void ExpPopUIController::RefreshView() {
         expviewdata_[static_cast<std::size_t>(level - 1)] =
             CareerModel::ExpForLevel(expdata_, level);
     if (drawdata_) drawdata_->Init(kLevels, kChartMax, &expviewdata_, kGray);
-    if (view_ && view_->m_levellist) view_->m_levellist->SetNumItems(kLevels);
+    if (view_) view_->m_levellist->SetNumItems(kLevels);
 }
 
 void ExpPopUIController::RenderLevel(int index, ui::Object* row) {
     auto* item = dynamic_cast<EventEditor::UI_ExpItem*>(row);
     if (!item || index < 0 || index >= kLevels) return;
-    if (item->m_level) item->m_level->SetText("Lv" + std::to_string(index + 1));
-    if (item->m_value)
-        item->m_value->SetText(std::to_string(CareerModel::ExpForLevel(expdata_, index + 1)));
+    item->m_level->SetText("Lv" + std::to_string(index + 1));
+    item->m_value->SetText(std::to_string(CareerModel::ExpForLevel(expdata_, index + 1)));
 }
 
 void ExpPopUIController::ClickConfirm() {
@@ -103,7 +96,7 @@ void ExpPopUIController::ClickConfirm() {
 
 void ExpPopUIController::OnDispose() {
     if (drawdata_) drawdata_->Dispose();
-    if (view_ && view_->m_img) view_->m_img->SetHostedTexture({});
+    if (view_) view_->m_img->SetHostedTexture({});
     BaseController::OnDispose();
     drawdata_.reset();
     view_.reset();

@@ -154,12 +154,12 @@ std::string MoreListController::ToString() const {
 
 void MoreListController::Open() {
     if (auto* bar = mlist ? dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent()) : nullptr)
-        if (bar->m_c1) bar->m_c1->SetSelectedIndex(1);
+        bar->m_c1->SetSelectedIndex(1);
 }
 
 void MoreListController::Close() {
     if (auto* bar = mlist ? dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent()) : nullptr)
-        if (bar->m_c1) bar->m_c1->SetSelectedIndex(0);
+        bar->m_c1->SetSelectedIndex(0);
 }
 
 void MoreListController::ClickItem(ui::EventContext& context) {

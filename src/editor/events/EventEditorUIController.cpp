@@ -113,7 +113,7 @@ void EventEditorUIController::Wire(bool on) {
 }
 
 void EventEditorUIController::OnEnter() {
-    if (view && view->m_roleimg && view->m_roleimg->m_icon) view->m_roleimg->m_icon->SetUrl("");
+    if (view) view->m_roleimg->m_icon->SetUrl("");
     if (const MapElementModel* event = data.Holds<MapElementModel>()
                                            ? data.Get<MapElementModel>("EventEditorUIController")
                                            : nullptr;
@@ -125,20 +125,16 @@ void EventEditorUIController::OnEnter() {
         if (Pages().empty()) Pages().emplace_back();
         pageIndex = 0;
         if (view) {
-            if (view->m_top && view->m_top->m_title)
-                view->m_top->m_title->SetText(emodel.Name.value_or(""));
-            if (view->m_id) view->m_id->SetText("ID:" + std::to_string(emodel.Id));
-            if (view->m_ebtn) {
-                view->m_ebtn->SetText(SingleData::GetEnemyName(emodel.tag));
-                view->m_ebtn->data = emodel.tag;
-            }
-            if (view->m_top && view->m_top->m_c1)
-                view->m_top->m_c1->SetSelectedIndexSilently(link ? 1 : 0);
+            view->m_top->m_title->SetText(emodel.Name.value_or(""));
+            view->m_id->SetText("ID:" + std::to_string(emodel.Id));
+            view->m_ebtn->SetText(SingleData::GetEnemyName(emodel.tag));
+            view->m_ebtn->data = emodel.tag;
+            view->m_top->m_c1->SetSelectedIndexSilently(link ? 1 : 0);
         }
         RedrawPages(0);
         asShown_ = Edited();
     }
-    if (view && view->m_c1) view->m_c1->SetSelectedIndexSilently(EventPagePops::kPlain);
+    if (view) view->m_c1->SetSelectedIndexSilently(EventPagePops::kPlain);
     ShowList();
     BaseController::OnEnter();
 }
@@ -183,14 +179,14 @@ void EventEditorUIController::RenderPage(int index, ui::Object* row) {
 }
 
 void EventEditorUIController::RedrawPages(int highlight) {
-    if (!view || !view->m_eventlayer || !view->m_eventlayer->m_evenPageList) return;
+    if (!view) return;
     ui::List* list = view->m_eventlayer->m_evenPageList;
     list->SetNumItems(PageCount());
     if (highlight >= 0 && highlight < PageCount()) list->SetSelectedIndex(highlight);
 }
 
 void EventEditorUIController::OnPageRow(ui::EventContext&) {
-    if (!view || !view->m_eventlayer || !view->m_eventlayer->m_evenPageList) return;
+    if (!view) return;
     ClickPageRow(view->m_eventlayer->m_evenPageList->SelectedIndex());
 }
 
@@ -274,16 +270,16 @@ void EventEditorUIController::ClearPage() {
 }
 
 void EventEditorUIController::OnTitleFocusOut(ui::EventContext&) {
-    if (view && view->m_top && view->m_top->m_title) emodel.Name = view->m_top->m_title->Text();
+    if (view) emodel.Name = view->m_top->m_title->Text();
 }
 
 void EventEditorUIController::OnPlus(ui::EventContext&) {
     // A user change of the page switch: the pop-up being left is stored.
-    if (view && view->m_c1) view->m_c1->SetSelectedIndex(EventPagePops::kPages);
+    if (view) view->m_c1->SetSelectedIndex(EventPagePops::kPages);
 }
 
 void EventEditorUIController::OpenEnemy() {
-    if (view && view->m_ebtn)
+    if (view)
         SelectListUIController::AddUI<EnemyModel>(view->m_ebtn, SingleData::enemys,
                                                   EventConst::NormalEvent);
 }
@@ -294,7 +290,7 @@ void EventEditorUIController::Unlink() {
         EventEditorUIController* editor = self.Get();
         if (!editor) return;
         editor->emodel.link = -1;
-        if (editor->view && editor->view->m_top && editor->view->m_top->m_c1)
+        if (editor->view)
             editor->view->m_top->m_c1->SetSelectedIndexSilently(0);
     });
 }
@@ -352,7 +348,7 @@ void EventEditorUIController::OpenCustomRoute() {
 }
 
 void EventEditorUIController::ClickReturn() {
-    if (view && view->m_c1 && view->m_c1->SelectedIndex() != EventPagePops::kPlain) {
+    if (view && view->m_c1->SelectedIndex() != EventPagePops::kPlain) {
         view->m_c1->SetSelectedIndex(EventPagePops::kPlain);
         return;
     }
@@ -364,21 +360,21 @@ MapElementModel EventEditorUIController::Edited() const {
     MapElementModel edited = emodel;
     if (view) {
         // A name still being typed counts: the input need not have lost the focus.
-        if (view->m_top && view->m_top->m_title) edited.Name = view->m_top->m_title->Text();
-        if (view->m_ebtn) edited.tag = SelectListUIController::HeldId(view->m_ebtn);
+        edited.Name = view->m_top->m_title->Text();
+        edited.tag = SelectListUIController::HeldId(view->m_ebtn);
     }
     return edited;
 }
 
 bool EventEditorUIController::HasUnsavedEdits() {
     // With a pop-up open, back first closes it and keeps its values.
-    if (view && view->m_c1 && view->m_c1->SelectedIndex() != EventPagePops::kPlain) return false;
+    if (view && view->m_c1->SelectedIndex() != EventPagePops::kPlain) return false;
     return !ValuesEqual(Edited(), asShown_);
 }
 
 void EventEditorUIController::ClickConfirm() {
     // An open pop-up's values belong to the page too.
-    if (view && view->m_c1 && view->m_c1->SelectedIndex() != EventPagePops::kPlain)
+    if (view && view->m_c1->SelectedIndex() != EventPagePops::kPlain)
         view->m_c1->SetSelectedIndex(EventPagePops::kPlain);
     emodel = Edited();
     data = emodel;

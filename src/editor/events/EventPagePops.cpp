@@ -136,78 +136,73 @@ void EventPagePops::OnPageSwitch(ui::EventContext&) {
     EventPageModel* page = hooks_.page ? hooks_.page() : nullptr;
     if (page) {
         RefreshPopData(*page);
-    } else if (panel_ && panel_->m_c1) {
+    } else if (panel_) {
         lastPopIndex = panel_->m_c1->SelectedIndex();
     }
 }
 
 void EventPagePops::OnMoveType(ui::EventContext&) {
-    if (!panel_ || !panel_->m_moveOpeate) return;
+    if (!panel_) return;
     auto* move = panel_->m_moveOpeate;
-    if (move->m_custom) move->m_custom->SetVisible(ComboInt(move->m_type, -1) == 3);
+    move->m_custom->SetVisible(ComboInt(move->m_type, -1) == 3);
 }
 
 void EventPagePops::RefreshPopView(const EventPageModel& page) {
     if (!panel_) return;
     bool anyCondition = false;
-    if (auto* appear = panel_->m_appearOption) {
-        const auto& switches = SingleData::switches;
-        if (page.TriggerSwitch < 0) {
-            SetOn(appear->m_switchCheck, false);
-            if (appear->m_switchID) appear->m_switchID->SetText(EventConst::selectSwitch);
-        } else {
-            SetOn(appear->m_switchCheck, true);
-            anyCondition = true;
-            if (page.TriggerSwitch < Count(switches))
-                ValueUIController::Bind(appear->m_switchID, switches, page.TriggerSwitch);
-        }
-        const auto& variables = SingleData::variables;
-        // The slider shows the page's own number whether the condition is on
-        // or not: leaving the pop-up stores it back, so another page's number
-        // never moves into this one.
-        if (appear->m_value) appear->m_value->SetValue(static_cast<float>(page.Value));
-        if (page.TriggerVarate < 0) {
-            SetOn(appear->m_valueCheck, false);
-            if (appear->m_valueID) appear->m_valueID->SetText(EventConst::selectVarate);
-        } else {
-            SetOn(appear->m_valueCheck, true);
-            anyCondition = true;
-            if (page.TriggerVarate < Count(variables))
-                ValueUIController::Bind(appear->m_valueID, variables, page.TriggerVarate);
-        }
-        if (page.TriggerInward < 0) {
-            SetOn(appear->m_singleCheck, false);
-        } else {
-            SetOn(appear->m_singleCheck, true);
-            anyCondition = true;
-            if (appear->m_singleSelect) appear->m_singleSelect->SelectId(page.TriggerInward);
-        }
+    auto* appear = panel_->m_appearOption;
+    const auto& switches = SingleData::switches;
+    if (page.TriggerSwitch < 0) {
+        SetOn(appear->m_switchCheck, false);
+        appear->m_switchID->SetText(EventConst::selectSwitch);
+    } else {
+        SetOn(appear->m_switchCheck, true);
+        anyCondition = true;
+        if (page.TriggerSwitch < Count(switches))
+            ValueUIController::Bind(appear->m_switchID, switches, page.TriggerSwitch);
     }
-    if (panel_->m_appearBtn)
-        panel_->m_appearBtn->SetText(CheckedLabel(EventConst::AppearString, anyCondition ? 0 : 1));
-    if (auto* more = panel_->m_moreOption) {
-        SetOn(more->m_passbtn, page.Pass == 1);
-        SetOn(more->m_freezebtn, page.FreezeDir == 1);
-        SetOn(more->m_topbtn, page.TopLayer == 1);
-        SetOn(more->m_runbtn, page.run == 1);
-        SetOn(more->m_idlebtn, page.idle == 1);
+    const auto& variables = SingleData::variables;
+    // The slider shows the page's own number whether the condition is on
+    // or not: leaving the pop-up stores it back, so another page's number
+    // never moves into this one.
+    appear->m_value->SetValue(static_cast<float>(page.Value));
+    if (page.TriggerVarate < 0) {
+        SetOn(appear->m_valueCheck, false);
+        appear->m_valueID->SetText(EventConst::selectVarate);
+    } else {
+        SetOn(appear->m_valueCheck, true);
+        anyCondition = true;
+        if (page.TriggerVarate < Count(variables))
+            ValueUIController::Bind(appear->m_valueID, variables, page.TriggerVarate);
     }
-    if (panel_->m_morebtn) panel_->m_morebtn->SetText(OptionsText(page));
-    if (auto* trigger = panel_->m_colliderOption; trigger && trigger->m_c1) {
-        if (page.Execute >= 0 && page.Execute < trigger->m_c1->PageCount())
-            trigger->m_c1->SetSelectedIndex(page.Execute);
+    if (page.TriggerInward < 0) {
+        SetOn(appear->m_singleCheck, false);
+    } else {
+        SetOn(appear->m_singleCheck, true);
+        anyCondition = true;
+        appear->m_singleSelect->SelectId(page.TriggerInward);
     }
-    if (panel_->m_doEventBtn) panel_->m_doEventBtn->SetText(ExecuteText(page.Execute));
-    if (auto* move = panel_->m_moveOpeate) {
-        if (move->m_frequency) move->m_frequency->SelectId(page.MoveFrequency);
-        if (move->m_speed) move->m_speed->SelectId(page.MoveSpeed);
-        if (move->m_type) move->m_type->SelectId(page.MoveType);
-        if (move->m_custom) move->m_custom->SetVisible(page.MoveType == 3);
-    }
+    panel_->m_appearBtn->SetText(CheckedLabel(EventConst::AppearString, anyCondition ? 0 : 1));
+    auto* more = panel_->m_moreOption;
+    SetOn(more->m_passbtn, page.Pass == 1);
+    SetOn(more->m_freezebtn, page.FreezeDir == 1);
+    SetOn(more->m_topbtn, page.TopLayer == 1);
+    SetOn(more->m_runbtn, page.run == 1);
+    SetOn(more->m_idlebtn, page.idle == 1);
+    panel_->m_morebtn->SetText(OptionsText(page));
+    if (ui::Controller* execute = panel_->m_colliderOption->m_c1;
+        page.Execute >= 0 && page.Execute < execute->PageCount())
+        execute->SetSelectedIndex(page.Execute);
+    panel_->m_doEventBtn->SetText(ExecuteText(page.Execute));
+    auto* move = panel_->m_moveOpeate;
+    move->m_frequency->SelectId(page.MoveFrequency);
+    move->m_speed->SelectId(page.MoveSpeed);
+    move->m_type->SelectId(page.MoveType);
+    move->m_custom->SetVisible(page.MoveType == 3);
 }
 
 void EventPagePops::StoreMovement(EventPageModel& page) const {
-    if (!panel_ || !panel_->m_moveOpeate) return;
+    if (!panel_) return;
     auto* move = panel_->m_moveOpeate;
     page.MoveFrequency = ComboInt(move->m_frequency, page.MoveFrequency);
     page.MoveSpeed = ComboInt(move->m_speed, page.MoveSpeed);
@@ -218,12 +213,11 @@ void EventPagePops::RefreshPopData(EventPageModel& page) {
     if (!panel_) return;
     switch (lastPopIndex) {
         case kTrigger:
-            if (auto* trigger = panel_->m_colliderOption; trigger && trigger->m_c1)
-                page.Execute = trigger->m_c1->SelectedIndex();
-            if (panel_->m_doEventBtn) panel_->m_doEventBtn->SetText(ExecuteText(page.Execute));
+            page.Execute = panel_->m_colliderOption->m_c1->SelectedIndex();
+            panel_->m_doEventBtn->SetText(ExecuteText(page.Execute));
             break;
-        case kAppear:
-            if (auto* appear = panel_->m_appearOption) {
+        case kAppear: {
+                auto* appear = panel_->m_appearOption;
                 page.TriggerInward =
                     On(appear->m_singleCheck) ? ComboInt(appear->m_singleSelect, 0) : -1;
                 page.TriggerSwitch =
@@ -236,33 +230,32 @@ void EventPagePops::RefreshPopData(EventPageModel& page) {
                         : -1;
                 const bool any =
                     page.TriggerInward >= 0 || page.TriggerSwitch >= 0 || page.TriggerVarate >= 0;
-                if (panel_->m_appearBtn)
-                    panel_->m_appearBtn->SetText(
-                        CheckedLabel(EventConst::AppearString, any ? 0 : 1));
-                if (appear->m_value) page.Value = ValueSource::Stored(appear->m_value->value);
-            }
-            break;
-        case kOptions:
-            if (auto* more = panel_->m_moreOption) {
+                panel_->m_appearBtn->SetText(
+                    CheckedLabel(EventConst::AppearString, any ? 0 : 1));
+                page.Value = ValueSource::Stored(appear->m_value->value);
+                break;
+        }
+        case kOptions: {
+                auto* more = panel_->m_moreOption;
                 page.FreezeDir = On(more->m_freezebtn) ? 1 : 0;
                 page.TopLayer = On(more->m_topbtn) ? 1 : 0;
                 page.Pass = On(more->m_passbtn) ? 1 : 0;
                 page.idle = On(more->m_idlebtn) ? 1 : 0;
                 page.run = On(more->m_runbtn) ? 1 : 0;
-            }
-            if (panel_->m_morebtn) panel_->m_morebtn->SetText(OptionsText(page));
-            break;
+                panel_->m_morebtn->SetText(OptionsText(page));
+                break;
+        }
         case kMove:
             StoreMovement(page);
             break;
         default:
             break;
     }
-    if (panel_->m_c1) lastPopIndex = panel_->m_c1->SelectedIndex();
+    lastPopIndex = panel_->m_c1->SelectedIndex();
 }
 
 void EventPagePops::RefreshHeadView(const std::string& path, int index) {
-    if (!panel_ || !panel_->m_roleimg || !panel_->m_roleimg->m_icon) return;
+    if (!panel_) return;
     ui::Loader* loader = panel_->m_roleimg->m_icon;
     if (path.empty()) {
         loader->SetUrl(kEmptyHead);

@@ -77,23 +77,21 @@ void MapCreateUIController::OnInit() {
         return;
     }
     auto& v = *view_;
-    if (v.m_sceneName) v.m_sceneName->setText(model->MapName.value_or(""));
-    if (v.m_id) v.m_id->SetText("ID:" + std::to_string(model->MapID));
+    v.m_sceneName->setText(model->MapName.value_or(""));
+    v.m_id->SetText("ID:" + std::to_string(model->MapID));
     if (v.m_createBtn)
         v.m_createBtn->OnClick(
             ui::EventCallback::Keyed(this, 20, [this](ui::EventContext&) { ClickConfirm(); }));
     model->MapPath = model->FileName();
     Config::MapPath = Config::DataLibFolder() + model->FileName();
 
-    if (v.m_bgName) {
-        ComboItems tilesets;
-        SingleData::InitTilesetDropBox(tilesets);
-        v.m_bgName->Fill(tilesets);
-        if (!tilesets.values.empty())
-            v.m_bgName->SetValue(tilesets.values.front());
-        else
-            v.m_bgName->SetText("");
-    }
+    ComboItems tilesets;
+    SingleData::InitTilesetDropBox(tilesets);
+    v.m_bgName->Fill(tilesets);
+    if (!tilesets.values.empty())
+        v.m_bgName->SetValue(tilesets.values.front());
+    else
+        v.m_bgName->SetText("");
     if (v.m_far)
         v.m_far->OnClick(ui::EventCallback::Keyed(this, 21, [this](ui::EventContext&) {
             auto ref = engine::Ref<MapCreateUIController>(this);
@@ -118,19 +116,18 @@ void MapCreateUIController::OnInit() {
         setTitle(EventConst::ModifyMap);
         auto store = DataManager::Init<EventDataServer>(Config::MapPath);
         const MapInfoModel& map = *store->Data;
-        for (auto* slider : {v.m_width, v.m_heigh})
-            if (slider) slider->SetTouchable(false);
-        if (v.m_heigh) v.m_heigh->setText(std::to_string(map.Height));
-        if (v.m_width) v.m_width->setText(std::to_string(map.Width));
-        if (v.m_music) v.m_music->setApath(map.music);
-        if (v.m_far) v.m_far->setApath(map.FarImg);
-        if (v.m_bgName) v.m_bgName->SelectId(map.TileID);
-        if (v.m_createBtn) v.m_createBtn->SetText(EventConst::Modify);
+        for (auto* slider : {v.m_width, v.m_heigh}) slider->SetTouchable(false);
+        v.m_heigh->setText(std::to_string(map.Height));
+        v.m_width->setText(std::to_string(map.Width));
+        v.m_music->setApath(map.music);
+        v.m_far->setApath(map.FarImg);
+        v.m_bgName->SelectId(map.TileID);
+        v.m_createBtn->SetText(EventConst::Modify);
         return;
     }
     setTitle(EventConst::CreateMap);
-    if (v.m_width) v.m_width->Init(Config::MapMinWidth, Config::MapMaxWidth);
-    if (v.m_heigh) v.m_heigh->Init(Config::MapMinHeight, Config::MapMaxHeight);
+    v.m_width->Init(Config::MapMinWidth, Config::MapMaxWidth);
+    v.m_heigh->Init(Config::MapMinHeight, Config::MapMaxHeight);
     if (v.m_heigh)
         v.m_heigh->ValueChange.Add(ui::EventCallback::Keyed(this, 23, [this](ui::EventContext&) {
             KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
@@ -145,12 +142,12 @@ void MapCreateUIController::OnInit() {
                                        if (view_->m_heigh)
                                            KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
                                    }));
-    if (v.m_music) v.m_music->setApath(std::nullopt);
-    if (v.m_far) v.m_far->setApath(std::nullopt);
+    v.m_music->setApath(std::nullopt);
+    v.m_far->setApath(std::nullopt);
 }
 
 void MapCreateUIController::KeepRatio(EventEditor::UI_SliderInput* target, float value) {
-    if (!target || !view_ || !view_->m_chain_btn || !view_->m_chain_btn->Selected() || ratio <= 0)
+    if (!target || !view_ || !view_->m_chain_btn->Selected() || ratio <= 0)
         return;
     // SetValue raises no change, so the other slider's rule does not fire back.
     const float clamped = std::clamp(value, target->minValue, target->maxValue);
@@ -158,22 +155,22 @@ void MapCreateUIController::KeepRatio(EventEditor::UI_SliderInput* target, float
 }
 
 void MapCreateUIController::ApplyParallax(const std::optional<std::string>& file) {
-    if (!file || !view_ || !view_->m_far) return;
+    if (!file || !view_) return;
     view_->m_far->setApath(file->empty() ? std::nullopt : file);
     const std::string shown = Shown(view_->m_far);
     std::optional<engine::Image> picture;
     if (!shown.empty()) picture = engine::Image::Load(Config::ParallaxLibFolder() + shown);
     if (picture && !picture->Empty()) {
         ratio = static_cast<float>(picture->Width()) / static_cast<float>(picture->Height());
-        if (view_->m_chain_btn) view_->m_chain_btn->SetVisible(true);
-    } else if (view_->m_chain_btn) {
+        view_->m_chain_btn->SetVisible(true);
+    } else {
         view_->m_chain_btn->SetVisible(false);
     }
 }
 
 void MapCreateUIController::ClickConfirm() {
     if (!model || !view_) return;
-    if (view_->m_sceneName) model->MapName = view_->m_sceneName->text();
+    model->MapName = view_->m_sceneName->text();
     if (modify)
         ConfirmModify();
     else
@@ -185,7 +182,7 @@ void MapCreateUIController::ConfirmModify() {
     MapInfoModel& map = *store->Data;
     map.FarImg = FileOrNull(view_->m_far);
     map.music = FileOrNull(view_->m_music);
-    if (view_->m_bgName && view_->m_bgName->SelectedId() >= 0)
+    if (view_->m_bgName->SelectedId() >= 0)
         map.TileID = view_->m_bgName->SelectedId();
     if (auto saved = DataManager::Save<EventDataServer>(); !saved) {
         PopupManager::ShowMessage(EventConst::SaveFail, true);
@@ -206,7 +203,7 @@ void MapCreateUIController::ConfirmNew() {
     map.Width = Whole(view_->m_width);
     map.Height = Whole(view_->m_heigh);
     // A project without tilesets draws the built-in empty one (any unknown id).
-    map.TileID = view_->m_bgName ? std::max(view_->m_bgName->SelectedId(), 0) : 0;
+    map.TileID = std::max(view_->m_bgName->SelectedId(), 0);
     map.FarImg = FileOrNull(view_->m_far);
     map.music = FileOrNull(view_->m_music);
     const std::size_t cells = static_cast<std::size_t>(map.Width) * map.Height;

@@ -93,7 +93,7 @@ void MapListUIController::OnInit() {
             view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
                 if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
             }));
-        if (view_->m_tip) view_->m_tip->SetVisible(false);
+        view_->m_tip->SetVisible(false);
     }
 
     if (const auto* entry = data.Get<ProjectListItemModel>("MapListUIController")) {
@@ -179,7 +179,7 @@ void MapListUIController::OnDispose() {
 }
 
 void MapListUIController::ClickReturn() {
-    if (view_ && view_->m_c1 && view_->m_c1->SelectedIndex() == 1) {
+    if (view_ && view_->m_c1->SelectedIndex() == 1) {
         view_->m_c1->SetSelectedIndex(0);
         return;
     }
@@ -189,13 +189,12 @@ void MapListUIController::ClickReturn() {
 void MapListUIController::RefreshView() {
     if (!view_ || !mapinfo) return;
     const int count = static_cast<int>(mapinfo->MapList().size());
-    if (ui::List* list = view_->m_mapList) {
-        if (list->NumItems() != count)
-            list->SetNumItems(count);
-        else
-            list->RefreshVirtualList();
-    }
-    if (view_->m_tip) view_->m_tip->SetVisible(count == 0);
+    ui::List* list = view_->m_mapList;
+    if (list->NumItems() != count)
+        list->SetNumItems(count);
+    else
+        list->RefreshVirtualList();
+    view_->m_tip->SetVisible(count == 0);
 }
 
 void MapListUIController::RenderItem(int index, ui::Object* obj) {
@@ -206,13 +205,12 @@ void MapListUIController::RenderItem(int index, ui::Object* obj) {
     const MapListItemModel& entry = list[static_cast<std::size_t>(index)];
     const std::string text = std::to_string(index + 1) + " " + entry.MapName.value_or("");
     row->SetText(text);
-    if (row->m_title) row->m_title->SetText(text);
+    row->m_title->SetText(text);
     const int mapId = entry.MapID;
     row->data = mapId;
     ui::LongPress::Arm(
         *row, kLongPress, [this, mapId] { OnLongPress(mapId); }, [this] { islongpress = false; });
-    if (row->m_start)
-        row->m_start->SetVisible(SingleData::system && SingleData::system->StartMapID == mapId);
+    row->m_start->SetVisible(SingleData::system && SingleData::system->StartMapID == mapId);
 }
 
 void MapListUIController::OnLongPress(const std::any& param) {
@@ -221,7 +219,7 @@ void MapListUIController::OnLongPress(const std::any& param) {
     if (!mapId || !mapinfo || !mapinfo->GetMapByID(*mapId)) return;
     islongpress = true;
     optionMap_ = *mapId;
-    if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(1);
+    if (view_) view_->m_c1->SetSelectedIndex(1);
 }
 
 void MapListUIController::ClickItem(ui::EventContext& ctx) {
@@ -243,7 +241,7 @@ void MapListUIController::ClickOption(ui::EventContext& ctx) {
     const int k = item && *item && view_ && view_->m_optionPop
                       ? view_->m_optionPop->GetChildIndex(*item)
                       : -1;
-    if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
+    if (view_) view_->m_c1->SetSelectedIndex(0);
     if (!optionMap_ || !mapinfo) return;
     const int mapId = *optionMap_;
     MapListItemModel* entry = mapinfo->GetMapByID(mapId);

@@ -53,7 +53,7 @@ void TilesetUIController::Tap(int mode, int side, std::uint8_t& pass, std::uint8
 
 DatabaseListParts TilesetUIController::Parts(EventEditor::UI_TileSetPanel& panel) {
     return {panel.m_tileList, panel.m_addBtn, panel.m_subBtn,
-            panel.m_inputname ? panel.m_inputname->m_title : nullptr};
+            panel.m_inputname->m_title};
 }
 
 void TilesetUIController::InitForm(EventEditor::UI_TileSetPanel& panel) {
@@ -94,37 +94,33 @@ void TilesetUIController::ShowRecord(EventEditor::UI_TileSetPanel&, TilesetsMode
 }
 
 void TilesetUIController::ClearForm(EventEditor::UI_TileSetPanel& panel) {
-    if (panel.m_pass_layer_list) panel.m_pass_layer_list->SetNumItems(0);
-    if (panel.m_bg) panel.m_bg->SetTexture({});
+    panel.m_pass_layer_list->SetNumItems(0);
+    panel.m_bg->SetTexture({});
 }
 
 void TilesetUIController::RefreshList() {
     TilesetsModel* tileset = currentModel();
     if (!view || !tileset) return;
     const ITilesetImages::Image& image = tileset->texture();
-    if (view->m_selectBtn) {
-        const std::string path = tileset->path.value_or("");
-        view->m_selectBtn->SetText(path.empty() ? EventConst::SelectImage : path);
-    }
-    if (ui::Loader* bg = view->m_bg) {
-        // The picture lies under the grid, a tile to a cell.
-        if (auto texture = TilesetImages::TextureOf(image))
-            bg->SetTexture(ui::TextureRegion::Whole(ui::Texture::FromEngine(texture, true)));
-        else
-            bg->SetTexture({});
-        const float scale = kCell / Config::TilePixelWidth;
-        bg->fill = ui::LoaderFill::ScaleFree;
-        bg->SetSize(image.width * scale, image.height * scale);
-    }
-    if (ui::List* grid = view->m_pass_layer_list) {
-        grid->columnCount = std::max(tileset->width, 1);
-        grid->SetNumItems(tileset->width * tileset->height);
-    }
+    const std::string path = tileset->path.value_or("");
+    view->m_selectBtn->SetText(path.empty() ? EventConst::SelectImage : path);
+    ui::Loader* bg = view->m_bg;
+    // The picture lies under the grid, a tile to a cell.
+    if (auto texture = TilesetImages::TextureOf(image))
+        bg->SetTexture(ui::TextureRegion::Whole(ui::Texture::FromEngine(texture, true)));
+    else
+        bg->SetTexture({});
+    const float scale = kCell / Config::TilePixelWidth;
+    bg->fill = ui::LoaderFill::ScaleFree;
+    bg->SetSize(image.width * scale, image.height * scale);
+    ui::List* grid = view->m_pass_layer_list;
+    grid->columnCount = std::max(tileset->width, 1);
+    grid->SetNumItems(tileset->width * tileset->height);
     RefreshPos();
 }
 
 void TilesetUIController::RefreshPos() {
-    if (!view || !view->m_bg || !view->m_pass_layer_list) return;
+    if (!view) return;
     ui::List* grid = view->m_pass_layer_list;
     float x = grid->X(), y = grid->Y();
     if (ui::ScrollPane* pane = grid->GetScrollPane()) {
@@ -135,7 +131,7 @@ void TilesetUIController::RefreshPos() {
 }
 
 int TilesetUIController::Mode() const {
-    return view && view->m_c1 ? view->m_c1->SelectedIndex() : kPass;
+    return view ? view->m_c1->SelectedIndex() : kPass;
 }
 
 void TilesetUIController::StateChange() {
@@ -179,7 +175,7 @@ void TilesetUIController::ClickPassLayer(ui::EventContext& context) {
 }
 
 void TilesetUIController::SelectClick() {
-    if (!view || !view->m_selectBtn) return;
+    if (!view) return;
     const std::string shown = view->m_selectBtn->Text();
     const std::string current = shown == EventConst::SelectImage ? "" : shown;
     SelectImgUIController::Open(

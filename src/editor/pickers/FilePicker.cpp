@@ -24,7 +24,7 @@ void Enable(ui::Object* o, bool on) {
 }  // namespace
 
 bool FilePicker::InTrash() const {
-    return parts_.bar && parts_.bar->m_trash_btn && !parts_.bar->m_trash_btn->Visible();
+    return parts_.bar && !parts_.bar->m_trash_btn->Visible();
 }
 
 void FilePicker::BindFileParts(Parts parts) {
@@ -71,14 +71,14 @@ bool FilePicker::FlipMark(int index) {
 }
 
 void FilePicker::EnterTrash() {
-    if (parts_.bar && parts_.bar->m_trash_btn) parts_.bar->m_trash_btn->SetVisible(false);
+    if (parts_.bar) parts_.bar->m_trash_btn->SetVisible(false);
     Enable(parts_.importBtn, false);
     Enable(parts_.paintBtn, false);
     RowsChanged();
 }
 
 void FilePicker::LeaveTrash() {
-    if (parts_.bar && parts_.bar->m_trash_btn) parts_.bar->m_trash_btn->SetVisible(true);
+    if (parts_.bar) parts_.bar->m_trash_btn->SetVisible(true);
     Enable(parts_.importBtn, true);
     Enable(parts_.paintBtn, true);
     RowsChanged();

@@ -38,7 +38,7 @@ void FolderPicker::OnInit() {
             list->AddListener(ui::Events::kClickItem,
                               ui::EventCallback::Method(this, &FolderPicker::ClickItem));
         }
-        if (view_->m_imgLoader) view_->m_imgLoader->SetScale(0, 0);
+        view_->m_imgLoader->SetScale(0, 0);
         Parts parts;
         parts.bar = view_->m_top;
         parts.list = view_->m_imageList;
@@ -46,14 +46,13 @@ void FolderPicker::OnInit() {
         if (kind.paint) {
             parts.paintBtn = view_->m_CreateBtn;
         } else {
-            if (view_->m_CreateBtn) view_->m_CreateBtn->SetVisible(false);
-            if (view_->m_importBtn)
-                view_->m_importBtn->SetX((view_->Width() - view_->m_importBtn->Width()) * 0.5f);
+            view_->m_CreateBtn->SetVisible(false);
+            view_->m_importBtn->SetX((view_->Width() - view_->m_importBtn->Width()) * 0.5f);
         }
         BindFileParts(parts);
     }
     LoadData();
-    if (view_ && view_->m_tip) view_->m_tip->SetVisible(false);
+    if (view_) view_->m_tip->SetVisible(false);
 }
 
 void FolderPicker::LoadData() {
@@ -69,7 +68,7 @@ void FolderPicker::LoadData() {
             selected = static_cast<int>(i);
             break;
         }
-    if (view_ && view_->m_imageList) {
+    if (view_) {
         view_->m_imageList->SetNumItems(static_cast<int>(rows_->size()));
         view_->m_imageList->SetSelectedIndex(selected);
     }
@@ -104,7 +103,7 @@ void FolderPicker::RenderItem(int index, ui::Object* row) {
                      ui::EventCallback::Method(this, &FolderPicker::EndTouchItem));
     row->SetText((*rows_)[static_cast<std::size_t>(index)].file);
     row->data = index;
-    if (auto* item = dynamic_cast<EventEditor::UI_SelectImgItem*>(row); item && item->m_c1)
+    if (auto* item = dynamic_cast<EventEditor::UI_SelectImgItem*>(row); item)
         item->m_c1->SetSelectedIndex(MarkPage(index));
 }
 
@@ -113,11 +112,11 @@ void FolderPicker::ClickItem(ui::EventContext& ctx) {
     const int index = row ? RowIndex(*row) : -1;
     if (index < 0 || index >= static_cast<int>(rows_->size())) return;
     if (!InTrash()) {
-        if (view_ && view_->m_imageList) view_->m_imageList->SetSelectedIndex(index);
+        if (view_) view_->m_imageList->SetSelectedIndex(index);
         return;
     }
     if (FlipMark(index))
-        if (auto* item = dynamic_cast<EventEditor::UI_SelectImgItem*>(*row); item && item->m_c1)
+        if (auto* item = dynamic_cast<EventEditor::UI_SelectImgItem*>(*row); item)
             item->m_c1->SetSelectedIndex(MarkPage(index));
 }
 
@@ -149,7 +148,7 @@ void FolderPicker::Jishi(const std::any&) {
 }
 
 void FolderPicker::ConfirmPick() {
-    const int selected = view_ && view_->m_imageList ? view_->m_imageList->SelectedIndex() : -1;
+    const int selected = view_ ? view_->m_imageList->SelectedIndex() : -1;
     if (selected < 0 || selected >= static_cast<int>(rows_->size())) {
         PopupManager::ShowMessage(Describe().noRowToast, true);
         return;

@@ -41,8 +41,7 @@ void SelectCharUIController::OnInit() {
         list->AddListener(ui::Events::kClickItem,
                           ui::EventCallback::Method(this, &SelectCharUIController::ClickItem));
     }
-    if (view_->m_selectcom && view_->m_selectcom->m_loader)
-        sheetX_ = view_->m_selectcom->m_loader->X();
+    sheetX_ = view_->m_selectcom->m_loader->X();
     LoadData();
     if (view_->m_selectcom && view_->m_selectcom->m_loader) {
         view_->m_selectcom->m_loader->SetTouchable(true);
@@ -86,7 +85,7 @@ void SelectCharUIController::LoadData() {
             break;
         }
     selectno = model_.index;
-    if (view_ && view_->m_valueList) {
+    if (view_) {
         view_->m_valueList->SetNumItems(static_cast<int>(rows_->size()));
         view_->m_valueList->SetSelectedIndex(selected);
     }
@@ -103,7 +102,7 @@ bool SelectCharUIController::CanMark(int index) const {
 }
 
 int SelectCharUIController::TileColumns() const {
-    if (!ntex_ || !view_ || !view_->m_selectcom || !view_->m_selectcom->m_loader) return 0;
+    if (!ntex_ || !view_) return 0;
     return static_cast<int>(std::trunc(view_->m_selectcom->m_loader->Width())) /
            Config::TileViewWidth;
 }
@@ -119,7 +118,7 @@ void SelectCharUIController::PlaceFrame(int columns) {
 
 void SelectCharUIController::PickImg(int index) {
     shown_ = index;
-    if (!view_ || !view_->m_selectcom) return;
+    if (!view_) return;
     auto* com = view_->m_selectcom;
     ui::Loader* loader = com->m_loader;
     ui::Graph* box = com->m_box;
@@ -159,7 +158,7 @@ void SelectCharUIController::PickImg(int index) {
 }
 
 void SelectCharUIController::ChooseAt(float x, float y) {
-    if (!view_ || !view_->m_selectcom || !view_->m_selectcom->m_box) return;
+    if (!view_) return;
     ui::Graph* box = view_->m_selectcom->m_box;
     const float a = box->Width(), b = box->Height();
     if (a <= 0 || b <= 0 || x < 0 || y < 0) return;
@@ -170,7 +169,7 @@ void SelectCharUIController::ChooseAt(float x, float y) {
 }
 
 void SelectCharUIController::SelectRoleClick(ui::EventContext& ctx) {
-    if (!ctx.input || !view_ || !view_->m_selectcom) return;
+    if (!ctx.input || !view_) return;
     ui::Loader* loader = view_->m_selectcom->m_loader;
     const ui::Vec2 local = loader->GlobalToLocal(ctx.input->position);
     ChooseAt(local.x, local.y);
@@ -180,24 +179,24 @@ void SelectCharUIController::ItemRender(int index, ui::Object* row) {
     if (!row || index < 0 || index >= static_cast<int>(rows_->size())) return;
     row->SetText((*rows_)[static_cast<std::size_t>(index)].file);
     row->data = index;
-    if (auto* item = dynamic_cast<EventEditor::UI_SelectFileItemS*>(row); item && item->m_c1)
+    if (auto* item = dynamic_cast<EventEditor::UI_SelectFileItemS*>(row); item)
         item->m_c1->SetSelectedIndex(MarkPage(index));
 }
 
 void SelectCharUIController::ClickItem(ui::EventContext& ctx) {
-    if (!view_ || !view_->m_valueList) return;
+    if (!view_) return;
     const int index = view_->m_valueList->SelectedIndex();
     if (InTrash() && FlipMark(index)) {
         auto* const* row = std::any_cast<ui::Object*>(&ctx.data);
         if (auto* item = row ? dynamic_cast<EventEditor::UI_SelectFileItemS*>(*row) : nullptr;
-            item && item->m_c1)
+            item)
             item->m_c1->SetSelectedIndex(MarkPage(index));
     }
     PickImg(index);
 }
 
 void SelectCharUIController::AfterDelete() {
-    if (!view_ || !view_->m_valueList) return;
+    if (!view_) return;
     ui::List* list = view_->m_valueList;
     list->SetNumItems(static_cast<int>(rows_->size()));
     int selected = list->SelectedIndex();
@@ -209,7 +208,7 @@ void SelectCharUIController::AfterDelete() {
 }
 
 void SelectCharUIController::ConfirmPick() {
-    const int selected = view_ && view_->m_valueList ? view_->m_valueList->SelectedIndex() : -1;
+    const int selected = view_ ? view_->m_valueList->SelectedIndex() : -1;
     if (selected < 0 || selected >= static_cast<int>(rows_->size())) {
         PopupManager::ShowMessage(EventConst::PleaseSelectImage, true);
         return;

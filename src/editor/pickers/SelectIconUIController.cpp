@@ -46,7 +46,7 @@ void SelectIconUIController::LoadData() {
     std::error_code ec;
     if (!std::filesystem::exists(Config::ItemIconPath(), ec)) return;
     auto sheet = GM::Texture(Config::ItemIconPath());
-    if (!sheet || sheet->Width() <= 0 || !view_ || !view_->m_selectcom) return;
+    if (!sheet || sheet->Width() <= 0 || !view_) return;
     ui::Loader* loader = view_->m_selectcom->m_loader;
     ui::Graph* box = view_->m_selectcom->m_box;
     if (!loader || !box) return;
@@ -64,7 +64,7 @@ void SelectIconUIController::LoadData() {
 }
 
 void SelectIconUIController::SetSelectPos(int pos) {
-    if (!view_ || !view_->m_selectcom) return;
+    if (!view_) return;
     ui::Loader* loader = view_->m_selectcom->m_loader;
     ui::Graph* box = view_->m_selectcom->m_box;
     if (!loader || !box || pos < 0) return;
@@ -73,7 +73,7 @@ void SelectIconUIController::SetSelectPos(int pos) {
 }
 
 void SelectIconUIController::ChooseAt(float x, float y) {
-    if (!sheetShown_ || !view_ || !view_->m_selectcom || !view_->m_selectcom->m_box) return;
+    if (!sheetShown_ || !view_) return;
     ui::Graph* box = view_->m_selectcom->m_box;
     const float a = box->Width(), b = box->Height();
     // A tap off the sheet chooses nothing.
@@ -85,7 +85,7 @@ void SelectIconUIController::ChooseAt(float x, float y) {
 }
 
 void SelectIconUIController::SelectIconClick(ui::EventContext& ctx) {
-    if (!ctx.input || !view_ || !view_->m_selectcom) return;
+    if (!ctx.input || !view_) return;
     const ui::Vec2 local = view_->m_selectcom->m_loader->GlobalToLocal(ctx.input->position);
     ChooseAt(local.x, local.y);
 }

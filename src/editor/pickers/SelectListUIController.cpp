@@ -38,7 +38,7 @@ void SelectListUIController::OnEnter() {
                 selected = static_cast<int>(i);
                 break;
             }
-        if (view_ && view_->m_imageList) {
+        if (view_) {
             view_->m_imageList->SetNumItems(static_cast<int>(model_.size()));
             if (selected >= 0)
                 view_->m_imageList->SetSelectedIndex(selected);

@@ -66,12 +66,11 @@ void ValueUIController::OnInit() {
         backdrop->DrawRect(view_->Width(), view_->Height(), 0, {0, 0, 0, 0},
                            {0xee, 0xf2, 0xf5, 255});
         view_->AddChildAt(backdrop, 0);
-        if (ui::List* list = view_->m_valueList) {
-            list->itemRenderer =
-                ui::Delegate<int, ui::Object*>::Method(this, &ValueUIController::RenderItem);
-            list->selectionMode = ui::SelectionMode::Single;
-            list->SetVirtual();
-        }
+        ui::List* list = view_->m_valueList;
+        list->itemRenderer =
+            ui::Delegate<int, ui::Object*>::Method(this, &ValueUIController::RenderItem);
+        list->selectionMode = ui::SelectionMode::Single;
+        list->SetVirtual();
         if (view_->m_addBtn)
             view_->m_addBtn->OnClick(ui::EventCallback::Method(this, &ValueUIController::Add));
         if (view_->m_changeBtn)
@@ -87,7 +86,7 @@ void ValueUIController::OnEnter() {
         model_ = info->dataList;
         int index = info->index;
         if (index < 0 || index >= Count(model_)) index = 0;
-        if (view_ && view_->m_valueList) {
+        if (view_) {
             view_->m_valueList->SetNumItems(Count(model_));
             if (Count(model_) > 0) view_->m_valueList->SetSelectedIndex(index);
         }
@@ -106,7 +105,7 @@ void ValueUIController::RenderItem(int index, ui::Object* row) {
 }
 
 int ValueUIController::SelectedIndex() const {
-    if (!view_ || !view_->m_valueList) return -1;
+    if (!view_) return -1;
     const int index = view_->m_valueList->SelectedIndex();
     return index >= 0 && index < Count(model_) ? index : -1;
 }
@@ -120,7 +119,7 @@ void ValueUIController::Add() {
     }
     const bool variables = title().value_or("") == EventConst::selectVarate;
     model_->push_back((variables ? "v" : "s") + std::to_string(count + 1));
-    if (view_ && view_->m_valueList) {
+    if (view_) {
         // The row count follows; the selection is kept in the list's data.
         const int selected = view_->m_valueList->SelectedIndex();
         view_->m_valueList->SetNumItems(Count(model_));
@@ -142,7 +141,7 @@ void ValueUIController::Rename() {
                                  if (!picker || !picker->model_ || index >= Count(picker->model_))
                                      return true;
                                  (*picker->model_)[static_cast<std::size_t>(index)] = text;
-                                 if (picker->view_ && picker->view_->m_valueList)
+                                 if (picker->view_)
                                      // Same count: the bound (visible) rows are drawn again.
                                      picker->view_->m_valueList->SetNumItems(Count(picker->model_));
                                  return true;

@@ -81,7 +81,7 @@ void ProjectCreateUIController::OnInit() {
         if (view_->m_openBtn)
             view_->m_openBtn->OnClick(
                 ui::EventCallback::Keyed(this, 3, [this](ui::EventContext&) { OpenFolder(); }));
-        if (view_->m_path) view_->m_path->SetText(Config::RootPath());
+        view_->m_path->SetText(Config::RootPath());
         if (view_->m_projectName && view_->m_projectName->m_title)
             view_->m_projectName->m_title->AddListener(
                 ui::Events::kChanged, ui::EventCallback::Keyed(this, 4, [this](ui::EventContext&) {
@@ -99,7 +99,7 @@ void ProjectCreateUIController::OnBack() {
 }
 
 std::string ProjectCreateUIController::TypedName() const {
-    return view_ && view_->m_projectName ? view_->m_projectName->text() : std::string();
+    return view_ ? view_->m_projectName->text() : std::string();
 }
 
 std::optional<std::string> ProjectCreateUIController::CheckedFolder() {

@@ -196,13 +196,12 @@ void ProjectListUIController::RefreshView() {
     }
     if (!view_) return;
     const int count = static_cast<int>(entries_.size());
-    if (ui::List* list = view_->m_projectList) {
-        if (list->NumItems() < count)
-            list->SetNumItems(count);
-        else
-            list->RefreshVirtualList();
-    }
-    if (view_->m_n10) view_->m_n10->SetVisible(entries_.empty());
+    ui::List* list = view_->m_projectList;
+    if (list->NumItems() < count)
+        list->SetNumItems(count);
+    else
+        list->RefreshVirtualList();
+    view_->m_n10->SetVisible(entries_.empty());
 }
 
 std::shared_ptr<ProjectListItemModel> ProjectListUIController::EntryOfRow(int row) const {
@@ -216,13 +215,11 @@ void ProjectListUIController::RenderItem(int index, ui::Object* obj) {
     auto entry = EntryOfRow(index);
     if (!row || !entry) return;
     row->SetText(entry->Name);
-    if (row->m_title) row->m_title->SetText(entry->Name);
-    if (row->m_path) row->m_path->SetText(entry->Path);
-    if (row->m_create)
-        row->m_create->SetText(EventConst::StartTime + TimesTamp::GetTimeFormat(entry->Create));
-    if (row->m_timer)
-        row->m_timer->SetText(EventConst::Duration + TimesTamp::parseTimeSeconds(entry->Timer, 1));
-    if (row->m_icon) row->m_icon->SetUrl("nocache://" + entry->Path + "/icon/icon.png");
+    row->m_title->SetText(entry->Name);
+    row->m_path->SetText(entry->Path);
+    row->m_create->SetText(EventConst::StartTime + TimesTamp::GetTimeFormat(entry->Create));
+    row->m_timer->SetText(EventConst::Duration + TimesTamp::parseTimeSeconds(entry->Timer, 1));
+    row->m_icon->SetUrl("nocache://" + entry->Path + "/icon/icon.png");
     row->data = entry;
     std::weak_ptr<ProjectListItemModel> weak = entry;
     ui::LongPress::Arm(
@@ -236,7 +233,7 @@ void ProjectListUIController::OnLongPress(const std::any& param) {
     if (!entry) return;
     islongpress = true;
     optionEntry_ = entry;
-    if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(1);
+    if (view_) view_->m_c1->SetSelectedIndex(1);
 }
 
 void ProjectListUIController::ClickItem(ui::EventContext& ctx) {
@@ -255,8 +252,8 @@ void ProjectListUIController::ClickItem(ui::EventContext& ctx) {
 void ProjectListUIController::ClickOption(ui::EventContext& ctx) {
     auto* const* item = std::any_cast<ui::Object*>(&ctx.data);
     const int k =
-        item && *item && view_->m_optionPop ? view_->m_optionPop->GetChildIndex(*item) : -1;
-    if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
+        item && *item ? view_->m_optionPop->GetChildIndex(*item) : -1;
+    if (view_) view_->m_c1->SetSelectedIndex(0);
     auto entry = optionEntry_;
     if (!entry) return;
     if (k == 0) {
@@ -305,9 +302,8 @@ void ProjectListUIController::Delete(std::shared_ptr<ProjectListItemModel> entry
             std::erase(self->entries_, gone);
             if (self->optionEntry_ == gone) self->optionEntry_.reset();
             if (!self->view_) return;
-            if (self->view_->m_n10) self->view_->m_n10->SetVisible(self->entries_.empty());
-            if (self->view_->m_projectList)
-                self->view_->m_projectList->SetNumItems(static_cast<int>(self->entries_.size()));
+            self->view_->m_n10->SetVisible(self->entries_.empty());
+            self->view_->m_projectList->SetNumItems(static_cast<int>(self->entries_.size()));
         },
         [] {
             // The entry stays: what could not be deleted is still there.
@@ -339,7 +335,7 @@ void ProjectListUIController::CheckUpdate() {
             return;
         }
         auto* self = ref.Get();
-        if (!self || !self->view_ || !self->view_->m_top || !self->view_->m_top->m_moreBtn) return;
+        if (!self || !self->view_) return;
         if (CheckVersion::CompareVersion(info->version, Config::Version()) > 0)
             if (ui::Image* dot = self->view_->m_top->m_moreBtn->m_n7) dot->SetVisible(true);
     });

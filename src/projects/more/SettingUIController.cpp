@@ -66,7 +66,7 @@ void SettingUIController::OnInit() {
     BaseController::OnInit();
     setTitle(EventConst::More);
     if (!view_) return;
-    if (view_->m_top && view_->m_top->m_n56) view_->m_top->m_n56->SetVisible(false);
+    view_->m_top->m_n56->SetVisible(false);
     if (ui::List* list = view_->m_btns) {
         list->AddListener(ui::Events::kClickItem,
                           ui::EventCallback::Method(this, &SettingUIController::ClickBtns));
@@ -74,8 +74,8 @@ void SettingUIController::OnInit() {
             ui::Delegate<int, ui::Object*>::Method(this, &SettingUIController::RenderItem);
         list->SetNumItems(static_cast<int>(EventConst::MoreItemNames.size()));
     }
-    if (view_->m_name) view_->m_name->SetText(Config::AppName());
-    if (view_->m_version) view_->m_version->SetText(Config::Version());
+    view_->m_name->SetText(Config::AppName());
+    view_->m_version->SetText(Config::Version());
 }
 
 void SettingUIController::OnDispose() {
@@ -89,10 +89,10 @@ void SettingUIController::RenderItem(int index, ui::Object* obj) {
     if (!row || index < 0 || index >= static_cast<int>(EventConst::MoreItemNames.size())) return;
     const std::string& text = EventConst::MoreItemNames[static_cast<std::size_t>(index)];
     row->SetText(text);
-    if (row->m_title) row->m_title->SetText(text);
+    row->m_title->SetText(text);
     const bool separator = text.empty();
-    if (row->m_c1) row->m_c1->SetSelectedIndex(separator ? 1 : 0);
-    if (separator && row->m_n12) row->m_n12->SetVisible(false);
+    row->m_c1->SetSelectedIndex(separator ? 1 : 0);
+    if (separator) row->m_n12->SetVisible(false);
     if (index != kBackupRow) return;
     switch_ = EventEditor::UI_NormalSwitch::CreateInstance();
     if (!switch_) return;
@@ -101,7 +101,7 @@ void SettingUIController::RenderItem(int index, ui::Object* obj) {
     switch_->SetXY(row->Width() - kScale * switch_->Width() - 50,
                    (row->Height() - kScale * switch_->Height()) * 0.5f);
     row->AddChild(switch_);
-    if (row->m_n12) row->m_n12->SetVisible(false);
+    row->m_n12->SetVisible(false);
     switch_->SetSelected(Config::Backup() == 1);
     switch_->OnClick(ui::EventCallback::Keyed(this, 1, [this](ui::EventContext& ctx) {
         ctx.StopPropagation();
@@ -111,7 +111,7 @@ void SettingUIController::RenderItem(int index, ui::Object* obj) {
 
 void SettingUIController::ClickBtns(ui::EventContext& ctx) {
     auto* const* item = std::any_cast<ui::Object*>(&ctx.data);
-    if (!item || !*item || !view_ || !view_->m_btns) return;
+    if (!item || !*item || !view_) return;
     ClickRow(view_->m_btns->GetChildIndex(*item));
 }
 

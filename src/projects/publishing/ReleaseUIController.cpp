@@ -121,7 +121,7 @@ void ReleaseUIController::RestoreScreenSaver() {
 
 void ReleaseUIController::Show(int step) {
     const auto& texts = EventConst::ReleaseStep;
-    if (view && view->m_title && step >= 0 && step < static_cast<int>(texts.size()))
+    if (view && step >= 0 && step < static_cast<int>(texts.size()))
         view->m_title->SetText(texts[static_cast<std::size_t>(step)]);
 }
 

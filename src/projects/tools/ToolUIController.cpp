@@ -145,7 +145,7 @@ void ToolUIController::Save() {
 }
 
 void ToolUIController::Refresh() {
-    if (view && view->m_btns) view->m_btns->SetNumItems(static_cast<int>(model->l.size()));
+    if (view) view->m_btns->SetNumItems(static_cast<int>(model->l.size()));
 }
 
 void ToolUIController::LoadData() {

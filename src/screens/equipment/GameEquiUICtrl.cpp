@@ -34,7 +34,7 @@ std::string NameOf(const std::shared_ptr<const ItemModel>& record) {
 }  // namespace
 
 int GameEquiUICtrl::tab() const {
-    return view && view->m_c1 ? view->m_c1->SelectedIndex() : 0;
+    return view ? view->m_c1->SelectedIndex() : 0;
 }
 
 equipment::Hero GameEquiUICtrl::Hero() const {
@@ -68,7 +68,7 @@ void GameEquiUICtrl::OnInit() {
         view->m_c1->AddListener(
             ui::Events::kChanged,
             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { ChangeTag(); }));
-    if (view->m_title) view->m_title->SetText(screens::Term(kTitleTerm));
+    view->m_title->SetText(screens::Term(kTitleTerm));
     ui::TextField* labels[] = {view->m_at, view->m_de, view->m_gr, view->m_lu};
     for (int i = 0; i < 4; ++i)
         if (labels[i]) labels[i]->SetText(screens::Term(kFirstStatTerm + i));
@@ -76,7 +76,7 @@ void GameEquiUICtrl::OnInit() {
 
 void GameEquiUICtrl::OnEnter() {
     RefreshText();
-    if (view && view->m_equi) view->m_equi->SetNumItems(equipment::kSlotCount);
+    if (view) view->m_equi->SetNumItems(equipment::kSlotCount);
     ChangeTag();
     GameBaseUICtrl::OnEnter();
     screens::ShiftForController(mview.get());
@@ -91,11 +91,11 @@ void GameEquiUICtrl::RefreshText() {
         stats = SingleData::ChangeEqui(-1, -1);
         name = hero.role->name.value_or("");
     }
-    if (view->m_name) view->m_name->SetText(name);
+    view->m_name->SetText(name);
     ui::TextField* fields[] = {view->m_att1, view->m_def1, view->m_agi1, view->m_luc1};
     for (int i = 0; i < 4; ++i)
         if (fields[i]) fields[i]->SetText(std::to_string(stats[static_cast<std::size_t>(i + 1)]));
-    if (view->m_descript) view->m_descript->SetText("");
+    view->m_descript->SetText("");
     Att2Reset();
 }
 
@@ -127,15 +127,15 @@ void GameEquiUICtrl::RenderTag(int index, ui::Object* row) {
 void GameEquiUICtrl::EquiRender(int index, ui::Object* row) {
     auto* item = dynamic_cast<RunUI::UI_EquiItem*>(row);
     if (!item) return;
-    if (item->m_part) item->m_part->SetText(screens::Term(kFirstSlotTerm + index));
+    item->m_part->SetText(screens::Term(kFirstSlotTerm + index));
     screens::SetFocusMark(item, lastlist == view->m_equi && lastindex == index);
     item->data = index;
-    if (item->m_n12) item->m_n12->SetText(screens::Term(kTakeOffTerm));
+    item->m_n12->SetText(screens::Term(kTakeOffTerm));
     const equipment::Hero hero = Hero();
     const int id = hero.actor ? CheckedGet(hero.actor->equis, index, -1) : -1;
     const auto record = equipment::WornRecord(hero.actor, index);
-    if (item->m_icon) IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
-    if (item->m_name) item->m_name->SetText(id >= 0 ? NameOf(record) : kEmptySlot);
+    IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
+    item->m_name->SetText(id >= 0 ? NameOf(record) : kEmptySlot);
     item->SetGrayed(id >= 0 && equipment::SlotFixed(hero.role, index));
 }
 
@@ -145,10 +145,10 @@ void GameEquiUICtrl::StuffRender(int index, ui::Object* row) {
     const GoodsSaveInfo* entry =
         SingleData::archve->GetSaveItemAt(equipment::BagType(tab()), index);
     const auto record = equipment::CandidateRecord(*SingleData::archve, tab(), index);
-    if (item->m_count) item->m_count->SetText(entry ? std::to_string(entry->count) : "");
-    if (item->m_n28) item->m_n28->SetText(screens::Term(kEquipTerm));
-    if (item->m_icon) IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
-    if (item->m_title) item->m_title->SetText(NameOf(record));
+    item->m_count->SetText(entry ? std::to_string(entry->count) : "");
+    item->m_n28->SetText(screens::Term(kEquipTerm));
+    IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
+    item->m_title->SetText(NameOf(record));
     item->SetGrayed(equipment::CandidateGreyed(Hero(), *SingleData::archve, tab(), index));
     screens::SetFocusMark(item, lastlist == view->m_stuff && lastindex == index);
     item->data = index;
@@ -157,14 +157,14 @@ void GameEquiUICtrl::StuffRender(int index, ui::Object* row) {
 void GameEquiUICtrl::ChangeTag() {
     if (!view) return;
     ChangeSelect(view->m_tag, tab());
-    if (view->m_tag) view->m_tag->SetSelectedIndex(tab());
-    if (view->m_descript) view->m_descript->SetText("");
+    view->m_tag->SetSelectedIndex(tab());
+    view->m_descript->SetText("");
     Att2Reset();
     RefreshStufffList();
 }
 
 void GameEquiUICtrl::RefreshStufffList() {
-    if (!view || !view->m_stuff) return;
+    if (!view) return;
     if (tab() != 0 && tab() != 1) return;
     const auto* list =
         SingleData::archve ? SingleData::archve->ListOf(equipment::BagType(tab())) : nullptr;
@@ -173,7 +173,7 @@ void GameEquiUICtrl::RefreshStufffList() {
 }
 
 void GameEquiUICtrl::RefreshList() {
-    if (view && view->m_equi) {
+    if (view) {
         view->m_equi->SetNumItems(equipment::kSlotCount);
         for (int i = 0; i < view->m_equi->NumChildren(); ++i)
             EquiRender(i, view->m_equi->GetChildAt(i));
@@ -206,7 +206,7 @@ void GameEquiUICtrl::ClickItem(ui::EventContext& ctx) {
 
 void GameEquiUICtrl::ClickTag(ui::EventContext& ctx) {
     const int index = screens::RowIndex(screens::ClickedRow(ctx));
-    if (index >= 0 && view->m_c1) view->m_c1->SetSelectedIndex(index);
+    if (index >= 0) view->m_c1->SetSelectedIndex(index);
 }
 
 void GameEquiUICtrl::SelectItem(ui::List* list, int index) {
@@ -219,20 +219,19 @@ void GameEquiUICtrl::SelectItem(ui::List* list, int index) {
             SingleData::archve->GetSaveItemAt(equipment::BagType(tab()), index);
         const auto record = equipment::CandidateRecord(*SingleData::archve, tab(), index);
         if (!entry || !record) return;
-        if (view->m_icount)
-            view->m_icount->SetText(screens::Term(kHeldTerm) + std::to_string(entry->count));
-        if (view->m_descript) view->m_descript->SetText(record->describe.value_or(""));
+        view->m_icount->SetText(screens::Term(kHeldTerm) + std::to_string(entry->count));
+        view->m_descript->SetText(record->describe.value_or(""));
         ShowPreview(equipment::SlotOf(tab(), record.get()), entry->id);
         return;
     }
     const auto worn = equipment::WornRecord(SingleData::actor.get(), index);
     if (!worn) {
-        if (view->m_descript) view->m_descript->SetText("");
+        view->m_descript->SetText("");
         Att2Reset();
         return;
     }
-    if (view->m_descript) view->m_descript->SetText(worn->describe.value_or(""));
-    if (view->m_icount) view->m_icount->SetText("");
+    view->m_descript->SetText(worn->describe.value_or(""));
+    view->m_icount->SetText("");
     ShowPreview(index, -1);
 }
 
@@ -320,11 +319,11 @@ void GameEquiUICtrl::MoveInput(InputType dir) {
     if (!next) return;
     index = screens::ClampRow(index, next->NumItems());
     if (next == tags) {
-        if (lastlist == tags && view->m_c1) {
+        if (lastlist == tags) {
             view->m_c1->SetSelectedIndex(index);
         } else {
             ChangeSelect(tags, index);
-            if (view->m_descript) view->m_descript->SetText("");
+            view->m_descript->SetText("");
             Att2Reset();
         }
         return;

@@ -51,7 +51,7 @@ std::unique_ptr<HpBar> RunFighterHud::AddHpBar(const std::string& fillUrl) {
     if (!panel) return nullptr;
     std::shared_ptr<RunUI::UI_HpBar> bar = RunUI::UI_HpBar::CreateInstance();
     if (!bar) return nullptr;
-    if (bar->m_bar) bar->m_bar->SetUrl(fillUrl);
+    bar->m_bar->SetUrl(fillUrl);
     bar->SetTouchable(false);
     // Half the size of the hero's bar: about a character's width.
     bar->SetScale(kEnemyBarScale, kEnemyBarScale);

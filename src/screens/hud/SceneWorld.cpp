@@ -42,13 +42,13 @@ class SceneWorld::Camera : public GameCamera {
         b->Width = width;
         b->Height = height;
         // The movement rectangle is measured when the zoom is set.
-        if (b->m_camera) b->SetZoom(b->m_camera->orthographicSize);
+        b->SetZoom(b->m_camera->orthographicSize);
     }
     void SetRowsBelowMap(int rows) override {
         auto* b = behaviour_.Get();
         if (!b || b->sceneoffsetH == rows) return;
         b->sceneoffsetH = rows;
-        if (b->m_camera) b->SetZoom(b->m_camera->orthographicSize);
+        b->SetZoom(b->m_camera->orthographicSize);
     }
     void SetFollow(const MapActor* actor, int smooth) override {
         following_ = actor;

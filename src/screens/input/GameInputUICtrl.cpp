@@ -127,22 +127,21 @@ void GameInputUICtrl::Build() {
     triShown_ = CheckedGet(bindings, 0, ButtonBind{}).type != 0;
     quaShown_ = CheckedGet(bindings, 1, ButtonBind{}).type != 0;
     if (!view) return;
-    if (RunUI::UI_Joystick* stick = view->m_joystick) {
-        ui::Object* thum = stick->m_flash ? stick->m_flash->GetChildAt(1) : nullptr;
-        _joystick = std::make_unique<JoystickModule>(stick, thum);
-        _joystick->onStart = [this] { JoystickStart(); };
-        _joystick->onMove = [this](ui::Vec2 v) { JoystickMove(v); };
-        _joystick->onEnd = [this] { JoystickEnd(); };
-    }
+    RunUI::UI_Joystick* stick = view->m_joystick;
+    ui::Object* thum = stick->m_flash->GetChildAt(1);
+    _joystick = std::make_unique<JoystickModule>(stick, thum);
+    _joystick->onStart = [this] { JoystickStart(); };
+    _joystick->onMove = [this](ui::Vec2 v) { JoystickMove(v); };
+    _joystick->onEnd = [this] { JoystickEnd(); };
     auto click = [](ui::Object* b, ui::EventCallback cb) {
         if (b) b->OnClick(std::move(cb));
     };
     using E = ui::EventCallback;
     click(view->m_fireBtn, E::Method(this, &GameInputUICtrl::FireClick));
     click(view->m_menuBtn, E::Method(this, &GameInputUICtrl::MenuClick));
-    if (view->m_triBtn) view->m_triBtn->SetVisible(triShown_);
+    view->m_triBtn->SetVisible(triShown_);
     if (triShown_) click(view->m_triBtn, E::Method(this, &GameInputUICtrl::TriaClick));
-    if (view->m_qubeBtn) view->m_qubeBtn->SetVisible(quaShown_);
+    view->m_qubeBtn->SetVisible(quaShown_);
     if (quaShown_) click(view->m_qubeBtn, E::Method(this, &GameInputUICtrl::QuadCilck));
     for (RunUI::UI_FireButton* b : {view->m_closeBtn, view->m_varBtn})
         if (b) b->SetVisible(Config::isDebug);

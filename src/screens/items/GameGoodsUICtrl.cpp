@@ -22,11 +22,11 @@ constexpr int kEquipmentSwitch = 2;
 }  // namespace
 
 int GameGoodsUICtrl::tab() const {
-    return view && view->m_c1 ? view->m_c1->SelectedIndex() : 0;
+    return view ? view->m_c1->SelectedIndex() : 0;
 }
 
 bool GameGoodsUICtrl::TagShown() const {
-    return view && view->m_tag && view->m_tag->Visible();
+    return view && view->m_tag->Visible();
 }
 
 ButtonBind* GameGoodsUICtrl::Bind(int n) const {
@@ -49,7 +49,7 @@ void GameGoodsUICtrl::OnInit() {
         view->m_c1->AddListener(
             ui::Events::kChanged,
             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { TagChange(); }));
-    if (view->m_tag && !screens::MenuSwitchOn(kEquipmentSwitch)) view->m_tag->SetVisible(false);
+    if (!screens::MenuSwitchOn(kEquipmentSwitch)) view->m_tag->SetVisible(false);
     TagChange();
     if (const ButtonBind* first = Bind(0)) ShowShortcut(*first, view->m_triBtn, 0);
     if (const ButtonBind* second = Bind(1)) ShowShortcut(*second, view->m_quaBtn, 1);
@@ -61,7 +61,7 @@ void GameGoodsUICtrl::OnInit() {
         ChangeSelect(view->m_tag, tab());
         view->m_tag->SetSelectedIndex(tab());
     }
-    if (view->m_title) view->m_title->SetText(screens::Term(kTitleTerm));
+    view->m_title->SetText(screens::Term(kTitleTerm));
 }
 
 void GameGoodsUICtrl::OnEnter() {
@@ -77,7 +77,7 @@ void GameGoodsUICtrl::ShowShortcut(const ButtonBind& bind, RunUI::UI_ShorCutButt
         return;
     }
     const auto goods = bind.id >= 0 ? SingleData::GetGood(bind.id) : nullptr;
-    if (button->m_equi) IconSelect::SetIcon(*button->m_equi, goods ? goods->icon : -1);
+    IconSelect::SetIcon(*button->m_equi, goods ? goods->icon : -1);
     button->AddListener(ui::Events::kClick,
                         ui::EventCallback::Keyed(
                             this, 10 + n, [this, n](ui::EventContext&) { ShortcutDropStart(n); }));
@@ -86,20 +86,17 @@ void GameGoodsUICtrl::ShowShortcut(const ButtonBind& bind, RunUI::UI_ShorCutButt
 void GameGoodsUICtrl::TagChange() {
     if (!view) return;
     ChangeSelect(view->m_tag, tab());
-    if (view->m_tag) view->m_tag->SetSelectedIndex(tab());
+    view->m_tag->SetSelectedIndex(tab());
     const bool goods = tab() == 0;
     const ButtonBind* first = Bind(0);
     const ButtonBind* second = Bind(1);
-    if (view->m_triBtn) view->m_triBtn->SetVisible(goods && first && items::IsOpenBinding(*first));
-    if (view->m_quaBtn)
-        view->m_quaBtn->SetVisible(goods && second && items::IsOpenBinding(*second));
-    if (view->m_list) {
-        const auto* list = SingleData::archve ? SingleData::archve->ListOf(tab()) : nullptr;
-        view->m_list->SetNumItems(list ? static_cast<int>(list->size()) : 0);
-        view->m_list->RefreshVirtualList();
-    }
-    if (view->m_descript) view->m_descript->SetText("");
-    if (view->m_icount) view->m_icount->SetText("");
+    view->m_triBtn->SetVisible(goods && first && items::IsOpenBinding(*first));
+    view->m_quaBtn->SetVisible(goods && second && items::IsOpenBinding(*second));
+    const auto* list = SingleData::archve ? SingleData::archve->ListOf(tab()) : nullptr;
+    view->m_list->SetNumItems(list ? static_cast<int>(list->size()) : 0);
+    view->m_list->RefreshVirtualList();
+    view->m_descript->SetText("");
+    view->m_icount->SetText("");
 }
 
 void GameGoodsUICtrl::RenderTag(int index, ui::Object* row) {
@@ -114,10 +111,10 @@ void GameGoodsUICtrl::RenderItem(int index, ui::Object* row) {
     const GoodsSaveInfo* entry = SingleData::archve->GetSaveItemAt(tab(), index);
     const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
     screens::SetFocusMark(item, lastlist == view->m_list && lastindex == index);
-    if (item->m_title) item->m_title->SetText(record && record->name ? *record->name : "");
-    if (item->m_icon) IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
-    if (item->m_count) item->m_count->SetText(entry ? std::to_string(entry->count) : "");
-    if (item->m_n27) item->m_n27->SetText(screens::Term(kUseTerm));
+    item->m_title->SetText(record && record->name ? *record->name : "");
+    IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
+    item->m_count->SetText(entry ? std::to_string(entry->count) : "");
+    item->m_n27->SetText(screens::Term(kUseTerm));
     item->data = index;
 }
 
@@ -142,19 +139,18 @@ void GameGoodsUICtrl::ClickItem(ui::EventContext& ctx) {
 
 void GameGoodsUICtrl::ClickTag(ui::EventContext& ctx) {
     const int index = screens::RowIndex(screens::ClickedRow(ctx));
-    if (index >= 0 && view->m_c1) view->m_c1->SetSelectedIndex(index);
+    if (index >= 0) view->m_c1->SetSelectedIndex(index);
 }
 
 void GameGoodsUICtrl::SelectItem(int index) {
-    if (!view || !view->m_list) return;
+    if (!view) return;
     ChangeSelect(view->m_list, index);
     const GoodsSaveInfo* entry =
         SingleData::archve ? SingleData::archve->GetSaveItemAt(tab(), index) : nullptr;
     const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
-    if (view->m_descript) view->m_descript->SetText(record ? record->describe.value_or("") : "");
-    if (view->m_icount)
-        view->m_icount->SetText(entry ? screens::Term(kHeldTerm) + std::to_string(entry->count)
-                                      : "");
+    view->m_descript->SetText(record ? record->describe.value_or("") : "");
+    view->m_icount->SetText(entry ? screens::Term(kHeldTerm) + std::to_string(entry->count)
+                                  : "");
 }
 
 void GameGoodsUICtrl::SelectSecond(int type, int index) {
@@ -185,12 +181,12 @@ void GameGoodsUICtrl::SetShortcut(RunUI::UI_ShorCutButton* button, const GoodsMo
     ButtonBind* bind = Bind(n);
     if (!bind) return;
     const bool bound = items::ToggleShortcut(*bind, goods.id);
-    if (button && button->m_equi) IconSelect::SetIcon(*button->m_equi, bound ? goods.icon : -1);
+    if (button) IconSelect::SetIcon(*button->m_equi, bound ? goods.icon : -1);
 }
 
 void GameGoodsUICtrl::ShortcutDropStart(int n) {
     RunUI::UI_ShorCutButton* button = n == 0 ? view->m_triBtn : view->m_quaBtn;
-    if (button && button->m_equi) IconSelect::SetIcon(*button->m_equi, -1);
+    if (button) IconSelect::SetIcon(*button->m_equi, -1);
     if (ButtonBind* bind = Bind(n)) bind->id = -1;
 }
 
@@ -231,7 +227,7 @@ void GameGoodsUICtrl::MenuClick() {
 
 void GameGoodsUICtrl::MoveInput(InputType dir) {
     GameLaunch::PlayCursor();
-    if (!view || !view->m_list) return;
+    if (!view) return;
     ui::List* items = view->m_list;
     ui::List* tags = view->m_tag;
     ui::List* current = lastlist ? lastlist : items;
@@ -253,7 +249,7 @@ void GameGoodsUICtrl::MoveInput(InputType dir) {
     }
     index = screens::ClampRow(index, next->NumItems());
     if (next == tags) {
-        if (lastlist == tags && view->m_c1)
+        if (lastlist == tags)
             view->m_c1->SetSelectedIndex(index);
         else
             ChangeSelect(tags, index);

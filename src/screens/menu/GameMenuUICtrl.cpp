@@ -25,13 +25,12 @@ void GameMenuUICtrl::OnInit() {
 void GameMenuUICtrl::OnEnter() {
     GameBaseUICtrl::OnEnter();
     entries = MenuEntries::Build(SingleData::system.get());
-    if (!view || !view->m_list) return;
+    if (!view) return;
     ui::List* list = view->m_list;
     const int kept = list->SelectedIndex();
     list->SetSize(list->Width(), MenuEntries::ListHeight(entries.size()));
     list->SetNumItems(static_cast<int>(entries.size()));
-    if (view->m_bg)
-        view->m_bg->SetSize(view->m_bg->Width(), MenuEntries::BackgroundHeight(entries.size()));
+    view->m_bg->SetSize(view->m_bg->Width(), MenuEntries::BackgroundHeight(entries.size()));
     const int count = static_cast<int>(entries.size());
     list->SetSelectedIndex(!entered_ || kept < 0 ? 0 : (kept < count ? kept : count - 1));
     entered_ = true;
@@ -71,7 +70,7 @@ void GameMenuUICtrl::Choose(int entry) {
 }
 
 void GameMenuUICtrl::FireClick() {
-    if (view && view->m_list) Choose(view->m_list->SelectedIndex());
+    if (view) Choose(view->m_list->SelectedIndex());
 }
 
 void GameMenuUICtrl::MoveInput(InputType dir) {

@@ -51,7 +51,7 @@ void GameSaveUICtrl::OnInit() {
         list->SetNumItems(static_cast<int>(labels_->Data().size()));
         list->SetSelectedIndex(0);
     }
-    if (view->m_tittle && !title.empty()) view->m_tittle->SetText(title);
+    if (!title.empty()) view->m_tittle->SetText(title);
 }
 
 void GameSaveUICtrl::OnEnter() {
@@ -60,16 +60,15 @@ void GameSaveUICtrl::OnEnter() {
 }
 
 int GameSaveUICtrl::selected() const {
-    return view && view->m_list ? view->m_list->SelectedIndex() : -1;
+    return view ? view->m_list->SelectedIndex() : -1;
 }
 
 void GameSaveUICtrl::RenderItem(int index, ui::Object* row) {
     auto* item = dynamic_cast<RunUI::UI_SaveItem*>(row);
     if (!item) return;
-    if (item->m_title) item->m_title->SetText(SaveSlots::RowTitle(SingleData::system.get(), index));
+    item->m_title->SetText(SaveSlots::RowTitle(SingleData::system.get(), index));
     const auto& labels = labels_->Data();
-    if (item->m_time)
-        item->m_time->SetText(index < static_cast<int>(labels.size()) ? labels[index] : "");
+    item->m_time->SetText(index < static_cast<int>(labels.size()) ? labels[index] : "");
 }
 
 void GameSaveUICtrl::ClickItem(ui::EventContext&) {
@@ -113,7 +112,7 @@ void GameSaveUICtrl::Save(int slot) {
         return;
     }
     const Status saved = SaveSlots::Save(slot, *SingleData::archve, *labels_);
-    if (view && view->m_list) view->m_list->RefreshVirtualList();
+    if (view) view->m_list->RefreshVirtualList();
     if (!saved) {
         engine::Log::Info("save into slot " + std::to_string(slot + 1) +
                           " failed: " + saved.error());

@@ -26,8 +26,8 @@ void GameBPopUICtrl::OnInit() {
         view->m_confirm->AddListener(
             ui::Events::kClick,
             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { FireClick(); }));
-    if (view->m_n44) view->m_n44->SetText(screens::Term(kCurrencyTerm));
-    if (view->m_n45) view->m_n45->SetText(screens::Term(kUnitPriceTerm));
+    view->m_n44->SetText(screens::Term(kCurrencyTerm));
+    view->m_n45->SetText(screens::Term(kUnitPriceTerm));
 }
 
 void GameBPopUICtrl::OnEnter() {
@@ -39,13 +39,13 @@ void GameBPopUICtrl::OnEnter() {
     engine::Log::Info("pop at " + std::to_string(model->x) + "," + std::to_string(model->y));
     view->SetXY(model->x, model->y);
     const auto record = SingleData::GetItemInfo(model->type, model->id);
-    if (view->m_icon) IconSelect::SetIcon(*view->m_icon, record ? record->icon : -1);
-    if (view->m_name) view->m_name->SetText(record && record->name ? *record->name : "");
+    IconSelect::SetIcon(*view->m_icon, record ? record->icon : -1);
+    view->m_name->SetText(record && record->name ? *record->name : "");
     if (SingleData::archve) deal = shop::Quantity::Open(*SingleData::archve, *model);
     prince = deal ? deal->unitPrice : 0;
-    if (view->m_prince) view->m_prince->SetText(std::to_string(prince));
+    view->m_prince->SetText(std::to_string(prince));
     const bool buying = model->buy == 1;
-    if (view->m_confirm) view->m_confirm->SetText(screens::Term(buying ? kBuyTerm : kSellTerm));
+    view->m_confirm->SetText(screens::Term(buying ? kBuyTerm : kSellTerm));
     if (auto* field = dynamic_cast<RunUI::UI_InputText*>(view->m_input))
         field->Init(deal ? deal->min : 1, deal ? deal->max : 1);
 }

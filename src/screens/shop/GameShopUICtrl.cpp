@@ -32,11 +32,11 @@ std::string NameOf(const std::shared_ptr<const ItemModel>& record) {
 }  // namespace
 
 int GameShopUICtrl::tab() const {
-    return view && view->m_c1 ? view->m_c1->SelectedIndex() : 0;
+    return view ? view->m_c1->SelectedIndex() : 0;
 }
 
 bool GameShopUICtrl::TagShown() const {
-    return view && view->m_tag && view->m_tag->Visible();
+    return view && view->m_tag->Visible();
 }
 
 void GameShopUICtrl::OnInit() {
@@ -70,7 +70,7 @@ void GameShopUICtrl::OnInit() {
             view->m_c1->AddListener(
                 ui::Events::kChanged,
                 ui::EventCallback::Keyed(this, 2, [this](ui::EventContext&) { ChangeTag(); }));
-        if (view->m_title) view->m_title->SetText(screens::Term(kTitleTerm));
+        view->m_title->SetText(screens::Term(kTitleTerm));
     }
     countpop = CreateK<GameBPopUICtrl>(
         {}, [ref = engine::Ref<GameShopUICtrl>(this)](const ScreenData& result) {
@@ -87,7 +87,7 @@ void GameShopUICtrl::OnEnter() {
     if (const ShopModel* given = data.Get<ShopModel>("GameShopUICtrl")) {
         model = std::make_shared<ShopModel>(*given);
         engine::Log::Info(ToPlainJson(*model));
-        if (view && view->m_buylist) view->m_buylist->SetNumItems(rules().LineCount());
+        if (view) view->m_buylist->SetNumItems(rules().LineCount());
         RefreshGold();
         ChangeTag();
     }
@@ -106,7 +106,7 @@ void GameShopUICtrl::OnDispose() {
 }
 
 void GameShopUICtrl::RefreshGold() {
-    if (view && view->m_count)
+    if (view)
         view->m_count->SetText(std::to_string(Gold()) + " " + screens::Term(kCurrencyTerm));
 }
 
@@ -122,13 +122,11 @@ void GameShopUICtrl::RenderBuy(int index, ui::Object* row) {
     const auto line = rules().LineAt(index);
     const auto record = line ? SingleData::GetItemInfo(line->type, line->id) : nullptr;
     const auto price = rules().BuyUnitPrice(index);
-    if (item->m_icon) {
-        IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
-        item->m_icon->data = record ? record->icon : -1;
-    }
-    if (item->m_prince) item->m_prince->SetText(price ? std::to_string(*price) : "");
-    if (item->m_n27) item->m_n27->SetText(screens::Term(kBuyTerm));
-    if (item->m_title) item->m_title->SetText(NameOf(record));
+    IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
+    item->m_icon->data = record ? record->icon : -1;
+    item->m_prince->SetText(price ? std::to_string(*price) : "");
+    item->m_n27->SetText(screens::Term(kBuyTerm));
+    item->m_title->SetText(NameOf(record));
     item->SetGrayed(rules().BuyGreyed(index, Gold()));
     screens::SetFocusMark(item, lastlist == view->m_buylist && lastindex == index);
     item->data = index;
@@ -139,13 +137,11 @@ void GameShopUICtrl::RenderSell(int index, ui::Object* row) {
     if (!item || !SingleData::archve) return;
     const GoodsSaveInfo* entry = SingleData::archve->GetSaveItemAt(tab(), index);
     const auto record = entry ? SingleData::GetItemInfo(tab(), entry->id) : nullptr;
-    if (item->m_count) item->m_count->SetText(entry ? std::to_string(entry->count) : "");
-    if (item->m_icon) {
-        IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
-        item->m_icon->data = record ? record->icon : -1;
-    }
-    if (item->m_title) item->m_title->SetText(NameOf(record));
-    if (item->m_n28) item->m_n28->SetText(screens::Term(kSellTerm));
+    item->m_count->SetText(entry ? std::to_string(entry->count) : "");
+    IconSelect::SetIcon(*item->m_icon, record ? record->icon : -1);
+    item->m_icon->data = record ? record->icon : -1;
+    item->m_title->SetText(NameOf(record));
+    item->m_n28->SetText(screens::Term(kSellTerm));
     item->SetGrayed(!entry || rules().SellGreyed(tab(), entry->id, Gold()));
     screens::SetFocusMark(item, lastlist == view->m_selllist && lastindex == index);
     item->data = index;
@@ -155,14 +151,14 @@ void GameShopUICtrl::ChangeTag() {
     engine::Log::Info("change tag");
     if (!view) return;
     ChangeSelect(view->m_tag, tab());
-    if (view->m_tag) view->m_tag->SetSelectedIndex(tab());
-    if (view->m_icount) view->m_icount->SetText("");
-    if (view->m_descript) view->m_descript->SetText("");
+    view->m_tag->SetSelectedIndex(tab());
+    view->m_icount->SetText("");
+    view->m_descript->SetText("");
     RefreshSellList();
 }
 
 void GameShopUICtrl::RefreshSellList() {
-    if (!view || !view->m_selllist) return;
+    if (!view) return;
     const auto* list = SingleData::archve ? SingleData::archve->ListOf(tab()) : nullptr;
     view->m_selllist->SetNumItems(list ? static_cast<int>(list->size()) : 0);
     view->m_selllist->RefreshVirtualList();
@@ -193,7 +189,7 @@ void GameShopUICtrl::ClickItem(ui::EventContext& ctx) {
 
 void GameShopUICtrl::ClickTag(ui::EventContext& ctx) {
     const int index = screens::RowIndex(screens::ClickedRow(ctx));
-    if (index >= 0 && view && view->m_c1) view->m_c1->SetSelectedIndex(index);
+    if (index >= 0 && view) view->m_c1->SetSelectedIndex(index);
 }
 
 void GameShopUICtrl::SelectItem(ui::List* list, int index) {
@@ -217,8 +213,8 @@ void GameShopUICtrl::SelectItem(ui::List* list, int index) {
             description = record->describe.value_or("");
         }
     }
-    if (view->m_icount) view->m_icount->SetText(held);
-    if (view->m_descript) view->m_descript->SetText(description);
+    view->m_icount->SetText(held);
+    view->m_descript->SetText(description);
 }
 
 void GameShopUICtrl::ShowPop(ui::Object* row) {
@@ -281,13 +277,11 @@ void GameShopUICtrl::PopClosed(const ScreenData& result) {
     ForwardTaps(false);
     BindKeyEvent();
     if (!view) return;
-    if (view->m_buylist) view->m_buylist->SetVisible(true);
-    if (view->m_selllist) view->m_selllist->SetVisible(true);
+    view->m_buylist->SetVisible(true);
+    view->m_selllist->SetVisible(true);
     if (!result.has_value()) return;
-    if (view->m_buylist) {
-        view->m_buylist->SetNumItems(rules().LineCount());
-        view->m_buylist->RefreshVirtualList();
-    }
+    view->m_buylist->SetNumItems(rules().LineCount());
+    view->m_buylist->RefreshVirtualList();
     RefreshSellList();
     RefreshGold();
     if (lastlist && lastlist != view->m_tag) SelectItem(lastlist, lastindex);
@@ -357,7 +351,7 @@ void GameShopUICtrl::MoveInput(InputType dir) {
     engine::Log::Info("next index：" + std::to_string(index));
     index = screens::ClampRow(index, next->NumItems());
     if (next == tags) {
-        if (lastlist == tags && view->m_c1)
+        if (lastlist == tags)
             view->m_c1->SetSelectedIndex(index);  // the tab's change moves the mark
         else
             ChangeSelect(tags, index);

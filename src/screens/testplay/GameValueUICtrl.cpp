@@ -50,8 +50,8 @@ void GameValueUICtrl::OnInit() {
 }
 
 void GameValueUICtrl::TagChange() {
-    if (!view || !view->m_list) return;
-    const int page = view->m_c1 ? view->m_c1->SelectedIndex() : 0;
+    if (!view) return;
+    const int page = view->m_c1->SelectedIndex();
     view->m_list->SetNumItems(testplay::RowCount(SingleData::archve.get(), page));
     view->m_list->RefreshVirtualList();
 }
@@ -59,10 +59,9 @@ void GameValueUICtrl::TagChange() {
 void GameValueUICtrl::RenderItem(int index, ui::Object* row) {
     auto* item = dynamic_cast<RunUI::UI_VarBtn*>(row);
     if (!item) return;
-    const int page = view->m_c1 ? view->m_c1->SelectedIndex() : 0;
-    if (item->m_title) item->m_title->SetText(testplay::RowTitle(page, index));
-    if (item->m_value)
-        item->m_value->SetText(testplay::RowValue(SingleData::archve.get(), page, index));
+    const int page = view->m_c1->SelectedIndex();
+    item->m_title->SetText(testplay::RowTitle(page, index));
+    item->m_value->SetText(testplay::RowValue(SingleData::archve.get(), page, index));
     item->data = index;
 }
 
@@ -71,7 +70,7 @@ void GameValueUICtrl::ClickItem(ui::EventContext& ctx) {
     if (index < 0) return;
     GameVPopUICtrl::Info info;
     info.index = index;
-    info.type = view->m_c1 ? view->m_c1->SelectedIndex() : 0;
+    info.type = view->m_c1->SelectedIndex();
     AddChild(CreateK<GameVPopUICtrl>(info,
                                      [ref = engine::Ref<GameValueUICtrl>(this)](const ScreenData&) {
                                          if (GameValueUICtrl* self = ref.Get()) self->TagChange();
@@ -102,17 +101,15 @@ void GameVPopUICtrl::OnEnter() {
     if (const Info* info = data.Get<Info>("GameVPopUICtrl")) model = *info;
     if (view && SingleData::archve) {
         const bool variable = model.type != 0;
-        if (view->m_c1) view->m_c1->SetSelectedIndex(variable ? 1 : 0);
+        view->m_c1->SetSelectedIndex(variable ? 1 : 0);
         if (variable) {
-            if (view->m_title) view->m_title->SetText(SingleData::VariableName(model.index));
-            if (view->m_value)
-                view->m_value->SetText(
-                    std::to_string(CheckedGet(SingleData::archve->variables, model.index, 0)));
+            view->m_title->SetText(SingleData::VariableName(model.index));
+            view->m_value->SetText(
+                std::to_string(CheckedGet(SingleData::archve->variables, model.index, 0)));
         } else {
-            if (view->m_title) view->m_title->SetText(SingleData::SwitchName(model.index));
-            if (view->m_switch)
-                view->m_switch->SetSelected(
-                    CheckedGet(SingleData::archve->switches, model.index, 0) == 1);
+            view->m_title->SetText(SingleData::SwitchName(model.index));
+            view->m_switch->SetSelected(
+                CheckedGet(SingleData::archve->switches, model.index, 0) == 1);
         }
     }
     GameBaseUICtrl::OnEnter();
@@ -125,14 +122,14 @@ void GameVPopUICtrl::Confirm() {
     }
     auto& save = *SingleData::archve;
     if (model.type != 0) {
-        const auto value = testplay::ParseValue(view->m_value ? view->m_value->Text() : "");
+        const auto value = testplay::ParseValue(view->m_value->Text());
         if (!value) {
             screens::Toast(testplay::kBadNumber);
             return;
         }
         if (int* slot = CheckedAt(save.variables, model.index)) *slot = *value;
     } else if (int* slot = CheckedAt(save.switches, model.index)) {
-        *slot = view->m_switch && view->m_switch->Selected() ? 1 : 0;
+        *slot = view->m_switch->Selected() ? 1 : 0;
     }
     RemoveFromParent(true);
 }

@@ -42,7 +42,7 @@ void GameOverUICtrl::Choose(int row) {
 
 void GameOverUICtrl::FireClick() {
     GameLaunch::PlayConfirm();
-    if (view && view->m_n16) Choose(view->m_n16->SelectedIndex());
+    if (view) Choose(view->m_n16->SelectedIndex());
 }
 
 void GameOverUICtrl::MoveInput(InputType dir) {

@@ -58,7 +58,7 @@ void GameTittleUICtrl::OnInit() {
         list->SetSelectedIndex(0);
     }
     const std::string image = FileTerm(kTitleImage);
-    if (view->m_image && !image.empty())
+    if (!image.empty())
         view->m_image->SetUrl("file:///" + Config::TitleLibFolder() + image);
 }
 
@@ -122,7 +122,7 @@ void GameTittleUICtrl::Choose(int code) {
 }
 
 void GameTittleUICtrl::FireClick() {
-    if (view && view->m_btns) Choose(view->m_btns->SelectedIndex());
+    if (view) Choose(view->m_btns->SelectedIndex());
 }
 
 void GameTittleUICtrl::MoveInput(InputType dir) {

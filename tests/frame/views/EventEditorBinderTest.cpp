@@ -188,14 +188,19 @@ TEST_F(EventEditorBinderTest, AComponentThePackageLacksGivesNull) {
     EXPECT_EQ(UI_DialogPopup::CreateInstance(), nullptr);
 }
 
-TEST_F(EventEditorBinderTest, AMissingTrailingElementLeavesItsFieldNull) {
+// A package whose layout lacks an element the class was generated from (an
+// older or edited copy) refuses the view with the file and the element named,
+// once, so no screen is handed a null field; the views holding no such layout
+// still build.
+TEST_F(EventEditorBinderTest, ALayoutLackingAnElementRefusesTheViewNamingTheFileAndTheElement) {
+    support::ExpectWarnings(1);
     EventEditorBinder::BindAll();
     AddEditedCopy("TopBar.json", [](nlohmann::json& l) { l["children"].erase(3); });
-    auto bar = UI_TopBar::CreateInstance();
-    ASSERT_NE(bar, nullptr) << ui::Package::LastError();
-    EXPECT_EQ(bar->m_n58, nullptr);
-    EXPECT_NE(bar->m_title, nullptr);
-    EXPECT_NE(bar->m_com_btn, nullptr);
+    EXPECT_EQ(UI_TopBar::CreateInstance(), nullptr);
+    const std::string& error = ui::Package::LastError();
+    EXPECT_NE(error.find("TopBar.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("element 3 (n58) is missing"), std::string::npos) << error;
+    EXPECT_NE(UI_DialogPopup::CreateInstance(), nullptr);
 }
 
 TEST_F(EventEditorBinderTest, AnElementOfAnotherClassAtABoundPositionFails) {

@@ -39,16 +39,17 @@ class RunUIBinderTest : public ::testing::Test {
         auto r = ui::Package::AddPackage(PackageFolder().string(), overrides);
         ASSERT_TRUE(r) << r.error;
     }
-    // A copy of the package with package.json edited, added in place of the real one.
-    static void AddEditedCopy(const std::function<void(nlohmann::json&)>& edit) {
+    // A copy of the package with `file` edited, added in place of the real one.
+    static void AddEditedCopy(const std::function<void(nlohmann::json&)>& edit,
+                              const std::string& file = "package.json") {
         fs::path dir = fs::path(VELLOMAR_TEST_OUTPUT_DIR) / "edited-packages" /
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir.parent_path());
         fs::copy(PackageFolder(), dir, fs::copy_options::recursive);
-        nlohmann::json j = nlohmann::json::parse(std::ifstream(dir / "package.json"));
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(dir / file));
         edit(j);
-        std::ofstream(dir / "package.json", std::ios::trunc) << j.dump(1);
+        std::ofstream(dir / file, std::ios::trunc) << j.dump(1);
         auto r = ui::Package::AddPackage(dir.string());
         ASSERT_TRUE(r) << r.error;
     }
@@ -127,6 +128,34 @@ TEST_F(RunUIBinderTest, AComponentThePackageLacksIsNull) {
     auto other = UI_FireButton::CreateInstance();
     ASSERT_NE(other, nullptr);
     other->Dispose();
+}
+
+// A panel binds its children by name: the layout of one orientation lacking
+// one refuses the panel in that orientation, naming the file and the element,
+// while the other orientation's layout still builds.
+TEST_F(RunUIBinderTest, APanelLayoutLackingAChildRefusesThePanelNamingTheFileAndTheElement) {
+    AddEditedCopy(
+        [](nlohmann::json& l) {
+            auto& children = l["children"];
+            for (auto it = children.begin(); it != children.end(); ++it)
+                if ((*it).value("component", "") == "hp") {
+                    children.erase(it);
+                    break;
+                }
+        },
+        "RunPanel_Land.json");
+    Config::isLand = true;
+    RunUIBinder::BindAll();
+    support::ExpectWarnings(1);
+    EXPECT_EQ(UI_RunPanel::CreateInstance(), nullptr);
+    const std::string& error = ui::Package::LastError();
+    EXPECT_NE(error.find("RunPanel_Land.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("element \"hp\" is missing"), std::string::npos) << error;
+    Config::isLand = false;
+    RunUIBinder::BindAll();
+    auto panel = UI_RunPanel::CreateInstance();
+    ASSERT_NE(panel, nullptr) << ui::Package::LastError();
+    panel->Dispose();
 }
 
 // The picture a region is cut from: the game's skin when it fits, else the

@@ -39,7 +39,7 @@ void AniPopUIController::OnInit() {
         view->m_tarimg->AddListener(
             ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectTarget));
     setTitle(EventConst::AnimationSet);
-    if (view->m_input) view->m_input->Init(kMinFrames, kMaxFrames);
+    view->m_input->Init(kMinFrames, kMaxFrames);
 }
 
 void AniPopUIController::OnEnter() {
@@ -51,13 +51,12 @@ void AniPopUIController::OnEnter() {
     if (em && canvas_.has_value() && data.Holds<EffectManager>()) {
         model = em->model();
         if (view) {
-            if (view->m_aniimg) view->m_aniimg->setApath(model.image);
-            if (view->m_audio) view->m_audio->setApath(model.audio);
-            if (view->m_input)
-                view->m_input->SetValue(static_cast<float>(
-                    std::clamp(static_cast<int>(model.frames.size()), kMinFrames, kMaxFrames)));
-            if (view->m_tarimg) view->m_tarimg->SetText(FigureText(em->tarpath));
-            if (view->m_posdrop) view->m_posdrop->SelectId(model.pos);
+            view->m_aniimg->setApath(model.image);
+            view->m_audio->setApath(model.audio);
+            view->m_input->SetValue(static_cast<float>(
+                std::clamp(static_cast<int>(model.frames.size()), kMinFrames, kMaxFrames)));
+            view->m_tarimg->SetText(FigureText(em->tarpath));
+            view->m_posdrop->SelectId(model.pos);
         }
         ind = em->tarindex;
     }
@@ -65,7 +64,7 @@ void AniPopUIController::OnEnter() {
 }
 
 void AniPopUIController::SelectImg() {
-    if (!view || !view->m_aniimg) return;
+    if (!view) return;
     std::weak_ptr<ui::Object> target = view->m_aniimg->weak_from_this();
     SelectImgUIController::Open(
         Config::AnimationLibFolder(), view->m_aniimg->apath().value_or(""),
@@ -78,12 +77,12 @@ void AniPopUIController::SelectImg() {
 }
 
 void AniPopUIController::SelectAudio() {
-    if (view && view->m_audio)
+    if (view)
         SelectAudioUIController::AddUI(view->m_audio, Config::AudioEffLibFolder());
 }
 
 void AniPopUIController::SelectTarget() {
-    if (!view || !view->m_tarimg) return;
+    if (!view) return;
     std::string current = view->m_tarimg->Text();
     if (current == EventConst::NullStr) current.clear();
     AddChild(CreateK<SelectCharUIController>(
@@ -93,7 +92,7 @@ void AniPopUIController::SelectTarget() {
             const auto* info = result.Holds<SelectCharUIController::Info>()
                                    ? result.Get<SelectCharUIController::Info>()
                                    : nullptr;
-            if (!page || !info || !page->view || !page->view->m_tarimg) return;
+            if (!page || !info || !page->view) return;
             page->view->m_tarimg->SetText(FigureText(info->selectpath));
             page->ind = info->index;
         }));
@@ -101,24 +100,21 @@ void AniPopUIController::SelectTarget() {
 
 void AniPopUIController::ClickConfirm() {
     if (!view || !em) return;
-    const auto image = view->m_aniimg ? view->m_aniimg->apath() : std::nullopt;
+    const auto image = view->m_aniimg->apath();
     if (!image || image->empty()) {
         PopupManager::ShowMessage(EventConst::PleaseSelectImage);
         return;
     }
     model.image = image;
-    model.audio = view->m_audio ? view->m_audio->apath() : std::nullopt;
-    if (view->m_posdrop && view->m_posdrop->SelectedId() >= 0)
+    model.audio = view->m_audio->apath();
+    if (view->m_posdrop->SelectedId() >= 0)
         model.pos = view->m_posdrop->SelectedId();
     const int frames =
-        std::clamp(view->m_input ? static_cast<int>(std::trunc(view->m_input->value)) : kMinFrames,
-                   kMinFrames, kMaxFrames);
+        std::clamp(static_cast<int>(std::trunc(view->m_input->value)), kMinFrames, kMaxFrames);
     model.frames.resize(static_cast<std::size_t>(frames));
-    if (view->m_tarimg) {
-        std::string figure = view->m_tarimg->Text();
-        if (figure == EventConst::NullStr) figure.clear();
-        em->SetTarget(figure, ind);
-    }
+    std::string figure = view->m_tarimg->Text();
+    if (figure == EventConst::NullStr) figure.clear();
+    em->SetTarget(figure, ind);
 
     StateManager* navigator = StateManager::Instance();
     UStateStack* stack = navigator ? navigator->stack() : nullptr;

@@ -23,7 +23,7 @@ void AniUIController::InitForm(EventEditor::UI_AnimaPanel& panel) {
     Wire(panel.m_editBtn, ui::Events::kClick,
          ui::EventCallback::Method(this, &AniUIController::EditClick));
     effectmag = std::make_shared<EffectManager>();
-    if (panel.m_perview && panel.m_perview->m_gra && effectmag->rt())
+    if (effectmag->rt())
         panel.m_perview->m_gra->SetHostedTexture(ui::TextureRegion::Whole(
             ui::Texture::FromEngine(effectmag->rt()->ColorTexture(), true)));
 }
@@ -79,7 +79,7 @@ void AniUIController::EditClick() {
 }
 
 void AniUIController::OnDispose() {
-    if (view && view->m_perview && view->m_perview->m_gra)
+    if (view)
         view->m_perview->m_gra->SetHostedTexture({});
     // The frame writes the canvas record back and saves the table first.
     DatabasePage::OnDispose();

@@ -23,15 +23,13 @@ constexpr int kBonusMin = -999, kBonusMax = 999, kPriceMin = 1, kPriceMax = 9999
 void SetUp(UI_ArmorPanel& view) {
     for (auto input : kStats) FormFields::Bounds(view.*input, kBonusMin, kBonusMax);
     FormFields::Bounds(view.m_price, kPriceMin, kPriceMax);
-    if (view.m_part) {
-        view.m_part->SetItems(EventConst::armorname);
-        view.m_part->SetValues(EventConst::armorno);
-    }
+    view.m_part->SetItems(EventConst::armorname);
+    view.m_part->SetValues(EventConst::armorno);
 }
 
 void Show(UI_ArmorPanel& view, ArmorModel& armor) {
     armor.CheckDate();
-    if (view.m_describe) view.m_describe->setText(armor.describe.value_or(""));
+    view.m_describe->setText(armor.describe.value_or(""));
     for (std::size_t i = 0; i < kParmCount; ++i) FormFields::Show(view.*kStats[i], armor.parm[i]);
     FormFields::ShowCombo(view.m_part, armor.part);
     FormFields::Show(view.m_price, armor.prince);
@@ -39,7 +37,7 @@ void Show(UI_ArmorPanel& view, ArmorModel& armor) {
 
 void Read(const UI_ArmorPanel& view, ArmorModel& armor) {
     if (armor.parm.size() < kParmCount) return;
-    if (view.m_describe) armor.describe = view.m_describe->text();
+    armor.describe = view.m_describe->text();
     for (std::size_t i = 0; i < kParmCount; ++i)
         armor.parm[i] = FormFields::IntegerOf(view.*kStats[i], armor.parm[i]);
     // A part no entry stands for shows nothing and is kept as stored.

@@ -61,7 +61,7 @@ void BulletUIController::InitForm(EventEditor::UI_BulletPanel& panel) {
 
     preview = Object()->AddComponent<BulletPreview>();
     preview->SetEnabled(false);
-    if (panel.m_preview && panel.m_preview->m_Graphic && preview->rt)
+    if (preview->rt)
         panel.m_preview->m_Graphic->SetHostedTexture(
             ui::TextureRegion::Whole(ui::Texture::FromEngine(preview->rt->ColorTexture(), true)));
 }
@@ -72,14 +72,14 @@ void BulletUIController::SliderChanged(int position, const EventEditor::UI_Slide
 }
 
 void BulletUIController::ShowRecord(EventEditor::UI_BulletPanel& panel, BulletModel& bullet) {
-    if (panel.m_type) panel.m_type->SetValue(std::to_string(Para(bullet, kType, 0)));
+    panel.m_type->SetValue(std::to_string(Para(bullet, kType, 0)));
     FormFields::Show(panel.m_count, Para(bullet, kCount, kCountMin));
     FormFields::Show(panel.m_time, Para(bullet, kLife, kLifeMin));
     FormFields::Show(panel.m_speed, Para(bullet, kSpeed, kSpeedMin));
     FormFields::Show(panel.m_angle, Para(bullet, kSpread, kSpreadMin));
-    if (panel.m_ani) panel.m_ani->setAnidata(Para(bullet, kHitAnimation, kNone));
-    if (panel.m_through) panel.m_through->SetSelected(Para(bullet, kPiercing, 0) == 1);
-    if (panel.m_goods) panel.m_goods->setItmdata(Para(bullet, kAmmunition, kNone));
+    panel.m_ani->setAnidata(Para(bullet, kHitAnimation, kNone));
+    panel.m_through->SetSelected(Para(bullet, kPiercing, 0) == 1);
+    panel.m_goods->setItmdata(Para(bullet, kAmmunition, kNone));
     if (preview) preview->Init(records, lastIndex);
 }
 
@@ -91,9 +91,9 @@ void BulletUIController::StoreRecord(EventEditor::UI_BulletPanel& panel, BulletM
     SetPara(bullet, kSpeed, FormFields::IntegerOf(panel.m_speed, Para(bullet, kSpeed, kSpeedMin)));
     SetPara(bullet, kSpread,
             FormFields::IntegerOf(panel.m_angle, Para(bullet, kSpread, kSpreadMin)));
-    if (panel.m_ani) SetPara(bullet, kHitAnimation, panel.m_ani->anidata());
-    if (panel.m_through) SetPara(bullet, kPiercing, panel.m_through->Selected() ? 1 : 0);
-    if (panel.m_goods) SetPara(bullet, kAmmunition, panel.m_goods->itmdata());
+    SetPara(bullet, kHitAnimation, panel.m_ani->anidata());
+    SetPara(bullet, kPiercing, panel.m_through->Selected() ? 1 : 0);
+    SetPara(bullet, kAmmunition, panel.m_goods->itmdata());
 }
 
 void BulletUIController::PickAnimation(ui::EventContext& ctx) {
@@ -137,7 +137,7 @@ void BulletUIController::OnDispose() {
     const std::shared_ptr<EventEditor::UI_BulletPanel> panel = view;
     DatabasePage::OnDispose();
     // The panel is cached for the next opening; the texture goes with this one.
-    if (panel && panel->m_preview && panel->m_preview->m_Graphic)
+    if (panel)
         panel->m_preview->m_Graphic->SetHostedTexture({});
     if (preview) {
         engine::SceneObject::Destroy(preview);

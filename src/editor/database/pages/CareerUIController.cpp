@@ -77,17 +77,17 @@ void CareerUIController::InitForm(EventEditor::UI_CareerPanel& panel) {
 void CareerUIController::ShowRecord(EventEditor::UI_CareerPanel& panel, CareerModel& record) {
     RedrawCurves();
     RedrawEquis();
-    if (panel.m_expBtn) panel.m_expBtn->SetText(ExpText(record.exps));
+    panel.m_expBtn->SetText(ExpText(record.exps));
 }
 
 void CareerUIController::ClearForm(EventEditor::UI_CareerPanel& panel) {
-    if (panel.m_attrlist) panel.m_attrlist->SetNumItems(0);
-    if (panel.m_skilllist) panel.m_skilllist->SetNumItems(0);
+    panel.m_attrlist->SetNumItems(0);
+    panel.m_skilllist->SetNumItems(0);
 }
 
 void CareerUIController::RedrawCurves() {
     CareerModel* career = currentModel();
-    if (!view || !view->m_attrlist || !career) return;
+    if (!view || !career) return;
     // A file with more curves than stats keeps them; only the five are shown.
     const int rows = std::min(static_cast<int>(career->param.size()), kStats);
     // Every row is drawn again, also when the count stays the same.
@@ -97,7 +97,7 @@ void CareerUIController::RedrawCurves() {
 
 void CareerUIController::RedrawEquis() {
     CareerModel* career = currentModel();
-    if (!view || !view->m_skilllist) return;
+    if (!view) return;
     view->m_skilllist->SetNumItems(0);
     if (career) view->m_skilllist->SetNumItems(static_cast<int>(career->equis.size()));
 }
@@ -109,14 +109,14 @@ void CareerUIController::RendererAttribute(int index, ui::Object* row) {
     const auto stat = static_cast<std::size_t>(index);
     // Rows may come back from the list's pool in another order: whichever row
     // draws stat `index` shows that stat's canvas, made on its first drawing.
-    if (!drawdata[stat] && item->m_Graphic) {
+    if (!drawdata[stat]) {
         drawdata[stat] = std::make_unique<DrawData>(static_cast<int>(item->m_Graphic->Width()),
                                                     static_cast<int>(item->m_Graphic->Height()));
         engine::Log::Info("create");
     }
-    if (item->m_Graphic && drawdata[stat])
+    if (drawdata[stat])
         item->m_Graphic->SetHostedTexture(drawdata[stat]->Region());
-    if (item->m_title) item->m_title->SetText(CheckedLabel(EventConst::attrname, index));
+    item->m_title->SetText(CheckedLabel(EventConst::attrname, index));
     row->data = index;
     engine::Log::Info("index:" + std::to_string(index));
     if (!drawdata[stat]) return;
@@ -157,7 +157,7 @@ void CareerUIController::ClickExp() {
             if (!exps) return;
             if (CareerModel* c = Resolve(shownRow)) {
                 c->exps = *exps;
-                if (view && view->m_expBtn) view->m_expBtn->SetText(ExpText(c->exps));
+                if (view) view->m_expBtn->SetText(ExpText(c->exps));
             }
         });
     AddPopUp(this, pop);
@@ -169,18 +169,16 @@ void CareerUIController::EquiRender(int index, ui::Object* row) {
     if (!item || !career) return;
     const CanEqui* entry = CheckedAt(career->equis, index);
     if (!entry) return;
-    if (item->m_type)
-        item->m_type->SetText(std::to_string(index + 1) +
-                              CheckedLabel(EventConst::equiname, entry->type));
-    if (item->m_name)
-        item->m_name->SetText(entry->type == 0 ? SingleData::GetWeaponName(entry->id)
-                                               : SingleData::GetArmorName(entry->id));
+    item->m_type->SetText(std::to_string(index + 1) +
+                          CheckedLabel(EventConst::equiname, entry->type));
+    item->m_name->SetText(entry->type == 0 ? SingleData::GetWeaponName(entry->id)
+                                           : SingleData::GetArmorName(entry->id));
     row->data = index;
 }
 
 void CareerUIController::ClickEqui(ui::EventContext& ctx) {
     lastselect = RowIndex(ctx);
-    if (!view || !view->m_edit) return;
+    if (!view) return;
     ui::Root& root = ui::Root::Inst();
     ui::Object* edit = view->m_edit;
     if (root.IsPopupShown(edit)) {
@@ -197,7 +195,7 @@ void CareerUIController::ClickEqui(ui::EventContext& ctx) {
 }
 
 void CareerUIController::HideList(ui::EventContext&) {
-    if (!view || !view->m_edit) return;
+    if (!view) return;
     ui::Object* edit = view->m_edit;
     edit->RemoveListener(ui::Events::kRemovedFromStage,
                          ui::EventCallback::Method(this, &CareerUIController::HideList));
@@ -209,7 +207,7 @@ void CareerUIController::HideList(ui::EventContext&) {
 }
 
 void CareerUIController::EditClick(ui::EventContext& ctx) {
-    if (!view || !view->m_edit || !ui::Root::Inst().IsPopupShown(view->m_edit)) return;
+    if (!view || !ui::Root::Inst().IsPopupShown(view->m_edit)) return;
     auto* const* row = std::any_cast<ui::Object*>(&ctx.data);
     ui::List* options = view->m_edit->m_optionPop;
     const int option =
@@ -246,7 +244,7 @@ void CareerUIController::ClickAddSkill() {
         if (!c) return;
         c->equis.push_back(*picked);
         RedrawEquis();
-        if (view && view->m_skilllist) {
+        if (view) {
             const int last = static_cast<int>(c->equis.size()) - 1;
             view->m_skilllist->SetSelectedIndex(last);
             view->m_skilllist->ScrollToView(last);
@@ -255,7 +253,7 @@ void CareerUIController::ClickAddSkill() {
 }
 
 void CareerUIController::OnDispose() {
-    if (view && view->m_edit) ui::Root::Inst().HidePopup(view->m_edit);
+    if (view) ui::Root::Inst().HidePopup(view->m_edit);
     // The frame saves the table and takes the handlers and renderers off.
     DatabasePage::OnDispose();
     for (auto& canvas : drawdata)
@@ -263,7 +261,7 @@ void CareerUIController::OnDispose() {
     drawdata = {};
     // The cached panel's stat rows go, so the next opening makes new rows
     // with new canvases.
-    if (auto panel = UIManager::Get<EventEditor::UI_CareerPanel>(); panel && panel->m_attrlist) {
+    if (auto panel = UIManager::Get<EventEditor::UI_CareerPanel>(); panel) {
         ui::List* rows = panel->m_attrlist;
         while (rows->NumChildren() > 0) {
             ui::ObjectPtr row = rows->GetChildAt(0)->shared_from_this();
@@ -290,18 +288,15 @@ void CanEquiUIController::OnInit() {
         view_->m_confirm->AddListener(
             ui::Events::kClick,
             ui::EventCallback::Method(this, &CanEquiUIController::ClickConfirm));
-    if (view_->m_list) {
-        view_->m_list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &CanEquiUIController::RenderEqui);
-        view_->m_list->SetNumItems(static_cast<int>(EventConst::equiname.size()));
-    }
+    view_->m_list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &CanEquiUIController::RenderEqui);
+    view_->m_list->SetNumItems(static_cast<int>(EventConst::equiname.size()));
 }
 
 void CanEquiUIController::RenderEqui(int index, ui::Object* row) {
     auto* item = dynamic_cast<EventEditor::UI_CanEquiIten*>(row);
     if (!item) return;
-    if (item->m_title) item->m_title->SetText(CheckedLabel(EventConst::equiname, index));
-    if (!item->m_weapondrop) return;
+    item->m_title->SetText(CheckedLabel(EventConst::equiname, index));
     ComboItems combo;
     if (index == 0)
         SingleData::InitWeaponDropBox(combo, false, -1);
@@ -313,7 +308,7 @@ void CanEquiUIController::RenderEqui(int index, ui::Object* row) {
 
 void CanEquiUIController::OnEnter() {
     if (const CanEqui* entry = data.Get<CanEqui>("CanEquiUIController")) model_ = *entry;
-    if (view_ && view_->m_list) {
+    if (view_) {
         const int rows = view_->m_list->NumItems();
         if (model_.type >= 0 && model_.type < rows)
             view_->m_list->SetSelectedIndex(model_.type);
@@ -330,8 +325,8 @@ void CanEquiUIController::ClickConfirm() {
                      ? dynamic_cast<EventEditor::UI_CanEquiIten*>(
                            list->GetChildAt(list->ItemIndexToChildIndex(selected)))
                      : nullptr;
-    const int id = item && item->m_weapondrop ? item->m_weapondrop->SelectedId() : -1;
-    if (!item || !item->m_weapondrop || !item->m_weapondrop->Value()) {
+    const int id = item ? item->m_weapondrop->SelectedId() : -1;
+    if (!item || !item->m_weapondrop->Value()) {
         DialogManager::ShowNormal(kNothingToPick);
         data.reset();
         RemoveFromParent(true);

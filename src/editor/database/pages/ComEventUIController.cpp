@@ -24,14 +24,14 @@ void ComEventUIController::InitForm(EventEditor::UI_ComEventPanel& panel) {
 }
 
 void ComEventUIController::OnCondition(ui::EventContext&) {
-    if (view && view->m_eventCondition)
+    if (view)
         ValueUIController::AddUI(view->m_eventCondition, SingleData::switches,
                                  EventConst::selectSwitch);
 }
 
 void ComEventUIController::OnTrigger(ui::EventContext&) {
     CommonEvModel* event = currentModel();
-    if (!event || !view || !view->m_eventTrigger) return;
+    if (!event || !view) return;
     const int trigger = view->m_eventTrigger->SelectedId();
     if (trigger >= 0) event->execute = trigger;
 }
@@ -46,24 +46,20 @@ void ComEventUIController::StoreRecord(EventEditor::UI_ComEventPanel& panel, Com
 }
 
 void ComEventUIController::ClearForm(EventEditor::UI_ComEventPanel& panel) {
-    if (panel.m_eventTrigger) panel.m_eventTrigger->SetValue("0");
-    if (panel.m_eventCondition) {
-        panel.m_eventCondition->data = 0;
-        panel.m_eventCondition->SetText(EventConst::PleaseChoice);
-    }
-    if (panel.m_commandList) panel.m_commandList->SetNumItems(0);
+    panel.m_eventTrigger->SetValue("0");
+    panel.m_eventCondition->data = 0;
+    panel.m_eventCondition->SetText(EventConst::PleaseChoice);
+    panel.m_commandList->SetNumItems(0);
 }
 
 void ComEventUIController::ShowRecord(EventEditor::UI_ComEventPanel& panel, CommonEvModel& event) {
     listView.ShowList(event.commandList, CommandDataServer::EventType::Global,
                       records ? records->ShareOf(&event) : nullptr);
-    if (panel.m_eventTrigger) panel.m_eventTrigger->SelectId(event.execute);
-    if (panel.m_eventCondition) {
-        panel.m_eventCondition->data = event.triggerSwitch;
-        panel.m_eventCondition->SetText(event.triggerSwitch < 0
-                                            ? EventConst::PleaseChoice
-                                            : SingleData::SwitchName(event.triggerSwitch));
-    }
+    panel.m_eventTrigger->SelectId(event.execute);
+    panel.m_eventCondition->data = event.triggerSwitch;
+    panel.m_eventCondition->SetText(event.triggerSwitch < 0
+                                        ? EventConst::PleaseChoice
+                                        : SingleData::SwitchName(event.triggerSwitch));
 }
 
 void ComEventUIController::OnEnter() {
@@ -71,7 +67,7 @@ void ComEventUIController::OnEnter() {
     // Dialog results show at once; the engine stays the one registered last.
     if (currentModel())
         listView.Redraw();
-    else if (view && view->m_commandList)
+    else if (view)
         view->m_commandList->SetNumItems(0);
 }
 

@@ -40,9 +40,8 @@ void DropStuffUIController::OnInit() {
         view ? std::static_pointer_cast<ui::Component>(view) : std::make_shared<ui::Component>();
     BaseController::OnInit();
     if (!view) return;
-    if (view->m_list)
-        view->m_list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &DropStuffUIController::RenderList);
+    view->m_list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &DropStuffUIController::RenderList);
     if (view->m_confirm)
         view->m_confirm->AddListener(
             ui::Events::kClick, ui::EventCallback::Method(this, &DropStuffUIController::OnConfirm));
@@ -53,14 +52,12 @@ void DropStuffUIController::OnEnter() {
     if (const DropModel* drop = data.Get<DropModel>("DropStuffUIController")) model = *drop;
     if (view) {
         FormFields::Show(view->m_probability, model.denominator);
-        if (view->m_list) {
-            view->m_list->SetNumItems(kKinds);
-            // A kind no row stands for selects none: confirming then asks for a choice.
-            if (model.kind >= 0 && model.kind < kKinds)
-                view->m_list->SetSelectedIndex(model.kind);
-            else
-                view->m_list->ClearSelection();
-        }
+        view->m_list->SetNumItems(kKinds);
+        // A kind no row stands for selects none: confirming then asks for a choice.
+        if (model.kind >= 0 && model.kind < kKinds)
+            view->m_list->SetSelectedIndex(model.kind);
+        else
+            view->m_list->ClearSelection();
     }
     BaseController::OnEnter();
 }
@@ -77,21 +74,20 @@ void DropStuffUIController::RenderList(int index, ui::Object* item) {
     auto* row = dynamic_cast<EventEditor::UI_CanEquiIten*>(item);
     if (!row || index < 0 || index >= kKinds) return;
     if (!row->data.has_value()) {
-        if (row->m_title) row->m_title->SetText(CheckedLabel(EventConst::dropstuffname, index));
-        if (auto* combo = row->m_weapondrop) {
-            combo->SetVisible(index != kNone);
-            if (index != kNone) {
-                combo->Fill(RecordsOf(index));
-                combo->SetSelectedIndex(combo->Items().empty() ? -1 : 0);
-            }
+        row->m_title->SetText(CheckedLabel(EventConst::dropstuffname, index));
+        auto* combo = row->m_weapondrop;
+        combo->SetVisible(index != kNone);
+        if (index != kNone) {
+            combo->Fill(RecordsOf(index));
+            combo->SetSelectedIndex(combo->Items().empty() ? -1 : 0);
         }
     }
-    if (index == model.kind && row->m_weapondrop) row->m_weapondrop->SelectId(model.id);
+    if (index == model.kind) row->m_weapondrop->SelectId(model.id);
     row->data = index;
 }
 
 void DropStuffUIController::ClickConfirm() {
-    if (!view || !view->m_list) return;
+    if (!view) return;
     const int kind = view->m_list->SelectedIndex();
     if (kind == kNone) {
         model.kind = kNone;

@@ -48,14 +48,12 @@ void SetBounds(UI_EnemyPanel& view) {
 }
 
 void FillWeapons(UI_EnemyPanel& view) {
-    if (!view.m_weapon) return;
     ComboItems items;
     SingleData::InitWeaponDropBox(items, true, -1);
     view.m_weapon->Fill(items);
 }
 
 void ShowWeapon(UI_EnemyPanel& view, int weaponid) {
-    if (!view.m_weapon) return;
     view.m_weapon->SelectId(weaponid);
     if (!view.m_weapon->Value()) view.m_weapon->SelectId(kNoWeapon);
 }
@@ -69,7 +67,7 @@ void Show(UI_EnemyPanel& view, EnemyModel& enemy) {
     ShowDrops(view, &enemy);
     ShowWeapon(view, enemy.weaponid);
     FormFields::ShowCombo(view.m_camp, enemy.camp);
-    if (view.m_behave) view.m_behave->SetNumItems(static_cast<int>(enemy.behave.size()));
+    view.m_behave->SetNumItems(static_cast<int>(enemy.behave.size()));
 }
 
 void ShowNone(UI_EnemyPanel& view) {
@@ -77,8 +75,8 @@ void ShowNone(UI_EnemyPanel& view) {
     FormFields::Show(view.m_exp, 0);
     for (const StatField& f : kStats) FormFields::Show(view.*f.input, kStatMin);
     ShowDrops(view, nullptr);
-    if (view.m_camp) view.m_camp->SetValue("0");
-    if (view.m_behave) view.m_behave->SetNumItems(0);
+    view.m_camp->SetValue("0");
+    view.m_behave->SetNumItems(0);
 }
 
 void Read(const UI_EnemyPanel& view, EnemyModel& enemy) {
@@ -87,7 +85,7 @@ void Read(const UI_EnemyPanel& view, EnemyModel& enemy) {
     enemy.exp = FormFields::IntegerOf(view.m_exp, enemy.exp);
     for (std::size_t i = 0; i < kStatCount; ++i)
         enemy.parm[i] = FormFields::IntegerOf(view.*kStats[i].input, enemy.parm[i]);
-    if (view.m_weapon) enemy.weaponid = FormFields::ComboInt(view.m_weapon).value_or(kNoWeapon);
+    enemy.weaponid = FormFields::ComboInt(view.m_weapon).value_or(kNoWeapon);
     // A side the combo does not list is kept as stored.
     if (const auto camp = FormFields::ComboInt(view.m_camp)) enemy.camp = *camp;
 }

@@ -130,7 +130,7 @@ void EnemyUIController::HideList(ui::EventContext&) {
 
 void EnemyUIController::EditClick(ui::EventContext& ctx) {
     if (!view || !edit_ || !ui::Root::Inst().IsPopupShown(edit_.get())) return;
-    const int option = RowOf(view->m_edit ? view->m_edit->m_optionPop : nullptr, ctx);
+    const int option = RowOf(view->m_edit->m_optionPop, ctx);
     ui::Root::Inst().HidePopup(edit_.get());
     EnemyModel* enemy = currentModel();
     if (!enemy) return;
@@ -146,7 +146,7 @@ void EnemyUIController::EditClick(ui::EventContext& ctx) {
         return;
     }
     enemy->behave.erase(enemy->behave.begin() + lastselect);
-    if (view->m_behave) view->m_behave->SetNumItems(static_cast<int>(enemy->behave.size()));
+    view->m_behave->SetNumItems(static_cast<int>(enemy->behave.size()));
 }
 
 void EnemyUIController::AddClick() {
@@ -163,14 +163,12 @@ void EnemyUIController::OnBehaviour(const ScreenData& result) {
     if (lastselect == -1) {
         enemy->behave.push_back(*entry);
         const int last = static_cast<int>(enemy->behave.size()) - 1;
-        if (list) {
-            list->SetNumItems(last + 1);
-            list->SetSelectedIndex(last);
-            list->ScrollToView(last);
-        }
+        list->SetNumItems(last + 1);
+        list->SetSelectedIndex(last);
+        list->ScrollToView(last);
         return;
     }
     if (!CheckedAt(enemy->behave, lastselect)) return;
     enemy->behave[static_cast<std::size_t>(lastselect)] = *entry;
-    if (list) list->SetNumItems(static_cast<int>(enemy->behave.size()));
+    list->SetNumItems(static_cast<int>(enemy->behave.size()));
 }

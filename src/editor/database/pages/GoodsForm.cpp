@@ -21,29 +21,26 @@ void SetBounds(EventEditor::UI_GoodsPanel& view) {
 }
 
 void FillEvents(EventEditor::UI_GoodsPanel& view) {
-    if (!view.m_eventid) return;
     ComboItems items;
     SingleData::InitComDropBox(items, true);
     view.m_eventid->Fill(items);
 }
 
 void ShowEvent(EventEditor::UI_GoodsPanel& view, int eventid) {
-    if (!view.m_eventid) return;
     view.m_eventid->SelectId(eventid);
     if (!view.m_eventid->Value()) view.m_eventid->SelectId(kNoEvent);
 }
 
 void ShowPriceState(EventEditor::UI_GoodsPanel& view) {
-    if (!view.m_c1 || !view.m_shopCheck) return;
     view.m_c1->SetSelectedIndex(view.m_shopCheck->Selected() ? kNoPricePage : kPricedPage);
 }
 
 void Show(EventEditor::UI_GoodsPanel& view, const GoodsModel& goods) {
-    if (view.m_audio) view.m_audio->setApath(goods.audio);
-    if (view.m_descript) view.m_descript->setText(goods.describe.value_or(""));
+    view.m_audio->setApath(goods.audio);
+    view.m_descript->setText(goods.describe.value_or(""));
     ShowEvent(view, goods.eventid);
-    if (view.m_useupCheck) view.m_useupCheck->SetSelected(goods.useup == 1);
-    if (view.m_shopCheck) view.m_shopCheck->SetSelected(goods.prince < 0);
+    view.m_useupCheck->SetSelected(goods.useup == 1);
+    view.m_shopCheck->SetSelected(goods.prince < 0);
     FormFields::Show(view.m_price, goods.prince);
     FormFields::ShowCombo(view.m_upType, goods.up);
     FormFields::Show(view.m_upCount, goods.upcount);
@@ -53,15 +50,15 @@ void Show(EventEditor::UI_GoodsPanel& view, const GoodsModel& goods) {
 }
 
 void Read(const EventEditor::UI_GoodsPanel& view, GoodsModel& goods) {
-    if (view.m_descript) goods.describe = view.m_descript->text();
-    if (view.m_useupCheck) goods.useup = view.m_useupCheck->Selected() ? 1 : 0;
-    if (view.m_shopCheck && view.m_shopCheck->Selected())
+    goods.describe = view.m_descript->text();
+    goods.useup = view.m_useupCheck->Selected() ? 1 : 0;
+    if (view.m_shopCheck->Selected())
         goods.prince = kNoPrice;
     else
         goods.prince = FormFields::IntegerOf(view.m_price, goods.prince);
     goods.hpper = FormFields::IntegerOf(view.m_HPPercent, goods.hpper);
     goods.hpcount = FormFields::IntegerOf(view.m_HPCount, goods.hpcount);
-    if (view.m_audio) goods.audio = view.m_audio->apath();
+    goods.audio = view.m_audio->apath();
     // Each combo answers for its own field: a stat the combo cannot show must
     // not also drop the common event, nor the other way round.
     goods.up = FormFields::ComboInt(view.m_upType).value_or(kNoStat);

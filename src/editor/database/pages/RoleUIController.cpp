@@ -39,8 +39,8 @@ std::string RoleUIController::PortraitUrl(const std::string& sheet) {
 void RoleUIController::InitForm(EventEditor::UI_RolePanel& panel) {
     Wire(panel.m_loader, ui::Events::kClick,
          ui::EventCallback::Method(this, &RoleUIController::ClickLoader));
-    if (panel.m_startLevel) panel.m_startLevel->Init(kMinLevel, kMaxLevel);
-    if (panel.m_maxLevel) panel.m_maxLevel->Init(kMinLevel, kMaxLevel);
+    panel.m_startLevel->Init(kMinLevel, kMaxLevel);
+    panel.m_maxLevel->Init(kMinLevel, kMaxLevel);
     Render(panel.m_equilist,
            ui::Delegate<int, ui::Object*>::Method(this, &RoleUIController::EquiRender));
     Wire(panel.m_equilist, ui::Events::kClickItem,
@@ -50,7 +50,6 @@ void RoleUIController::InitForm(EventEditor::UI_RolePanel& panel) {
 }
 
 void RoleUIController::EnterForm(EventEditor::UI_RolePanel& panel) {
-    if (!panel.m_career) return;
     ComboItems careers;
     SingleData::InitCareerDropBox(careers);
     panel.m_career->Fill(careers);
@@ -59,41 +58,40 @@ void RoleUIController::EnterForm(EventEditor::UI_RolePanel& panel) {
 
 void RoleUIController::ShowRecord(EventEditor::UI_RolePanel& panel, RoleModel& actor) {
     ShowPortrait();
-    if (panel.m_descript) panel.m_descript->setText(actor.descript.value_or(""));
-    if (panel.m_equilist)
-        panel.m_equilist->SetNumItems(static_cast<int>(EventConst::equiname.size()));
-    if (panel.m_career) panel.m_career->SelectId(actor.careerid);
-    if (panel.m_startLevel) panel.m_startLevel->SetValue(static_cast<float>(actor.slevel + 1));
-    if (panel.m_maxLevel) panel.m_maxLevel->SetValue(static_cast<float>(actor.elevel + 1));
+    panel.m_descript->setText(actor.descript.value_or(""));
+    panel.m_equilist->SetNumItems(static_cast<int>(EventConst::equiname.size()));
+    panel.m_career->SelectId(actor.careerid);
+    panel.m_startLevel->SetValue(static_cast<float>(actor.slevel + 1));
+    panel.m_maxLevel->SetValue(static_cast<float>(actor.elevel + 1));
 }
 
 void RoleUIController::StoreRecord(EventEditor::UI_RolePanel& panel, RoleModel& actor) {
-    if (panel.m_descript) actor.descript = panel.m_descript->text();
+    actor.descript = panel.m_descript->text();
     actor.slevel = Level(panel.m_startLevel) - 1;
     actor.elevel = Level(panel.m_maxLevel) - 1;
     if (actor.elevel < actor.slevel) actor.slevel = actor.elevel;
 }
 
 void RoleUIController::ClearForm(EventEditor::UI_RolePanel& panel) {
-    if (panel.m_descript) panel.m_descript->setText("");
-    if (panel.m_equilist) panel.m_equilist->SetNumItems(0);
-    if (panel.m_loader) panel.m_loader->SetUrl(kNoPortrait);
+    panel.m_descript->setText("");
+    panel.m_equilist->SetNumItems(0);
+    panel.m_loader->SetUrl(kNoPortrait);
 }
 
 void RoleUIController::ShowPortrait() {
     const RoleModel* actor = currentModel();
-    if (view && view->m_loader && actor)
+    if (view && actor)
         view->m_loader->SetUrl(PortraitUrl(actor->path.value_or("")));
 }
 
 void RoleUIController::RedrawSlots() {
-    if (view && view->m_equilist)
+    if (view)
         view->m_equilist->SetNumItems(static_cast<int>(EventConst::equiname.size()));
 }
 
 void RoleUIController::CareerChange() {
     RoleModel* actor = currentModel();
-    if (!actor || !view || !view->m_career) return;
+    if (!actor || !view) return;
     if (const auto id = ParseId(view->m_career->Value())) actor->careerid = *id;
     RedrawSlots();
 }
@@ -103,16 +101,14 @@ void RoleUIController::EquiRender(int index, ui::Object* item) {
     const RoleModel* actor = currentModel();
     if (!row || !actor) return;
     const SEquiModel slot = CheckedGet(actor->equips, index, SEquiModel{0, -1});
-    if (row->m_type) row->m_type->SetText(CheckedLabel(EventConst::equiname, index));
-    if (row->m_lock) row->m_lock->SetVisible(slot.freeze == 1);
-    if (row->m_name) {
-        // An item the actor's career may not equip shows as none; the stored
-        // id stays, for a career change back.
-        const bool allowed = SingleData::IsCanEqui(actor->careerid, slot.id, index);
-        row->m_name->SetText(!allowed               ? EventConst::NullStr
-                             : index == kWeaponSlot ? SingleData::GetWeaponName(slot.id)
-                                                    : SingleData::GetArmorName(slot.id));
-    }
+    row->m_type->SetText(CheckedLabel(EventConst::equiname, index));
+    row->m_lock->SetVisible(slot.freeze == 1);
+    // An item the actor's career may not equip shows as none; the stored
+    // id stays, for a career change back.
+    const bool allowed = SingleData::IsCanEqui(actor->careerid, slot.id, index);
+    row->m_name->SetText(!allowed               ? EventConst::NullStr
+                         : index == kWeaponSlot ? SingleData::GetWeaponName(slot.id)
+                                                : SingleData::GetArmorName(slot.id));
     row->data = index;
 }
 
@@ -162,7 +158,7 @@ void RoleUIController::ClickLoader() {
 
 void RoleUIController::OnDispose() {
     // The sheet's picture goes with the page; the panel stays cached.
-    if (view && view->m_loader) view->m_loader->SetUrl("");
+    if (view) view->m_loader->SetUrl("");
     DatabasePage::OnDispose();
 }
 
@@ -180,30 +176,28 @@ void SEquiUIController::OnInit() {
 void SEquiUIController::OnEnter() {
     const Info* info = data.Get<Info>("SEquiUIController");
     if (info && view) {
-        if (view->m_EquiDrop) {
-            ComboItems entries;
-            // A career that is gone (the table got shorter) may equip nothing;
-            // the fillers would read -1 as "any career".
-            const bool known =
-                SingleData::careers && CheckedAt(*SingleData::careers, info->careerid) != nullptr;
-            if (!known)
-                SingleData::InitDropBox(SingleData::List<WeaponModel>(), entries, true);
-            else if (info->id == kWeaponSlot)
-                SingleData::InitWeaponDropBox(entries, true, info->careerid);
-            else
-                SingleData::InitArmorDropBox(entries, info->id, true, info->careerid);
-            view->m_EquiDrop->Fill(entries);
-            // The box opens on its first row, not on the slot's item.
-            if (!entries.items.empty()) view->m_EquiDrop->SetSelectedIndex(0);
-        }
-        if (view->m_freeze) view->m_freeze->SetSelected(info->freeze == 1);
+        ComboItems entries;
+        // A career that is gone (the table got shorter) may equip nothing;
+        // the fillers would read -1 as "any career".
+        const bool known =
+            SingleData::careers && CheckedAt(*SingleData::careers, info->careerid) != nullptr;
+        if (!known)
+            SingleData::InitDropBox(SingleData::List<WeaponModel>(), entries, true);
+        else if (info->id == kWeaponSlot)
+            SingleData::InitWeaponDropBox(entries, true, info->careerid);
+        else
+            SingleData::InitArmorDropBox(entries, info->id, true, info->careerid);
+        view->m_EquiDrop->Fill(entries);
+        // The box opens on its first row, not on the slot's item.
+        if (!entries.items.empty()) view->m_EquiDrop->SetSelectedIndex(0);
+        view->m_freeze->SetSelected(info->freeze == 1);
     }
     BaseController::OnEnter();
 }
 
 void SEquiUIController::ClickConfirm() {
     const std::optional<int> id =
-        view && view->m_EquiDrop ? ParseId(view->m_EquiDrop->Value()) : std::nullopt;
+        view ? ParseId(view->m_EquiDrop->Value()) : std::nullopt;
     if (!id) {
         DialogManager::ShowNormal(EventConst::SelectCantEmpty);
         data.reset();
@@ -212,7 +206,7 @@ void SEquiUIController::ClickConfirm() {
     }
     SEquiModel slot;
     slot.id = *id;
-    slot.freeze = view->m_freeze && view->m_freeze->Selected() ? 1 : 0;
+    slot.freeze = view->m_freeze->Selected() ? 1 : 0;
     data = slot;
     BaseController::ClickConfirm();
 }

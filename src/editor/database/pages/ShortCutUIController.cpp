@@ -28,9 +28,8 @@ void ShortCutUIController::OnInit() {
         view ? std::static_pointer_cast<ui::Component>(view) : std::make_shared<ui::Component>();
     BaseController::OnInit();
     if (!view) return;
-    if (view->m_list)
-        view->m_list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &ShortCutUIController::RenderItem);
+    view->m_list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &ShortCutUIController::RenderItem);
     if (view->m_confirm)
         view->m_confirm->AddListener(
             ui::Events::kClick,
@@ -40,18 +39,16 @@ void ShortCutUIController::OnInit() {
 void ShortCutUIController::OnEnter() {
     if (const ButtonBind* bind = data.Get<ButtonBind>("ShortCutUIController")) model = *bind;
     if (view) {
-        if (view->m_freeze) view->m_freeze->SetSelected(model.freeze == 1);
-        if (view->m_list) {
-            view->m_list->SetNumItems(kRowCount);
-            if (model.type >= 0 && model.type < kRowCount)
-                view->m_list->SetSelectedIndex(model.type);
-        }
+        view->m_freeze->SetSelected(model.freeze == 1);
+        view->m_list->SetNumItems(kRowCount);
+        if (model.type >= 0 && model.type < kRowCount)
+            view->m_list->SetSelectedIndex(model.type);
     }
     BaseController::OnEnter();
 }
 
 EventEditor::UI_CanEquiIten* ShortCutUIController::Row(int index) const {
-    if (!view || !view->m_list) return nullptr;
+    if (!view) return nullptr;
     return dynamic_cast<EventEditor::UI_CanEquiIten*>(
         view->m_list->GetChildAt(view->m_list->ItemIndexToChildIndex(index)));
 }
@@ -61,30 +58,28 @@ void ShortCutUIController::RenderItem(int index, ui::Object* item) {
     if (!row) return;
     EventEditor::UI_DropdownList* box = row->m_weapondrop;
     if (!row->data.has_value()) {
-        if (row->m_title) row->m_title->SetText(CheckedLabel(EventConst::cutbtnname, index));
-        if (box) {
-            ComboItems entries;
-            if (index == kGoodsRow) SingleData::InitGoodsDropBox(entries, true);
-            if (index == kCommonEventRow) SingleData::InitComDropBox(entries, false);
-            box->Fill(entries);
-            box->SetVisible(index == kGoodsRow || index == kCommonEventRow);
-            if (!entries.items.empty()) box->SetSelectedIndex(0);
-        }
+        row->m_title->SetText(CheckedLabel(EventConst::cutbtnname, index));
+        ComboItems entries;
+        if (index == kGoodsRow) SingleData::InitGoodsDropBox(entries, true);
+        if (index == kCommonEventRow) SingleData::InitComDropBox(entries, false);
+        box->Fill(entries);
+        box->SetVisible(index == kGoodsRow || index == kCommonEventRow);
+        if (!entries.items.empty()) box->SetSelectedIndex(0);
     }
-    if (box && index == model.type) box->SelectId(model.id);
+    if (index == model.type) box->SelectId(model.id);
     row->data = index;
 }
 
 void ShortCutUIController::ClickConfirm() {
-    if (!view || !view->m_list) return;
+    if (!view) return;
     const int type = view->m_list->SelectedIndex();
     if (type < 0 || type >= kRowCount) return;
     model.type = type;
-    model.freeze = view->m_freeze && view->m_freeze->Selected() ? 1 : 0;
+    model.freeze = view->m_freeze->Selected() ? 1 : 0;
     if (type == kGoodsRow || type == kCommonEventRow) {
         EventEditor::UI_CanEquiIten* row = Row(type);
         const std::optional<int> id =
-            row && row->m_weapondrop ? ParseInt(row->m_weapondrop->Value()) : std::nullopt;
+            row ? ParseInt(row->m_weapondrop->Value()) : std::nullopt;
         if (!id) {
             // Nothing chosen: the binding stays as it was.
             DialogManager::ShowNormal(EventConst::SelectCantEmpty);

@@ -91,11 +91,11 @@ void SystemUIController::OnInit() {
          ui::EventCallback::Method(this, &SystemUIController::ToggleReleaseList));
     Wire(view->m_droplist, ui::Events::kClickItem,
          ui::EventCallback::Method(this, &SystemUIController::ClickReleaseItem));
-    if (view->m_droplist) view->m_droplist->SetVisible(false);
+    view->m_droplist->SetVisible(false);
 }
 
 void SystemUIController::OnEnter() {
-    if (view && view->m_roleId) {
+    if (view) {
         ComboItems actors;
         SingleData::InitRoleDropBox(actors, true);
         view->m_roleId->Fill(actors);
@@ -115,15 +115,15 @@ void SystemUIController::OnExit() {
 void SystemUIController::BindData() {
     if (!view || !sysdata) return;
     sysdata->CheckData();
-    if (view->m_list) view->m_list->SetNumItems(kRowCount);
-    if (view->m_show) view->m_show->SetNumItems(static_cast<int>(sysdata->menuSwitch.size()));
-    if (view->m_packagename) view->m_packagename->SetText(sysdata->packageName.value_or(""));
-    if (view->m_version) view->m_version->SetText(sysdata->vn.value_or(""));
-    if (view->m_dataver) view->m_dataver->SetText(EventConst::DataVersion + Config::DataVersion);
-    if (view->m_tittleName) view->m_tittleName->setText(sysdata->GameName.value_or(""));
+    view->m_list->SetNumItems(kRowCount);
+    view->m_show->SetNumItems(static_cast<int>(sysdata->menuSwitch.size()));
+    view->m_packagename->SetText(sysdata->packageName.value_or(""));
+    view->m_version->SetText(sysdata->vn.value_or(""));
+    view->m_dataver->SetText(EventConst::DataVersion + Config::DataVersion);
+    view->m_tittleName->setText(sysdata->GameName.value_or(""));
     BindShortcut(CheckedGet(sysdata->btnsc, 0, ButtonBind()), view->m_tribtn);
     BindShortcut(CheckedGet(sysdata->btnsc, 1, ButtonBind()), view->m_quabtn);
-    if (view->m_roleId) view->m_roleId->SelectId(CheckedGet(sysdata->role, 0, -1));
+    view->m_roleId->SelectId(CheckedGet(sysdata->role, 0, -1));
 }
 
 std::string SystemUIController::RowValue(int row) const {
@@ -141,8 +141,8 @@ std::string SystemUIController::RowValue(int row) const {
 void SystemUIController::RenderList(int index, ui::Object* item) {
     auto* row = dynamic_cast<EventEditor::UI_SystemItem*>(item);
     if (!row) return;
-    if (row->m_title) row->m_title->SetText(CheckedLabel(EventConst::systemname, index));
-    if (row->m_content) row->m_content->SetText(RowValue(index));
+    row->m_title->SetText(CheckedLabel(EventConst::systemname, index));
+    row->m_content->SetText(RowValue(index));
     row->data = index;
 }
 
@@ -150,7 +150,7 @@ void SystemUIController::ShowRenderList(int index, ui::Object* item) {
     auto* box = dynamic_cast<EventEditor::UI_SyCheckBtn*>(item);
     if (!box || !sysdata) return;
     box->SetSelected(sysdata->MenuSwitch(index));
-    if (box->m_title) box->m_title->SetText(CheckedLabel(EventConst::SettingCheckName, index));
+    box->m_title->SetText(CheckedLabel(EventConst::SettingCheckName, index));
 }
 
 void SystemUIController::BindShortcut(const ButtonBind& bind, EventEditor::UI_ShortCutBtn* button) {
@@ -161,21 +161,19 @@ void SystemUIController::BindShortcut(const ButtonBind& bind, EventEditor::UI_Sh
     } else {
         button->SetText(CheckedLabel(EventConst::cutbtnname, bind.type));
     }
-    if (button->m_c1) button->m_c1->SetSelectedIndex(bind.freeze == 1 ? 1 : 0);
+    button->m_c1->SetSelectedIndex(bind.freeze == 1 ? 1 : 0);
 }
 
 void SystemUIController::SystemSaveData() {
     if (!view || !sysdata) return;
-    if (view->m_tittleName) sysdata->GameName = view->m_tittleName->text();
+    sysdata->GameName = view->m_tittleName->text();
     // An actor box without a value (its actor was deleted) keeps the stored id.
-    if (view->m_roleId && view->m_roleId->Value() && !sysdata->role.empty())
+    if (view->m_roleId->Value() && !sysdata->role.empty())
         sysdata->role[0] = view->m_roleId->SelectedId();
-    if (view->m_show) {
-        for (int i = 0; i < view->m_show->NumChildren(); ++i) {
-            auto* box = dynamic_cast<ui::Button*>(view->m_show->GetChildAt(i));
-            if (box && static_cast<std::size_t>(i) < sysdata->menuSwitch.size())
-                sysdata->menuSwitch[static_cast<std::size_t>(i)] = box->Selected();
-        }
+    for (int i = 0; i < view->m_show->NumChildren(); ++i) {
+        auto* box = dynamic_cast<ui::Button*>(view->m_show->GetChildAt(i));
+        if (box && static_cast<std::size_t>(i) < sysdata->menuSwitch.size())
+            sysdata->menuSwitch[static_cast<std::size_t>(i)] = box->Selected();
     }
 }
 
@@ -184,8 +182,8 @@ Status SystemUIController::SaveTable() {
 }
 
 void SystemUIController::RedrawList() {
-    if (view && view->m_list) view->m_list->SetNumItems(kRowCount);
-    if (view && view->m_list) view->m_list->RefreshVirtualList();
+    if (view) view->m_list->SetNumItems(kRowCount);
+    if (view) view->m_list->RefreshVirtualList();
 }
 
 void SystemUIController::ClickList(ui::EventContext& context) {
@@ -289,7 +287,7 @@ void SystemUIController::PackageClick() {
             SystemUIController* self = ref.Get();
             if (!self || !self->sysdata) return true;
             self->sysdata->packageName = text;
-            if (self->view && self->view->m_packagename) self->view->m_packagename->SetText(text);
+            if (self->view) self->view->m_packagename->SetText(text);
             return true;
         });
 }
@@ -306,7 +304,7 @@ void SystemUIController::VersionClivk() {
             SystemUIController* self = ref.Get();
             if (!self || !self->sysdata) return true;
             self->sysdata->vn = text;
-            if (self->view && self->view->m_version) self->view->m_version->SetText(text);
+            if (self->view) self->view->m_version->SetText(text);
             return true;
         });
 }
@@ -334,7 +332,7 @@ void SystemUIController::ReleaseClick() {
 }
 
 void SystemUIController::ToggleReleaseList() {
-    if (!view || !view->m_droplist) return;
+    if (!view) return;
     ui::Root& root = ui::Root::Inst();
     if (releaseList_ && root.IsPopupShown(releaseList_.get())) {
         root.HidePopup(releaseList_.get());
@@ -346,7 +344,7 @@ void SystemUIController::ToggleReleaseList() {
     releaseListHome_ = {releaseList_->X(), releaseList_->Y()};
     releaseListIndex_ = view->GetChildIndex(releaseList_.get());
     releaseList_->SetVisible(true);
-    if (view->m_drop && view->m_drop->m_button) view->m_drop->m_button->SetSelectedIndex(1);
+    view->m_drop->m_button->SetSelectedIndex(1);
     root.ShowPopup(releaseList_, view->m_drop, false);
     releaseList_->AddListener(ui::Events::kRemovedFromStage,
                               ui::EventCallback::Method(this, &SystemUIController::HideList));
@@ -357,7 +355,7 @@ void SystemUIController::HideList() {
     std::shared_ptr<ui::Object> list = std::move(releaseList_);
     list->RemoveListener(ui::Events::kRemovedFromStage,
                          ui::EventCallback::Method(this, &SystemUIController::HideList));
-    if (view && view->m_drop && view->m_drop->m_button) view->m_drop->m_button->SetSelectedIndex(0);
+    if (view) view->m_drop->m_button->SetSelectedIndex(0);
     if (list->Parent()) list->RemoveFromParent();
     list->SetVisible(false);
     if (view) {
@@ -369,7 +367,7 @@ void SystemUIController::HideList() {
 void SystemUIController::ClickReleaseItem(ui::EventContext& context) {
     if (!releaseList_ || !ui::Root::Inst().IsPopupShown(releaseList_.get())) return;
     auto* const* row = std::any_cast<ui::Object*>(&context.data);
-    if (!row || !*row || !view || !view->m_droplist) return;
+    if (!row || !*row || !view) return;
     const int index = view->m_droplist->GetChildIndex(*row);
     ui::Root::Inst().HidePopup(releaseList_.get());
     ReleaseApk(index == 0 ? 2 : 3);
@@ -381,7 +379,7 @@ void SystemUIController::ReleaseApk(int type) {
     sysdata->vc += 1;
     SystemSaveData();
     DataManager::Save<SystemDataServer>();
-    if (!view || !view->m_tittleName || view->m_tittleName->text().empty()) {
+    if (!view || view->m_tittleName->text().empty()) {
         PopupManager::ShowMessage(EventConst::ProjectNameCantEmpty, true);
         return;
     }

@@ -47,7 +47,7 @@ void SetBounds(UI_WeaponPanel& view) {
 
 void Show(UI_WeaponPanel& view, WeaponModel& weapon) {
     weapon.CheckData();
-    if (view.m_describe) view.m_describe->setText(weapon.describe.value_or(""));
+    view.m_describe->setText(weapon.describe.value_or(""));
     for (const NumberField& f : kNumbers) FormFields::Show(view.*f.input, At(weapon, f.position));
     FormFields::ShowCombo(view.m_type, At(weapon, kType));
     const bool ranged = At(weapon, kType) != 0;
@@ -56,17 +56,17 @@ void Show(UI_WeaponPanel& view, WeaponModel& weapon) {
     };
     if (ranged) {
         for (auto* b : {view.m_aniUp, view.m_aniLeft, view.m_aniDown}) animation(b, -1);
-        if (view.m_bullet) view.m_bullet->setBuldata(At(weapon, kFirst));
-        if (view.m_focus) view.m_focus->SetSelected(At(weapon, kSecond) == 1);
-        if (view.m_firea) view.m_firea->setApath(weapon.fa);
-        if (view.m_empty) view.m_empty->setApath(weapon.ea);
+        view.m_bullet->setBuldata(At(weapon, kFirst));
+        view.m_focus->SetSelected(At(weapon, kSecond) == 1);
+        view.m_firea->setApath(weapon.fa);
+        view.m_empty->setApath(weapon.ea);
     } else {
         animation(view.m_aniUp, At(weapon, kThird));
         animation(view.m_aniLeft, At(weapon, kSecond));
         animation(view.m_aniDown, At(weapon, kFirst));
-        if (view.m_firea) view.m_firea->setApath(std::nullopt);
-        if (view.m_empty) view.m_empty->setApath(std::nullopt);
-        if (view.m_bullet) view.m_bullet->setBuldata(-1);
+        view.m_firea->setApath(std::nullopt);
+        view.m_empty->setApath(std::nullopt);
+        view.m_bullet->setBuldata(-1);
     }
     FormFields::Show(view.m_price, weapon.prince);
 }
@@ -74,7 +74,7 @@ void Show(UI_WeaponPanel& view, WeaponModel& weapon) {
 void Read(const UI_WeaponPanel& view, WeaponModel& weapon) {
     // Shown records are repaired; a record never shown is left as it is.
     if (weapon.parm.size() < kParmCount) return;
-    if (view.m_describe) weapon.describe = view.m_describe->text();
+    weapon.describe = view.m_describe->text();
     for (const NumberField& f : kNumbers)
         At(weapon, f.position) = FormFields::IntegerOf(view.*f.input, At(weapon, f.position));
     // A type the combo does not list (a file's 2, say) shows nothing; it
@@ -82,14 +82,14 @@ void Read(const UI_WeaponPanel& view, WeaponModel& weapon) {
     if (const auto type = FormFields::ComboInt(view.m_type)) At(weapon, kType) = *type;
     weapon.prince = FormFields::IntegerOf(view.m_price, weapon.prince);
     if (At(weapon, kType) != 0) {
-        At(weapon, kFirst) = view.m_bullet ? view.m_bullet->buldata() : -1;
-        At(weapon, kSecond) = view.m_focus && view.m_focus->Selected() ? 1 : 0;
-        weapon.fa = view.m_firea ? view.m_firea->apath() : std::nullopt;
-        weapon.ea = view.m_empty ? view.m_empty->apath() : std::nullopt;
+        At(weapon, kFirst) = view.m_bullet->buldata();
+        At(weapon, kSecond) = view.m_focus->Selected() ? 1 : 0;
+        weapon.fa = view.m_firea->apath();
+        weapon.ea = view.m_empty->apath();
     } else {
-        At(weapon, kFirst) = view.m_aniDown ? view.m_aniDown->anidata() : -1;
-        At(weapon, kSecond) = view.m_aniLeft ? view.m_aniLeft->anidata() : -1;
-        At(weapon, kThird) = view.m_aniUp ? view.m_aniUp->anidata() : -1;
+        At(weapon, kFirst) = view.m_aniDown->anidata();
+        At(weapon, kSecond) = view.m_aniLeft->anidata();
+        At(weapon, kThird) = view.m_aniUp->anidata();
         weapon.fa = "";
         weapon.ea = "";
     }

@@ -150,8 +150,7 @@ int CommandListView::Count() const {
 }
 
 int CommandListView::EditMode() const {
-    return parts_.multChange && parts_.multChange->m_c3 ? parts_.multChange->m_c3->SelectedIndex()
-                                                        : 0;
+    return parts_.multChange ? parts_.multChange->m_c3->SelectedIndex() : 0;
 }
 
 bool CommandListView::IsSelectable(int index) const {
@@ -177,17 +176,15 @@ void CommandListView::RenderItem(int index, ui::Object* item) {
     row->data = index;
     // The look follows the range selection only, never a click on the row.
     row->changeStateOnClick = false;
-    if (row->m_placeholder) {
-        row->m_placeholder->SetSize(static_cast<float>(std::max(line->layer, 0) * 20),
-                                    row->m_placeholder->Height());
-    }
-    if (row->m_line) row->m_line->SetVisible(choiceState == 1 && index == lastPutItem);
+    row->m_placeholder->SetSize(static_cast<float>(std::max(line->layer, 0) * 20),
+                                row->m_placeholder->Height());
+    row->m_line->SetVisible(choiceState == 1 && index == lastPutItem);
     if (line->type == "AddModel") {
-        if (row->m_c1) row->m_c1->SetSelectedIndex(1);
+        row->m_c1->SetSelectedIndex(1);
     } else {
-        if (row->m_title) row->m_title->SetText(line->ToString());
-        if (row->m_c1) row->m_c1->SetSelectedIndex(0);
-        if (row->m_n11) row->m_n11->SetFillColor(LayerColour(line->layer));
+        row->m_title->SetText(line->ToString());
+        row->m_c1->SetSelectedIndex(0);
+        row->m_n11->SetFillColor(LayerColour(line->layer));
     }
 }
 
@@ -207,7 +204,7 @@ void CommandListView::SetHighlight(int index, bool on) {
 
 void CommandListView::ShowMark(int index, bool on) {
     if (auto* row = dynamic_cast<EventEditor::UI_CommandItem*>(RowObject(index)))
-        if (row->m_line) row->m_line->SetVisible(on);
+        row->m_line->SetVisible(on);
 }
 
 void CommandListView::Toast(const std::string& text) const {
@@ -401,12 +398,11 @@ void CommandListView::StartDragEventItem(int touchId, ui::Vec2 position) {
     const ui::Vec2 finger = root.TouchPosition(touchId);
     const ui::Vec2 local = holder ? holder->GlobalToLocal(finger) : finger;
     dummy->SetXY(0, local.y);
-    if (dummy->m_title) dummy->m_title->SetText(line->ToString());
-    if (dummy->m_c1) dummy->m_c1->SetSelectedIndex(0);
-    if (dummy->m_n11) dummy->m_n11->SetFillColor(LayerColour(line->layer));
-    if (dummy->m_placeholder)
-        dummy->m_placeholder->SetSize(static_cast<float>(std::max(line->layer, 0) * 20),
-                                      dummy->m_placeholder->Height());
+    dummy->m_title->SetText(line->ToString());
+    dummy->m_c1->SetSelectedIndex(0);
+    dummy->m_n11->SetFillColor(LayerColour(line->layer));
+    dummy->m_placeholder->SetSize(static_cast<float>(std::max(line->layer, 0) * 20),
+                                  dummy->m_placeholder->Height());
     dummy->SetVisible(true);
     dummy->StartDrag(touchId);
     commandData->OperateItem(line->layer, row, false, -1);

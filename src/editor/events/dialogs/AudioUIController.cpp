@@ -29,16 +29,16 @@ std::string AudioUIController::ChannelFolder(int channel) {
 }
 
 int AudioUIController::Channel() const {
-    const int page = view && view->m_c1 ? view->m_c1->SelectedIndex() : 0;
+    const int page = view ? view->m_c1->SelectedIndex() : 0;
     return page >= 0 && page < kChannels ? page : 0;
 }
 
 std::string AudioUIController::Shown() const {
-    return view && view->m_selectBtn ? view->m_selectBtn->text() : std::string();
+    return view ? view->m_selectBtn->text() : std::string();
 }
 
 void AudioUIController::Show(const std::string& file) {
-    if (view && view->m_selectBtn) view->m_selectBtn->setText(file);
+    if (view) view->m_selectBtn->setText(file);
 }
 
 void AudioUIController::BindControls() {
@@ -75,17 +75,17 @@ void AudioUIController::BindControls() {
 
 void AudioUIController::ShowRecord() {
     Show(record.path.value_or(""));
-    if (view && view->m_c1) {
+    if (view) {
         const int channel = record.loop >= 0 && record.loop < kChannels ? record.loop : 0;
         view->m_c1->SetSelectedIndexSilently(channel);
-        if (view->m_n8) view->m_n8->SetSelectedIndex(channel);
+        view->m_n8->SetSelectedIndex(channel);
     }
     cache_ = {};
 }
 
 void AudioUIController::ClickTab(ui::EventContext& ctx) {
     auto* const* tab = std::any_cast<ui::Object*>(&ctx.data);
-    if (!tab || !*tab || !view || !view->m_n8 || !view->m_c1) return;
+    if (!tab || !*tab || !view) return;
     const int index = view->m_n8->ChildIndexToItemIndex(view->m_n8->GetChildIndex(*tab));
     if (index >= 0 && index < kChannels && index != view->m_c1->SelectedIndex())
         view->m_c1->SetSelectedIndex(index);
@@ -98,7 +98,7 @@ void AudioUIController::ChannelChanged() {
 }
 
 void AudioUIController::ReleasePreview() {
-    if (view && view->m_preBtn) view->m_preBtn->SetSelected(false);
+    if (view) view->m_preBtn->SetSelected(false);
 }
 
 void AudioUIController::ClickSelect() {
@@ -117,7 +117,7 @@ void AudioUIController::ClickSelect() {
 
 void AudioUIController::ClickPreview() {
     const std::string file = Shown();
-    const bool on = view && view->m_preBtn && view->m_preBtn->Selected();
+    const bool on = view && view->m_preBtn->Selected();
     if (file.empty()) {
         ReleasePreview();
         return;

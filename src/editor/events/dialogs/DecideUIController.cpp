@@ -27,7 +27,7 @@ UI_ISCV* ItemRow(UI_DecidePanel& v, int kind) {
 // An item row's chooser over an empty project list has nothing to store: the
 // confirmation is refused rather than an id kept that names nothing.
 bool ItemChosen(const UI_ISCV& row) {
-    if (row.m_typeDrop && row.m_typeDrop->Value()) return true;
+    if (row.m_typeDrop->Value()) return true;
     PopupManager::ShowMessage(EventConst::SelectCantEmpty, true);
     return false;
 }

@@ -20,39 +20,37 @@ enum Page { kWindowPage = 0, kBubblePage = 1 };
 
 void DialogUIController::BindControls() {
     if (!view) return;
-    if (view->m_eventID) {
-        ComboItems actors;
-        SingleData::InitEventDropBox(actors, true);
-        DialogParts::Fill(view->m_eventID, actors);
-    }
+    ComboItems actors;
+    SingleData::InitEventDropBox(actors, true);
+    DialogParts::Fill(view->m_eventID, actors);
     // The window's positions only: the bubble is the mode switch's.
     ComboItems positions;
     for (int p = kTop; p <= kBottom; ++p)
         positions.Add(CheckedLabel(EventConst::DialogString, p), std::to_string(p));
     DialogParts::Fill(view->m_showPos, positions);
-    if (view->m_speed) view->m_speed->Init(0, kMaxSpeed);
+    view->m_speed->Init(0, kMaxSpeed);
 }
 
 void DialogUIController::ShowRecord() {
     if (!view) return;
-    if (view->m_eventID) view->m_eventID->SelectId(record.targetID);
+    view->m_eventID->SelectId(record.targetID);
     DialogParts::SetOn(view->m_pass, record.place < kClosesByItself);
     // A place from a damaged file outside 0 to 7 shows as the bubble, the
     // running game's reading of it too.
     const int position = record.place >= 0 ? record.place % kClosesByItself : kBubble;
     const bool window = position != kBubble;
-    if (view->m_c1) view->m_c1->SetSelectedIndex(window ? kWindowPage : kBubblePage);
+    view->m_c1->SetSelectedIndex(window ? kWindowPage : kBubblePage);
     DialogParts::SetOn(view->m_miniCheck, !window);
     // A bubble shows the window's bottom, where a switch to the window starts.
-    if (view->m_showPos) view->m_showPos->SelectId(window ? position : kBottom);
-    if (view->m_speed) view->m_speed->SetValue(static_cast<float>(record.speed));
+    view->m_showPos->SelectId(window ? position : kBottom);
+    view->m_speed->SetValue(static_cast<float>(record.speed));
     DialogParts::SetOn(view->m_bgCheck, record.showBg != 0);
-    if (view->m_content) view->m_content->setText(record.content.value_or(""));
+    view->m_content->setText(record.content.value_or(""));
 }
 
 bool DialogUIController::WriteRecord(DialogModel& out) {
     if (!view) return false;
-    std::string text = view->m_content ? view->m_content->text() : std::string();
+    std::string text = view->m_content->text();
     // Stored on one line: the breaks go without a space in their place.
     text.erase(
         std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }),
@@ -64,7 +62,7 @@ bool DialogUIController::WriteRecord(DialogModel& out) {
     const bool waits = DialogParts::OnValue(view->m_pass) == 1;
     if (DialogParts::OnValue(view->m_miniCheck) == 1) {
         // An actor no longer on the map selects nothing: the stored one stays.
-        if (view->m_eventID && view->m_eventID->Value())
+        if (view->m_eventID->Value())
             out.targetID = view->m_eventID->SelectedId();
         out.place = kBubble + (waits ? 0 : kClosesByItself);
     } else {
@@ -72,7 +70,7 @@ bool DialogUIController::WriteRecord(DialogModel& out) {
         out.place = position.value_or(kBottom) + (waits ? 0 : kClosesByItself);
         out.showBg = DialogParts::OnValue(view->m_bgCheck);
     }
-    if (view->m_speed) out.speed = ValueSource::Stored(view->m_speed->value);
+    out.speed = ValueSource::Stored(view->m_speed->value);
     out.content = text;
     return true;
 }

@@ -71,20 +71,18 @@ void ImageUIController::BindControls() {
         if (s) s->Init(-2000, 2000);
     for (auto* s : {v.m_scalex, v.m_scaley})
         if (s) s->Init(0, 1000);
-    if (v.m_timer) v.m_timer->Init(1, 999);
-    if (v.m_No) v.m_No->Init(0, 200);
-    if (v.m_rot) v.m_rot->Init(0, 359);
+    v.m_timer->Init(1, 999);
+    v.m_No->Init(0, 200);
+    v.m_rot->Init(0, 359);
     for (auto* s : {v.m_rot, v.m_scalex, v.m_scaley})
         if (s)
             s->ValueChange.Add(ui::EventCallback::Method(this, &ImageUIController::UpdatePreview));
-    if (v.m_anc) {
-        ComboItems anchors;
-        for (std::size_t i = 0; i < EventConst::pivot.size(); ++i) {
-            anchors.items.push_back(EventConst::pivot[i]);
-            anchors.values.push_back(std::to_string(i));
-        }
-        v.m_anc->Fill(anchors);
+    ComboItems anchors;
+    for (std::size_t i = 0; i < EventConst::pivot.size(); ++i) {
+        anchors.items.push_back(EventConst::pivot[i]);
+        anchors.values.push_back(std::to_string(i));
     }
+    v.m_anc->Fill(anchors);
     for (auto* b : {v.m_novBtn, v.m_pxBtn, v.m_pyBtn, v.m_sxBtn, v.m_syBtn, v.m_rBtn})
         if (b)
             b->OnClick(ui::EventCallback::Keyed(this, 40, [b](ui::EventContext&) {
@@ -97,13 +95,13 @@ void ImageUIController::ShowRecord() {
     auto& v = *view;
     record.check();
     const auto& p = record.parm;
-    if (v.m_c1) v.m_c1->SetSelectedIndex(p[kKind]);
-    if (v.m_No) v.m_No->SetValue(p[kNumber]);
-    if (v.m_posx) v.m_posx->SetValue(static_cast<float>(p[kX]));
-    if (v.m_posy) v.m_posy->SetValue(static_cast<float>(p[kY]));
-    if (v.m_scalex) v.m_scalex->SetValue(static_cast<float>(p[kScaleX]));
-    if (v.m_scaley) v.m_scaley->SetValue(static_cast<float>(p[kScaleY]));
-    if (v.m_rot) v.m_rot->SetValue(static_cast<float>(p[kRotation]));
+    v.m_c1->SetSelectedIndex(p[kKind]);
+    v.m_No->SetValue(p[kNumber]);
+    v.m_posx->SetValue(static_cast<float>(p[kX]));
+    v.m_posy->SetValue(static_cast<float>(p[kY]));
+    v.m_scalex->SetValue(static_cast<float>(p[kScaleX]));
+    v.m_scaley->SetValue(static_cast<float>(p[kScaleY]));
+    v.m_rot->SetValue(static_cast<float>(p[kRotation]));
     struct Group {
         ui::Controller* page;
         int flag;
@@ -121,16 +119,16 @@ void ImageUIController::ShowRecord() {
         for (const auto& [button, at] : g.buttons)
             if (button) ShowVariable(button, variable ? p[static_cast<std::size_t>(at)] : -1);
     }
-    if (v.m_anc) v.m_anc->SetValue(std::to_string(p[kAnchor]));
-    if (v.m_timer) v.m_timer->SetValue(static_cast<float>(p[kFrames]));
+    v.m_anc->SetValue(std::to_string(p[kAnchor]));
+    v.m_timer->SetValue(static_cast<float>(p[kFrames]));
     const std::string path = record.path.value_or("");
-    if (v.m_selectBtn) v.m_selectBtn->setText(path);
+    v.m_selectBtn->setText(path);
     ShowPicture(path);
     UpdatePreview();
 }
 
 void ImageUIController::ShowPicture(const std::string& file) {
-    if (!view || !view->m_loader) return;
+    if (!view) return;
     std::shared_ptr<engine::Texture> picture;
     if (auto full = PathHelper::Join(Config::PictureLibFolder(), file))
         picture = GM::Texture(*full);
@@ -142,16 +140,16 @@ void ImageUIController::ShowPicture(const std::string& file) {
 }
 
 void ImageUIController::UpdatePreview() {
-    if (!view || !view->m_loader) return;
+    if (!view) return;
     const auto& v = *view;
-    v.m_loader->SetRotation(v.m_rot ? v.m_rot->value : 0);
-    v.m_loader->SetScale(v.m_scalex ? v.m_scalex->value / 100 : 1,
-                         v.m_scaley ? v.m_scaley->value / 100 : 1);
+    v.m_loader->SetRotation(v.m_rot->value);
+    v.m_loader->SetScale(v.m_scalex->value / 100,
+                         v.m_scaley->value / 100);
 }
 
 void ImageUIController::ClickSelect() {
     const std::string current =
-        view && view->m_selectBtn ? view->m_selectBtn->text() : std::string();
+        view ? view->m_selectBtn->text() : std::string();
     auto ref = engine::Ref<ImageUIController>(this);
     SelectImgUIController::Open(
         Config::PictureLibFolder(), current,
@@ -163,7 +161,7 @@ void ImageUIController::ClickSelect() {
 
 void ImageUIController::Callback(const std::optional<std::string>& obj) {
     if (!obj || !view) return;
-    if (view->m_selectBtn) view->m_selectBtn->setText(*obj);
+    view->m_selectBtn->setText(*obj);
     ShowPicture(*obj);
 }
 
@@ -173,7 +171,7 @@ bool ImageUIController::WriteRecord(PhotoModel& out) {
     out.check();
     auto& p = out.parm;
     const int kind = Page(v.m_c1);
-    std::optional<std::string> path = v.m_selectBtn ? v.m_selectBtn->text() : std::string();
+    std::optional<std::string> path = v.m_selectBtn->text();
     // An animated or hidden picture is found by its number: no picture name
     // ("" or, for a record that never had one, still none).
     if (kind != 0)
@@ -184,12 +182,12 @@ bool ImageUIController::WriteRecord(PhotoModel& out) {
     }
     std::vector<int> parm = p;
     parm[kKind] = kind;
-    parm[kNumber] = v.m_No ? v.m_No->value : 0;
+    parm[kNumber] = v.m_No->value;
     parm[kX] = Whole(v.m_posx);
     parm[kY] = Whole(v.m_posy);
     parm[kScaleX] = Whole(v.m_scalex);
     parm[kScaleY] = Whole(v.m_scaley);
-    parm[kAnchor] = v.m_anc ? v.m_anc->SelectedId() : 0;
+    parm[kAnchor] = v.m_anc->SelectedId();
     if (parm[kAnchor] < 0) parm[kAnchor] = 0;
     parm[kFrames] = Whole(v.m_timer);
     parm[kRotation] = Whole(v.m_rot);

@@ -32,11 +32,11 @@ void Hold(ui::Object* button, int index) {
 }  // namespace
 
 bool JumpUIController::DirectMode() const {
-    return !(view && view->m_c1 && view->m_c1->SelectedIndex() == 1);
+    return !(view && view->m_c1->SelectedIndex() == 1);
 }
 
 bool JumpUIController::TemplateChosen() const {
-    return view && view->m_check && view->m_check->Selected();
+    return view && view->m_check->Selected();
 }
 
 void JumpUIController::BindControls() {
@@ -61,16 +61,12 @@ void JumpUIController::BindControls() {
                     ValueUIController::AddUI(button, SingleData::variables,
                                              EventConst::selectVarate);
                 }));
-    if (view->m_eventdrop) {
-        ComboItems items;
-        SingleData::InitEventDropBox(items, true);
-        view->m_eventdrop->Fill(items);
-    }
-    if (view->m_tempdrop) {
-        ComboItems items;
-        SingleData::InitStuffDropBox(items);
-        view->m_tempdrop->Fill(items);
-    }
+    ComboItems events;
+    SingleData::InitEventDropBox(events, true);
+    view->m_eventdrop->Fill(events);
+    ComboItems templates;
+    SingleData::InitStuffDropBox(templates);
+    view->m_tempdrop->Fill(templates);
     if (view->m_check)
         view->m_check->AddListener(
             ui::Events::kChanged,
@@ -117,28 +113,27 @@ void JumpUIController::RefreshView() {
     Hold(view->m_mapIDBtn, p[JumpParm::kMap]);
     Hold(view->m_XBtn, p[JumpParm::kCell]);
     Hold(view->m_YBtn, p[JumpParm::kYVariable]);
-    if (view->m_check) view->m_check->SetSelected(mode > 1);
+    view->m_check->SetSelected(mode > 1);
     if (mode > 1) {
-        if (view->m_tempdrop) view->m_tempdrop->SelectId(p[JumpParm::kTemplate]);
-    } else if (view->m_eventdrop) {
+        view->m_tempdrop->SelectId(p[JumpParm::kTemplate]);
+    } else {
         view->m_eventdrop->SelectId(p[JumpParm::kTarget]);
     }
     // The template list has no "none" row: ticking the box shows the first
     // template, which is then what confirming writes, not an empty choice.
-    if (auto* stuff = view->m_tempdrop; stuff && !stuff->Value() && !stuff->Values().empty())
+    if (auto* stuff = view->m_tempdrop; !stuff->Value() && !stuff->Values().empty())
         stuff->SetSelectedIndex(0);
-    if (view->m_c3) view->m_c3->SetSelectedIndex(p[JumpParm::kYVariable] < 0 ? 1 : 0);
-    if (view->m_c1) view->m_c1->SetSelectedIndexSilently(((mode % 2) + 2) % 2);
-    if (ui::List* list = view->m_list) {
-        const int rows =
-            mapinfo && mapinfo->maplist ? static_cast<int>(mapinfo->MapList().size()) : 0;
-        list->SetNumItems(rows);
-        list->RefreshVirtualList();
-        if (rows > 0) {
-            const int row = mapinfo->GetIndex(p[JumpParm::kMap]);
-            list->SetSelectedIndex(row);
-            list->ScrollToView(row);
-        }
+    view->m_c3->SetSelectedIndex(p[JumpParm::kYVariable] < 0 ? 1 : 0);
+    view->m_c1->SetSelectedIndexSilently(((mode % 2) + 2) % 2);
+    ui::List* list = view->m_list;
+    const int rows =
+        mapinfo && mapinfo->maplist ? static_cast<int>(mapinfo->MapList().size()) : 0;
+    list->SetNumItems(rows);
+    list->RefreshVirtualList();
+    if (rows > 0) {
+        const int row = mapinfo->GetIndex(p[JumpParm::kMap]);
+        list->SetSelectedIndex(row);
+        list->ScrollToView(row);
     }
 }
 
@@ -149,7 +144,7 @@ void JumpUIController::RenderItem(int index, ui::Object* row) {
 }
 
 int JumpUIController::SelectedMapId() const {
-    if (!view || !view->m_list || !mapinfo || !mapinfo->maplist) return -1;
+    if (!view || !mapinfo || !mapinfo->maplist) return -1;
     const MapListItemModel* entry = CheckedAt(mapinfo->MapList(), view->m_list->SelectedIndex());
     return entry ? entry->MapID : -1;
 }
@@ -157,22 +152,22 @@ int JumpUIController::SelectedMapId() const {
 void JumpUIController::CheckChange() {
     if (!view) return;
     if (TemplateChosen()) {
-        if (view->m_tempdrop) view->m_tempdrop->SetVisible(true);
-        if (view->m_eventdrop) view->m_eventdrop->SetVisible(false);
-        if (view->m_c2) view->m_c2->SetSelectedIndex(1);
+        view->m_tempdrop->SetVisible(true);
+        view->m_eventdrop->SetVisible(false);
+        view->m_c2->SetSelectedIndex(1);
         // Templates are created on the current map.
         RefreshMapByID(DirectMode() ? curMapid : -1);
     } else {
-        if (view->m_tempdrop) view->m_tempdrop->SetVisible(false);
-        if (view->m_eventdrop) view->m_eventdrop->SetVisible(true);
+        view->m_tempdrop->SetVisible(false);
+        view->m_eventdrop->SetVisible(true);
         EventTargetChange();
     }
 }
 
 void JumpUIController::EventTargetChange() {
     if (!view) return;
-    const bool hero = view->m_eventdrop && view->m_eventdrop->Value() == std::string("0");
-    if (view->m_c2) view->m_c2->SetSelectedIndex(hero ? 0 : 1);
+    const bool hero = view->m_eventdrop->Value() == std::string("0");
+    view->m_c2->SetSelectedIndex(hero ? 0 : 1);
     if (!DirectMode()) {
         RefreshMapByID(-1);
         return;
@@ -250,7 +245,7 @@ bool JumpUIController::WriteRecord(JumpModel& out) {
             return false;
         }
     } else {
-        const bool oneVariable = view->m_c3 && view->m_c3->SelectedIndex() == 1;
+        const bool oneVariable = view->m_c3->SelectedIndex() == 1;
         const auto x = ValueUIController::HeldIndex(view->m_XBtn);
         const auto map = ValueUIController::HeldIndex(view->m_mapIDBtn);
         const auto y = ValueUIController::HeldIndex(view->m_YBtn);

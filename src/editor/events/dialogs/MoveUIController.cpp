@@ -84,11 +84,10 @@ void MoveUIController::BindControls() {
         currentEventType = engine->CurrentEventType;
     if (!view) return;
     InitComboBox();
-    if (ui::List* list = view->m_eventList) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &MoveUIController::RenderEventItem);
-        list->SetVirtual();
-    }
+    ui::List* list = view->m_eventList;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &MoveUIController::RenderEventItem);
+    list->SetVirtual();
     if (ui::List* grid = view->m_movelist) {
         // A package that gives its cells no captions still shows what each does.
         for (int i = 0; i < grid->NumChildren() && i < static_cast<int>(std::size(kGridCells)); ++i)
@@ -107,8 +106,8 @@ void MoveUIController::BindControls() {
                               if (row && *row) ClickDrop(drop->GetChildIndex(*row));
                           }));
     if (auto* pop = view->m_jumppop) {
-        if (pop->m_x) pop->m_x->Init(-99, 99);
-        if (pop->m_y) pop->m_y->Init(-99, 99);
+        pop->m_x->Init(-99, 99);
+        pop->m_y->Init(-99, 99);
         if (pop->m_confirm)
             pop->m_confirm->OnClick(ui::EventCallback::Keyed(
                 this, kSubmitPos, [this](ui::EventContext&) { SubmitPos(); }));
@@ -120,7 +119,7 @@ void MoveUIController::BindControls() {
                 this, kYBtn, [this, b = pop->m_YBtn](ui::EventContext&) { AddUI(b); }));
     }
     if (auto* pop = view->m_sleeppop) {
-        if (pop->m_time) pop->m_time->Init(1, 10000);
+        pop->m_time->Init(1, 10000);
         if (pop->m_confirm)
             pop->m_confirm->OnClick(ui::EventCallback::Keyed(
                 this, kSubmitSleep, [this](ui::EventContext&) { SubmitSleep(); }));
@@ -128,7 +127,7 @@ void MoveUIController::BindControls() {
     if (view->m_delete)
         view->m_delete->OnClick(
             ui::EventCallback::Keyed(this, kDelete, [this](ui::EventContext&) { DeleteClick(); }));
-    if (view->m_c1) view->m_c1->SetSelectedIndex(kEditing);
+    view->m_c1->SetSelectedIndex(kEditing);
 
     // A common event runs on whatever map is current: there is no map to show.
     if (currentEventType == CommandDataServer::EventType::Local)
@@ -136,7 +135,6 @@ void MoveUIController::BindControls() {
 }
 
 void MoveUIController::InitComboBox() {
-    if (!view->m_eventID) return;
     ComboItems items;
     SingleData::InitEventDropBox(items, true);
     view->m_eventID->Fill(items);
@@ -149,12 +147,12 @@ void MoveUIController::ShowRecord() {
     std::erase_if(steps, [](const Poly<CommandItemModel>& r) { return !r || IsInsertionRow(r); });
     steps.push_back(Poly<CommandItemModel>(AddModel()));
     if (!view) return;
-    if (view->m_eventID) view->m_eventID->SelectId(record.targetID);
+    view->m_eventID->SelectId(record.targetID);
     RefreshList(static_cast<int>(steps.size()) - 1);
-    if (view->m_loop) view->m_loop->SetSelected(record.loop == 1);
-    if (view->m_waitover) view->m_waitover->SetSelected(record.wait == 1);
-    if (view->m_ignore) view->m_ignore->SetSelected(record.must == 1);
-    if (view->m_c1) view->m_c1->SetSelectedIndex(kEditing);
+    view->m_loop->SetSelected(record.loop == 1);
+    view->m_waitover->SetSelected(record.wait == 1);
+    view->m_ignore->SetSelected(record.must == 1);
+    view->m_c1->SetSelectedIndex(kEditing);
 }
 
 void MoveUIController::RefreshList(int selected) {
@@ -173,7 +171,7 @@ void MoveUIController::RenderEventItem(int index, ui::Object* row) {
     const Poly<CommandItemModel>* step = CheckedAt(record.moveList, index);
     if (!row || !step || !*step) return;
     const std::string text = (*step)->ToString();
-    if (auto* item = dynamic_cast<EventEditor::UI_MoveItem*>(row); item && item->m_title)
+    if (auto* item = dynamic_cast<EventEditor::UI_MoveItem*>(row); item)
         item->m_title->SetText(text);
     else
         row->SetText(text);
@@ -206,7 +204,7 @@ void MoveUIController::ClickCommand(int cell) {
                 for (int row = 0; row < kLevels && row < drop->NumChildren(); ++row)
                     drop->GetChildAt(row)->SetText(
                         CheckedLabel(EventConst::MoveType, startindex + row));
-            if (view && view->m_c1) view->m_c1->SetSelectedIndex(kLevelList);
+            if (view) view->m_c1->SetSelectedIndex(kLevelList);
             return;
         case Cell::Pop:
             startindex = c.value;
@@ -216,7 +214,7 @@ void MoveUIController::ClickCommand(int cell) {
 }
 
 void MoveUIController::ClickDrop(int row) {
-    if (view && view->m_c1) view->m_c1->SetSelectedIndex(kEditing);
+    if (view) view->m_c1->SetSelectedIndex(kEditing);
     if (row < 0 || row >= kLevels) return;
     if (startindex != kSpeedBase && startindex != kFrequencyBase) return;
     Insert(Poly<CommandItemModel>(MoveItemModel(startindex + row)));
@@ -224,23 +222,21 @@ void MoveUIController::ClickDrop(int row) {
 
 void MoveUIController::JumpPopShow(int page) {
     if (!view) return;
-    if (auto* pop = view->m_jumppop) {
-        if (pop->m_x) pop->m_x->SetValue(0);
-        if (pop->m_y) pop->m_y->SetValue(0);
-        if (pop->m_c1) pop->m_c1->SetSelectedIndex(MoveCode::Numbers);
-    }
-    if (auto* pop = view->m_sleeppop; pop && pop->m_time) pop->m_time->SetValue(0);
-    if (view->m_c1) view->m_c1->SetSelectedIndex(page);
+    auto* pop = view->m_jumppop;
+    pop->m_x->SetValue(0);
+    pop->m_y->SetValue(0);
+    pop->m_c1->SetSelectedIndex(MoveCode::Numbers);
+    view->m_sleeppop->m_time->SetValue(0);
+    view->m_c1->SetSelectedIndex(page);
 }
 
 void MoveUIController::SubmitPos() {
     if (!view) return;
     view->m_c1->SetSelectedIndex(kEditing);
     auto* pop = view->m_jumppop;
-    if (!pop) return;
     const int group = startindex - kJumpByBase;
     if (group < MoveCode::JumpBy || group > MoveCode::JumpTo) return;
-    const int form = pop->m_c1 ? pop->m_c1->SelectedIndex() : MoveCode::Numbers;
+    const int form = pop->m_c1->SelectedIndex();
     JumpItemModel step;
     switch (form) {
         case MoveCode::Numbers:
@@ -277,7 +273,7 @@ void MoveUIController::SubmitSleep() {
     view->m_c1->SetSelectedIndex(kEditing);
     JumpItemModel step;
     step.code = MoveCode::kWait;
-    step.parm = {view->m_sleeppop ? ValueOf(view->m_sleeppop->m_time) : 1, 0};
+    step.parm = {ValueOf(view->m_sleeppop->m_time), 0};
     if (step.parm[0] < 1) step.parm[0] = 1;
     Insert(Poly<CommandItemModel>(std::move(step)));
 }
@@ -285,10 +281,9 @@ void MoveUIController::SubmitSleep() {
 void MoveUIController::AddUI(ui::Object* button) {
     if (!view || !button) return;
     ui::Object* pop = view->m_jumppop;
-    if (pop) pop->SetVisible(false);
+    pop->SetVisible(false);
     const std::weak_ptr<ui::Object> target = button->weak_from_this();
-    const std::weak_ptr<ui::Object> popup =
-        pop ? pop->weak_from_this() : std::weak_ptr<ui::Object>();
+    const std::weak_ptr<ui::Object> popup = pop->weak_from_this();
     auto list = SingleData::variables;
     auto* picker = CreateK<ValueUIController>(
         ValueUIController::Info(ValueUIController::HeldIndex(button).value_or(0), list,
@@ -320,12 +315,12 @@ bool MoveUIController::WriteRecord(MoveModel& out) {
     }
     // A target that the list no longer offers (a removed event) is kept as
     // it was rather than turned into another actor.
-    if (view && view->m_eventID && view->m_eventID->Value())
+    if (view && view->m_eventID->Value())
         out.targetID = view->m_eventID->SelectedId();
     if (view) {
-        if (view->m_waitover) out.wait = view->m_waitover->Selected() ? 1 : 0;
-        if (view->m_loop) out.loop = view->m_loop->Selected() ? 1 : 0;
-        if (view->m_ignore) out.must = view->m_ignore->Selected() ? 1 : 0;
+        out.wait = view->m_waitover->Selected() ? 1 : 0;
+        out.loop = view->m_loop->Selected() ? 1 : 0;
+        out.must = view->m_ignore->Selected() ? 1 : 0;
     }
     return true;
 }

@@ -23,23 +23,22 @@ std::vector<std::string> OptionUIController::Answers(const std::vector<std::stri
 }
 
 void OptionUIController::BindControls() {
-    if (view && view->m_optionList)
+    if (view)
         view->m_optionList->itemRenderer =
             ui::Delegate<int, ui::Object*>::Method(this, &OptionUIController::RenderRow);
 }
 
 void OptionUIController::ShowRecord() {
-    if (view && view->m_optionList) view->m_optionList->SetNumItems(kRows);
+    if (view) view->m_optionList->SetNumItems(kRows);
 }
 
 void OptionUIController::RenderRow(int index, ui::Object* row) {
     auto* item = dynamic_cast<EventEditor::UI_OptionItem*>(row);
     if (!item) return;
-    if (item->m_title) item->m_title->SetText(EventConst::Option + std::to_string(index));
+    item->m_title->SetText(EventConst::Option + std::to_string(index));
     // Answers past the sixth (a damaged file) are not shown, and confirming
     // stores only what the rows hold.
-    if (item->m_content)
-        item->m_content->SetText(CheckedGet(record.optionlist, index, std::string()));
+    item->m_content->SetText(CheckedGet(record.optionlist, index, std::string()));
 }
 
 std::vector<std::string> OptionUIController::RowTexts() const {
@@ -48,7 +47,7 @@ std::vector<std::string> OptionUIController::RowTexts() const {
     if (!list) return rows;
     for (int i = 0; i < kRows && i < list->NumChildren(); ++i) {
         auto* item = dynamic_cast<EventEditor::UI_OptionItem*>(list->GetChildAt(i));
-        rows.push_back(item && item->m_content ? item->m_content->Text() : std::string());
+        rows.push_back(item ? item->m_content->Text() : std::string());
     }
     return rows;
 }

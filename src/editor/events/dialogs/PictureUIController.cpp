@@ -86,15 +86,13 @@ void PictureUIController::BindControls() {
     if (view->m_c1)
         view->m_c1->OnChanged(
             ui::EventCallback::Keyed(this, kKindTag, [this](ui::EventContext&) { RefreshView(); }));
-    if (view->m_eventID) {
-        ComboItems items;
-        SingleData::InitEventDropBox(items, true);
-        view->m_eventID->Fill(items);
-    }
+    ComboItems items;
+    SingleData::InitEventDropBox(items, true);
+    view->m_eventID->Fill(items);
     for (UI_SliderInput* s : {view->m_slider1, view->m_slider2, view->m_slider3})
         if (s) s->Init(-100, 100);
-    if (view->m_slider4) view->m_slider4->Init(0, 100);
-    if (view->m_slider5) view->m_slider5->Init(0, 200);
+    view->m_slider4->Init(0, 100);
+    view->m_slider5->Init(0, 200);
 
     // The weather's particles are drawn over the map area, under the controls,
     // and let touches through to the map.
@@ -136,7 +134,7 @@ void PictureUIController::OnEnter() {
         renderscene = engine::Ref<RenderScene>(mini->Object()->AddComponent<RenderScene>());
     if (auto* map = tilemapmanager.Get()) map->Object()->SetActive(true);
     CommandDialog::OnEnter();
-    if (view && view->m_c1) {
+    if (view) {
         const int kind = Parm(kEffect);
         // A kind the dialog has no page for opens on the first page.
         const int page = kind >= 0 && kind < view->m_c1->PageCount() ? kind : Follow;
@@ -185,7 +183,7 @@ void PictureUIController::SetFlash() {
 }
 
 void PictureUIController::ScaleChange() {
-    if (!view || !view->m_scaleLevel || !view->m_scaleLevel->Value()) return;
+    if (!view || !view->m_scaleLevel->Value()) return;
     SetMiniSize(ZoomSize(view->m_scaleLevel->SelectedId()));
 }
 
@@ -193,7 +191,7 @@ void PictureUIController::WeatherChange() {
     RenderScene* e = renderscene.Get();
     if (!view || !e) return;
     // A stored value the chooser does not offer shows no weather.
-    if (!view->m_weather || !view->m_weather->Value()) {
+    if (!view->m_weather->Value()) {
         e->ResetWeather();
         return;
     }
@@ -201,7 +199,7 @@ void PictureUIController::WeatherChange() {
 }
 
 void PictureUIController::RefreshView() {
-    if (!view || !view->m_c1) return;
+    if (!view) return;
     ResetFlash();
     ResetColor();
     if (RenderScene* e = renderscene.Get()) e->ResetWeather();
@@ -213,23 +211,23 @@ void PictureUIController::RefreshView() {
     };
     switch (kind) {
         case Follow:
-            if (view->m_eventID) view->m_eventID->SelectId(Parm(kTarget));
+            view->m_eventID->SelectId(Parm(kTarget));
             break;
         case Zoom:
-            if (view->m_scaleLevel) view->m_scaleLevel->SelectId(Parm(kZoom));
+            view->m_scaleLevel->SelectId(Parm(kZoom));
             SetMiniSize(ZoomSize(Parm(kZoom)));
-            if (view->m_waitRadio) view->m_waitRadio->SetSelected(Parm(kWait) == 1);
+            view->m_waitRadio->SetSelected(Parm(kWait) == 1);
             break;
         case Move:
             if (Parm(kTarget) == kPointTarget) {
-                if (view->m_c2) view->m_c2->SetSelectedIndex(1);
-                if (view->m_xInput) view->m_xInput->setText(std::to_string(Parm(kPointX)));
-                if (view->m_yInput) view->m_yInput->setText(std::to_string(Parm(kPointY)));
+                view->m_c2->SetSelectedIndex(1);
+                view->m_xInput->setText(std::to_string(Parm(kPointX)));
+                view->m_yInput->setText(std::to_string(Parm(kPointY)));
             } else {
-                if (view->m_c2) view->m_c2->SetSelectedIndex(0);
-                if (view->m_eventID) view->m_eventID->SelectId(Parm(kTarget));
+                view->m_c2->SetSelectedIndex(0);
+                view->m_eventID->SelectId(Parm(kTarget));
             }
-            if (view->m_waitRadio) view->m_waitRadio->SetSelected(Parm(kWait) == 1);
+            view->m_waitRadio->SetSelected(Parm(kWait) == 1);
             break;
         case Tone:
         case Flash: {
@@ -265,7 +263,7 @@ void PictureUIController::RefreshView() {
             Show(view->m_slider3, Parm(kWeatherStrength));
             listenOnly(view->m_slider3,
                        ui::EventCallback::Method(this, &PictureUIController::WeatherChange));
-            if (view->m_weather) view->m_weather->SelectId(Parm(kWeatherKind));
+            view->m_weather->SelectId(Parm(kWeatherKind));
             WeatherChange();
             break;
         default:
@@ -274,7 +272,7 @@ void PictureUIController::RefreshView() {
 }
 
 bool PictureUIController::WriteRecord(PictureModel& out) {
-    if (!view || !view->m_c1) return false;
+    if (!view) return false;
     const int kind = view->m_c1->SelectedIndex();
     // Everything is read and checked first: a refused confirmation leaves the
     // record as it was.
@@ -290,7 +288,7 @@ bool PictureUIController::WriteRecord(PictureModel& out) {
     if (p.size() < kParms) p.resize(kParms, 0);
     p[kEffect] = kind;
     p[kFrames] = ValueOf(view->m_slider5);
-    const int wait = view->m_waitRadio && view->m_waitRadio->Selected() ? 1 : 0;
+    const int wait = view->m_waitRadio->Selected() ? 1 : 0;
     switch (kind) {
         case Follow: {
             const auto target = comboValue(view->m_eventID);
@@ -306,11 +304,9 @@ bool PictureUIController::WriteRecord(PictureModel& out) {
             break;
         }
         case Move:
-            if (view->m_c2 && view->m_c2->SelectedIndex() == 1) {
-                const auto x = view->m_xInput ? NumberText::ParseInteger(view->m_xInput->text())
-                                              : std::nullopt;
-                const auto y = view->m_yInput ? NumberText::ParseInteger(view->m_yInput->text())
-                                              : std::nullopt;
+            if (view->m_c2->SelectedIndex() == 1) {
+                const auto x = NumberText::ParseInteger(view->m_xInput->text());
+                const auto y = NumberText::ParseInteger(view->m_yInput->text());
                 if (!x || !y) return refuse();
                 p[kTarget] = kPointTarget;
                 p[kPointX] = *x;

@@ -26,12 +26,10 @@ EventEditor::UI_DropdownList* ShopPopUIController::KindList(int kind) const {
 
 void ShopPopUIController::BindControls() {
     if (!view) return;
-    if (view->m_list) {
-        view->m_list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &ShopPopUIController::RenderList);
-        view->m_list->SetNumItems(static_cast<int>(EventConst::ShopTypesName.size()));
-    }
-    if (view->m_prince) view->m_prince->Init(0, kMaxPrice);
+    view->m_list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &ShopPopUIController::RenderList);
+    view->m_list->SetNumItems(static_cast<int>(EventConst::ShopTypesName.size()));
+    view->m_prince->Init(0, kMaxPrice);
     if (view->m_confirm)
         view->m_confirm->OnClick(ui::EventCallback::Keyed(
             this, 0x73686f70, [this](ui::EventContext&) { ClickConfirm(); }));
@@ -54,17 +52,17 @@ void ShopPopUIController::ShowRecord() {
     if (!view) return;
     int kind = record.para[kKind];
     if (kind < kGoods || kind > kArmor) kind = kGoods;
-    if (view->m_list) view->m_list->SetSelectedIndex(kind);
+    view->m_list->SetSelectedIndex(kind);
     DialogParts::Select(KindList(kind), record.para[kRecord]);
     const int price = record.para[kPrice];
     DialogParts::SetOn(view->m_princecheck, price >= 0);
-    if (view->m_prince && price >= 0) view->m_prince->SetValue(static_cast<float>(price));
+    if (price >= 0) view->m_prince->SetValue(static_cast<float>(price));
 }
 
 void ShopPopUIController::ClickConfirm() {
     using namespace ShopItemPara;
     if (!view) return;
-    int kind = view->m_list ? view->m_list->SelectedIndex() : kGoods;
+    int kind = view->m_list->SelectedIndex();
     if (kind < kGoods || kind > kArmor) kind = kGoods;
     const auto id = DialogParts::Chosen(KindList(kind));
     if (!id) {

@@ -84,15 +84,15 @@ void ShopUIController::ShowRecord() {
     for (auto& line : record.stuffs)
         if (auto* goods = line.As<ShopItemModel>()) DialogParts::Pad(goods->para, kLineDefaults);
     if (!view) return;
-    if (!record.stuffs.empty() && view->m_c1 && record.sele >= 0 &&
+    if (!record.stuffs.empty() && record.sele >= 0 &&
         record.sele < view->m_c1->PageCount())
         view->m_c1->SetSelectedIndex(record.sele);
-    if (view->m_c2) view->m_c2->SetSelectedIndex(0);
+    view->m_c2->SetSelectedIndex(0);
     Refresh();
 }
 
 void ShopUIController::Refresh() {
-    if (view && view->m_goodList)
+    if (view)
         view->m_goodList->SetNumItems(static_cast<int>(record.stuffs.size()));
 }
 
@@ -101,23 +101,22 @@ void ShopUIController::RenderStuff(int index, ui::Object* item) {
     if (!row) return;
     row->data = index;
     const ShopItemModel* line = LineAt(record, index);
-    if (row->m_title) row->m_title->SetText(line ? GetDropName(*line) : std::string());
-    if (row->m_value)
-        row->m_value->SetText(line ? std::to_string(GetPrince(*line)) : std::string());
+    row->m_title->SetText(line ? GetDropName(*line) : std::string());
+    row->m_value->SetText(line ? std::to_string(GetPrince(*line)) : std::string());
 }
 
 void ShopUIController::StuffClick(ui::EventContext& ctx) {
     const int index = RowIndex(ctx);
     if (!LineAt(record, index)) return;
     lastselect = index;
-    if (view && view->m_c2) view->m_c2->SetSelectedIndex(1);
+    if (view) view->m_c2->SetSelectedIndex(1);
 }
 
 void ShopUIController::ClickEdit(ui::EventContext& ctx) {
-    if (view && view->m_c2) view->m_c2->SetSelectedIndex(0);
+    if (view) view->m_c2->SetSelectedIndex(0);
     auto* const* row = std::any_cast<ui::Object*>(&ctx.data);
     const int option =
-        row && *row && view && view->m_optionpop ? view->m_optionpop->GetChildIndex(*row) : -1;
+        row && *row && view ? view->m_optionpop->GetChildIndex(*row) : -1;
     const ShopItemModel* line = LineAt(record, lastselect);
     if (option < 0 || !line) return;
     if (option == kEditRow) {
@@ -164,6 +163,6 @@ bool ShopUIController::WriteRecord(ShopModel& out) {
         if (!PopupManager::Quiet::Active()) DialogManager::ShowNormal(EventConst::PleaseAddStuff);
         return false;
     }
-    if (view && view->m_c1) out.sele = view->m_c1->SelectedIndex();
+    if (view) out.sele = view->m_c1->SelectedIndex();
     return true;
 }

@@ -18,7 +18,7 @@ constexpr int kOriginalIdPage = 2;
 
 void SleepUIController::BindControls() {
     if (!view) return;
-    if (view->m_sleepTimeInput) view->m_sleepTimeInput->Init(kMinFrames, kMaxFrames);
+    view->m_sleepTimeInput->Init(kMinFrames, kMaxFrames);
     ComboItems items;
     SingleData::InitComDropBox(items, false);
     DialogParts::Fill(view->m_combtn, items);
@@ -31,7 +31,7 @@ void SleepUIController::BindControls() {
     DialogParts::FillTexts(view->m_toudrop, EventConst::touch);
     DialogParts::WireVariableButton(view->m_valueBtn);
     DialogParts::WireVariableButton(view->m_touBtn);
-    if (view->m_dele) ValueSource::Setup(*view->m_dele, kMinEventId, kMaxEventId);
+    ValueSource::Setup(*view->m_dele, kMinEventId, kMaxEventId);
 }
 
 void SleepUIController::ShowRecord() {
@@ -40,32 +40,30 @@ void SleepUIController::ShowRecord() {
     if (!view) return;
     auto& parm = record.parm;
     const int kind = parm[kKind];
-    if (view->m_c1 && kind >= 0 && kind < kKinds) view->m_c1->SetSelectedIndex(kind);
+    if (kind >= 0 && kind < kKinds) view->m_c1->SetSelectedIndex(kind);
     switch (kind) {
         case Wait:
-            if (view->m_sleepTimeInput)
-                view->m_sleepTimeInput->SetValue(static_cast<float>(parm[kFrames]));
+            view->m_sleepTimeInput->SetValue(static_cast<float>(parm[kFrames]));
             break;
         case CommonEvent:
             DialogParts::Select(view->m_combtn, parm[kCommonEvent]);
             break;
         case Animation:
             // An actor no longer on the map selects nothing, and is kept.
-            if (view->m_eventdrop) view->m_eventdrop->SelectId(parm[kTarget]);
+            view->m_eventdrop->SelectId(parm[kTarget]);
             DialogParts::Select(view->m_anidrop, parm[kAnimation]);
             break;
         case NumberInput:
             DialogParts::ShowVariable(view->m_valueBtn, parm[kVariable], false);
             break;
         case SetEventId:
-            if (!view->m_dele) break;
             ValueSource::Show(*view->m_dele, parm, ValueSlotsOf::kCount);
-            if (parm[kIdSource] == IdOriginal && view->m_dele->m_c1)
+            if (parm[kIdSource] == IdOriginal)
                 view->m_dele->m_c1->SetSelectedIndex(kOriginalIdPage);
             break;
         case Tap:
             DialogParts::ShowVariable(view->m_touBtn, parm[kVariable], false);
-            if (view->m_toudrop) view->m_toudrop->SelectId(parm[kTapPart]);
+            view->m_toudrop->SelectId(parm[kTapPart]);
             break;
         default:
             break;
@@ -78,7 +76,7 @@ bool SleepUIController::WriteRecord(MoreModel& out) {
     // Written into a copy: a refusal leaves the record as it was.
     std::vector<int> parm = out.parm;
     DialogParts::Pad(parm, 3);
-    const int kind = view->m_c1 ? view->m_c1->SelectedIndex() : Wait;
+    const int kind = view->m_c1->SelectedIndex();
     parm[kKind] = kind;
     switch (kind) {
         case Wait:
@@ -108,12 +106,12 @@ bool SleepUIController::WriteRecord(MoreModel& out) {
             break;
         }
         case SetEventId: {
-            auto* source = view->m_dele ? view->m_dele->m_c1 : nullptr;
-            if (source && source->SelectedIndex() == kOriginalIdPage) {
+            auto* source = view->m_dele->m_c1;
+            if (source->SelectedIndex() == kOriginalIdPage) {
                 parm[kIdSource] = IdOriginal;
                 break;
             }
-            if (view->m_dele && !ValueSource::Read(*view->m_dele, parm, ValueSlotsOf::kCount))
+            if (!ValueSource::Read(*view->m_dele, parm, ValueSlotsOf::kCount))
                 return false;
             break;
         }

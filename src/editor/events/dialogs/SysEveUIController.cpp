@@ -24,7 +24,7 @@ void SysEveUIController::BindControls() {
 }
 
 void SysEveUIController::ShowRecord() {
-    if (!view || !view->m_n3) return;
+    if (!view) return;
     view->m_n3->SetNumItems(Operations());
     view->m_n3->ClearSelection();
 }

@@ -56,11 +56,10 @@ void EventOpUIController::OnInit() {
     mview = view;
     BaseController::OnInit();
     if (!view) return;
-    if (ui::List* list = view->m_btnlist) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &EventOpUIController::RenderEntry);
-        list->SetNumItems(static_cast<int>(EventConst::btnNames.size()));
-    }
+    ui::List* list = view->m_btnlist;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &EventOpUIController::RenderEntry);
+    list->SetNumItems(static_cast<int>(EventConst::btnNames.size()));
     if (view->m_pasteBtn)
         view->m_pasteBtn->OnClick(
             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { ClickPaste(); }));
@@ -69,7 +68,7 @@ void EventOpUIController::OnInit() {
 void EventOpUIController::RenderEntry(int index, ui::Object* item) {
     auto* entry = dynamic_cast<EventEditor::UI_BigCmdPopItem*>(item);
     if (!entry) return;
-    if (entry->m_title) entry->m_title->SetText(CheckedLabel(EventConst::btnNames, index));
+    entry->m_title->SetText(CheckedLabel(EventConst::btnNames, index));
     // A reused row gets this entry's binding in place of the one it had.
     entry->SetListener(ui::Events::kClick,
                        ui::EventCallback::Keyed(this, 100, [this, index](ui::EventContext& ctx) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Resources.h"
+#include "frame/PopupManager.h"
 #include "frame/StringsXml.h"
 #include "ui/Button.h"
 #include "ui/Package.h"
@@ -38,7 +40,8 @@ Box InkBox(ui::TextField& t) {
     float scale = 1;
     if (t.GetAutoSize() == ui::AutoSize::Shrink && l.width > t.Width() && t.Width() > 0)
         scale = t.Width() / l.width;
-    float left = 0, right = 0;
+    if (l.lines.empty()) return {0, 0, 0, 0};
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
     for (const ui::TextLine& line : l.lines) {
         float w = line.width * scale;
         float ax = t.Format().align == ui::AlignH::Center  ? (t.Width() - w) / 2
@@ -55,15 +58,22 @@ Box InkBox(ui::TextField& t) {
     return {left, top, right, top + h};
 }
 
+// Lists place their rows before they are first drawn; the checks need them placed.
+void Settle(ui::Component& c) {
+    c.EnsureBoundsCorrect();
+    for (auto& kid : c.Children())
+        if (auto* sub = dynamic_cast<ui::Component*>(kid.get())) Settle(*sub);
+}
+
 // A button drawn over a text hides it where they overlap; one that covers the
 // whole text is an overlay (a mask, a row's touch area), not a collision.
-bool Collides(const Box& text, ui::Object& s) {
+bool Collides(const Box& text, ui::Object& s, bool overlaysToo = false) {
     float sl = s.X(), st = s.Y(), sr = sl + s.Width(), sb = st + s.Height();
     float w = std::min(sr, text.right) - std::max(sl, text.left);
     float h = std::min(sb, text.bottom) - std::max(st, text.top);
     if (w <= 2 || h <= 2) return false;
     bool covers = sl <= text.left && sr >= text.right && st <= text.top && sb >= text.bottom;
-    return !covers;
+    return overlaysToo || !covers;
 }
 
 // The smallest a text may be shrunk to fit, as a share of its font size.
@@ -86,6 +96,11 @@ void CheckShown(ui::Component& c, const std::string& path, Findings& out) {
         if (b.left < -1 || b.right > t->Width() + 1) {
             m << "is " << int(b.right - b.left + 0.5f) << " wide in an element "
               << int(t->Width()) << " wide; ";
+            bad = true;
+        }
+        if (t->GetLayout().lines.size() > 1 && b.bottom > t->Height() + 1) {
+            m << "takes " << t->GetLayout().lines.size() << " lines, " << int(b.bottom + 0.5f)
+              << " high in an element " << int(t->Height()) << " high; ";
             bad = true;
         }
         // Shrinking fits a little more, not a sentence into a word's room.
@@ -173,6 +188,7 @@ TEST(EnglishFitTest, EveryTextFitsItsElementInEnglish) {
             auto view = std::dynamic_pointer_cast<ui::Component>(
                 ui::Package::CreateObject(package->Name(), item->name));
             ASSERT_NE(view, nullptr) << item->name << ": " << ui::Package::LastError();
+            Settle(*view);
             Check(*view, package->Name() + ":" + item->name, found);
             view->Dispose();
         }
@@ -228,12 +244,122 @@ TEST(EnglishFitTest, TextsSetFromCodeFitTheirElements) {
             ui::Object* target = holder->GetChild(rest);
             ASSERT_NE(target, nullptr) << c.component << "/" << c.element;
             target->SetText(value);
+            Settle(*view);
             Check(*view, std::string(c.package) + ":" + c.component + " with \"" + value + "\"",
                   found);
             view->Dispose();
         }
     }
     for (auto& [where, what] : found) ADD_FAILURE() << where << ": " << what;
+}
+
+// A toast's message, however long, stays inside the toast: the editor's and
+// the game's toasts grow to hold it.
+TEST(EnglishFitTest, ToastsHoldTheirWholeMessage) {
+    EnglishPackages english;
+    ASSERT_EQ(english.error, "");
+    const auto texts = nlohmann::json::parse(ReadAll(engine::Resources::Folder() / "English.json"));
+    const std::string messages[] = {
+        "OK", texts["DeleteTempTip"].get<std::string>(),
+        "The map cannot be saved: data/map12.json: No space left on device (writing 48213 bytes)"};
+    for (const char* package : {"EventEditor", "RunUI"})
+        for (const std::string& message : messages) {
+            auto toast = ui::Package::Create<ui::Component>(package, "Popup");
+            ASSERT_NE(toast, nullptr) << package << ": " << ui::Package::LastError();
+            auto* title = toast->GetChildAs<ui::TextField>("title");
+            ASSERT_NE(title, nullptr) << package;
+            title->SetText(message);
+            PopupManager::FitToText(*toast, *title);
+            Findings found;
+            Check(*toast, std::string(package) + ":Popup", found);
+            for (auto& [where, what] : found) ADD_FAILURE() << where << ": " << what;
+            EXPECT_LE(title->Y() + title->Height(), toast->Height()) << package << ": " << message;
+            toast->Dispose();
+        }
+}
+
+// Every text shown on some page of the component's controllers (nested ones
+// included), with where its glyphs land in the outermost component's space.
+void ShownTexts(ui::Component& c, const std::string& path,
+                std::vector<std::pair<std::string, Box>>& out, ui::Component* top = nullptr) {
+    if (!top) top = &c;
+    auto collect = [&] {
+        for (auto& kid : c.Children()) {
+            auto* t = dynamic_cast<ui::TextField*>(kid.get());
+            if (!t || t->Text().empty() || !t->InternalVisible()) continue;
+            Box b = InkBox(*t);
+            ui::Vec2 a = t->LocalToGlobal({b.left, b.top}), z = t->LocalToGlobal({b.right, b.bottom});
+            ui::Vec2 o = top->LocalToGlobal({0, 0});
+            out.push_back({path + "/" + t->name + " \"" + t->Text() + "\"",
+                           {a.x - o.x, a.y - o.y, z.x - o.x, z.y - o.y}});
+        }
+    };
+    collect();
+    for (int k = 0; k < c.NumControllers(); ++k) {
+        ui::Controller* ctl = c.GetControllerAt(k);
+        const int was = ctl->SelectedIndex();
+        for (int page = 0; page < ctl->PageCount(); ++page) {
+            ctl->SetSelectedIndexSilently(page);
+            collect();
+        }
+        if (was >= 0) ctl->SetSelectedIndexSilently(was);
+    }
+    for (auto& kid : c.Children())
+        if (auto* sub = dynamic_cast<ui::Component*>(kid.get()); sub && sub->InternalVisible())
+            ShownTexts(*sub, path + "/" + kid->name, out, top);
+}
+
+// A test play keeps its close and values buttons on the HUD above whatever
+// panel is open, so they must not sit over a text of any panel.
+TEST(EnglishFitTest, TheTestPlayButtonsCoverNoTextOfAGamePanel) {
+    EnglishPackages english;
+    ASSERT_EQ(english.error, "");
+    const ui::Package* game = ui::Package::GetByName("RunUI");
+    ASSERT_NE(game, nullptr);
+    int panels = 0;
+    for (const char* suffix : {"", "_Land"}) {
+        auto hud = ui::Package::Create<ui::Component>("RunUI", std::string("MainPanel") + suffix);
+        ASSERT_NE(hud, nullptr) << ui::Package::LastError();
+        for (auto& item : game->Items()) {
+            // A panel is a component with a landscape layout beside it; the
+            // HUD's own texts (RunPanel) lie under those buttons too.
+            if (item->type != ui::PackageItemType::Component || item->name == "MainPanel" ||
+                !game->ItemByName(item->name + "_Land"))
+                continue;
+            const std::string name = item->name + suffix;
+            auto panel = ui::Package::Create<ui::Component>("RunUI", name);
+            ASSERT_NE(panel, nullptr) << name << ": " << ui::Package::LastError();
+            ++panels;
+            // Texts the game shows from code in elements a layout leaves empty or hidden.
+            const struct {
+                const char* panel;
+                const char* element;
+                const char* sample;
+            } shownFromCode[] = {{"RunPanel", "timer", "88:88"}, {"RunPanel", "name", "Hero"},
+                                 {"RunPanel", "level", "Lv99"}, {"RunPanel", "value", "999/999"}};
+            for (auto& s : shownFromCode)
+                if (item->name == s.panel) {
+                    ui::Object* o = panel->GetChild(s.element);
+                    ASSERT_NE(o, nullptr) << name << "/" << s.element;
+                    o->SetText(s.sample);
+                    o->SetVisible(true);
+                }
+            std::vector<std::pair<std::string, Box>> texts;
+            Settle(*panel);
+            ShownTexts(*panel, name, texts);
+
+            for (const char* button : {"closeBtn", "varBtn"}) {
+                ui::Object* b = hud->GetChild(button);
+                ASSERT_NE(b, nullptr) << button;
+                for (auto& [where, box] : texts)
+                    EXPECT_FALSE(Collides(box, *b, true))
+                        << where << " lies under the HUD's " << button << suffix;
+            }
+            panel->Dispose();
+        }
+        hud->Dispose();
+    }
+    EXPECT_GE(panels, 18);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     const std::string actualPath = argv[1], goldenPath = argv[2], prefix = argv[3];
     bool update = false;
     int tolerance = 48, factor = 2;
-    double budget = 0.01;
+    double budget = 0.002;
     for (int i = 4; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--update") {

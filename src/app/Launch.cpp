@@ -86,7 +86,10 @@ std::shared_ptr<ui::Component> GameToast(const std::string& text) {
     engine::Log::Info("showpop");
     auto view = ui::Package::Create<ui::Component>("RunUI", "Popup");
     if (!view) return nullptr;
-    if (auto* title = view->GetChildAs<ui::TextField>("title")) title->SetText(text);
+    if (auto* title = view->GetChildAs<ui::TextField>("title")) {
+        title->SetText(text);
+        PopupManager::FitToText(*view, *title);
+    }
     if (ui::Object* back = view->GetChild("n1")) back->SetAlpha(0.5f);
     return view;
 }

@@ -69,15 +69,17 @@ std::shared_ptr<ui::Component> PopupManager::EditorToast(const std::string& text
     auto view = EventEditor::UI_Popup::CreateInstance();
     if (!view || !view->m_title) return view;
     view->m_title->SetText(text);
-    // A message longer than the toast (a failure and its cause) wraps, and the
-    // toast grows to hold its lines instead of cutting the cause off.
-    if (view->m_title->TextWidth() > view->m_title->Width()) {
-        view->m_title->SetSingleLine(false);
-        constexpr float kMargin = 24;
-        view->SetSize(view->Width(),
-                      std::max(view->Height(), view->m_title->TextHeight() + kMargin));
-    }
+    FitToText(*view, *view->m_title);
     return view;
+}
+
+void PopupManager::FitToText(ui::Component& toast, ui::TextField& title) {
+    // A message longer than the toast (a failure and its cause) wraps, and the
+    // toast grows to hold its lines instead of cutting both ends off.
+    if (title.TextWidth() <= title.Width()) return;
+    title.SetSingleLine(false);
+    constexpr float kMargin = 24;
+    toast.SetSize(toast.Width(), std::max(toast.Height(), title.TextHeight() + kMargin));
 }
 
 void PopupManager::HookDataToasts() {

@@ -13,6 +13,7 @@
 #include "engine/SceneObject.h"
 #include "ui/Geometry.h"
 #include "ui/Object.h"
+#include "ui/TextField.h"
 
 class PopupManager : public engine::Component {
   public:
@@ -45,6 +46,9 @@ class PopupManager : public engine::Component {
 
     // The editor's toast: the package's "Popup" with the text as its title.
     static std::shared_ptr<ui::Component> EditorToast(const std::string& text);
+    // A toast whose title is wider than it wraps the title and grows to hold
+    // its lines; the title follows the toast's size.
+    static void FitToText(ui::Component& toast, ui::TextField& title);
     // Sends the data layer's notices (damaged files...) to the toasts.
     static void HookDataToasts();
 

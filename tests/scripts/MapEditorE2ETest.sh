@@ -145,7 +145,7 @@ cat >"$work/edit.txt" <<'KEYS'
 471 keyup Return
 510 keydown Left
 545 keyup Left
-560 tap 656 150
+560 tap 568 64
 KEYS
 run --input "$work/edit.txt" --frames 600 --dump-every 10
 grep -q "MapEditorUIController running current" "$work/out" || fail "no map editor"

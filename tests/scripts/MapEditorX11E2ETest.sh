@@ -108,7 +108,7 @@ xdotool keydown --window "$window" Left
 sleep 0.7
 xdotool keyup --window "$window" Left
 sleep 1
-click 656 150 1.5       # test play's close button
+click 568 64 1.5        # test play's close button
 stopped
 
 grep -q "GameRunUICtrl running current" "$work/out" || fail "test play never ran"

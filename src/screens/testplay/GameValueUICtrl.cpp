@@ -3,6 +3,7 @@
 #include "data/CheckedAccess.h"
 #include "data/SaveModels.h"
 #include "data/SingleData.h"
+#include "screens/hud/GameSession.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
 #include "frame/UStateStack.h"
@@ -81,7 +82,7 @@ void GameValueUICtrl::ClickItem(ui::EventContext& ctx) {
 void GameValueUICtrl::OnDispose() {
     GameBaseUICtrl::OnDispose();
     view.reset();
-    if (EventManager* events = SingleData::eventmanager) {
+    if (EventManager* events = GameSession::Current() ? GameSession::Current()->events : nullptr) {
         events->CheckEvent();
         events->CheckComEvent();
     }

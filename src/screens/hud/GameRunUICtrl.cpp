@@ -1,8 +1,8 @@
 #include "screens/hud/GameRunUICtrl.h"
 
 #include <charconv>
-#include <variant>
 #include <climits>
+#include <variant>
 
 #include "data/CheckedAccess.h"
 #include "data/Config.h"
@@ -297,7 +297,8 @@ void GameRunUICtrl::Toast(const std::string& text) {
 void GameRunUICtrl::ShowMini(core::Vec2 world, const std::string& content, int speed,
                              std::function<void(int)> callback, bool wait) {
     BubbleBox box{world, content, speed, wait, nullptr};
-    if (callback) box.closed = [callback = std::move(callback), page = wait ? 3 : 1] { callback(page); };
+    if (callback)
+        box.closed = [callback = std::move(callback), page = wait ? 3 : 1] { callback(page); };
     Enqueue(std::move(box));
 }
 
@@ -307,13 +308,11 @@ void GameRunUICtrl::ShowMini(core::Vec3 world, const std::string& content, int s
 
 void GameRunUICtrl::ShowDialog(int pos, bool isshowbg, const std::string& content, int speed,
                                std::function<void(int)> callback, bool wait) {
-    ShowDialog(
-        pos, isshowbg, content, speed,
-        callback ? std::function<void()>([callback = std::move(callback), page = wait ? 4 : 2] {
-            callback(page);
-        })
-                 : nullptr,
-        wait);
+    ShowDialog(pos, isshowbg, content, speed,
+               callback ? std::function<void()>([callback = std::move(callback),
+                                                 page = wait ? 4 : 2] { callback(page); })
+                        : nullptr,
+               wait);
 }
 
 void GameRunUICtrl::ShowDialog(int position, bool background, const std::string& content, int speed,
@@ -406,7 +405,8 @@ void GameRunUICtrl::OptionRenderer(int index, ui::Object* row) {
     if (!choice || !row) return;
     row->data = index;
     if (auto* item = dynamic_cast<RunUI::UI_OptionItem*>(row))
-        if (item->m_title) item->m_title->SetText(CheckedGet(choice->options, index, std::string()));
+        if (item->m_title)
+            item->m_title->SetText(CheckedGet(choice->options, index, std::string()));
 }
 
 void GameRunUICtrl::OptionClicked(ui::EventContext&) {

@@ -102,8 +102,8 @@ void PictureLayer::Animate(int id, int x, int y, int sx, int sy, float time, cor
         .SetEase(engine::Ease::Linear);
 }
 
-void PictureLayer::Animate(int number, float x, float y, float scaleX, float scaleY,
-                           float rotation, float seconds) {
+void PictureLayer::Animate(int number, float x, float y, float scaleX, float scaleY, float rotation,
+                           float seconds) {
     auto it = loaders_.find(number);
     if (it == loaders_.end()) return;
     const ui::Vec2 pivot = it->second->Pivot();

@@ -29,16 +29,16 @@ const char* KindOf(const TextBox& box) {
 }
 
 std::vector<std::string> ContentOf(const TextBox& box) {
-    return std::visit(Overloaded{
-                          [](const BubbleBox& b) { return std::vector<std::string>{b.text}; },
-                          [](const DialogueBox& d) {
-                              return std::vector<std::string>{d.text,
-                                                              d.background ? "true" : "false"};
-                          },
-                          [](const ChoiceBox& c) { return c.options; },
-                          [](const NumberBox&) { return std::vector<std::string>{}; },
-                      },
-                      box);
+    return std::visit(
+        Overloaded{
+            [](const BubbleBox& b) { return std::vector<std::string>{b.text}; },
+            [](const DialogueBox& d) {
+                return std::vector<std::string>{d.text, d.background ? "true" : "false"};
+            },
+            [](const ChoiceBox& c) { return c.options; },
+            [](const NumberBox&) { return std::vector<std::string>{}; },
+        },
+        box);
 }
 
 bool ClosesByItself(const TextBox& box) {

@@ -3,12 +3,12 @@
 #include "data/CheckedAccess.h"
 #include "data/SaveModels.h"
 #include "data/SingleData.h"
-#include "screens/hud/GameSession.h"
 #include "engine/Log.h"
 #include "frame/StateManager.h"
 #include "frame/UStateStack.h"
 #include "runtime/events/EventManager.h"
 #include "screens/ScreenCommon.h"
+#include "screens/hud/GameSession.h"
 #include "screens/testplay/ValueRows.h"
 #include "screens/views/RunUIViews.h"
 

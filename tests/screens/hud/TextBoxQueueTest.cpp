@@ -12,17 +12,18 @@ namespace {
 TEST(TextBoxQueue, BoxesCloseInTheOrderQueuedAndACallbackQueuesBehindTheFront) {
     TextBoxQueue queue;
     std::vector<std::string> closed;
-    EXPECT_TRUE(queue.Push(DialogueBox{0, "first", true, 0, true, [&] {
-                                           closed.push_back("first");
-                                           // Queued while the first still shows: it goes last.
-                                           EXPECT_FALSE(queue.Push(BubbleBox{
-                                               {}, "late", 0, false, [&] { closed.push_back("late"); }}));
-                                           EXPECT_EQ(queue.Size(), 3u);
-                                       }}))
+    EXPECT_TRUE(
+        queue.Push(DialogueBox{0, "first", true, 0, true,
+                               [&] {
+                                   closed.push_back("first");
+                                   // Queued while the first still shows: it goes last.
+                                   EXPECT_FALSE(queue.Push(BubbleBox{
+                                       {}, "late", 0, false, [&] { closed.push_back("late"); }}));
+                                   EXPECT_EQ(queue.Size(), 3u);
+                               }}))
         << "the first box shows at once";
-    EXPECT_FALSE(queue.Push(ChoiceBox{{"a", "b"}, [&](int row) {
-                                          closed.push_back("choice " + std::to_string(row));
-                                      }}))
+    EXPECT_FALSE(queue.Push(
+        ChoiceBox{{"a", "b"}, [&](int row) { closed.push_back("choice " + std::to_string(row)); }}))
         << "the second waits";
     ASSERT_NE(queue.FrontAs<DialogueBox>(), nullptr);
     EXPECT_EQ(queue.FrontAs<ChoiceBox>(), nullptr);

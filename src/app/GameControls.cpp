@@ -40,17 +40,19 @@ bool Stick(InputScript::Direction dir) {
     return true;
 }
 
-// The HUD when its front box is of this type.
-GameRunUICtrl* HudShowing(int type) {
-    GameRunUICtrl* hud = SingleData::runui;
-    if (!hud || hud->Boxes().empty() || hud->Boxes().front().type != type) return nullptr;
-    return hud;
+// The HUD when its front box is of this kind.
+template <class Box>
+GameRunUICtrl* HudShowing() {
+    GameSession* session = GameSession::Current();
+    if (!session || !session->hud.Boxes().FrontAs<Box>()) return nullptr;
+    return &session->hud;
 }
 
 bool Choose(int row) {
-    GameRunUICtrl* hud = HudShowing(5);
+    GameRunUICtrl* hud = HudShowing<ChoiceBox>();
     ui::List* list = hud && hud->view && hud->view->m_option ? hud->view->m_option->m_n3 : nullptr;
-    if (!list || row < 0 || row >= static_cast<int>(hud->Boxes().front().content.size()))
+    if (!list || row < 0 ||
+        row >= static_cast<int>(hud->Boxes().FrontAs<ChoiceBox>()->options.size()))
         return false;
     list->SetSelectedIndex(row);
     // Fire confirms the row selected, as a player picking with the stick does.
@@ -59,7 +61,7 @@ bool Choose(int row) {
 }
 
 bool Number(const std::string& text) {
-    GameRunUICtrl* hud = HudShowing(6);
+    GameRunUICtrl* hud = HudShowing<NumberBox>();
     ui::TextInput* field =
         hud && hud->view && hud->view->m_input ? hud->view->m_input->m_title : nullptr;
     if (!field) return false;

@@ -345,7 +345,7 @@ void Launch::OnPermission(bool granted) {
 }
 
 bool Launch::StartTestPlay(const TestPlay& request) {
-    Config::ProjectPath = request.folder;
+    Config::OpenProject(request.folder);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Config::SystemPath(), ec) ||
         !std::filesystem::is_regular_file(Config::MapListPath(), ec)) {
@@ -360,7 +360,7 @@ bool Launch::StartTestPlay(const TestPlay& request) {
                      std::to_string(request.map));
         return false;
     }
-    Config::MapPath = Config::DataLibFolder() + MapListItemModel::FileNameOf(request.map);
+    Config::OpenMap(request.map);
     // Quitting the test play goes back to the screen of this name.
     StateManager::Instance()->Push(UState::Create("MapEditorUIController"));
     UState* title = Seams().createTitleScreen();

@@ -1,5 +1,7 @@
 #include "data/FolderLayout.h"
 
+#include "data/MapStores.h"
+
 namespace {
 
 const std::string kAssetMarker = "!/assets/";
@@ -14,8 +16,21 @@ std::string FolderLayout::NewProject() {
     return GetPlatform().assetBase + "/NewProject";
 }
 
+void FolderLayout::OpenProject(const std::string& folder) {
+    ProjectPath = folder;
+}
+
+const std::string& FolderLayout::OpenMap(int mapId) {
+    MapPath = DataLibFolder() + MapListItemModel::FileNameOf(mapId);
+    return MapPath;
+}
+
 std::string FolderLayout::DataLibFolder() {
-    return ProjectPath + "/data/";
+    return DataLibFolderOf(ProjectPath);
+}
+
+std::string FolderLayout::DataLibFolderOf(const std::string& folder) {
+    return folder + "/data/";
 }
 
 std::string FolderLayout::SystemPath() {

@@ -12,8 +12,17 @@ class FolderLayout : public ConfigState {
     static std::string RootPath();
     static std::string NewProject();
 
+    // The one way a project or a map becomes the open one. Opening a project
+    // leaves MapPath as it was (it names the last map opened until the next
+    // OpenMap); OpenMap names the map's file in the open project's data folder
+    // by its id alone, whatever a list entry says its file is, and returns it.
+    static void OpenProject(const std::string& folder);
+    static const std::string& OpenMap(int mapId);
+
     // Project paths (folders end with "/").
     static std::string DataLibFolder();
+    // The data folder of the project in `folder`, open or not.
+    static std::string DataLibFolderOf(const std::string& folder);
     static std::string SystemPath();
     static std::string MapListPath();
     static std::string TilesPath();

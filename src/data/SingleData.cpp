@@ -73,9 +73,6 @@ void SingleData::Reset() {
     role.reset();
     career.reset();
     actor.reset();
-    eventmanager = nullptr;
-    hero = nullptr;
-    runui = nullptr;
     Emojies.reset();
     eventcopy.reset();
     pagecopy.reset();

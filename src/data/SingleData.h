@@ -28,11 +28,6 @@
 #include "data/SystemModels.h"
 #include "data/TilesetModels.h"
 
-// Set by the running game's screens (higher layers); the data layer only keeps them.
-class EventManager;
-class PlayerController;
-class GameRunUICtrl;
-
 // The two parallel lists a combo box shows: texts and their values.
 struct ComboItems {
     std::vector<std::string> items;
@@ -74,9 +69,6 @@ class SingleData {
     static inline std::shared_ptr<RoleModel> role;
     static inline std::shared_ptr<CareerModel> career;
     static inline std::shared_ptr<ActorModel> actor;
-    static inline EventManager* eventmanager = nullptr;
-    static inline PlayerController* hero = nullptr;
-    static inline GameRunUICtrl* runui = nullptr;
 
     // The emoji table rich texts are given: a code point and the item URL of
     // its image in the emoji package. Start-up builds it; a project's Load

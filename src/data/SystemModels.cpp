@@ -78,7 +78,11 @@ Status VersionDataServer::SaveData() {
 }
 
 Status VersionDataServer::PutVersion() {
+    return PutVersion(Config::ProjectPath);
+}
+
+Status VersionDataServer::PutVersion(const std::string& folder) {
     VersionModel fresh;
     fresh.version = Config::DataVersion;
-    return DataManager::SaveData(Config::DataVersionPath(), fresh);
+    return DataManager::SaveData(Config::DataLibFolderOf(folder) + "version.json", fresh);
 }

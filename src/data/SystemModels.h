@@ -121,4 +121,6 @@ class VersionDataServer : public IData {
     Status SaveData() override;
     std::string Data() const { return model.version.value_or(kMissingVersion); }
     static Status PutVersion();
+    // The same for the project in `folder`, open or not (a project being created).
+    static Status PutVersion(const std::string& folder);
 };

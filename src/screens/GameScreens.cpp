@@ -28,7 +28,8 @@ void GameScreens::Install() {
     GameLaunch::ShowValues = [] { GameValueUICtrl::Show(); };
     // Goods used from the bag act on the hero, as a shortcut's do.
     GameGoodsUICtrl::useGood = [](const GoodsModel& goods) {
-        GameRunUICtrl* hud = SingleData::runui;
+        GameSession* session = GameSession::Current();
+        GameRunUICtrl* hud = session ? &session->hud : nullptr;
         if (hud && hud->world && hud->world->Hero()) return hud->world->HeroUseGood(goods) ? 1 : 0;
         return SingleData::archve ? items::ConsumeGood(*SingleData::archve, goods) : 0;
     };

@@ -20,6 +20,7 @@
 #include "engine/Resources.h"
 #include "mapengine/CameraBehaviour.h"
 #include "runtime/events/EventManager.h"
+#include "screens/hud/GameSession.h"
 #include "support/HiddenWindowTest.h"
 
 namespace {
@@ -69,8 +70,10 @@ void PlayOnTheBottomRow(engine::Window& window, Shape shape) {
         script->Play(app, injector, [](engine::Vec2 p) { return p; });
         for (int i = 0; i < 90; ++i) app.Frame();
 
-        EventManager* events = SingleData::eventmanager;
+        GameSession* session = GameSession::Current();
+        EventManager* events = session ? session->events : nullptr;
         ASSERT_NE(events, nullptr) << "no game runs";
+        EXPECT_NE(session->hero, nullptr) << "the hero's controller";
         const RuntimePorts& ports = events->Ports();
         EXPECT_NE(ports.hud, nullptr);
         EXPECT_NE(ports.actors, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -31,6 +32,41 @@ TEST_F(ConfigTest, ProjectPathsFollowTheOpenProject) {
     for (const auto& c : cases) EXPECT_EQ(c.path(), c.emptyProject);
     Config::ProjectPath = "/p";
     for (const auto& c : cases) EXPECT_EQ(c.path(), c.withProject);
+}
+
+TEST_F(ConfigTest, OpeningAProjectOrAMapSetsItsOwnPathAndNothingElse) {
+    struct Step {
+        const char* what;
+        std::function<void()> open;
+        const char* project;
+        const char* map;
+    } steps[] = {
+        {"a project", [] { Config::OpenProject("/root/A"); }, "/root/A", ""},
+        {"a map of it", [] { Config::OpenMap(7); }, "/root/A", "/root/A/data/map7.json"},
+        // The map stays named until the next map is opened, even in another project.
+        {"another project", [] { Config::OpenProject("/root/B"); }, "/root/B",
+         "/root/A/data/map7.json"},
+        {"a map there", [] { Config::OpenMap(0); }, "/root/B", "/root/B/data/map0.json"},
+        {"map 999", [] { Config::OpenMap(999); }, "/root/B", "/root/B/data/map999.json"},
+        // A published game reads its data with the project path empty.
+        {"the packed game", [] { Config::OpenProject(""); }, "", "/root/B/data/map999.json"},
+        {"its map", [] { Config::OpenMap(3); }, "", "/data/map3.json"},
+    };
+    Config::isGame = false;
+    Config::isLand = true;
+    Config::SetPlatform({"/app", "/pkg!/assets", "/root", "Vellomar", "1.0"});
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.open();
+        EXPECT_EQ(Config::ProjectPath, step.project);
+        EXPECT_EQ(Config::MapPath, step.map);
+        EXPECT_FALSE(Config::isGame);
+        EXPECT_TRUE(Config::isLand);
+        EXPECT_FALSE(Config::isDebug);
+        EXPECT_EQ(Config::RootPath(), "/root");
+        EXPECT_EQ(Config::SavePath(), "/app/save/save.json");
+    }
+    EXPECT_EQ(Config::OpenMap(12), "/data/map12.json") << "the opened map's file";
 }
 
 TEST_F(ConfigTest, ApplicationAndRootPaths) {

@@ -112,6 +112,16 @@ TEST_F(SystemStore, TheVersionStoreCountsMissingAndDamagedFilesAsOld) {
     EXPECT_EQ(ReadFile(Config::DataVersionPath()), R"({"version":"1.5"})");
 }
 
+TEST_F(SystemStore, AProjectBeingCreatedGetsItsVersionWithoutBeingOpened) {
+    const std::string open = Config::ProjectPath;
+    const std::filesystem::path made = std::filesystem::path(open).parent_path() / "Made";
+    std::filesystem::create_directories(made / "data");
+    ASSERT_TRUE(VersionDataServer::PutVersion(made.string()));
+    EXPECT_EQ(ReadFile((made / "data" / "version.json").string()), R"({"version":"1.5"})");
+    EXPECT_EQ(Config::ProjectPath, open);
+    EXPECT_FALSE(std::filesystem::exists(Config::DataVersionPath())) << "the open project's";
+}
+
 TEST(AppRunStateModel, ReadsTheRunConfiguration) {
     auto read = ReadJson<AppRunStateModel>(R"({"type":2,"version":"1.0.3","s":1})");
     ASSERT_TRUE(read);

@@ -83,7 +83,7 @@ void MapCreateUIController::OnInit() {
         v.m_createBtn->OnClick(
             ui::EventCallback::Keyed(this, 20, [this](ui::EventContext&) { ClickConfirm(); }));
     model->MapPath = model->FileName();
-    Config::MapPath = Config::DataLibFolder() + model->FileName();
+    Config::OpenMap(model->MapID);
 
     ComboItems tilesets;
     SingleData::InitTilesetDropBox(tilesets);

@@ -73,7 +73,7 @@ void MapEditorUIController::OnInit() {
         BaseController::OnInit();
         return;
     }
-    Config::MapPath = Config::DataLibFolder() + model.FileName();
+    Config::OpenMap(model.MapID);
     BaseController::OnInit();
     setTitle(model.MapName.value_or(""));
 

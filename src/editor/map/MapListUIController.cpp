@@ -98,7 +98,7 @@ void MapListUIController::OnInit() {
 
     if (const auto* entry = data.Get<ProjectListItemModel>("MapListUIController")) {
         name_ = entry->Name;
-        Config::ProjectPath = entry->Path;
+        Config::OpenProject(entry->Path);
         check = entry->Timer >= 0;
     }
     setTitle(name_);

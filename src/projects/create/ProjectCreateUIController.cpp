@@ -108,7 +108,7 @@ std::optional<std::string> ProjectCreateUIController::CheckedFolder() {
         Toast(ProjectNames::Message(checked.verdict));
         return std::nullopt;
     }
-    Config::ProjectPath = checked.folder;
+    Config::OpenProject(checked.folder);
     return checked.folder;
 }
 
@@ -122,10 +122,7 @@ void ProjectCreateUIController::Create() {
     FileOperate::CopyAsset(FileOperate::Info(
         Config::NewProject(), path,
         [ref, typed, path] {
-            const std::string open = Config::ProjectPath;
-            Config::ProjectPath = path;
-            const Status written = VersionDataServer::PutVersion();
-            Config::ProjectPath = open;
+            const Status written = VersionDataServer::PutVersion(path);
             // The game is the project's own: its name, and a package name no
             // other project has, so its published game keeps its own saves.
             engine::Status stamped = engine::Status::Ok();
@@ -215,7 +212,7 @@ void ProjectCreateUIController::OpenFolder() {
         auto* self = ref.Get();
         const auto* name = answer.Holds<std::string>() ? answer.Get<std::string>() : nullptr;
         if (!self || !name) return;
-        Config::ProjectPath = Config::RootPath() + *name;
+        Config::OpenProject(Config::RootPath() + *name);
         self->Finish(NewEntry(*name, Config::ProjectPath, 0));
     }));
 }

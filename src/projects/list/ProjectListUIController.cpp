@@ -270,7 +270,7 @@ void ProjectListUIController::ClickOption(ui::EventContext& ctx) {
 }
 
 void ProjectListUIController::Backup(std::shared_ptr<ProjectListItemModel> entry) {
-    Config::ProjectPath = entry->Path;
+    Config::OpenProject(entry->Path);
     if (BaseController* release = Seams().createBackup(LastSegment(entry->Path))) {
         AddChild(release);
         return;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <variant>
 
 #include "data/CheckedAccess.h"
 #include "data/Config.h"
@@ -93,7 +94,7 @@ GameRunUICtrl::~GameRunUICtrl() {
     if (dumpSection_)
         if (engine::App* app = engine::App::Current()) app->GetStateDump().Remove(dumpSection_);
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &GameRunUICtrl::OnUpdate));
-    if (SingleData::runui == this) SingleData::runui = nullptr;
+    session_.reset();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -124,6 +125,7 @@ void GameRunUICtrl::OnInit() {
         if (view->m_mini && view->m_mini->m_title)
             textEffect2 = std::make_unique<ui::TypingEffect>(view->m_mini->m_title);
         hppanel = view->m_hppanel;
+        pictures_.SetPanel(view.get());
     }
     world = InstalledWorld() ? InstalledWorld()() : nullptr;
     if (!world) world = std::make_unique<EmptyWorld>();
@@ -133,8 +135,9 @@ void GameRunUICtrl::OnInit() {
     ports.hud = this;
     eventmanager = std::make_unique<EventManager>(ports, world->Hero());
     world->Attach(*eventmanager);
-    SingleData::eventmanager = eventmanager.get();
-    SingleData::runui = this;
+    session_ = std::make_unique<GameSession>(*this);
+    session_->events = eventmanager.get();
+    session_->hero = world->HeroController();
     eventmanager->Init();
     if (engine::App* app = engine::App::Current())
         dumpSection_ = AddRuntimeSection(app->GetStateDump(), *eventmanager);
@@ -209,7 +212,8 @@ void GameRunUICtrl::OnExit() {
 void GameRunUICtrl::OnDispose() {
     textEffect.reset();
     textEffect2.reset();
-    loderlist.clear();
+    pictures_.Clear();
+    pictures_.SetPanel(nullptr);
     if (hppanel && view && hppanel == view->m_hppanel) hppanel = nullptr;
     GameBaseUICtrl::OnDispose();
     view.reset();
@@ -220,8 +224,7 @@ void GameRunUICtrl::OnDispose() {
     dumpSection_ = 0;
     world->Detach();
     if (eventmanager) eventmanager->Dispose();
-    if (SingleData::eventmanager == eventmanager.get()) SingleData::eventmanager = nullptr;
-    if (SingleData::runui == this) SingleData::runui = nullptr;
+    session_.reset();
     eventmanager.reset();
     world.reset();
     world = std::make_unique<EmptyWorld>();
@@ -293,142 +296,121 @@ void GameRunUICtrl::Toast(const std::string& text) {
 
 void GameRunUICtrl::ShowMini(core::Vec2 world, const std::string& content, int speed,
                              std::function<void(int)> callback, bool wait) {
-    DialogCallBack box;
-    box.type = wait ? 3 : 1;
-    box.speed = speed;
-    box.pos = world;
-    box.content = {content};
-    box.callback = std::move(callback);
+    BubbleBox box{world, content, speed, wait, nullptr};
+    if (callback)
+        box.closed = [callback = std::move(callback), page = wait ? 3 : 1] { callback(page); };
     Enqueue(std::move(box));
 }
 
 void GameRunUICtrl::ShowMini(core::Vec3 world, const std::string& content, int speed, bool wait) {
-    ShowMini(WorldToPanel(world, view.get()), content, speed, nullptr, wait);
+    Enqueue(BubbleBox{WorldToPanel(world, view.get()), content, speed, wait, nullptr});
 }
 
 void GameRunUICtrl::ShowDialog(int pos, bool isshowbg, const std::string& content, int speed,
                                std::function<void(int)> callback, bool wait) {
-    DialogCallBack box;
-    box.type = wait ? 4 : 2;
-    box.speed = speed;
-    const auto& places = Config::isLand ? PosL : POSITION;
-    box.pos = CheckedGet(places, pos, places[0]);
-    box.content = {content, isshowbg ? "true" : "false"};
-    box.callback = std::move(callback);
-    Enqueue(std::move(box));
+    ShowDialog(pos, isshowbg, content, speed,
+               callback ? std::function<void()>([callback = std::move(callback),
+                                                 page = wait ? 4 : 2] { callback(page); })
+                        : nullptr,
+               wait);
 }
 
 void GameRunUICtrl::ShowDialog(int position, bool background, const std::string& content, int speed,
                                std::function<void()> confirmed, bool wait) {
-    ShowDialog(
-        position, background, content, speed,
-        [confirmed = std::move(confirmed)](int) {
-            if (confirmed) confirmed();
-        },
-        wait);
+    const auto& places = Config::isLand ? PosL : POSITION;
+    const float y = CheckedGet(places, position, places[0]).y;
+    Enqueue(DialogueBox{y, content, background, speed, wait, std::move(confirmed)});
 }
 
 void GameRunUICtrl::ShowOption(const std::vector<std::string>& options,
                                std::function<void(int)> picked) {
-    DialogCallBack box;
-    box.type = 5;
-    box.content = options;
-    box.callback = std::move(picked);
-    Enqueue(std::move(box));
+    Enqueue(ChoiceBox{options, std::move(picked)});
 }
 
 void GameRunUICtrl::ShowInputText(std::function<void(int)> callAction) {
-    DialogCallBack box;
-    box.type = 6;
-    box.callback = std::move(callAction);
-    Enqueue(std::move(box));
+    Enqueue(NumberBox{std::move(callAction)});
 }
 
-void GameRunUICtrl::Enqueue(DialogCallBack box) {
-    contentList.push_back(std::move(box));
-    if (contentList.size() == 1) SwitchDialog();
+void GameRunUICtrl::Enqueue(TextBox box) {
+    if (boxes_.Push(std::move(box))) SwitchDialog();
 }
 
 void GameRunUICtrl::SwitchDialog() {
-    if (contentList.empty()) return;
+    if (boxes_.Empty()) return;
     timer = 10;
     isRun = 1;
-    DialogCallBack& box = contentList.front();
-    if (view && view->m_c1) view->m_c1->SetSelectedIndex(box.type);
-    switch (box.type) {
-        case 1:
-        case 3:
-            Mini(box);
-            break;
-        case 2:
-        case 4:
-            Dialog(box);
-            break;
-        case 5:
-            Option(box);
-            break;
-        case 6:
-            InputD();
-            break;
-        default:
-            break;
-    }
+    const TextBox& box = boxes_.Front();
+    if (view && view->m_c1) view->m_c1->SetSelectedIndex(PageOf(box));
+    if (const auto* bubble = std::get_if<BubbleBox>(&box))
+        Mini(*bubble);
+    else if (const auto* dialogue = std::get_if<DialogueBox>(&box))
+        Dialog(*dialogue);
+    else if (const auto* choice = std::get_if<ChoiceBox>(&box))
+        Option(*choice);
+    else
+        InputD();
 }
 
-void GameRunUICtrl::Mini(DialogCallBack& box) {
+ui::TypingEffect* GameRunUICtrl::TypingOf(const TextBox& box) const {
+    if (std::holds_alternative<DialogueBox>(box)) return textEffect.get();
+    if (std::holds_alternative<BubbleBox>(box)) return textEffect2.get();
+    return nullptr;
+}
+
+void GameRunUICtrl::Mini(const BubbleBox& box) {
     if (!view || !view->m_mini) return;
     RunUI::UI_MiniDialog& mini = *view->m_mini;
-    if (mini.m_title) mini.m_title->SetText(Clamp(CheckedGet(box.content, 0, std::string())));
+    if (mini.m_title) mini.m_title->SetText(Clamp(box.text));
     const float w = mini.Width(), h = mini.Height();
     float x;
-    if (box.pos.x > view->Width() / 2) {
-        x = box.pos.x - w;
+    if (box.at.x > view->Width() / 2) {
+        x = box.at.x - w;
         if (mini.m_n4) mini.m_n4->SetX(w - 23);
     } else {
-        x = box.pos.x < 0 ? 0 : box.pos.x;
+        x = box.at.x < 0 ? 0 : box.at.x;
         if (mini.m_n4) mini.m_n4->SetX(0);
     }
-    float y = box.pos.y - (h + 18);
+    float y = box.at.y - (h + 18);
     if (y < 0)
         y = 0;
     else if (y + h > view->Height())
         y = view->Height() - h;
     mini.SetXY(x, y);
-    box.pos = {x, y};
     if (box.speed > 0 && textEffect2 && textEffect2->Start())
         textEffect2->PrintAll(box.speed * kTypeStep);
 }
 
-void GameRunUICtrl::Dialog(DialogCallBack& box) {
+void GameRunUICtrl::Dialog(const DialogueBox& box) {
     if (!view || !view->m_dialog) return;
     RunUI::UI_NormalDialog& dialog = *view->m_dialog;
-    if (dialog.m_n1) dialog.m_n1->SetVisible(CheckedGet(box.content, 1, std::string()) == "true");
-    dialog.SetY(box.pos.y);
-    if (dialog.m_title) dialog.m_title->SetText(Parse(CheckedGet(box.content, 0, std::string())));
+    if (dialog.m_n1) dialog.m_n1->SetVisible(box.background);
+    dialog.SetY(box.y);
+    if (dialog.m_title) dialog.m_title->SetText(Parse(box.text));
     if (box.speed > 0 && textEffect && textEffect->Start())
         textEffect->PrintAll(box.speed * kTypeStep);
 }
 
-void GameRunUICtrl::Option(DialogCallBack& box) {
+void GameRunUICtrl::Option(const ChoiceBox& box) {
     if (!view || !view->m_option || !view->m_option->m_n3) return;
     ui::List& list = *view->m_option->m_n3;
-    const float height = float(box.content.size()) * kOptionRow;
+    const float height = float(box.options.size()) * kOptionRow;
     list.SetSize(list.Width(), height);
     if (ui::Image* bg = view->m_option->m_n1) bg->SetSize(bg->Width(), height + 20);
-    list.SetNumItems(int(box.content.size()));
-    if (!box.content.empty()) list.SetSelectedIndex(0);
+    list.SetNumItems(int(box.options.size()));
+    if (!box.options.empty()) list.SetSelectedIndex(0);
 }
 
 void GameRunUICtrl::OptionRenderer(int index, ui::Object* row) {
-    if (contentList.empty() || !row) return;
+    const ChoiceBox* choice = boxes_.FrontAs<ChoiceBox>();
+    if (!choice || !row) return;
     row->data = index;
     if (auto* item = dynamic_cast<RunUI::UI_OptionItem*>(row))
         if (item->m_title)
-            item->m_title->SetText(CheckedGet(contentList.front().content, index, std::string()));
+            item->m_title->SetText(CheckedGet(choice->options, index, std::string()));
 }
 
 void GameRunUICtrl::OptionClicked(ui::EventContext&) {
-    if (!contentList.empty() && contentList.front().type == 5) ClickDialog();
+    if (boxes_.FrontAs<ChoiceBox>()) ClickDialog();
 }
 
 void GameRunUICtrl::InputD() {
@@ -444,59 +426,35 @@ void GameRunUICtrl::LinkClicked(ui::EventContext& ctx) {
 }
 
 void GameRunUICtrl::ClickDialog() {
-    if (contentList.empty()) return;
-    DialogCallBack& box = contentList.front();
-    switch (box.type) {
-        case 1:
-        case 3:
-        case 2:
-        case 4: {
-            ui::TypingEffect* effect =
-                box.type == 2 || box.type == 4 ? textEffect.get() : textEffect2.get();
-            if (effect && effect->IsTyping()) {
-                effect->Cancel();
-                return;
-            }
-            if (box.callback) box.callback(box.type);
-            break;
+    if (boxes_.Empty()) return;
+    const TextBox& box = boxes_.Front();
+    int answer = 0;
+    if (ui::TypingEffect* effect = TypingOf(box)) {
+        if (effect->IsTyping()) {
+            effect->Cancel();
+            return;
         }
-        case 5: {
-            const int row = view && view->m_option && view->m_option->m_n3
-                                ? std::max(0, view->m_option->m_n3->SelectedIndex())
-                                : 0;
-            if (box.callback) box.callback(row);
-            break;
+    } else if (std::holds_alternative<ChoiceBox>(box)) {
+        answer = view && view->m_option && view->m_option->m_n3
+                     ? std::max(0, view->m_option->m_n3->SelectedIndex())
+                     : 0;
+    } else if (std::holds_alternative<NumberBox>(box)) {
+        ui::TextInput* field = view && view->m_input ? view->m_input->m_title : nullptr;
+        const NumberEntry entry = ReadNumber(field ? field->Text() : std::string());
+        if (entry.verdict == NumberEntry::Verdict::NotANumber) {
+            if (field) field->SetText("0");
+            return;
         }
-        case 6: {
-            ui::TextInput* field = view && view->m_input ? view->m_input->m_title : nullptr;
-            const std::string text = field ? field->Text() : std::string();
-            if (!screens::IsDecimalInteger(text)) {
-                if (field) field->SetText("0");
-                return;
-            }
-            long long number = 0;
-            const char* b = text.data();
-            const char* e = b + text.size();
-            if (*b == '+') ++b;
-            const auto ec = std::from_chars(b, e, number).ec;
-            // Out of the range of a variable either way: refused like a number too big.
-            if (ec == std::errc::result_out_of_range || number > kMaxNumber ||
-                number < -kMaxNumber) {
-                PopupManager::ShowMessage("超出可输入范围", true);
-                return;
-            }
-            if (box.callback) box.callback(static_cast<int>(number));
-            break;
+        if (entry.verdict == NumberEntry::Verdict::OutOfRange) {
+            PopupManager::ShowMessage("超出可输入范围", true);
+            return;
         }
-        default:
-            break;
+        answer = entry.value;
     }
-    // The callback may have queued boxes behind this one; the front is still ours.
-    if (!contentList.empty()) contentList.pop_front();
-    if (contentList.empty()) {
-        if (view && view->m_c1) view->m_c1->SetSelectedIndex(0);
-    } else {
+    if (boxes_.Close(answer)) {
         SwitchDialog();
+    } else if (view && view->m_c1) {
+        view->m_c1->SetSelectedIndex(0);
     }
 }
 
@@ -551,28 +509,24 @@ std::string GameRunUICtrl::Clamp(const std::string& text) {
 }
 
 std::string GameRunUICtrl::FrontBox() const {
-    if (contentList.empty()) return {};
-    const DialogCallBack& box = contentList.front();
-    static const char* kinds[] = {"none",   "bubble", "dialog", "bubble",
-                                  "dialog", "choice", "number"};
+    if (boxes_.Empty()) return {};
+    const TextBox& box = boxes_.Front();
     std::string text;
-    if (box.type == 5) {
-        for (std::size_t i = 0; i < box.content.size(); ++i)
-            text += (i ? "|" : "") + box.content[i];
-    } else if (box.type == 1 || box.type == 3) {
+    if (const auto* choice = std::get_if<ChoiceBox>(&box)) {
+        for (std::size_t i = 0; i < choice->options.size(); ++i)
+            text += (i ? "|" : "") + choice->options[i];
+    } else if (std::holds_alternative<BubbleBox>(box)) {
         text = view && view->m_mini && view->m_mini->m_title ? view->m_mini->m_title->Text() : "";
-    } else if (box.type == 2 || box.type == 4) {
+    } else if (std::holds_alternative<DialogueBox>(box)) {
         text = view && view->m_dialog && view->m_dialog->m_title ? view->m_dialog->m_title->Text()
                                                                  : "";
     }
     int shown = -1;
-    const ui::TypingEffect* effect = box.type == 2 || box.type == 4   ? textEffect.get()
-                                     : box.type == 1 || box.type == 3 ? textEffect2.get()
-                                                                      : nullptr;
+    const ui::TypingEffect* effect = TypingOf(box);
     if (effect && effect->IsTyping()) shown = effect->Shown();
-    const char* kind = box.type >= 0 && box.type < 7 ? kinds[box.type] : "none";
-    return std::string(kind) + " " + text + (shown >= 0 ? " typing " + std::to_string(shown) : "") +
-           " " + std::to_string(contentList.size());
+    return std::string(KindOf(box)) + " " + text +
+           (shown >= 0 ? " typing " + std::to_string(shown) : "") + " " +
+           std::to_string(boxes_.Size());
 }
 
 RunHud::Shown GameRunUICtrl::Showing() const {
@@ -581,14 +535,13 @@ RunHud::Shown GameRunUICtrl::Showing() const {
         shown.timer = view->m_timer->Visible();
         shown.timerText = view->m_timer->Text();
     }
-    for (const auto& [number, loader] : loderlist)
-        if (loader && loader->Visible()) shown.pictures.push_back(number);
+    shown.pictures = pictures_.Visible();
     shown.info = view && view->m_info && view->m_info->Visible();
     const GameInputUICtrl* input = GameInputUICtrl::Existing();
     shown.controller = input && input->view && input->view->Visible();
-    if (!contentList.empty()) {
-        shown.boxType = contentList.front().type;
-        shown.boxContent = contentList.front().content;
+    if (!boxes_.Empty()) {
+        shown.boxType = PageOf(boxes_.Front());
+        shown.boxContent = ContentOf(boxes_.Front());
     }
     if (view && view->m_input && view->m_input->m_title)
         shown.numberField = view->m_input->m_title->Text();
@@ -599,111 +552,30 @@ RunHud::Shown GameRunUICtrl::Showing() const {
 
 void GameRunUICtrl::ShowImage(int id, std::shared_ptr<ui::Texture> texture, int x, int y, int sx,
                               int sy, core::Vec2 pivot, int rot) {
-    // Each number is a loader of its own: only the editor's range is shown.
-    if (!ArchiveModel::IsPictureNumber(id)) return;
-    if (!texture) {
-        PopupManager::ShowMessage("图片不存在", true);
-        return;
-    }
-    if (!view) return;
-    auto& loader = loderlist[id];
-    if (!loader) {
-        loader = std::make_shared<ui::Loader>();
-        loader->SetTouchable(false);
-        loader->SetAutoSize(true);
-        view->AddChild(loader);
-    }
-    loader->SetVisible(true);
-    if (loader->GetTexture().texture != texture)
-        loader->SetTexture(ui::TextureRegion::Whole(texture));
-    loader->SetPivot(pivot.x, pivot.y, true);
-    loader->SetScale(sx / 100.f, sy / 100.f);
-    loader->SetXY(float(x), float(y));
-    loader->SetRotation(float(rot));
+    pictures_.Show(id, std::move(texture), x, y, sx, sy, pivot, rot);
 }
 
 void GameRunUICtrl::ShowImage(int number, const std::string& file, float x, float y, float scaleX,
                               float scaleY, core::Vec2 pivot, float rotation) {
-    if (!ArchiveModel::IsPictureNumber(number)) return;
-    std::shared_ptr<ui::Texture> texture;
-    if (PathHelper::IsBareName(file)) {
-        auto known = pictures_.find(file);
-        if (known != pictures_.end()) {
-            texture = known->second;
-        } else if (auto bytes = DataManager::ReadAllBytes(Config::PictureLibFolder() + file)) {
-            auto img = engine::Image::Decode(
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-            if (img) texture = pictures_[file] = ui::Texture::FromImage(*img);
-        }
-    }
-    ShowImage(number, texture, int(x), int(y), int(scaleX), int(scaleY), pivot, int(rotation));
+    pictures_.Show(number, file, x, y, scaleX, scaleY, pivot, rotation);
 }
 
 void GameRunUICtrl::AniImage(int id, int x, int y, int sx, int sy, float time, core::Vec2 pivot,
                              int rot) {
-    auto it = loderlist.find(id);
-    if (it == loderlist.end()) return;
-    ui::Loader* l = it->second.get();
-    l->SetPivot(pivot.x, pivot.y, true);
-    auto target = [l] {
-        return engine::TweenTarget(l, std::weak_ptr<const void>(l->weak_from_this()));
-    };
-    auto& tweens = ui::UiTweens();
-    tweens
-        .To(
-            engine::TweenKind::Scale, target(), 2,
-            [l] {
-                engine::TweenValue v;
-                v[0] = l->ScaleX(), v[1] = l->ScaleY();
-                return v;
-            },
-            [l](const engine::TweenValue& v) { l->SetScale(v[0], v[1]); },
-            engine::TweenValue{{sx / 100.f, sy / 100.f}}, time)
-        .SetEase(engine::Ease::Linear);
-    tweens
-        .To(
-            engine::TweenKind::Move, target(), 2,
-            [l] {
-                engine::TweenValue v;
-                v[0] = l->X(), v[1] = l->Y();
-                return v;
-            },
-            [l](const engine::TweenValue& v) { l->SetXY(v[0], v[1]); },
-            engine::TweenValue{{float(x), float(y)}}, time)
-        .SetEase(engine::Ease::Linear);
-    tweens
-        .To(
-            engine::TweenKind::Rotation, target(), 1,
-            [l] {
-                engine::TweenValue v;
-                v[0] = l->Rotation();
-                return v;
-            },
-            [l](const engine::TweenValue& v) { l->SetRotation(v[0]); },
-            engine::TweenValue{{float(rot)}}, time)
-        .SetEase(engine::Ease::Linear);
+    pictures_.Animate(id, x, y, sx, sy, time, pivot, rot);
 }
 
 void GameRunUICtrl::AniImage(int number, float x, float y, float scaleX, float scaleY,
                              float rotation, float seconds) {
-    auto it = loderlist.find(number);
-    if (it == loderlist.end()) return;
-    const ui::Vec2 pivot = it->second->Pivot();
-    AniImage(number, int(x), int(y), int(scaleX), int(scaleY), seconds, {pivot.x, pivot.y},
-             int(rotation));
-}
-
-ui::Loader* GameRunUICtrl::Picture(int id) const {
-    auto it = loderlist.find(id);
-    return it == loderlist.end() ? nullptr : it->second.get();
+    pictures_.Animate(number, x, y, scaleX, scaleY, rotation, seconds);
 }
 
 void GameRunUICtrl::HideImage(int number) {
-    if (ui::Loader* l = Picture(number)) l->SetVisible(false);
+    pictures_.Hide(number);
 }
 
 void GameRunUICtrl::HideAllImg() {
-    for (auto& [id, l] : loderlist) l->SetVisible(false);
+    pictures_.HideAll();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -819,13 +691,13 @@ core::Vec2 GameRunUICtrl::WorldToPanel(core::Vec3 w, ui::Object* panel) const {
 }
 
 core::Vec2 GameRunUICtrl::GetHpPos(core::Vec3 world) {
-    GameRunUICtrl* hud = SingleData::runui;
-    return hud ? hud->WorldToPanel(world, hppanel) : core::Vec2{0, 0};
+    GameSession* session = GameSession::Current();
+    return session ? session->hud.WorldToPanel(world, hppanel) : core::Vec2{0, 0};
 }
 
 core::Vec2 GameRunUICtrl::GetUiPos(core::Vec3 world) {
-    GameRunUICtrl* hud = SingleData::runui;
-    return hud ? hud->WorldToPanel(world, nullptr) : core::Vec2{0, 0};
+    GameSession* session = GameSession::Current();
+    return session ? session->hud.WorldToPanel(world, nullptr) : core::Vec2{0, 0};
 }
 
 core::Vec2 GameRunUICtrl::GetScreenPos(core::Vec3 w) const {

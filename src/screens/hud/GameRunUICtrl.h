@@ -1,13 +1,13 @@
 #pragma once
 // The screen of the running game: the map behind the HUD panel with the hero's
-// HP, name and level, the countdown, pictures shown by event commands and the
-// text boxes (speech bubbles, dialogue boxes, choice lists, number input). It
-// owns the run's event manager and world, steps the event manager once a frame
-// while no text box shows, and is the runtime's RunHud. The class-wide run
-// state `isRun` tells map actors and command runs whether the world moves.
+// HP, name and level, the countdown, the picture layer and the text boxes of
+// its queue (speech bubbles, dialogue boxes, choice lists, number input). It
+// owns the run's event manager, world and session, steps the event manager
+// once a frame while no text box shows, and is the runtime's RunHud. The
+// class-wide run state `isRun` tells map actors and command runs whether the
+// world moves.
 #include <any>
 #include <array>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,7 +20,10 @@
 #include "runtime/ports/FighterHud.h"
 #include "runtime/ports/RunHud.h"
 #include "screens/base/GameBaseUICtrl.h"
+#include "screens/hud/GameSession.h"
 #include "screens/hud/HudWorld.h"
+#include "screens/hud/PictureLayer.h"
+#include "screens/hud/TextBoxQueue.h"
 #include "screens/views/RunUIViews.h"
 
 namespace ui {
@@ -34,21 +37,9 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     struct Info {
         std::string savapath;
     };
-    // One queued text box.
-    struct DialogCallBack {
-        // 1 bubble closing by itself, 2 dialogue box closing by itself, 3 bubble
-        // and 4 dialogue box waiting for the player, 5 choice list, 6 number input;
-        // also the panel page that shows it.
-        int type = 0;
-        int speed = 0;     // typing interval in steps of kTypeStep; 0 or less: at once
-        core::Vec2 pos{};  // bubble: its point on the panel; dialogue box: its place's y
-        std::vector<std::string> content;
-        std::function<void(int)> callback;
-    };
-
     static constexpr float kTypeStep = 0.02f;
     static constexpr float kCloseAfter = 1.3f;  // a self-closing box, after its typing
-    static constexpr int kMaxNumber = 999999999;
+    static constexpr int kMaxNumber = kMaxEnteredNumber;
     static constexpr int kBubbleChars = 22, kBubbleLine = 11;
     static constexpr float kOptionRow = 80;
     static const std::array<core::Vec2, 3> POSITION;  // portrait: top, middle, bottom
@@ -70,7 +61,7 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     void SetName(const std::string& name);
     void SetLevel(int level);
 
-    // Text boxes.
+    // Text boxes. The callback of a bubble or a dialogue box gets the page it showed on.
     void ShowMini(core::Vec2 world, const std::string& content, int speed,
                   std::function<void(int)> callback, bool wait);
     void ShowDialog(int pos, bool isshowbg, const std::string& content, int speed,
@@ -84,14 +75,14 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     static std::string Clamp(const std::string& text);
     // The closing timer of a self-closing box that has finished typing.
     void WaitDialog(float frameTime);
-    const std::deque<DialogCallBack>& Boxes() const { return contentList; }
+    const TextBoxQueue& Boxes() const { return boxes_; }
     int Page() const;
 
     // Pictures.
     void ShowImage(int id, std::shared_ptr<ui::Texture> texture, int x, int y, int sx, int sy,
                    core::Vec2 pivot, int rot);
     void AniImage(int id, int x, int y, int sx, int sy, float time, core::Vec2 pivot, int rot);
-    ui::Loader* Picture(int id) const;
+    ui::Loader* Picture(int id) const { return pictures_.Get(id); }
 
     void ShortcutClick(const ButtonBind& bind);
 
@@ -151,9 +142,9 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     std::unique_ptr<EventManager> eventmanager;
     std::unique_ptr<HudWorld> world;
     std::unique_ptr<ui::TypingEffect> textEffect, textEffect2;
-    std::deque<DialogCallBack> contentList;
-    std::map<int, std::shared_ptr<ui::Loader>> loderlist;
     float timer = 10;
+    // The run's session while the HUD is initialised; null before and after.
+    GameSession* Session() const { return session_.get(); }
 
   protected:
     void OnInit() override;
@@ -162,12 +153,13 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     void OnDispose() override;
 
   private:
-    void Enqueue(DialogCallBack box);
+    void Enqueue(TextBox box);
     void SwitchDialog();
-    void Mini(DialogCallBack& box);
-    void Dialog(DialogCallBack& box);
-    void Option(DialogCallBack& box);
+    void Mini(const BubbleBox& box);
+    void Dialog(const DialogueBox& box);
+    void Option(const ChoiceBox& box);
     void InputD();
+    ui::TypingEffect* TypingOf(const TextBox& box) const;
     void OnUpdate(const std::any&);
     void OptionRenderer(int index, ui::Object* row);
     void OptionClicked(ui::EventContext& ctx);
@@ -176,7 +168,9 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     bool Waiting() const;
     core::Vec2 WorldToPanel(core::Vec3 world, ui::Object* panel) const;
 
-    std::map<std::string, std::shared_ptr<ui::Texture>> pictures_;  // by file name
+    TextBoxQueue boxes_;
+    PictureLayer pictures_;
+    std::unique_ptr<GameSession> session_;
     // The fighters' view of the HUD; it outlives the world whose actors hold it.
     std::unique_ptr<FighterHud> fighterHud_;
     std::uint64_t dumpSection_ = 0;  // the runtime's, while running

@@ -14,6 +14,7 @@
 #include "runtime/ports/FighterHud.h"
 
 class EventManager;
+class PlayerController;
 
 class HudWorld {
   public:
@@ -22,6 +23,8 @@ class HudWorld {
     virtual RuntimePorts Ports() = 0;
     // The hero's actor (null: a world without one).
     virtual std::shared_ptr<MapActor> Hero() = 0;
+    // What steers that actor, for the game's session; null when nothing does.
+    virtual PlayerController* HeroController() { return nullptr; }
     // The event manager made over Ports() (before its first step) and its end
     // (before it goes): a world wires its actors, fighters and bullets to it.
     virtual void Attach(EventManager& manager) { (void)manager; }

@@ -159,14 +159,12 @@ SceneWorld::SceneWorld() : sound_(std::make_unique<ServiceSound>()) {
     hero_ = FighterFactory::MakeHero(player_);
     camera_ = std::make_unique<Camera>();
     screen_ = std::make_unique<Effects>();
-    SingleData::hero = player_;
     fight_.bullets = &BulletPool::Inst();
     map_.Actors().SetMaker(FighterFactory::EnemyMaker(&fight_));
 }
 
 SceneWorld::~SceneWorld() {
     Detach();
-    if (SingleData::hero == player_) SingleData::hero = nullptr;
     BulletPool::Inst().Clear();
 }
 

@@ -22,6 +22,7 @@ class SceneWorld : public HudWorld {
     ~SceneWorld() override;
     RuntimePorts Ports() override;
     std::shared_ptr<MapActor> Hero() override { return hero_; }
+    PlayerController* HeroController() override { return player_; }
     void Attach(EventManager& manager) override;
     void Detach() override;
     void SetHeroInput(IDeviceInput* input) override;

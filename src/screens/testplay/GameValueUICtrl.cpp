@@ -8,6 +8,7 @@
 #include "frame/UStateStack.h"
 #include "runtime/events/EventManager.h"
 #include "screens/ScreenCommon.h"
+#include "screens/hud/GameSession.h"
 #include "screens/testplay/ValueRows.h"
 #include "screens/views/RunUIViews.h"
 
@@ -80,7 +81,7 @@ void GameValueUICtrl::ClickItem(ui::EventContext& ctx) {
 void GameValueUICtrl::OnDispose() {
     GameBaseUICtrl::OnDispose();
     view.reset();
-    if (EventManager* events = SingleData::eventmanager) {
+    if (EventManager* events = GameSession::Current() ? GameSession::Current()->events : nullptr) {
         events->CheckEvent();
         events->CheckComEvent();
     }

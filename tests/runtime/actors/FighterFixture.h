@@ -166,8 +166,6 @@ class FighterTest : public ::testing::Test {
         ports.heroActions = hero;
         ports.random = &random;
         evm = std::make_unique<EventManager>(ports, heroHold);
-        SingleData::eventmanager = evm.get();
-        SingleData::hero = hero;
         world.events = evm.get();
         world.hud = &fighterHud;
         world.bullets = &bullets;

@@ -78,8 +78,6 @@ class TemplateFightTest : public testsupport::HiddenWindowTest<64, 64> {
         ports.heroActions = hero;
         ports.random = &random;
         evm = std::make_unique<EventManager>(ports, heroHold);
-        SingleData::eventmanager = evm.get();
-        SingleData::hero = hero;
         world = {evm.get(), &fighterHud, &bullets};
         factory.SetManager(evm.get());
         factory.SetHero(hero);

@@ -31,7 +31,8 @@ class HudTest : public ScreenTest {
 
 TEST_F(HudTest, ANewGameStartsOnTheStartCellWithTheWorldRunning) {
     EXPECT_EQ(hud->Object()->Name(), "GameRunUICtrl");
-    EXPECT_EQ(SingleData::runui, hud);
+    ASSERT_NE(GameSession::Current(), nullptr);
+    EXPECT_EQ(&GameSession::Current()->hud, hud);
     ASSERT_NE(hud->eventmanager, nullptr);
     ASSERT_NE(SingleData::archve, nullptr);
     EXPECT_EQ(SingleData::archve->mapID, 1);
@@ -50,7 +51,7 @@ TEST_F(HudTest, FireCompletesTypingFirstAndConfirmsSecondThenTheNextBoxShows) {
         0, false, "Second", 0, [&] { confirmed += 10; }, true);
     EXPECT_EQ(GameRunUICtrl::isRun, 1);
     EXPECT_EQ(hud->Page(), 4);
-    EXPECT_EQ(hud->Boxes().size(), 2u);
+    EXPECT_EQ(hud->Boxes().Size(), 2u);
     EXPECT_EQ(hud->view->m_dialog->Y(), GameRunUICtrl::POSITION[2].y);
     EXPECT_TRUE(hud->view->m_dialog->m_n1->Visible());
     // 2 x 0.02 s a character: five frames of 1/60 s type two of eleven.
@@ -60,10 +61,10 @@ TEST_F(HudTest, FireCompletesTypingFirstAndConfirmsSecondThenTheNextBoxShows) {
     GameInputUICtrl::Inst()->FireClick();
     EXPECT_FALSE(hud->textEffect->IsTyping());
     EXPECT_EQ(confirmed, 0) << "the first fire only completes the text";
-    EXPECT_EQ(hud->Boxes().size(), 2u);
+    EXPECT_EQ(hud->Boxes().Size(), 2u);
     GameInputUICtrl::Inst()->FireClick();
     EXPECT_EQ(confirmed, 1);
-    ASSERT_EQ(hud->Boxes().size(), 1u);
+    ASSERT_EQ(hud->Boxes().Size(), 1u);
     EXPECT_EQ(DialogText(), "Second");
     EXPECT_EQ(hud->view->m_dialog->Y(), GameRunUICtrl::POSITION[0].y);
     EXPECT_FALSE(hud->view->m_dialog->m_n1->Visible());
@@ -83,7 +84,7 @@ TEST_F(HudTest, ABoxQueuedByACallbackShowsAfterTheConfirmedOne) {
             order.push_back(1);
             hud->ShowDialog(
                 1, true, "queued by the callback", 0, [&] { order.push_back(2); }, true);
-            EXPECT_EQ(hud->Boxes().size(), 2u) << "waits behind the box being confirmed";
+            EXPECT_EQ(hud->Boxes().Size(), 2u) << "waits behind the box being confirmed";
         },
         true);
     hud->FireClick();
@@ -116,9 +117,9 @@ TEST_F(HudTest, SelfClosingBoxesCloseAfterTheirTypingEnds) {
             hud->ShowDialog(1, true, "0123456789", c.speed, std::function<void(int)>(), false);
         EXPECT_EQ(hud->Page(), c.bubble ? 1 : 2);
         Frames(c.openAt);
-        EXPECT_EQ(hud->Boxes().size(), 1u);
+        EXPECT_EQ(hud->Boxes().Size(), 1u);
         Frames(c.closedBy - c.openAt);
-        EXPECT_TRUE(hud->Boxes().empty());
+        EXPECT_TRUE(hud->Boxes().Empty());
         Frames(1);
     }
 }
@@ -466,6 +467,27 @@ TEST_F(HudTest, ALinkInDialogueOpensOnlyHttpAndHttps) {
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.target;
     }
     engine::SetUrlOpener(nullptr);
+}
+
+TEST_F(HudTest, ASecondGameRunStartsWithAFreshSession) {
+    GameSession* first = GameSession::Current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->events, hud->eventmanager.get());
+    EXPECT_EQ(first->hero, nullptr) << "the test world has no hero controller";
+    hud->ShowDialog(1, true, "left over", 0, std::function<void()>(), true);
+    hud->OpenTitle();
+    Frames(1);
+    EXPECT_EQ(GameSession::Current(), nullptr) << "nothing of the finished run is reachable";
+    EXPECT_EQ(GameRunUICtrl::GetUiPos({1, 1, 0}), (core::Vec2{0, 0}));
+
+    GameRunUICtrl* second = StartHud();
+    GameSession* session = GameSession::Current();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(&session->hud, second);
+    EXPECT_EQ(session->events, second->eventmanager.get());
+    EXPECT_TRUE(second->Boxes().Empty()) << "no box of the first run";
+    Frames(1);
+    EXPECT_EQ(GameRunUICtrl::isRun, 2);
 }
 
 TEST_F(HudTest, LeavingForAnotherScreenAndComingBackKeepsTheScene) {

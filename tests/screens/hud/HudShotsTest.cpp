@@ -67,7 +67,7 @@ TEST(HudShotsTest, EveryKindOfTextBoxIsDrawnInBothOrientations) {
             b.show();
             if (std::string(b.name) == "number") hud->view->m_input->m_title->SetText("42");
             shots->Capture(dir / (std::string(b.name) + suffix + ".png"));
-            while (!hud->Boxes().empty()) {
+            while (!hud->Boxes().Empty()) {
                 if (hud->Page() == 6) hud->view->m_input->m_title->SetText("1");
                 hud->ClickDialog();
             }

@@ -231,19 +231,26 @@ std::shared_ptr<MapInfoModel> EventDataServer::ReadMapInfo(const std::string& pa
     return std::make_shared<MapInfoModel>(std::move(*parsed));
 }
 
-Status EventDataServer::SaveData() {
+std::string EventDataServer::FileText() const {
     if (!Data) return {};
-    auto layers = std::move(Data->MapTileList);
-    Data->MapTileList.reset();
+    // The file holds the layers in their run-length form only.
+    MapInfoModel& map = *Data;
+    auto layers = std::move(map.MapTileList);
+    map.MapTileList.reset();
     std::vector<std::vector<int>> md;
     if (layers) {
         md.reserve(layers->size());
         for (const auto& layer : *layers) md.push_back(MapTileCodec::Encode(layer));
     }
-    Data->md = std::move(md);
-    Status written = DataManager::SaveDataByGeneralJson(path, *Data);
-    Data->MapTileList = std::move(layers);
-    return written;
+    map.md = std::move(md);
+    std::string text = ToGeneralJson(map);
+    map.MapTileList = std::move(layers);
+    return text;
+}
+
+Status EventDataServer::SaveData() {
+    if (!Data) return {};
+    return DataManager::WriteFile(path, FileText());
 }
 
 std::shared_ptr<MapInfoModel> EventDataServer::GetMapInfo(const std::string& path) {

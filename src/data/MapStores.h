@@ -85,6 +85,8 @@ class EventDataServer : public IData {
 
     void InitData(const std::any& data) override;
     Status SaveData() override;
+    // The text SaveData writes for the map as it is now ("" without a map).
+    std::string FileText() const;
 
     static std::shared_ptr<MapInfoModel> GetMapInfo(const std::string& path);
     // The map as GetMapInfo reads it (empty when missing or damaged), without

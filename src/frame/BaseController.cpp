@@ -40,22 +40,19 @@ void BaseController::setTitle(const std::string& text) {
 }
 
 void BaseController::OnInit() {
-    if (!mview) return;
+    if (mview) Frame();
+}
+
+void BaseController::Frame() {
     mview->fairBatching = true;
     switch (uiType) {
         case UIType::Normal: {
             auto* top = dynamic_cast<ui::Component*>(mview->GetChild("top"));
             if (!top) break;
-            if (auto* back = dynamic_cast<ui::Button*>(top->GetChild("back_btn"))) {
-                back->AddListener(ui::Events::kClick,
-                                  ui::EventCallback::Method(this, &BaseController::ClickReturn));
-                backButton_ = back->weak_from_this();
-            }
-            if (auto* com = dynamic_cast<ui::Button*>(top->GetChild("com_btn"))) {
-                com->AddListener(ui::Events::kClick,
-                                 ui::EventCallback::Method(this, &BaseController::ClickConfirm));
-                confirmButton_ = com->weak_from_this();
-            }
+            wiring.Listen(dynamic_cast<ui::Button*>(top->GetChild("back_btn")), ui::Events::kClick,
+                          ui::EventCallback::Method(this, &BaseController::ClickReturn));
+            wiring.Listen(dynamic_cast<ui::Button*>(top->GetChild("com_btn")), ui::Events::kClick,
+                          ui::EventCallback::Method(this, &BaseController::ClickConfirm));
             toptitle = dynamic_cast<ui::TextField*>(top->GetChild("title"));
             break;
         }
@@ -86,6 +83,11 @@ ui::Object* BaseController::DialogView() const {
 }
 
 void BaseController::OnEnter() {
+    Place();
+    data.reset();
+}
+
+void BaseController::Place() {
     if (mview) {
         switch (uiType) {
             case UIType::Normal:
@@ -104,7 +106,6 @@ void BaseController::OnEnter() {
                 break;
         }
     }
-    data.reset();
 }
 
 BaseController::PopRest BaseController::PopEntryRest(float rootWidth, float rootHeight,
@@ -197,14 +198,7 @@ void BaseController::ClickConfirm() {
 }
 
 void BaseController::Unwire() {
-    if (auto back = backButton_.lock())
-        back->RemoveListener(ui::Events::kClick,
-                             ui::EventCallback::Method(this, &BaseController::ClickReturn));
-    if (auto com = confirmButton_.lock())
-        com->RemoveListener(ui::Events::kClick,
-                            ui::EventCallback::Method(this, &BaseController::ClickConfirm));
-    backButton_.reset();
-    confirmButton_.reset();
+    wiring.Release();
     toptitle = nullptr;
 }
 

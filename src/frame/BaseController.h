@@ -1,8 +1,11 @@
 #pragma once
-// The base of every editor screen and dialog: a screen state owning one root
-// view, placed on a display layer by its kind, with the standard title bar
-// wired, an entry slide, and the screen's input and result (`data`) handed to
-// the opener's callback at every exit. Main thread only.
+// The base of every screen and dialog, the editor's and the game's: a screen
+// state owning one root view, framed and placed on a display layer by its kind,
+// with the screen's input and result (`data`) handed to the opener's callback
+// at every exit, and the handlers it adds to views it does not own (`wiring`)
+// taken off again when it goes. The editor's frame wires the standard title
+// bar and slides a screen in; the game's screens frame themselves
+// (GameBaseUICtrl). Main thread only.
 //
 // A subclass: in OnInit sets uiType, builds mview, calls the base, wires its
 // handlers; in OnEnter reads data, then calls the base (which clears it); closes
@@ -17,6 +20,7 @@
 #include "frame/ScreenData.h"
 #include "frame/StateManager.h"
 #include "frame/UState.h"
+#include "ui/Connection.h"
 #include "ui/Object.h"
 #include "ui/Root.h"
 #include "ui/TextField.h"
@@ -58,6 +62,9 @@ class BaseController : public UState {
 
     UIType uiType = UIType::Normal;
     std::shared_ptr<ui::Component> mview;
+    // Handlers on views that outlive the screen (a cached panel, the root):
+    // released when the screen is disposed, unless a view died first.
+    ui::Connections wiring;
     ui::TextField* toptitle = nullptr;
     ScreenData data;
     Callback CallBack;
@@ -70,6 +77,12 @@ class BaseController : public UState {
     void OnBack() override;
     void OnDispose() override;
     void OnDestroy() override;
+
+    // OnInit's step for the screen's kind, once mview is built: the title bar
+    // of a Normal screen, the backdrop of a Pop dialog.
+    virtual void Frame();
+    // OnEnter's step: the view onto the layer of its kind and the entry slide.
+    virtual void Place();
 
     virtual void ClickFixBG();
     virtual void ClickReturn();
@@ -91,8 +104,7 @@ class BaseController : public UState {
   private:
     // The Pop container's dialog view (its second child).
     ui::Object* DialogView() const;
-    // Takes the base's handlers off the title bar: a cached panel outlives
-    // the page that wired it.
+    // Takes every handler off: a cached panel outlives the page that wired it.
     void Unwire();
     // What the running slide must do when it arrives; shared with it, as the
     // controller may be gone by then. Its touch block goes with the last of
@@ -104,5 +116,4 @@ class BaseController : public UState {
         ui::Root::TouchBlock touchBlock;
     };
     std::shared_ptr<Slide> slide_;
-    std::weak_ptr<ui::Object> backButton_, confirmButton_;
 };

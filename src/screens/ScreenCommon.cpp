@@ -42,10 +42,6 @@ bool IsDecimalInteger(std::string_view text) {
     return true;
 }
 
-NavKey KeyOf(InputType dir) {
-    return static_cast<NavKey>(static_cast<int>(dir));
-}
-
 void SetFocusMark(ui::Object* row, bool on) {
     auto* component = dynamic_cast<ui::Component*>(row);
     if (!component) return;

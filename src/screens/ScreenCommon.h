@@ -33,7 +33,6 @@ void Toast(const std::string& text);
 // optional sign, then one or more digits and nothing else (whatever its size).
 bool IsDecimalInteger(std::string_view text);
 
-NavKey KeyOf(InputType dir);
 // The focus mark of a row: controller 0 of the row at page 1 (on) or 0 (off).
 void SetFocusMark(ui::Object* row, bool on);
 // The row object of list position `index` (virtual lists bind only some rows);

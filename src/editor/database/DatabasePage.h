@@ -4,8 +4,8 @@
 // A page is a full screen (a Normal BaseController) on its panel, the one
 // cached instance of the panel class for the whole run (UIManager::Get). The
 // panel outlives every opening of the page, so whatever an opening wires on it
-// must come off again: a page adds its handlers through Wire / Render, and the
-// frame removes them all when the page goes.
+// must come off again: a page adds its handlers (and row renderers) through
+// the base's `wiring`, which the frame releases when the page goes.
 //
 // Life of a page, as the frame runs it:
 //   OnInit (when the page switcher builds it, before it is entered):
@@ -58,11 +58,6 @@ class DatabasePageBase : public BaseController {
     void SetSwitcher(std::unique_ptr<MoreListController> switcher);
 
   protected:
-    // Adds `callback` for `type` on `target` (nothing for a null target); the
-    // page's disposal removes it again.
-    void Wire(ui::Object* target, std::string_view type, ui::EventCallback callback);
-    // Sets a list's row renderer; the page's disposal takes it off.
-    void Render(ui::List* list, ui::Delegate<int, ui::Object*> renderer);
     // Takes the panel as the page's root view (a blank one when it cannot be
     // built, so the page still opens and closes).
     void UsePanel(std::shared_ptr<ui::Component> panel);
@@ -74,14 +69,6 @@ class DatabasePageBase : public BaseController {
     void OnDispose() override;
 
   private:
-    void Unwire();
-    struct Wiring {
-        std::weak_ptr<ui::Object> target;
-        std::string type;
-        ui::EventCallback callback;
-    };
-    std::vector<Wiring> wired_;
-    std::vector<std::weak_ptr<ui::Object>> rendered_;
     std::unique_ptr<MoreListController> switcher_;
     bool disposed_ = false;
 };

@@ -74,20 +74,13 @@ void EventEditorUIController::OnInit() {
     listView.Bind(parts);
     pops.Wire(view.get(), {[this] { return pageModel(); }, [this] { OpenCustomRoute(); },
                            [this] { OpenGraphic(); }});
-    Wire(true);
+    WireHandlers();
 }
 
-void EventEditorUIController::Wire(bool on) {
-    auto set = [on](ui::Object* o, std::string_view type, const ui::EventCallback& cb) {
-        if (!o) return;
-        if (on)
-            o->AddListener(type, cb);
-        else
-            o->RemoveListener(type, cb);
-    };
+void EventEditorUIController::WireHandlers() {
     using Self = EventEditorUIController;
     auto click = [&](ui::Object* o, void (Self::*m)()) {
-        set(o, ui::Events::kClick, ui::EventCallback::Method(this, m));
+        wiring.Listen(o, ui::Events::kClick, ui::EventCallback::Method(this, m));
     };
     if (auto* pages = view->m_eventlayer) {
         click(pages->m_addBtn, &Self::AddPage);
@@ -96,17 +89,17 @@ void EventEditorUIController::Wire(bool on) {
         click(pages->m_clearBtn, &Self::ClearPage);
         click(pages->m_copyBtn, &Self::CopyPage);
         if (ui::List* list = pages->m_evenPageList) {
-            list->itemRenderer =
-                on ? ui::Delegate<int, ui::Object*>::Method(this, &Self::RenderPage)
-                   : ui::Delegate<int, ui::Object*>();
+            wiring.Render(list, ui::Delegate<int, ui::Object*>::Method(this, &Self::RenderPage));
             list->selectionMode = ui::SelectionMode::Single;
-            set(list, ui::Events::kClickItem, ui::EventCallback::Method(this, &Self::OnPageRow));
+            wiring.Listen(list, ui::Events::kClickItem,
+                          ui::EventCallback::Method(this, &Self::OnPageRow));
         }
     }
     if (auto* top = view->m_top) {
-        set(top->m_title, ui::Events::kFocusOut,
-            ui::EventCallback::Method(this, &Self::OnTitleFocusOut));
-        set(top->m_plus_btn, ui::Events::kClick, ui::EventCallback::Method(this, &Self::OnPlus));
+        wiring.Listen(top->m_title, ui::Events::kFocusOut,
+                      ui::EventCallback::Method(this, &Self::OnTitleFocusOut));
+        wiring.Listen(top->m_plus_btn, ui::Events::kClick,
+                      ui::EventCallback::Method(this, &Self::OnPlus));
         click(top->m_chain_btn, &Self::Unlink);
     }
     click(view->m_ebtn, &Self::OpenEnemy);
@@ -147,7 +140,6 @@ void EventEditorUIController::OnExit() {
 }
 
 void EventEditorUIController::OnDispose() {
-    if (view) Wire(false);
     listView.Unbind();
     pops.Unwire();
     BaseController::OnDispose();

@@ -72,7 +72,8 @@ class EventEditorUIController : public BaseController {
     void RedrawPages(int highlight);
     int PageCount() const;
     RecordList<EventPageModel>& Pages();
-    void Wire(bool on);
+    // The editor's handlers on its cached panel, through the base's wiring.
+    void WireHandlers();
     bool entered_ = false;
     MapElementModel asShown_;
 };

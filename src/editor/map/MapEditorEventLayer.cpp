@@ -27,7 +27,6 @@
 namespace {
 
 constexpr std::uintptr_t kCheckFinger = 40;
-constexpr std::uintptr_t kListMove = 41;
 constexpr float kHoldDragDistance = 20;
 constexpr float kTemplateMoveDistance = 10;
 constexpr float kTemplateDragUp = 90;
@@ -93,8 +92,8 @@ void MapEditorUIController::OpenEditor(const MapElementModel& event, int link, b
 }
 
 void MapEditorUIController::Click_MapElement(int index) {
-    if (index < 0 || IsHeroPos(index) || !eventdata) return;
-    if (auto event = eventdata->GetElementModel(index)) {
+    if (index < 0 || IsHeroPos(index) || !Events()) return;
+    if (auto event = Events()->GetElementModel(index)) {
         if (event->link < 0) {
             OpenEditor(DeepCopy::CopyOjbect(*event), 0, false);
             return;
@@ -112,7 +111,7 @@ void MapEditorUIController::Click_MapElement(int index) {
         OpenEditor(copy, 1, true);
         return;
     }
-    const int id = eventdata->GetNewID();
+    const int id = Events()->GetNewID();
     if (id < 0) {
         // Every event id of the map is in use: no event could be told apart.
         PopupManager::ShowMessage(EventConst::MaxValue, true);
@@ -132,8 +131,8 @@ void MapEditorUIController::Click_MapElement(int index) {
 
 void MapEditorUIController::EventCallBack(const ScreenData& result) {
     const auto* event = result.Holds<MapElementModel>() ? result.Get<MapElementModel>() : nullptr;
-    if (!event || !eventdata) return;
-    if (!eventdata->AddEvent(*event)) {
+    if (!event || !Events()) return;
+    if (!Events()->AddEvent(*event)) {
         PopupManager::ShowMessage(EventConst::MaxValue, true);
         return;
     }
@@ -143,10 +142,10 @@ void MapEditorUIController::EventCallBack(const ScreenData& result) {
 void MapEditorUIController::StuffCallBack(const ScreenData& result) {
     const auto* returned =
         result.Holds<MapElementModel>() ? result.Get<MapElementModel>() : nullptr;
-    if (!returned || !eventdata) return;
+    if (!returned || !Events()) return;
     MapElementModel copy = *returned;
     if (lastPressIndex != -1) {
-        const auto event = eventdata->GetElementModel(lastPressIndex);
+        const auto event = Events()->GetElementModel(lastPressIndex);
         if (!event) return;
         event->Name = copy.Name;
         if (copy.link < 0) {
@@ -169,12 +168,12 @@ void MapEditorUIController::StuffCallBack(const ScreenData& result) {
 }
 
 void MapEditorUIController::Press_MapElement(int index) {
-    if (index < 0 || !eventdata) return;
+    if (index < 0 || !Events()) return;
     lastPressIndex = index;
     fingerState = 1;
-    if (eventdata->GetElementModel(index) || IsHeroPos(index)) {
+    if (Events()->GetElementModel(index) || IsHeroPos(index)) {
         if (view && view->m_c2) view->m_c2->SetSelectedIndex(1);
-        _startpos = PointerWindow();
+        pressStart_ = PointerWindow();
         lasttemp = -1;
         ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
             this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
@@ -191,8 +190,8 @@ void MapEditorUIController::PressStop_MapElement(int index) {
 }
 
 void MapEditorUIController::ShowCellInfo(int index) {
-    if (!view || !view->m_info || !eventdata || index < 0) return;
-    const int width = std::max(eventdata->Data->Width, 1);
+    if (!view || !view->m_info || !Events() || index < 0) return;
+    const int width = std::max(Events()->Data->Width, 1);
     char line[48];
     std::snprintf(line, sizeof line, "%02d,%02d %d", index % width, index / width, index);
     view->m_info->SetText(line);
@@ -202,9 +201,9 @@ void MapEditorUIController::PopMenuCLick(ui::EventContext& ctx) {
     auto* const* item = std::any_cast<ui::Object*>(&ctx.data);
     const int k =
         item && *item && view && view->m_optionpop ? view->m_optionpop->GetChildIndex(*item) : -1;
-    if (!eventdata || lastPressIndex < 0) return;
+    if (!Events() || lastPressIndex < 0) return;
     const int cell = lastPressIndex;
-    const bool occupied = eventdata->GetElementModel(cell) != nullptr;
+    const bool occupied = Events()->GetElementModel(cell) != nullptr;
     auto close = [this] {
         if (view && view->m_c2) view->m_c2->SetSelectedIndex(0);
     };
@@ -224,24 +223,24 @@ void MapEditorUIController::PopMenuCLick(ui::EventContext& ctx) {
             }
             break;
         case 1:
-            if (!eventdata->Copy(cell)) PopupManager::ShowMessage(EventConst::NoDataCopy, true);
+            if (!Events()->Copy(cell)) PopupManager::ShowMessage(EventConst::NoDataCopy, true);
             break;
         case 2:
             if (!SingleData::eventcopy) {
                 PopupManager::ShowMessage(EventConst::NoDataPaste, true);
-            } else if (eventdata->Paste(cell)) {
+            } else if (Events()->Paste(cell)) {
                 ShowHeads();
             }
             break;
         case 3:
-            if (!eventdata->Remove(cell)) {
+            if (!Events()->Remove(cell)) {
                 PopupManager::ShowMessage(EventConst::NoDataDele, true);
             } else {
                 mapmanager->RemoveHeadIcon(cell);
             }
             break;
         case 4:
-            if (!eventdata->Cut(cell)) {
+            if (!Events()->Cut(cell)) {
                 PopupManager::ShowMessage(EventConst::NoDataShear, true);
             } else {
                 mapmanager->RemoveHeadIcon(cell);
@@ -255,10 +254,10 @@ void MapEditorUIController::PopMenuCLick(ui::EventContext& ctx) {
 
 void MapEditorUIController::RunClick() {
     Config::isDebug = true;
-    for (auto saved :
-         {DataManager::Save<SystemDataServer>(), eventdata ? eventdata->SaveData() : Status{},
-          DataManager::Save<MapInfoDataServer>()})
-        if (!saved) PopupManager::ShowMessage(EventConst::SaveFail, true);
+    // The game reads the files: they are written first, each writer reporting its own failure.
+    (void)DataManager::Save<SystemDataServer>();
+    (void)edit_.Save();
+    (void)DataManager::Save<MapInfoDataServer>();
     UState* title = Seams().createTitleScreen();
     if (!title) {
         Config::isDebug = false;
@@ -291,7 +290,7 @@ void MapEditorUIController::CheckFingerPos(const std::any&) {
     const float scale = ui::Root::Inst().ContentScale();
     if (fingerState != 2) {
         // Screen pixels: the threshold does not grow with the design's scale.
-        if (Distance(PointerWindow(), _startpos) <= kHoldDragDistance * std::max(scale, 1.f))
+        if (Distance(PointerWindow(), pressStart_) <= kHoldDragDistance * std::max(scale, 1.f))
             return;
         if (view->m_c2) view->m_c2->SetSelectedIndex(0);
         fingerState = 2;
@@ -325,9 +324,9 @@ void MapEditorUIController::DragStop_MapElement(int index) {
         if (view->m_elist) view->m_elist->SetVisible(true);
         if (view->m_n29) view->m_n29->SetVisible(false);
     }
-    if (!eventdata || lastPressIndex < 0) return;
+    if (!Events() || lastPressIndex < 0) return;
     const bool hero = IsHeroPos(lastPressIndex);
-    const auto event = hero ? nullptr : eventdata->GetElementModel(lastPressIndex);
+    const auto event = hero ? nullptr : Events()->GetElementModel(lastPressIndex);
     const float listTop = view && view->m_elist ? view->m_elist->Y() : kTemplateZoneY;
     if (event && PointerInPanel().y > listTop) {
         if (event->link >= 0) {
@@ -343,7 +342,7 @@ void MapEditorUIController::DragStop_MapElement(int index) {
             view->m_elist->ScrollToView(stuffdata->Count() - 1);
         return;
     }
-    if (index < 0 || index == lastPressIndex || eventdata->GetElementModel(index) ||
+    if (index < 0 || index == lastPressIndex || Events()->GetElementModel(index) ||
         IsHeroPos(index))
         return;
     if (!hero && !event) return;
@@ -381,7 +380,7 @@ void MapEditorUIController::RenderItem(int index, ui::Object* obj) {
 
 void MapEditorUIController::EListTouchStart(ui::EventContext& ctx) {
     if (mapmanager) mapmanager->SetIsOperateMap(false);
-    _startpos = PointerWindow();
+    pressStart_ = PointerWindow();
     isDrag = false;
     templateDragBegun_ = false;
     lasttemp = -1;
@@ -392,35 +391,32 @@ void MapEditorUIController::EListTouchStart(ui::EventContext& ctx) {
     const int position = local.x < 0 ? -1 : static_cast<int>(local.x / kCell);
     if (position < 0 || !stuffdata || position >= stuffdata->Count()) return;
     lasttemp = position;
-    ui::Root::Inst().AddListener(
-        ui::Events::kTouchMove,
-        ui::EventCallback::Keyed(this, kListMove,
-                                 [this](ui::EventContext& c) { EListTouchMove(c); }));
+    // Released first: a second add of the same handler would be no second listener.
+    listMove_.Release();
+    listMove_ = ui::Connection::Listen(
+        &ui::Root::Inst(), ui::Events::kTouchMove,
+        ui::EventCallback::Method(this, &MapEditorUIController::EListTouchMove));
 }
 
 void MapEditorUIController::EListTouchMove(ui::EventContext&) {
     const ui::Vec2 now = PointerWindow();
     const float scale = std::max(ui::Root::Inst().ContentScale(), 1.f);
-    const float d = _startpos.y - now.y;
-    if (Distance(now, _startpos) > kTemplateMoveDistance * scale) isDrag = true;
+    const float d = pressStart_.y - now.y;
+    if (Distance(now, pressStart_) > kTemplateMoveDistance * scale) isDrag = true;
     if (d > kTemplateDragUp * scale || d < -kTemplateDragDown * scale) {
         fingerState = 2;
         templateDragBegun_ = true;
         ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
             this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
         if (view && view->m_del) view->m_del->SetVisible(true);
-        ui::Root::Inst().RemoveListener(
-            ui::Events::kTouchMove,
-            ui::EventCallback::Keyed(this, kListMove, [](ui::EventContext&) {}));
+        listMove_.Release();
     }
 }
 
 void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
     StopCheckFinger();
     if (mapmanager) mapmanager->SetIsOperateMap(true);
-    ui::Root::Inst().RemoveListener(
-        ui::Events::kTouchMove,
-        ui::EventCallback::Keyed(this, kListMove, [](ui::EventContext&) {}));
+    listMove_.Release();
     const MapElementModel* stuff = stuffdata && lasttemp >= 0 ? stuffdata->Get(lasttemp) : nullptr;
     if (!isDrag) {
         if (!stuff) return;
@@ -445,10 +441,10 @@ void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
         return;
     }
     if (y > kTemplateZoneY || !templateDragBegun_ || !stuff || !mapmanager ||
-        mapmanager->_lastlongpressindex < 0 || !eventdata)
+        mapmanager->_lastlongpressindex < 0 || !Events())
         return;
     const int cell = mapmanager->_lastlongpressindex;
-    const int id = eventdata->GetNewID();
+    const int id = Events()->GetNewID();
     if (id < 0) {
         PopupManager::ShowMessage(EventConst::MaxValue, true);
         return;
@@ -460,5 +456,5 @@ void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
     placed.Name = stuff->Name;
     placed.PageList = RecordList<EventPageModel>{};
     lasttemp = -1;
-    if (eventdata->AddEvent(placed)) ShowHeads();
+    if (Events()->AddEvent(placed)) ShowHeads();
 }

@@ -2,10 +2,12 @@
 // The editor of one map: its three tile layers painted through the editable map
 // view with a pen, a rectangle or an eraser and a brush taken from the tileset
 // palette, the bar that switches layers and tools, undoes and opens the database
-// pages, and the swipes that lock the bars or fold the palette away. The map
-// file is written when the database pages open and when the editor goes; the
-// camera's zoom and position are kept across every screen pushed above it.
-// Main thread only.
+// pages, and the swipes that lock the bars or fold the palette away. The
+// palette (MapPalette), the bar's swipes (MapBarGestures) and the map's edit
+// state (MapEditState) are objects of each opening. The map file is written,
+// when it changed, as the database pages or a test play open and when the
+// editor goes; the camera's zoom and position are kept across every screen
+// pushed above it. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,11 +15,15 @@
 #include "data/EventStores.h"
 #include "data/MapStores.h"
 #include "data/SystemModels.h"
+#include "editor/map/MapBarGestures.h"
+#include "editor/map/MapEditState.h"
+#include "editor/map/MapPalette.h"
 #include "engine/Camera.h"
 #include "engine/Math.h"
 #include "frame/BaseController.h"
 #include "frame/views/EventEditorViews.h"
 #include "mapengine/TileMapManager.h"
+#include "ui/Connection.h"
 
 class MapEditorUIController : public BaseController {
   public:
@@ -34,12 +40,7 @@ class MapEditorUIController : public BaseController {
     static Services& Seams();
     static Services DefaultSeams();
 
-    // Palette cells are tileset tiles shown 90 design pixels wide.
-    static constexpr float kCell = 90;
-    static constexpr double kDoubleTap = 0.3;
-    static constexpr float kSwipe = 90;
-    static constexpr float kAutoScrollStep = 30;
-    static constexpr float kMinPaletteHeight = 542;
+    static constexpr float kCell = MapPalette::kCell;
     // Panel rows (design pixels): the template zone and the delete zone below it.
     static constexpr float kTemplateZoneY = 1092;
     static constexpr float kDeleteZoneY = 1182;
@@ -47,9 +48,9 @@ class MapEditorUIController : public BaseController {
     EventEditor::UI_MapEditPanel* View() const { return view.get(); }
     TileMapManager* MapView() const { return mapmanager.Get(); }
     const MapListItemModel& Model() const { return model; }
-    bool BarsLocked() const { return _lockBar; }
+    bool BarsLocked() const { return bar_ && bar_->Locked(); }
     // Whether palette cell (x, y) shows nothing: none of 25 sampled pixels is opaque.
-    bool GetAlpha(int x, int y) const;
+    bool GetAlpha(int x, int y) const { return !palette_ || palette_->IsClear(x, y); }
 
     // The event layer's cell gestures: 2 a long press, 1 a lift; index -1 off the map.
     void ClickEventElement(int clickType, int index);
@@ -93,42 +94,28 @@ class MapEditorUIController : public BaseController {
     void Close();
     void UndoClick();
     void SettingClick();
-    void TopTouchStart(ui::EventContext& ctx);
-    void TopTouchMove(ui::EventContext& ctx);
-    void TopTouchEnd(ui::EventContext& ctx);
-    void TouchStartTileset(ui::EventContext& ctx);
-    void TouchMoveTileset(ui::EventContext& ctx);
-    void TouchEndTileset(ui::EventContext& ctx);
-    void StartScroll(ui::EventContext& ctx);
     void MenuViewCtl(const std::any&);
-    void DisableDrag();
-    void EndDrag();
-    // The touch as a point of the palette's image (top-left origin); false beyond it.
-    bool PaletteCell(ui::EventContext& ctx, int& column, int& row, ui::Vec2* content = nullptr);
-    void ShowFrame(int x, int y, int columns, int rows);
-    void ShowPaletteImage();
     void SetPaletteCollapsed(bool collapsed);
     int EditLayer() const;
-    void SaveMap();
     void DumpState(std::string& out) const;
+    EventDataServer* Events() const { return edit_.Store().get(); }
 
     MapListItemModel model;
-    std::shared_ptr<EventDataServer> eventdata;
+    MapEditState edit_;
     std::shared_ptr<StuffDataServer> stuffdata;
     std::shared_ptr<EventEditor::UI_MapEditPanel> view;
     engine::Ref<TileMapManager> mapmanager;
+    std::unique_ptr<MapPalette> palette_;
+    std::unique_ptr<MapBarGestures> bar_;
     std::shared_ptr<SystemModel> systemdata;
     bool change = false;
-    ui::Vec2 _startpos{0, 0};
-    bool _lockBar = false;
-    int _lastX = 0, _lastY = 0;
-    int _seleX = 0, _seleY = 0;
-    double _doubletimer = 0;
+    // Where the pointer was when an event was pressed or a template touched.
+    ui::Vec2 pressStart_{0, 0};
+    // On the root while a touch on the template list lasts, until it turns into a drag.
+    ui::Connection listMove_;
     float scale = -1;
     engine::Vec3 pos{0, 0, 0};
-    bool dragSelecting_ = false;
     std::uint64_t dumpSection_ = 0;  // what a state dump shows of the open map
-    bool topSwipeDone_ = false;
     bool mapTouched_ = false;
     int tool_ = TileMapManager::kPen;
     int lastPressIndex = -1;

@@ -57,30 +57,24 @@ DatabaseListParts TilesetUIController::Parts(EventEditor::UI_TileSetPanel& panel
 }
 
 void TilesetUIController::InitForm(EventEditor::UI_TileSetPanel& panel) {
-    Wire(panel.m_selectBtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &TilesetUIController::SelectClick));
+    wiring.Listen(panel.m_selectBtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &TilesetUIController::SelectClick));
     if (ui::List* grid = panel.m_pass_layer_list) {
         grid->SetVirtual();
-        Render(grid,
-               ui::Delegate<int, ui::Object*>::Method(this, &TilesetUIController::PaseLayerRender));
-        Wire(grid, ui::Events::kClickItem,
-             ui::EventCallback::Method(this, &TilesetUIController::ClickPassLayer));
-        Wire(grid, ui::Events::kScroll,
-             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { RefreshPos(); }));
+        wiring.Render(grid, ui::Delegate<int, ui::Object*>::Method(
+                                this, &TilesetUIController::PaseLayerRender));
+        wiring.Listen(grid, ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &TilesetUIController::ClickPassLayer));
+        wiring.Listen(
+            grid, ui::Events::kScroll,
+            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { RefreshPos(); }));
     }
-    // The mode controller is no object of the panel: its handler comes off in
-    // OnDispose.
-    if (panel.m_c1) panel.m_c1->AddListener(ui::Events::kChanged, ModeHandler());
+    wiring.Listen(panel.m_c1, ui::Events::kChanged, ModeHandler());
     FindIcon();
 }
 
 ui::EventCallback TilesetUIController::ModeHandler() {
     return ui::EventCallback::Keyed(this, 2, [this](ui::EventContext&) { StateChange(); });
-}
-
-void TilesetUIController::OnDispose() {
-    if (view && view->m_c1) view->m_c1->RemoveListener(ui::Events::kChanged, ModeHandler());
-    DatabasePage::OnDispose();
 }
 
 void TilesetUIController::FindIcon() {

@@ -36,7 +36,6 @@ class TilesetUIController : public DatabasePage<TilesetsModel, EventEditor::UI_T
     void InitForm(EventEditor::UI_TileSetPanel& panel) override;
     void ShowRecord(EventEditor::UI_TileSetPanel& panel, TilesetsModel& tileset) override;
     void ClearForm(EventEditor::UI_TileSetPanel& panel) override;
-    void OnDispose() override;
 
   private:
     ui::EventCallback ModeHandler();

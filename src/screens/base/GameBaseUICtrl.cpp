@@ -8,9 +8,8 @@
 #include "ui/Image.h"
 #include "ui/Root.h"
 
-void GameBaseUICtrl::OnInit() {
-    UState::OnInit();
-    if (uiType != UIType::Pop || !mview) return;
+void GameBaseUICtrl::Frame() {
+    if (uiType != UIType::Pop) return;
     // A pop-up sits centred on a full-screen dimmer; a tap on the dimmer
     // outside the view closes it.
     auto wrapper = std::make_shared<ui::Component>();
@@ -32,8 +31,12 @@ void GameBaseUICtrl::OnInit() {
 }
 
 void GameBaseUICtrl::OnEnter() {
-    UState::OnEnter();
     BindKeyEvent();
+    BaseController::OnEnter();
+}
+
+void GameBaseUICtrl::Place() {
+    // The game's pop-ups go above its fixed panels, the reverse of the editor's.
     if (mview) {
         switch (uiType) {
             case UIType::Normal:
@@ -49,28 +52,21 @@ void GameBaseUICtrl::OnEnter() {
         }
     }
     EnterAnimation();
-    data.reset();
 }
 
 void GameBaseUICtrl::OnExit() {
-    UState::OnExit();
     UnbindKeyEvent();
-    if (mview) mview->RemoveFromParent();
-    if (returnCall) returnCall(data);
+    BaseController::OnExit();
 }
 
 void GameBaseUICtrl::OnDispose() {
     UnbindKeyEvent();
-    if (mview) {
-        mview->Dispose();
-        mview.reset();
-    }
-    UState::OnDispose();
+    BaseController::OnDispose();
 }
 
 void GameBaseUICtrl::OnDestroy() {
     UnbindKeyEvent();
-    UState::OnDestroy();
+    BaseController::OnDestroy();
 }
 
 void GameBaseUICtrl::BackClick() {
@@ -89,10 +85,6 @@ void GameBaseUICtrl::TriaClick() {
 void GameBaseUICtrl::QuadClick() {
     GameLaunch::PlayConfirm();
     PopupManager::ShowMessage("不可用", true);
-}
-
-void GameBaseUICtrl::ExitAnimation(std::function<void()> finshcall) {
-    if (finshcall) finshcall();
 }
 
 void GameBaseUICtrl::BindKeyEvent() {

@@ -290,7 +290,7 @@ void GameEquiUICtrl::MoveInput(InputType dir) {
     if (!current) return;
     const int a = lastindex;
     const int n = current == tags ? 1 : screens::LinesOf(current);
-    const auto step = screens::StepInList(a, n, current->NumItems(), screens::KeyOf(dir));
+    const auto step = screens::StepInList(a, n, current->NumItems(), dir);
     using Kind = screens::NavStep::Kind;
     ui::List* next = current;
     int index = step.index;

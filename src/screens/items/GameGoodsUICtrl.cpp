@@ -233,7 +233,7 @@ void GameGoodsUICtrl::MoveInput(InputType dir) {
     ui::List* current = lastlist ? lastlist : items;
     const int a = lastlist ? lastindex : -1;
     const int n = current == tags ? 1 : screens::LinesOf(items);
-    const auto step = screens::StepInList(a, n, current->NumItems(), screens::KeyOf(dir));
+    const auto step = screens::StepInList(a, n, current->NumItems(), dir);
     using Kind = screens::NavStep::Kind;
     ui::List* next = current;
     int index = step.index;

@@ -76,17 +76,7 @@ void GameMenuUICtrl::FireClick() {
 void GameMenuUICtrl::MoveInput(InputType dir) {
     ui::List* list = view ? view->m_list : nullptr;
     if (!list) return;
-    int next = list->SelectedIndex();
-    if (dir == InputType::DOWN || dir == InputType::RIGHT)
-        ++next;
-    else if (dir == InputType::UP || dir == InputType::LEFT)
-        --next;
-    else
-        return;
-    if (next < 0 || next >= list->NumItems()) return;
-    GameLaunch::PlayCursor();
-    list->SetSelectedIndex(next);
-    list->ScrollToView(next);
+    screens::MoveCursor(*list, dir);
 }
 
 void GameMenuUICtrl::MenuClick() {

@@ -79,16 +79,8 @@ void GameSaveUICtrl::MoveInput(InputType dir) {
     GameLaunch::PlayCursor();
     ui::List* list = view ? view->m_list : nullptr;
     if (!list) return;
-    int next = list->SelectedIndex();
-    if (dir == InputType::DOWN || dir == InputType::RIGHT)
-        ++next;
-    else if (dir == InputType::UP || dir == InputType::LEFT)
-        --next;
-    else
-        return;
-    if (next < 0 || next >= list->NumItems()) return;
-    list->SetSelectedIndex(next);
-    list->ScrollToView(next);
+    // The save screen sounds every press, a move or not.
+    screens::MoveCursor(*list, dir, {.sound = false, .scroll = true});
 }
 
 void GameSaveUICtrl::MenuClick() {
@@ -129,7 +121,7 @@ void GameSaveUICtrl::Load(int slot) {
     auto info = std::make_shared<GameRunUICtrl::Info>();
     info->savapath = *path;
     if (UState* hud = StateManager::Instance()->NavTo(screens::kHudName)) {
-        if (auto* run = dynamic_cast<GameRunUICtrl*>(hud)) run->SendData(info);
+        if (auto* run = dynamic_cast<GameRunUICtrl*>(hud)) run->SetData(info);
         return;
     }
     // From the title: no game runs yet, so the slot starts one.

@@ -247,7 +247,7 @@ void GameShopUICtrl::ShowPop(ui::Object* row) {
         question.buy = 1;
         question.prince = line->price;
     }
-    countpop->SendData(question);
+    countpop->SetData(question);
     list->SetVisible(false);
     UnbindKeyEvent();
     AddChild(countpop);
@@ -313,8 +313,7 @@ void GameShopUICtrl::MoveInput(InputType dir) {
     engine::Log::Info("index：" + std::to_string(lastindex));
     const int a = lastlist ? lastindex : -1;
     const int n = current == tags ? 1 : screens::LinesOf(current);
-    const screens::NavStep step =
-        screens::StepInList(a, n, current->NumItems(), screens::KeyOf(dir));
+    const screens::NavStep step = screens::StepInList(a, n, current->NumItems(), dir);
     ui::List* next = current;
     int index = step.index;
     using Kind = screens::NavStep::Kind;

@@ -48,17 +48,7 @@ void GameOverUICtrl::FireClick() {
 void GameOverUICtrl::MoveInput(InputType dir) {
     ui::List* list = view ? view->m_n16 : nullptr;
     if (!list) return;
-    int next = list->SelectedIndex();
-    if (dir == InputType::DOWN || dir == InputType::RIGHT)
-        ++next;
-    else if (dir == InputType::UP || dir == InputType::LEFT)
-        --next;
-    else
-        return;
-    if (next < 0 || next >= list->NumItems()) return;
-    GameLaunch::PlayCursor();
-    list->SetSelectedIndex(next);
-    list->ScrollToView(next);
+    screens::MoveCursor(*list, dir);
 }
 
 void GameOverUICtrl::MenuClick() {

@@ -128,14 +128,5 @@ void GameTittleUICtrl::FireClick() {
 void GameTittleUICtrl::MoveInput(InputType dir) {
     ui::List* list = view ? view->m_btns : nullptr;
     if (!list) return;
-    int next = list->SelectedIndex();
-    if (dir == InputType::DOWN || dir == InputType::RIGHT)
-        ++next;
-    else if (dir == InputType::UP || dir == InputType::LEFT)
-        --next;
-    else
-        return;
-    if (next < 0 || next >= list->NumItems()) return;
-    GameLaunch::PlayCursor();
-    list->SetSelectedIndex(next);
+    screens::MoveCursor(*list, dir, {.sound = true, .scroll = false});
 }

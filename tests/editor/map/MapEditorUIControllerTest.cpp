@@ -1,6 +1,10 @@
 #include "editor/map/MapEditorUIController.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "MapScreensTestSupport.h"
 #include "data/EventConst.h"
@@ -11,6 +15,7 @@
 #include "mapengine/ResCreator.h"
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
+#include "support/ExpectedWarnings.h"
 #include "support/SceneWindow.h"
 #include "ui/Input.h"
 
@@ -334,6 +339,72 @@ TEST_F(MapEditorTest, TheDatabasePagesGetTheMapWrittenAndTheCameraStaysWhereItWa
     app_.Step(4);
     EXPECT_FLOAT_EQ(cam->orthographicSize, 7);
     EXPECT_EQ(cam->Object()->Position(), kept);
+}
+
+// The map file as a file: which one is there (a write renames a new file
+// over it) and what it holds.
+struct FileMark {
+    ino_t inode = 0;
+    std::string bytes;
+    bool operator==(const FileMark&) const = default;
+};
+FileMark MarkOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    return {st.st_ino, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// Opening a map and leaving it leaves its file alone, in every way of
+// leaving and after a look at the database pages.
+TEST_F(MapEditorTest, LeavingWithoutAChangeWritesNothing) {
+    const fs::path map = DataFile("map0.json");
+    {
+        // The file as this program writes it, so that an unchanged map is one
+        // byte for byte.
+        Open();
+        StateManager::Instance()->CurState()->GoBack();
+        app_.Step(6);
+    }
+    const FileMark before = MarkOf(map);
+    ASSERT_FALSE(before.bytes.empty());
+
+    Open();
+    Tap(PalettePoint(4, 1));  // a brush taken is no change of the map
+    Bar().m_settingBtn->DispatchEvent(ui::Events::kClick);
+    EXPECT_EQ(databaseOpened_, 1);
+    EXPECT_EQ(MarkOf(map), before) << "the database pages opened on an unchanged map";
+    StateManager::Instance()->CurState()->GoBack();
+    app_.Step(6);
+    EXPECT_EQ(MarkOf(map), before) << "left without a change";
+
+    Open();
+    app_.Quit();
+    StateManager::DestroyOnQuit();
+    EXPECT_EQ(MarkOf(map), before) << "quit without a change";
+    EXPECT_TRUE(toasts_.empty());
+}
+
+// A map file that cannot be written is reported once for each time it is
+// tried, and the map is still written once it can be.
+TEST_F(MapEditorTest, AFailedSaveOfTheMapIsReportedOnce) {
+    const fs::path map = DataFile("map0.json");
+    Open();
+    Tap(PalettePoint(4, 1));
+    Stroke(1, 4);
+    // A pipe in the map file's place: the writer refuses to replace it.
+    fs::remove(map);
+    ASSERT_EQ(::mkfifo(map.c_str(), 0644), 0);
+    support::ExpectWarnings(1);
+    Bar().m_settingBtn->DispatchEvent(ui::Events::kClick);
+    EXPECT_EQ(toasts_, std::vector<std::string>{EventConst::SaveFail});
+
+    fs::remove(map);
+    toasts_.clear();
+    StateManager::Instance()->CurState()->GoBack();
+    app_.Step(6);
+    EXPECT_TRUE(toasts_.empty());
+    EXPECT_EQ(SavedTile(1, 4), 4 + 8);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(GameBaseTest, AScreenIsBoundWhileEnteredAndHandsItsResultBack) {
     GameInputUICtrl::Inst()->MenuClick();
     EXPECT_EQ(s->menus, 2) << "bound again";
 
-    s->SendData(std::string("done"));
+    s->SetData(std::string("done"));
     StateManager::Instance()->Pop();
     Frames(1);
     EXPECT_EQ(result, "done");

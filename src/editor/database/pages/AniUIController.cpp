@@ -18,10 +18,10 @@ bool AniUIController::OpenFrameEditor(const ScreenData& canvas, bool replace) {
 }
 
 void AniUIController::InitForm(EventEditor::UI_AnimaPanel& panel) {
-    Wire(panel.m_playBtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &AniUIController::PreviewClick));
-    Wire(panel.m_editBtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &AniUIController::EditClick));
+    wiring.Listen(panel.m_playBtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &AniUIController::PreviewClick));
+    wiring.Listen(panel.m_editBtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &AniUIController::EditClick));
     effectmag = std::make_shared<EffectManager>();
     if (effectmag->rt())
         panel.m_perview->m_gra->SetHostedTexture(ui::TextureRegion::Whole(

@@ -6,8 +6,8 @@
 
 void ArmorUIController::InitForm(EventEditor::UI_ArmorPanel& panel) {
     ArmorForm::SetUp(panel);
-    Wire(panel.m_loader, ui::Events::kClick,
-         ui::EventCallback::Method(this, &ArmorUIController::OnLoader));
+    wiring.Listen(panel.m_loader, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &ArmorUIController::OnLoader));
 }
 
 void ArmorUIController::ShowRecord(EventEditor::UI_ArmorPanel& panel, ArmorModel& armor) {

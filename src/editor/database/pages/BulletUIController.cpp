@@ -40,10 +40,10 @@ void BulletUIController::InitForm(EventEditor::UI_BulletPanel& panel) {
     FormFields::Bounds(panel.m_time, kLifeMin, kLifeMax);
     FormFields::Bounds(panel.m_speed, kSpeedMin, kSpeedMax);
     FormFields::Bounds(panel.m_angle, kSpreadMin, kSpreadMax);
-    Wire(panel.m_ani, ui::Events::kClick,
-         ui::EventCallback::Method(this, &BulletUIController::PickAnimation));
-    Wire(panel.m_goods, ui::Events::kClick,
-         ui::EventCallback::Method(this, &BulletUIController::PickGoods));
+    wiring.Listen(panel.m_ani, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &BulletUIController::PickAnimation));
+    wiring.Listen(panel.m_goods, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &BulletUIController::PickGoods));
     const std::pair<int, EventEditor::UI_SliderInput*> sliders[] = {{kSpread, panel.m_angle},
                                                                     {kSpeed, panel.m_speed},
                                                                     {kCount, panel.m_count},
@@ -51,13 +51,14 @@ void BulletUIController::InitForm(EventEditor::UI_BulletPanel& panel) {
     for (const auto& entry : sliders) {
         const int position = entry.first;
         EventEditor::UI_SliderInput* slider = entry.second;
-        Wire(slider, kValueChange,
-             ui::EventCallback::Keyed(
-                 this, static_cast<std::uintptr_t>(position),
-                 [this, position, slider](ui::EventContext&) { SliderChanged(position, slider); }));
+        wiring.Listen(slider, kValueChange,
+                      ui::EventCallback::Keyed(this, static_cast<std::uintptr_t>(position),
+                                               [this, position, slider](ui::EventContext&) {
+                                                   SliderChanged(position, slider);
+                                               }));
     }
-    Wire(panel.m_preview, ui::Events::kClick,
-         ui::EventCallback::Method(this, &BulletUIController::OnPreview));
+    wiring.Listen(panel.m_preview, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &BulletUIController::OnPreview));
 
     preview = Object()->AddComponent<BulletPreview>();
     preview->SetEnabled(false);

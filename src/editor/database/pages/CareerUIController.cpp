@@ -57,21 +57,21 @@ int CareerUIController::RowIndex(const ui::EventContext& ctx) {
 }
 
 void CareerUIController::InitForm(EventEditor::UI_CareerPanel& panel) {
-    Render(panel.m_attrlist,
-           ui::Delegate<int, ui::Object*>::Method(this, &CareerUIController::RendererAttribute));
-    Wire(panel.m_attrlist, ui::Events::kClickItem,
-         ui::EventCallback::Method(this, &CareerUIController::ClickAttrItem));
-    Wire(panel.m_expBtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &CareerUIController::OnExp));
-    Render(panel.m_skilllist,
-           ui::Delegate<int, ui::Object*>::Method(this, &CareerUIController::EquiRender));
-    Wire(panel.m_skilllist, ui::Events::kClickItem,
-         ui::EventCallback::Method(this, &CareerUIController::ClickEqui));
-    Wire(panel.m_addskill, ui::Events::kClick,
-         ui::EventCallback::Method(this, &CareerUIController::OnAddSkill));
+    wiring.Render(panel.m_attrlist, ui::Delegate<int, ui::Object*>::Method(
+                                        this, &CareerUIController::RendererAttribute));
+    wiring.Listen(panel.m_attrlist, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &CareerUIController::ClickAttrItem));
+    wiring.Listen(panel.m_expBtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &CareerUIController::OnExp));
+    wiring.Render(panel.m_skilllist,
+                  ui::Delegate<int, ui::Object*>::Method(this, &CareerUIController::EquiRender));
+    wiring.Listen(panel.m_skilllist, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &CareerUIController::ClickEqui));
+    wiring.Listen(panel.m_addskill, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &CareerUIController::OnAddSkill));
     if (panel.m_edit)
-        Wire(panel.m_edit->m_optionPop, ui::Events::kClickItem,
-             ui::EventCallback::Method(this, &CareerUIController::EditClick));
+        wiring.Listen(panel.m_edit->m_optionPop, ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &CareerUIController::EditClick));
 }
 
 void CareerUIController::ShowRecord(EventEditor::UI_CareerPanel& panel, CareerModel& record) {

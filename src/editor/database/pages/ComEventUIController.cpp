@@ -17,10 +17,10 @@ void ComEventUIController::InitForm(EventEditor::UI_ComEventPanel& panel) {
     parts.owner = this;
     parts.menuPasteNeedsClipboard = false;
     listView.Bind(parts);
-    Wire(panel.m_eventCondition, ui::Events::kClick,
-         ui::EventCallback::Method(this, &ComEventUIController::OnCondition));
-    Wire(panel.m_eventTrigger, ui::Events::kChanged,
-         ui::EventCallback::Method(this, &ComEventUIController::OnTrigger));
+    wiring.Listen(panel.m_eventCondition, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &ComEventUIController::OnCondition));
+    wiring.Listen(panel.m_eventTrigger, ui::Events::kChanged,
+                  ui::EventCallback::Method(this, &ComEventUIController::OnTrigger));
 }
 
 void ComEventUIController::OnCondition(ui::EventContext&) {

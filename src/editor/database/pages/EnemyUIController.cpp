@@ -24,21 +24,21 @@ void EnemyUIController::InitForm(EventEditor::UI_EnemyPanel& panel) {
     EnemyForm::SetBounds(panel);
     // Listed now too, so the record shown before the first entry shows its weapon.
     EnemyForm::FillWeapons(panel);
-    Wire(panel.m_drop1, ui::Events::kClick,
-         ui::EventCallback::Method(this, &EnemyUIController::OnDrop));
-    Wire(panel.m_drop2, ui::Events::kClick,
-         ui::EventCallback::Method(this, &EnemyUIController::OnDrop));
-    Render(panel.m_behave,
-           ui::Delegate<int, ui::Object*>::Method(this, &EnemyUIController::renderItem));
-    Wire(panel.m_behave, ui::Events::kClickItem,
-         ui::EventCallback::Method(this, &EnemyUIController::ClickEqui));
-    Wire(panel.m_add, ui::Events::kClick,
-         ui::EventCallback::Method(this, &EnemyUIController::OnAdd));
+    wiring.Listen(panel.m_drop1, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &EnemyUIController::OnDrop));
+    wiring.Listen(panel.m_drop2, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &EnemyUIController::OnDrop));
+    wiring.Render(panel.m_behave,
+                  ui::Delegate<int, ui::Object*>::Method(this, &EnemyUIController::renderItem));
+    wiring.Listen(panel.m_behave, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &EnemyUIController::ClickEqui));
+    wiring.Listen(panel.m_add, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &EnemyUIController::OnAdd));
     if (panel.m_edit) {
         edit_ = panel.m_edit->shared_from_this();
         editIndex_ = panel.GetChildIndex(panel.m_edit);
-        Wire(panel.m_edit->m_optionPop, ui::Events::kClickItem,
-             ui::EventCallback::Method(this, &EnemyUIController::EditClick));
+        wiring.Listen(panel.m_edit->m_optionPop, ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &EnemyUIController::EditClick));
     }
     behavePop = BehaveUIController::Create([this](const ScreenData& r) { OnBehaviour(r); });
 }

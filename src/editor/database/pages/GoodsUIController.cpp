@@ -8,12 +8,12 @@ void GoodsUIController::InitForm(EventEditor::UI_GoodsPanel& panel) {
     GoodsForm::SetBounds(panel);
     // Listed now too, so the record shown before the first entry shows its event.
     GoodsForm::FillEvents(panel);
-    Wire(panel.m_loader, ui::Events::kClick,
-         ui::EventCallback::Method(this, &GoodsUIController::OnLoader));
-    Wire(panel.m_audio, ui::Events::kClick,
-         ui::EventCallback::Method(this, &GoodsUIController::OnAudio));
-    Wire(panel.m_shopCheck, ui::Events::kClick,
-         ui::EventCallback::Method(this, &GoodsUIController::OnNoPrice));
+    wiring.Listen(panel.m_loader, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &GoodsUIController::OnLoader));
+    wiring.Listen(panel.m_audio, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &GoodsUIController::OnAudio));
+    wiring.Listen(panel.m_shopCheck, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &GoodsUIController::OnNoPrice));
 }
 
 void GoodsUIController::EnterForm(EventEditor::UI_GoodsPanel& panel) {

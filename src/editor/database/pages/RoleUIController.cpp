@@ -37,16 +37,16 @@ std::string RoleUIController::PortraitUrl(const std::string& sheet) {
 }
 
 void RoleUIController::InitForm(EventEditor::UI_RolePanel& panel) {
-    Wire(panel.m_loader, ui::Events::kClick,
-         ui::EventCallback::Method(this, &RoleUIController::ClickLoader));
+    wiring.Listen(panel.m_loader, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &RoleUIController::ClickLoader));
     panel.m_startLevel->Init(kMinLevel, kMaxLevel);
     panel.m_maxLevel->Init(kMinLevel, kMaxLevel);
-    Render(panel.m_equilist,
-           ui::Delegate<int, ui::Object*>::Method(this, &RoleUIController::EquiRender));
-    Wire(panel.m_equilist, ui::Events::kClickItem,
-         ui::EventCallback::Method(this, &RoleUIController::EquiClick));
-    Wire(panel.m_career, ui::Events::kChanged,
-         ui::EventCallback::Method(this, &RoleUIController::CareerChange));
+    wiring.Render(panel.m_equilist,
+                  ui::Delegate<int, ui::Object*>::Method(this, &RoleUIController::EquiRender));
+    wiring.Listen(panel.m_equilist, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &RoleUIController::EquiClick));
+    wiring.Listen(panel.m_career, ui::Events::kChanged,
+                  ui::EventCallback::Method(this, &RoleUIController::CareerChange));
 }
 
 void RoleUIController::EnterForm(EventEditor::UI_RolePanel& panel) {

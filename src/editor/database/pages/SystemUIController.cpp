@@ -69,28 +69,28 @@ void SystemUIController::OnInit() {
     sysdata = SingleData::system;
     if (!view) return;
     if (view->m_list) {
-        Render(view->m_list,
-               ui::Delegate<int, ui::Object*>::Method(this, &SystemUIController::RenderList));
+        wiring.Render(view->m_list, ui::Delegate<int, ui::Object*>::Method(
+                                        this, &SystemUIController::RenderList));
         view->m_list->SetVirtual();
-        Wire(view->m_list, ui::Events::kClickItem,
-             ui::EventCallback::Method(this, &SystemUIController::ClickList));
+        wiring.Listen(view->m_list, ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &SystemUIController::ClickList));
     }
-    Render(view->m_show,
-           ui::Delegate<int, ui::Object*>::Method(this, &SystemUIController::ShowRenderList));
-    Wire(view->m_releaseBtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &SystemUIController::ReleaseClick));
-    Wire(view->m_packagename, ui::Events::kClick,
-         ui::EventCallback::Method(this, &SystemUIController::PackageClick));
-    Wire(view->m_version, ui::Events::kClick,
-         ui::EventCallback::Method(this, &SystemUIController::VersionClivk));
-    Wire(view->m_tribtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &SystemUIController::ClickShortCut));
-    Wire(view->m_quabtn, ui::Events::kClick,
-         ui::EventCallback::Method(this, &SystemUIController::ClickShortCut));
-    Wire(view->m_drop, ui::Events::kTouchBegin,
-         ui::EventCallback::Method(this, &SystemUIController::ToggleReleaseList));
-    Wire(view->m_droplist, ui::Events::kClickItem,
-         ui::EventCallback::Method(this, &SystemUIController::ClickReleaseItem));
+    wiring.Render(view->m_show, ui::Delegate<int, ui::Object*>::Method(
+                                    this, &SystemUIController::ShowRenderList));
+    wiring.Listen(view->m_releaseBtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &SystemUIController::ReleaseClick));
+    wiring.Listen(view->m_packagename, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &SystemUIController::PackageClick));
+    wiring.Listen(view->m_version, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &SystemUIController::VersionClivk));
+    wiring.Listen(view->m_tribtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &SystemUIController::ClickShortCut));
+    wiring.Listen(view->m_quabtn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &SystemUIController::ClickShortCut));
+    wiring.Listen(view->m_drop, ui::Events::kTouchBegin,
+                  ui::EventCallback::Method(this, &SystemUIController::ToggleReleaseList));
+    wiring.Listen(view->m_droplist, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &SystemUIController::ClickReleaseItem));
     view->m_droplist->SetVisible(false);
 }
 

@@ -8,19 +8,19 @@
 
 void WeaponUIController::InitForm(EventEditor::UI_WeaponPanel& panel) {
     WeaponForm::SetBounds(panel);
-    Wire(panel.m_loader, ui::Events::kClick,
-         ui::EventCallback::Method(this, &WeaponUIController::OnLoader));
+    wiring.Listen(panel.m_loader, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &WeaponUIController::OnLoader));
     for (ui::Object* b :
          {static_cast<ui::Object*>(panel.m_aniDown), static_cast<ui::Object*>(panel.m_aniLeft),
           static_cast<ui::Object*>(panel.m_aniUp)})
-        Wire(b, ui::Events::kClick,
-             ui::EventCallback::Method(this, &WeaponUIController::PickAnimation));
-    Wire(panel.m_bullet, ui::Events::kClick,
-         ui::EventCallback::Method(this, &WeaponUIController::PickBullet));
+        wiring.Listen(b, ui::Events::kClick,
+                      ui::EventCallback::Method(this, &WeaponUIController::PickAnimation));
+    wiring.Listen(panel.m_bullet, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &WeaponUIController::PickBullet));
     for (ui::Object* b :
          {static_cast<ui::Object*>(panel.m_firea), static_cast<ui::Object*>(panel.m_empty)})
-        Wire(b, ui::Events::kClick,
-             ui::EventCallback::Method(this, &WeaponUIController::PickSound));
+        wiring.Listen(b, ui::Events::kClick,
+                      ui::EventCallback::Method(this, &WeaponUIController::PickSound));
 }
 
 void WeaponUIController::ShowRecord(EventEditor::UI_WeaponPanel& panel, WeaponModel& weapon) {

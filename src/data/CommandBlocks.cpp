@@ -8,9 +8,9 @@
 
 namespace {
 
-bool IsLine(const CommandList& list, int i, std::string_view type, int layer) {
+bool IsLine(const CommandList& list, int i, LineRole role, int layer) {
     const auto* line = CheckedAt(list, i);
-    return line && *line && (*line)->type == type && (*line)->layer == layer;
+    return line && *line && RoleOf(**line) == role && (*line)->layer == layer;
 }
 
 int Clamp(const CommandList& list, int end) {
@@ -27,7 +27,7 @@ Poly<CommandItemModel> At(T line, int layer) {
 
 int CommandBlocks::FindEnd(const CommandList& list, int start, int end, int layer) {
     for (int i = std::max(start, 0); i < Clamp(list, end); ++i) {
-        if (IsLine(list, i, "JudgeEndModel", layer)) return i;
+        if (IsLine(list, i, LineRole::Closing, layer)) return i;
     }
     return end;
 }
@@ -35,14 +35,14 @@ int CommandBlocks::FindEnd(const CommandList& list, int start, int end, int laye
 int CommandBlocks::FindElse(const CommandList& list, int start, int end, int layer, int caseNo) {
     int seen = 0;
     for (int i = std::max(start, 0); i < Clamp(list, end); ++i) {
-        if (IsLine(list, i, "ElseModel", layer) && seen++ == caseNo) return i;
+        if (IsLine(list, i, LineRole::Case, layer) && seen++ == caseNo) return i;
     }
     return end;
 }
 
 int CommandBlocks::FindElseOrEnd(const CommandList& list, int start, int end, int layer) {
     for (int i = std::max(start, 0); i < Clamp(list, end); ++i) {
-        if (IsLine(list, i, "ElseModel", layer) || IsLine(list, i, "JudgeEndModel", layer))
+        if (IsLine(list, i, LineRole::Case, layer) || IsLine(list, i, LineRole::Closing, layer))
             return i;
     }
     return end;
@@ -53,9 +53,10 @@ CommandBlocks::Index::Index(const CommandList& list)
     for (int i = 0; i < size_; ++i) {
         const auto& line = list[static_cast<std::size_t>(i)];
         if (!line) continue;
-        if (line->type == "ElseModel")
+        const LineRole role = RoleOf(*line);
+        if (role == LineRole::Case)
             layers_[line->layer].elses.push_back(i);
-        else if (line->type == "JudgeEndModel")
+        else if (role == LineRole::Closing)
             layers_[line->layer].ends.push_back(i);
     }
 }
@@ -102,11 +103,16 @@ int CommandBlocks::Index::FindElseOrEnd(int start, int end, int layer) const {
 }
 
 bool CommandBlocks::IsExecutable(std::string_view type) {
-    static constexpr std::string_view kRun[] = {
-        "DialogModel", "MoreModel",     "JumpModel",   "PhotoModel",   "AudioModel",
-        "MoveModel",   "OptionModel",   "DecideModel", "PictureModel", "SysEveModel",
-        "ShopModel",   "VariableModel", "AttrModel",   "LoopModel"};
-    return std::find(std::begin(kRun), std::end(kRun), type) != std::end(kRun);
+    bool executable = false;
+    ForEachCommandClass([&](auto kind) {
+        using T = typename decltype(kind)::type;
+        if (T::kTypeName == type) executable = ::IsExecutable(T::kRole);
+    });
+    return executable;
+}
+
+bool CommandBlocks::IsExecutable(const CommandItemModel& line) {
+    return ::IsExecutable(RoleOf(line));
 }
 
 CommandList CommandBlocks::NewBlock(const Poly<CommandItemModel>& head, int layer) {

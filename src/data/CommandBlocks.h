@@ -1,9 +1,10 @@
 #pragma once
-// The block structure of a flat command list. A branch, choice or loop head at
-// layer L is closed by the first JudgeEndModel after it at L; the cases of a
-// choice or branch are the ElseModel lines at L before that end; bodies lie at
-// L + 1 and end with an AddModel. The interpreter and the editor find blocks
-// only through these functions, so they agree.
+// The block structure of a flat command list, read from each line's role
+// (LineRole). A branch, choice or loop head at layer L is closed by the first
+// closing line (JudgeEndModel) after it at L; the cases of a choice or branch
+// are the case lines (ElseModel) at L before that end; bodies lie at L + 1 and
+// end with an insertion line (AddModel). The interpreter and the editor find
+// blocks only through these functions, so they agree.
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -42,9 +43,11 @@ class CommandBlocks {
         std::unordered_map<int, Marks> layers_;
     };
 
-    // True for the command types a run acts on; the structural lines
-    // (AddModel, ElseModel, JudgeEndModel, step, jump-step and goods lines) do nothing.
+    // True for the command classes a run acts on (by their line role); the
+    // structural lines (insertion, case, closing, route-step and goods lines)
+    // and the older records do nothing. By class name, or by the line's class.
     static bool IsExecutable(std::string_view type);
+    static bool IsExecutable(const CommandItemModel& line);
 
     // The lines a new command occupies in a list at `layer`: the head, then its
     // block (a branch's body and optional otherwise case, a choice's cases, a

@@ -1,8 +1,5 @@
 #include "data/CommandDisplay.h"
 
-#include <typeindex>
-#include <unordered_map>
-
 #include "data/CheckedAccess.h"
 #include "data/CommandParams.h"
 #include "data/EventConst.h"
@@ -429,25 +426,13 @@ std::string Line(const PictureModel& m) {
             return "";
     }
 }
-// One line maker a registered class, found by the record's exact class: a
-// class derived from another (a jump step from a move step) has its own.
-using LineMaker = std::string (*)(const CommandItemModel&);
-
+// The line of exactly T, reached through the visit of the record's exact
+// class: a class derived from another (a jump step from a move step) has its own.
 template <class T>
-std::string LineOf(const CommandItemModel& command) {
+std::string LineOf(const T& command) {
     // The overload for exactly T: one for a base class would not do.
     constexpr std::string (*line)(const T&) = &Line;
-    return line(static_cast<const T&>(command));
-}
-
-template <class... Ts>
-std::unordered_map<std::type_index, LineMaker> MakeLines(CommandClassList<Ts...>) {
-    return {{std::type_index(typeid(Ts)), &LineOf<Ts>}...};
-}
-
-const std::unordered_map<std::type_index, LineMaker>& Lines() {
-    static const auto lines = MakeLines(CommandClasses{});
-    return lines;
+    return line(command);
 }
 
 }  // namespace
@@ -490,13 +475,11 @@ std::string CommandDisplay::getrot(const PhotoModel& photo) {
 }
 
 std::string CommandDisplay::ToString(const CommandItemModel& command) {
-    const auto& lines = Lines();
-    auto it = lines.find(std::type_index(typeid(command)));
-    return it == lines.end() ? std::string() : it->second(command);
+    return VisitCommand(command, [](const auto& line) { return LineOf(line); });
 }
 
 bool CommandDisplay::HasLine(const CommandItemModel& command) {
-    return Lines().contains(std::type_index(typeid(command)));
+    return command.ClassIndex() < kCommandClassCount;
 }
 
 std::string CommandItemModel::ToString() const {

@@ -7,9 +7,43 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "data/Record.h"
+
+// What a line is to the shape of its list. A head's block follows it: a
+// branch's, choice's or loop's (Head) is closed by the first Closing line at
+// the head's layer, with its Case lines at that layer and bodies one deeper,
+// each body ending with an Insertion line; a route's (RouteHead) is the run of
+// RouteStep lines right after it, a shop's (ShopHead) the run of GoodsLine
+// lines. Older records are converted as they are read and never reach a list.
+enum class LineRole {
+    Plain,
+    Head,
+    RouteHead,
+    ShopHead,
+    Case,
+    Closing,
+    Insertion,
+    RouteStep,
+    GoodsLine,
+    Older,
+};
+
+// The lines a run acts on; every other line only gives the list its shape.
+constexpr bool IsExecutable(LineRole role) {
+    return role == LineRole::Plain || role == LineRole::Head || role == LineRole::RouteHead ||
+           role == LineRole::ShopHead;
+}
+
+// The lines that belong to a head's block, apart from its bodies: case and
+// closing lines, route steps, goods lines. The editors never take one alone.
+constexpr bool IsBlockPart(LineRole role) {
+    return role == LineRole::Case || role == LineRole::Closing || role == LineRole::RouteStep ||
+           role == LineRole::GoodsLine;
+}
 
 class CommandItemModel : public PolyDerive<CommandItemModel, PolyBase<CommandItemModel>> {
   public:
@@ -30,6 +64,9 @@ class CommandItemModel : public PolyDerive<CommandItemModel, PolyBase<CommandIte
     // The class's own name; a record read as a declared class (a page's route)
     // gets it back in `type` whatever the file said, so class and type agree.
     virtual std::string_view ClassName() const { return {}; }
+    // The class's place in CommandClasses; kNoClass for a class not listed there.
+    static constexpr std::size_t kNoClass = static_cast<std::size_t>(-1);
+    virtual std::size_t ClassIndex() const { return kNoClass; }
     static void AfterReadRecord(CommandItemModel& record) {
         if (!record.ClassName().empty()) record.type = std::string(record.ClassName());
     }
@@ -55,17 +92,19 @@ struct TypeName {
 };
 
 // Base of every command class: sets `type` to the class's name, after the base
-// class's constructor has set its own.
-template <class D, TypeName Name, class B = CommandItemModel>
+// class's constructor has set its own, and gives the class its line role.
+template <class D, TypeName Name, LineRole Role = LineRole::Plain, class B = CommandItemModel>
 class Command : public PolyDerive<D, B> {
   public:
     static constexpr std::string_view kTypeName = Name.view();
+    static constexpr LineRole kRole = Role;
     Command() { this->type = std::string(kTypeName); }
     std::string_view ClassName() const override { return kTypeName; }
+    std::size_t ClassIndex() const override;  // below the class list
 };
 
 // The insertion line that closes every list and block body.
-class AddModel : public Command<AddModel, "AddModel"> {
+class AddModel : public Command<AddModel, "AddModel", LineRole::Insertion> {
   public:
     template <class V>
     void Fields(V& v) {
@@ -94,7 +133,7 @@ class DialogModel : public Command<DialogModel, "DialogModel"> {
     }
 };
 
-class OptionModel : public Command<OptionModel, "OptionModel"> {
+class OptionModel : public Command<OptionModel, "OptionModel", LineRole::Head> {
   public:
     std::vector<std::string> optionlist;
     template <class V>
@@ -114,7 +153,7 @@ class VariableModel : public Command<VariableModel, "VariableModel"> {
     }
 };
 
-class DecideModel : public Command<DecideModel, "DecideModel"> {
+class DecideModel : public Command<DecideModel, "DecideModel", LineRole::Head> {
   public:
     std::vector<int> parm = std::vector<int>(6, 0);
     template <class V>
@@ -139,7 +178,7 @@ class PhotoModel : public Command<PhotoModel, "PhotoModel"> {
     void check();
 };
 
-class LoopModel : public Command<LoopModel, "LoopModel"> {
+class LoopModel : public Command<LoopModel, "LoopModel", LineRole::Head> {
   public:
     template <class V>
     void Fields(V& v) {
@@ -161,7 +200,7 @@ class AudioModel : public Command<AudioModel, "AudioModel"> {
     }
 };
 
-class MoveModel : public Command<MoveModel, "MoveModel"> {
+class MoveModel : public Command<MoveModel, "MoveModel", LineRole::RouteHead> {
   public:
     int targetID = -1;
     int loop = 0;
@@ -221,7 +260,7 @@ class AttrModel : public Command<AttrModel, "AttrModel"> {
     }
 };
 
-class ShopModel : public Command<ShopModel, "ShopModel"> {
+class ShopModel : public Command<ShopModel, "ShopModel", LineRole::ShopHead> {
   public:
     int sele = 0;
     CommandList stuffs;
@@ -243,7 +282,7 @@ class MoreModel : public Command<MoreModel, "MoreModel"> {
     }
 };
 
-class ElseModel : public Command<ElseModel, "ElseModel"> {
+class ElseModel : public Command<ElseModel, "ElseModel", LineRole::Case> {
   public:
     Text content;
     template <class V>
@@ -253,7 +292,7 @@ class ElseModel : public Command<ElseModel, "ElseModel"> {
     }
 };
 
-class JudgeEndModel : public Command<JudgeEndModel, "JudgeEndModel"> {
+class JudgeEndModel : public Command<JudgeEndModel, "JudgeEndModel", LineRole::Closing> {
   public:
     template <class V>
     void Fields(V& v) {
@@ -262,7 +301,7 @@ class JudgeEndModel : public Command<JudgeEndModel, "JudgeEndModel"> {
 };
 
 // One step of a move route, move codes 0 to 28.
-class MoveItemModel : public Command<MoveItemModel, "MoveItemModel"> {
+class MoveItemModel : public Command<MoveItemModel, "MoveItemModel", LineRole::RouteStep> {
   public:
     int code = 0;
     MoveItemModel() = default;
@@ -275,7 +314,8 @@ class MoveItemModel : public Command<MoveItemModel, "MoveItemModel"> {
 };
 
 // A move-route step with values, move codes 29 to 40.
-class JumpItemModel : public Command<JumpItemModel, "JumpItemModel", MoveItemModel> {
+class JumpItemModel
+    : public Command<JumpItemModel, "JumpItemModel", LineRole::RouteStep, MoveItemModel> {
   public:
     std::vector<int> parm = {0, 0};
     JumpItemModel() { code = 29; }
@@ -287,7 +327,7 @@ class JumpItemModel : public Command<JumpItemModel, "JumpItemModel", MoveItemMod
 };
 
 // One goods line of a shop: [item type code, record id, price (-1 the record's own)].
-class ShopItemModel : public Command<ShopItemModel, "ShopItemModel"> {
+class ShopItemModel : public Command<ShopItemModel, "ShopItemModel", LineRole::GoodsLine> {
   public:
     std::vector<int> para;
     ShopItemModel() = default;
@@ -300,7 +340,7 @@ class ShopItemModel : public Command<ShopItemModel, "ShopItemModel"> {
 };
 
 // Records of an earlier data version: read and converted at once, never written.
-class OperateModel : public Command<OperateModel, "OperateModel"> {
+class OperateModel : public Command<OperateModel, "OperateModel", LineRole::Older> {
   public:
     int targetID = 0;
     int operation = 0;
@@ -314,7 +354,7 @@ class OperateModel : public Command<OperateModel, "OperateModel"> {
     }
 };
 
-class GotoModel : public Command<GotoModel, "GotoModel"> {
+class GotoModel : public Command<GotoModel, "GotoModel", LineRole::Older> {
   public:
     int pos = 0;
     int mapid = -1;
@@ -326,7 +366,7 @@ class GotoModel : public Command<GotoModel, "GotoModel"> {
     }
 };
 
-class WaitModel : public Command<WaitModel, "WaitModel"> {
+class WaitModel : public Command<WaitModel, "WaitModel", LineRole::Older> {
   public:
     int data = 1;
     int operate = 0;
@@ -338,7 +378,7 @@ class WaitModel : public Command<WaitModel, "WaitModel"> {
     }
 };
 
-class JudgeModel : public Command<JudgeModel, "JudgeModel"> {
+class JudgeModel : public Command<JudgeModel, "JudgeModel", LineRole::Older> {
   public:
     int targetID = 0;
     int operation = 0;
@@ -354,7 +394,7 @@ class JudgeModel : public Command<JudgeModel, "JudgeModel"> {
     }
 };
 
-class ImageModel : public Command<ImageModel, "ImageModel"> {
+class ImageModel : public Command<ImageModel, "ImageModel", LineRole::Older> {
   public:
     int posx = 0;
     int posy = 0;
@@ -378,7 +418,7 @@ class ImageModel : public Command<ImageModel, "ImageModel"> {
     }
 };
 
-class CameraModel : public Command<CameraModel, "CameraModel"> {
+class CameraModel : public Command<CameraModel, "CameraModel", LineRole::Older> {
   public:
     int operation = 0;
     int smooth = 0;
@@ -400,8 +440,9 @@ class CameraModel : public Command<CameraModel, "CameraModel"> {
 
 // Every command class, current and older, once. The registry that makes
 // records from their type names, and every dispatch over the command classes
-// (the display lines), are built from this one list, so a class added here is
-// known to all of them and one left out of a dispatch does not compile.
+// (VisitCommand: the display lines, the interpreter's handlers), are built from
+// this one list, so a class added here is known to all of them and one left
+// out of a dispatch does not compile.
 template <class... Ts>
 struct CommandClassList {};
 using CommandClasses =
@@ -410,3 +451,79 @@ using CommandClasses =
                      ShopModel, MoreModel, AddModel, ElseModel, JudgeEndModel, MoveItemModel,
                      JumpItemModel, ShopItemModel, OperateModel, GotoModel, WaitModel, JudgeModel,
                      ImageModel, CameraModel>;
+
+namespace command_classes {
+
+template <class T, class... Ts>
+constexpr std::size_t IndexOf(CommandClassList<Ts...>) {
+    constexpr bool same[] = {std::is_same_v<T, Ts>...};
+    for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+        if (same[i]) return i;
+    return CommandItemModel::kNoClass;
+}
+
+template <class... Ts>
+constexpr std::size_t CountOf(CommandClassList<Ts...>) {
+    return sizeof...(Ts);
+}
+
+template <class R, class F, class T>
+R Call(const CommandItemModel& command, F& f) {
+    return f(static_cast<const T&>(command));
+}
+
+template <class R, class F, class... Ts>
+R Visit(const CommandItemModel& command, F& f, CommandClassList<Ts...>) {
+    using Entry = R (*)(const CommandItemModel&, F&);
+    static constexpr Entry kEntries[] = {&Call<R, F, Ts>...};
+    const std::size_t i = command.ClassIndex();
+    if (i >= sizeof...(Ts)) {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R();
+    }
+    return kEntries[i](command, f);
+}
+
+template <class F, class... Ts>
+void ForEach(F& f, CommandClassList<Ts...>) {
+    (f(std::type_identity<Ts>{}), ...);
+}
+
+}  // namespace command_classes
+
+template <class D, TypeName Name, LineRole Role, class B>
+std::size_t Command<D, Name, Role, B>::ClassIndex() const {
+    // A class derived from D without a Command base of its own is not D.
+    if (typeid(*this) != typeid(D)) return CommandItemModel::kNoClass;
+    return command_classes::IndexOf<D>(CommandClasses{});
+}
+
+// The position of T in CommandClasses; kNoClass for an unlisted class.
+template <class T>
+constexpr std::size_t kCommandClassIndex = command_classes::IndexOf<T>(CommandClasses{});
+constexpr std::size_t kCommandClassCount = command_classes::CountOf(CommandClasses{});
+
+// Calls f with the record as its exact class (a jump step as a jump step, not
+// as the move step it derives from) and answers what f answers; f must take
+// every listed class, so a class added to the list and not to a visitor does
+// not compile. A record of no listed class gets R() without a call.
+template <class F>
+decltype(auto) VisitCommand(const CommandItemModel& command, F&& f) {
+    using R = std::invoke_result_t<F&, const DialogModel&>;
+    return command_classes::Visit<R>(command, f, CommandClasses{});
+}
+
+// Calls f(std::type_identity<T>{}) for every listed class T, in list order.
+template <class F>
+void ForEachCommandClass(F&& f) {
+    command_classes::ForEach(f, CommandClasses{});
+}
+
+// The line role of a record's exact class; Older for a record of no listed class.
+inline LineRole RoleOf(const CommandItemModel& command) {
+    if (command.ClassIndex() >= kCommandClassCount) return LineRole::Older;
+    return VisitCommand(
+        command, [](const auto& line) { return std::remove_cvref_t<decltype(line)>::kRole; });
+}

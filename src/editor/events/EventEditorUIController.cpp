@@ -314,11 +314,8 @@ void EventEditorUIController::OpenCustomRoute() {
     pops.StoreMovement(*page);
     // The move-route dialog is the one the palette has for route commands; the
     // palette's table is filled on its first use, which may not have come yet.
-    const int entry = EventOpUIController::GetUIControllerByModel("MoveModel");
-    if (entry >= 0 && !EventOpUIController::types[static_cast<std::size_t>(entry)])
-        CommandDialogs::RegisterAll();
-    const auto& type = entry >= 0 ? EventOpUIController::types[static_cast<std::size_t>(entry)]
-                                  : std::optional<std::type_index>();
+    if (!EventOpUIController::DialogOf<MoveModel>()) CommandDialogs::RegisterAll();
+    const auto& type = EventOpUIController::DialogOf<MoveModel>();
     if (!type) {
         engine::Log::Info("the move-route dialog is not part of this build");
         return;

@@ -1,64 +1,59 @@
 #include "runtime/interpreter/CommandTable.h"
 
-#include <array>
-#include <utility>
+#include <type_traits>
 
 namespace {
 
-struct Entry {
-    std::string_view type;
-    CommandTable::Handler handler;
-};
+template <class T>
+constexpr bool kHandled = IsExecutable(T::kRole);
 
-constexpr std::array<Entry, 14> kHandled = {{
-    {"DialogModel", &Commands::Dialog},
-    {"MoreModel", &Commands::More},
-    {"JumpModel", &Commands::Jump},
-    {"PhotoModel", &Commands::Image},
-    {"AudioModel", &Commands::Audio},
-    {"MoveModel", &Commands::MoveList},
-    {"OptionModel", &Commands::Option},
-    {"DecideModel", &Commands::Judge},
-    {"PictureModel", &Commands::Picture},
-    {"SysEveModel", &Commands::SystemExe},
-    {"ShopModel", &Commands::Shop},
-    {"VariableModel", &Commands::Variable},
-    {"AttrModel", &Commands::Attr},
-    {"LoopModel", &Commands::LoopHead},
-}};
+// The handler of exactly T: an overload for a base class would not do (a jump
+// step is no move step to the run).
+template <class T>
+void Handle(EventExecuteUpdate& run, const T& line) {
+    if constexpr (kHandled<T>) {
+        constexpr void (*handler)(EventExecuteUpdate&, const T&) = &Commands::Execute;
+        handler(run, line);
+    }
+}
 
-// Lines that only give a list its structure, and records of an earlier data
-// version that are converted into current commands as they are read.
-constexpr std::array<std::string_view, 11> kStructural = {
-    "AddModel",     "ElseModel", "JudgeEndModel", "MoveItemModel", "JumpItemModel", "ShopItemModel",
-    "OperateModel", "GotoModel", "WaitModel",     "JudgeModel",    "ImageModel",
-};
-// CameraModel is converted on reading as well.
-constexpr std::string_view kAlsoConverted = "CameraModel";
+template <class T>
+void HandleAny(EventExecuteUpdate& run, const CommandItemModel& item) {
+    Handle(run, static_cast<const T&>(item));
+}
 
 }  // namespace
 
 CommandTable::Handler CommandTable::Find(std::string_view type) {
-    for (const Entry& entry : kHandled) {
-        if (entry.type == type) return entry.handler;
-    }
-    return nullptr;
+    Handler found = nullptr;
+    ForEachCommandClass([&](auto kind) {
+        using T = typename decltype(kind)::type;
+        if constexpr (kHandled<T>)
+            if (T::kTypeName == type) found = &HandleAny<T>;
+    });
+    return found;
 }
 
 void CommandTable::Execute(EventExecuteUpdate& run, const CommandItemModel& item) {
     // A line whose type text does not match its class is not the command it claims.
     if (item.ClassName() != item.type) return;
-    if (Handler handler = Find(item.type)) handler(run, item);
+    VisitCommand(item, [&run](const auto& line) { Handle(run, line); });
 }
 
 std::vector<std::string_view> CommandTable::HandledTypes() {
     std::vector<std::string_view> types;
-    for (const Entry& entry : kHandled) types.push_back(entry.type);
+    ForEachCommandClass([&](auto kind) {
+        using T = typename decltype(kind)::type;
+        if (kHandled<T>) types.push_back(T::kTypeName);
+    });
     return types;
 }
 
 std::vector<std::string_view> CommandTable::StructuralTypes() {
-    std::vector<std::string_view> types(kStructural.begin(), kStructural.end());
-    types.push_back(kAlsoConverted);
+    std::vector<std::string_view> types;
+    ForEachCommandClass([&](auto kind) {
+        using T = typename decltype(kind)::type;
+        if (!kHandled<T>) types.push_back(T::kTypeName);
+    });
     return types;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The dispatch of command lines by type: one table over the closed list of
-// command types the data layer registers. A type is either handled or declared a
-// structural line that does nothing (insertion, case and end lines, route steps,
-// goods lines, and the older records that are converted when read).
+// The dispatch of command lines: one visit over the closed list of command
+// classes the data layer registers (VisitCommand). A class whose line role is
+// one a run acts on (IsExecutable) is handled by its Commands::Execute
+// overload, and a class of that role without one does not compile; every
+// other line (insertion, case and closing lines, route steps, goods lines,
+// and the older records that are converted when read) does nothing.
 #include <string_view>
 #include <vector>
 
@@ -14,7 +16,7 @@ class CommandTable {
   public:
     using Handler = void (*)(EventExecuteUpdate& run, const CommandItemModel& item);
 
-    // The handler of a type; null for a line that does nothing.
+    // The handler of the class named `type`; null for a line that does nothing.
     static Handler Find(std::string_view type);
     static void Execute(EventExecuteUpdate& run, const CommandItemModel& item);
 
@@ -22,25 +24,25 @@ class CommandTable {
     static std::vector<std::string_view> StructuralTypes();
 };
 
-// The handlers, in files named by their command family.
+// The handlers, one overload a class, in files named by their command family.
 namespace Commands {
 // Flow: text, choices, branches, loops and the additional command.
-void Dialog(EventExecuteUpdate& run, const CommandItemModel& item);
-void Option(EventExecuteUpdate& run, const CommandItemModel& item);
-void Judge(EventExecuteUpdate& run, const CommandItemModel& item);
-void LoopHead(EventExecuteUpdate& run, const CommandItemModel& item);
-void More(EventExecuteUpdate& run, const CommandItemModel& item);
+void Execute(EventExecuteUpdate& run, const DialogModel& text);
+void Execute(EventExecuteUpdate& run, const OptionModel& choice);
+void Execute(EventExecuteUpdate& run, const DecideModel& item);
+void Execute(EventExecuteUpdate& run, const LoopModel& item);
+void Execute(EventExecuteUpdate& run, const MoreModel& item);
 // Game values.
-void Variable(EventExecuteUpdate& run, const CommandItemModel& item);
-void Attr(EventExecuteUpdate& run, const CommandItemModel& item);
+void Execute(EventExecuteUpdate& run, const VariableModel& item);
+void Execute(EventExecuteUpdate& run, const AttrModel& attr);
 // World: transfers, copies, move routes.
-void Jump(EventExecuteUpdate& run, const CommandItemModel& item);
-void MoveList(EventExecuteUpdate& run, const CommandItemModel& item);
+void Execute(EventExecuteUpdate& run, const JumpModel& item);
+void Execute(EventExecuteUpdate& run, const MoveModel& route);
 // Media: pictures and sound.
-void Image(EventExecuteUpdate& run, const CommandItemModel& item);
-void Audio(EventExecuteUpdate& run, const CommandItemModel& item);
+void Execute(EventExecuteUpdate& run, const PhotoModel& photo);
+void Execute(EventExecuteUpdate& run, const AudioModel& audio);
 // Screen: camera and effects, system operations, shops.
-void Picture(EventExecuteUpdate& run, const CommandItemModel& item);
-void SystemExe(EventExecuteUpdate& run, const CommandItemModel& item);
-void Shop(EventExecuteUpdate& run, const CommandItemModel& item);
+void Execute(EventExecuteUpdate& run, const PictureModel& item);
+void Execute(EventExecuteUpdate& run, const SysEveModel& item);
+void Execute(EventExecuteUpdate& run, const ShopModel& item);
 }  // namespace Commands

@@ -81,8 +81,7 @@ bool Evaluate(EventManager& evm, const Params<6>& parm, int ownEvent) {
 
 namespace Commands {
 
-void Dialog(EventExecuteUpdate& run, const CommandItemModel& item) {
-    const auto& text = static_cast<const DialogModel&>(item);
+void Execute(EventExecuteUpdate& run, const DialogModel& text) {
     EventManager& evm = *run.evmanager;
     const int a = text.place % 4;
     const bool wait = text.place < 4;
@@ -108,11 +107,10 @@ void Dialog(EventExecuteUpdate& run, const CommandItemModel& item) {
         wait);
 }
 
-void Option(EventExecuteUpdate& run, const CommandItemModel& item) {
-    const auto& choice = static_cast<const OptionModel&>(item);
+void Execute(EventExecuteUpdate& run, const OptionModel& choice) {
     EventManager& evm = *run.evmanager;
     const int depth = run.CurrentDepth();
-    const int layer = item.layer;
+    const int layer = choice.layer;
     const CommandList* list = run.Current().commandlist;
     std::weak_ptr<EventExecuteUpdate> weak = run.weak_from_this();
     run.SetWait(BoxWait());
@@ -131,9 +129,9 @@ void Option(EventExecuteUpdate& run, const CommandItemModel& item) {
     });
 }
 
-void Judge(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const DecideModel& item) {
     using namespace DecideParm;
-    const Params<6> parm(static_cast<const DecideModel&>(item).parm);
+    const Params<6> parm(item.parm);
     auto& cu = run.Current();
     const CommandList& list = *cu.commandlist;
     const int i = cu.index;
@@ -150,7 +148,7 @@ void Judge(EventExecuteUpdate& run, const CommandItemModel& item) {
         run.Push(list, otherwise + 1 > e ? e : otherwise + 1, e, false);
 }
 
-void LoopHead(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const LoopModel& item) {
     auto& cu = run.Current();
     const CommandList& list = *cu.commandlist;
     const int i = cu.index;
@@ -159,9 +157,9 @@ void LoopHead(EventExecuteUpdate& run, const CommandItemModel& item) {
     run.Push(list, i + 1, e, true);
 }
 
-void More(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const MoreModel& item) {
     using namespace MoreParm;
-    const Params<3> parm(static_cast<const MoreModel&>(item).parm);
+    const Params<3> parm(item.parm);
     EventManager& evm = *run.evmanager;
     switch (parm[kKind]) {
         case Wait: {

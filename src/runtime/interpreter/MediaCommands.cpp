@@ -9,9 +9,8 @@
 
 namespace Commands {
 
-void Image(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const PhotoModel& photo) {
     using namespace PhotoParm;
-    const auto& photo = static_cast<const PhotoModel&>(item);
     const Params<13> parm(photo.parm);
     EventManager& evm = *run.evmanager;
     if (!evm.savedata) return;
@@ -63,8 +62,7 @@ void Image(EventExecuteUpdate& run, const CommandItemModel& item) {
     evm.savedata->SetImg(number, x, y, sx, sy, r, parm[kAnchor], "");
 }
 
-void Audio(EventExecuteUpdate& run, const CommandItemModel& item) {
-    const auto& audio = static_cast<const AudioModel&>(item);
+void Execute(EventExecuteUpdate& run, const AudioModel& audio) {
     EventManager& evm = *run.evmanager;
     SoundChannels* sound = evm.Ports().sound;
     if (!evm.savedata) return;

@@ -9,9 +9,9 @@
 
 namespace Commands {
 
-void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const PictureModel& item) {
     using namespace PictureParm;
-    const Params<6> parm(static_cast<const PictureModel&>(item).parm);
+    const Params<6> parm(item.parm);
     EventManager& evm = *run.evmanager;
     GameCamera* camera = evm.Ports().camera;
     ScreenEffects* effects = evm.Ports().effects;
@@ -89,8 +89,8 @@ void Picture(EventExecuteUpdate& run, const CommandItemModel& item) {
     }
 }
 
-void SystemExe(EventExecuteUpdate& run, const CommandItemModel& item) {
-    const int operate = static_cast<const SysEveModel&>(item).operate;
+void Execute(EventExecuteUpdate& run, const SysEveModel& item) {
+    const int operate = item.operate;
     EventManager& evm = *run.evmanager;
     RunHud& hud = evm.Hud();
     switch (operate) {
@@ -133,8 +133,8 @@ void SystemExe(EventExecuteUpdate& run, const CommandItemModel& item) {
     }
 }
 
-void Shop(EventExecuteUpdate& run, const CommandItemModel& item) {
-    run.evmanager->Hud().OpenShop(static_cast<const ShopModel&>(item));
+void Execute(EventExecuteUpdate& run, const ShopModel& item) {
+    run.evmanager->Hud().OpenShop(item);
 }
 
 }  // namespace Commands

@@ -89,8 +89,8 @@ bool ApplyVariable(EventExecuteUpdate& run, const Params<6>& parm) {
 
 namespace Commands {
 
-void Variable(EventExecuteUpdate& run, const CommandItemModel& item) {
-    const Params<6> parm(static_cast<const VariableModel&>(item).parm);
+void Execute(EventExecuteUpdate& run, const VariableModel& item) {
+    const Params<6> parm(item.parm);
     if (!ApplyVariable(run, parm)) return;
     // A page or common event that the change enables is queued within this step.
     // Of the map's events only those whose pages read the changed value can
@@ -114,9 +114,8 @@ void Variable(EventExecuteUpdate& run, const CommandItemModel& item) {
     evm.CheckComEvent();
 }
 
-void Attr(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const AttrModel& attr) {
     using namespace AttrParm;
-    const auto& attr = static_cast<const AttrModel&>(item);
     const Params<5> parm(attr.parm);
     EventManager& evm = *run.evmanager;
     HeroActions* hero = evm.Ports().heroActions;

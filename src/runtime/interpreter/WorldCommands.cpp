@@ -6,9 +6,9 @@
 
 namespace Commands {
 
-void Jump(EventExecuteUpdate& run, const CommandItemModel& item) {
+void Execute(EventExecuteUpdate& run, const JumpModel& item) {
     using namespace JumpParm;
-    const Params<6> parm(static_cast<const JumpModel&>(item).parm);
+    const Params<6> parm(item.parm);
     EventManager& evm = *run.evmanager;
     auto variable = [&](int index, int fallback) {
         const int* v = evm.Variable(index);
@@ -56,8 +56,7 @@ void Jump(EventExecuteUpdate& run, const CommandItemModel& item) {
     }
 }
 
-void MoveList(EventExecuteUpdate& run, const CommandItemModel& item) {
-    const auto& route = static_cast<const MoveModel&>(item);
+void Execute(EventExecuteUpdate& run, const MoveModel& route) {
     EventManager& evm = *run.evmanager;
     const int id = route.targetID < 0 ? run.eventid : route.targetID;
     MapActor* actor = evm.Actor(id);

@@ -543,7 +543,7 @@ TEST_F(EventEditorTest, LeavingTheAppearancePopUpKeepsEachPagesOwnNumber) {
 }
 
 TEST_F(EventEditorTest, TheCustomRouteGoesThroughTheRouteDialogOnACopy) {
-    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeRouteDialog>("MoveModel"));
+    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeRouteDialog>());
     MapElementModel event = EventWith(1);
     (*event.PageList)[0].MoveType = 3;
     Open(event);

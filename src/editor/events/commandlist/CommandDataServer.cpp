@@ -11,11 +11,8 @@
 
 namespace {
 
-bool IsBlockHead(std::string_view type) {
-    return type == "DecideModel" || type == "OptionModel" || type == "LoopModel";
-}
-bool IsRouteLine(std::string_view type) {
-    return type == "MoveItemModel" || type == "JumpItemModel";
+bool HasBlock(LineRole role) {
+    return role == LineRole::Head || role == LineRole::RouteHead || role == LineRole::ShopHead;
 }
 
 template <class T>
@@ -55,9 +52,9 @@ const CommandItemModel* CommandDataServer::Line(int pos) const {
     return (line && *line) ? line->get() : nullptr;
 }
 
-bool CommandDataServer::IsType(int pos, std::string_view type) const {
+bool CommandDataServer::Is(int pos, LineRole role) const {
     const auto* line = Line(pos);
-    return line && line->type == type;
+    return line && RoleOf(*line) == role;
 }
 
 void CommandDataServer::InsertLines(int pos, ::CommandList lines) {
@@ -97,7 +94,7 @@ void CommandDataServer::OperateLogicItem(const DecideModel& record) {
         const int end = start + count - 1;  // the closing line
         int caseLine = -1;
         for (int i = p + 1; i < end; ++i) {
-            if (IsType(i, "ElseModel") && Line(i)->layer == own) {
+            if (Is(i, LineRole::Case) && Line(i)->layer == own) {
                 caseLine = i;
                 break;
             }
@@ -217,7 +214,7 @@ bool CommandDataServer::GetLogicRemove(int pos, int& removeStart, int& removeCou
         // damaged list whose head lost its closing line. Nothing beyond the
         // enclosing body is ever taken for the block.
         if (line->layer < layer) return false;
-        if (line->layer == layer && line->type == "JudgeEndModel") {
+        if (line->layer == layer && RoleOf(*line) == LineRole::Closing) {
             removeStart = pos + 1;
             removeCount = i - pos;
             return true;
@@ -227,10 +224,10 @@ bool CommandDataServer::GetLogicRemove(int pos, int& removeStart, int& removeCou
 }
 
 namespace {
-template <class Pred>
-bool RunAfter(const ::CommandList& list, int pos, Pred pred, int& removeStart, int& removeCount) {
+bool RunAfter(const ::CommandList& list, int pos, LineRole role, int& removeStart,
+              int& removeCount) {
     int i = pos + 1;
-    while (i >= 1 && i < static_cast<int>(list.size()) && list[i] && pred(list[i]->type)) ++i;
+    while (i >= 1 && i < static_cast<int>(list.size()) && list[i] && RoleOf(*list[i]) == role) ++i;
     if (i == pos + 1 || pos < 0) return false;
     removeStart = pos + 1;
     removeCount = i - (pos + 1);
@@ -240,14 +237,12 @@ bool RunAfter(const ::CommandList& list, int pos, Pred pred, int& removeStart, i
 
 bool CommandDataServer::GetMoveRemove(int pos, int& removeStart, int& removeCount) const {
     if (!CommandList) return false;
-    return RunAfter(*CommandList, pos, IsRouteLine, removeStart, removeCount);
+    return RunAfter(*CommandList, pos, LineRole::RouteStep, removeStart, removeCount);
 }
 
 bool CommandDataServer::GetShopRemove(int pos, int& removeStart, int& removeCount) const {
     if (!CommandList) return false;
-    return RunAfter(
-        *CommandList, pos, [](std::string_view t) { return t == "ShopItemModel"; }, removeStart,
-        removeCount);
+    return RunAfter(*CommandList, pos, LineRole::GoodsLine, removeStart, removeCount);
 }
 
 void CommandDataServer::RemoveLogicItem(int pos) {
@@ -265,23 +260,26 @@ void CommandDataServer::RemoveShopItem(int pos) {
     if (GetShopRemove(pos, start, count)) RemoveEventRange(start, count);
 }
 
-void CommandDataServer::RemoveEventItem(int pos, std::string_view type) {
-    if (!Line(pos)) return;
-    if (IsBlockHead(type)) {
-        RemoveLogicItem(pos);
-    } else if (type == "MoveModel") {
-        RemoveMoveItem(pos);
-    } else if (type == "ShopModel") {
-        RemoveShopItem(pos);
+bool CommandDataServer::GetBlockRemove(int pos, int& removeStart, int& removeCount) const {
+    const auto* line = Line(pos);
+    if (!line) return false;
+    switch (RoleOf(*line)) {
+        case LineRole::Head:
+            return GetLogicRemove(pos, removeStart, removeCount);
+        case LineRole::RouteHead:
+            return GetMoveRemove(pos, removeStart, removeCount);
+        case LineRole::ShopHead:
+            return GetShopRemove(pos, removeStart, removeCount);
+        default:
+            return false;
     }
-    RemoveEventRange(pos, 1);
 }
 
 void CommandDataServer::RemoveEventItem(int index) {
-    const auto* line = Line(index);
-    if (!line) return;
-    const std::string type = line->type;
-    RemoveEventItem(index, type);
+    if (!Line(index)) return;
+    int start = 0, count = 0;
+    if (GetBlockRemove(index, start, count)) RemoveEventRange(start, count);
+    RemoveEventRange(index, 1);
 }
 
 int CommandDataServer::GetEndPos(int min, int max) const {
@@ -294,13 +292,10 @@ int CommandDataServer::GetEndPos(int min, int max) const {
         const auto* line = Line(i);
         if (!line) break;
         int start = 0, count = 0;
-        if (IsBlockHead(line->type)) {
-            if (GetLogicRemove(i, start, count)) i = start + count - 1;
-        } else if (line->type == "MoveModel") {
-            if (GetMoveRemove(i, start, count)) i = start + count - 1;
-        } else if (line->type == "ShopModel") {
-            if (GetShopRemove(i, start, count)) i = start + count - 1;
-        } else if (line->type == "AddModel" || line->layer < firstLayer) {
+        const LineRole role = RoleOf(*line);
+        if (HasBlock(role)) {
+            if (GetBlockRemove(i, start, count)) i = start + count - 1;
+        } else if (role == LineRole::Insertion || line->layer < firstLayer) {
             break;
         }
         ++i;
@@ -311,31 +306,34 @@ int CommandDataServer::GetEndPos(int min, int max) const {
 int CommandDataServer::HeadOf(int pos) const {
     const auto* line = Line(pos);
     if (!line) return -1;
-    if (line->type == "ElseModel" || line->type == "JudgeEndModel") {
+    const LineRole role = RoleOf(*line);
+    if (role == LineRole::Case || role == LineRole::Closing) {
         const int layer = line->layer;
         for (int i = pos - 1; i >= 0; --i) {
             const auto* above = Line(i);
             if (!above || above->layer < layer) return -1;
             if (above->layer > layer) continue;
-            if (IsBlockHead(above->type)) {
+            if (RoleOf(*above) == LineRole::Head) {
                 int start = 0, count = 0;
                 // The head found must own the line: its block reaches down to it.
                 if (GetLogicRemove(i, start, count) && start + count - 1 >= pos) return i;
                 return -1;
             }
-            if (above->type != "ElseModel") return -1;
+            if (RoleOf(*above) != LineRole::Case) return -1;
         }
         return -1;
     }
-    const bool route = IsRouteLine(line->type);
-    if (route || line->type == "ShopItemModel") {
+    if (role == LineRole::RouteStep || role == LineRole::GoodsLine) {
+        const LineRole head =
+            role == LineRole::RouteStep ? LineRole::RouteHead : LineRole::ShopHead;
         int i = pos - 1;
         while (const auto* above = Line(i)) {
-            if (route ? IsRouteLine(above->type) : above->type == "ShopItemModel") {
+            const LineRole aboveRole = RoleOf(*above);
+            if (aboveRole == role) {
                 --i;
                 continue;
             }
-            return above->type == (route ? "MoveModel" : "ShopModel") ? i : -1;
+            return aboveRole == head ? i : -1;
         }
     }
     return -1;
@@ -347,23 +345,18 @@ bool CommandDataServer::ContextExtent(int& start, int& end) const {
         // A lone case, closing, insertion, route or goods line is never
         // operated on by itself: the editors never offer one, and taking it
         // alone would leave a block without part of its shape.
-        if (!line || !CommandBlocks::IsExecutable(line->type)) return false;
+        if (!line || !CommandBlocks::IsExecutable(*line)) return false;
         start = _prepos;
         end = _prepos + 1;
         int s = 0, c = 0;
-        if (IsBlockHead(line->type)     ? GetLogicRemove(_prepos, s, c)
-            : line->type == "MoveModel" ? GetMoveRemove(_prepos, s, c)
-            : line->type == "ShopModel" ? GetShopRemove(_prepos, s, c)
-                                        : false)
-            end = s + c;
+        if (GetBlockRemove(_prepos, s, c)) end = s + c;
         return true;
     }
     int min = std::min(_prepos, _endpos);
     const int max = std::max(_prepos, _endpos);
     const auto* first = Line(min);
     if (!first) return false;
-    if (first->type == "ElseModel" || first->type == "JudgeEndModel" || IsRouteLine(first->type) ||
-        first->type == "ShopItemModel") {
+    if (IsBlockPart(RoleOf(*first))) {
         min = HeadOf(min);
         if (min < 0) return false;
     }
@@ -378,11 +371,7 @@ void CommandDataServer::CopyOneItem(int pos) {
     if (!SingleData::commandcopy) SingleData::commandcopy.emplace();
     int end = pos + 1;
     int s = 0, c = 0;
-    if (IsBlockHead(line->type)     ? GetLogicRemove(pos, s, c)
-        : line->type == "MoveModel" ? GetMoveRemove(pos, s, c)
-        : line->type == "ShopModel" ? GetShopRemove(pos, s, c)
-                                    : false)
-        end = s + c;
+    if (GetBlockRemove(pos, s, c)) end = s + c;
     for (int i = pos; i < end; ++i) SingleData::commandcopy->push_back((*CommandList)[i]);
 }
 

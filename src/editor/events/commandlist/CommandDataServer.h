@@ -67,11 +67,13 @@ class CommandDataServer : public IData {
     bool GetLogicRemove(int pos, int& removeStart, int& removeCount) const;
     bool GetMoveRemove(int pos, int& removeStart, int& removeCount) const;
     bool GetShopRemove(int pos, int& removeStart, int& removeCount) const;
+    // Whichever of the three the line's role calls for; false for a line
+    // with no block.
+    bool GetBlockRemove(int pos, int& removeStart, int& removeCount) const;
     void RemoveLogicItem(int pos);
     void RemoveMoveItem(int pos);
     void RemoveShopItem(int pos);
     // One line with what belongs to it.
-    void RemoveEventItem(int pos, std::string_view type);
     void RemoveEventItem(int index);
 
     // The end (exclusive) of what a range from min to max covers: whole blocks,
@@ -114,7 +116,7 @@ class CommandDataServer : public IData {
     int Count() const { return static_cast<int>(CommandList->size()); }
     void ReplaceLine(int pos, const CommandItemModel& record, int layer);
     const CommandItemModel* Line(int pos) const;
-    bool IsType(int pos, std::string_view type) const;
+    bool Is(int pos, LineRole role) const;
     // The head of the block, route or shop the structural line at pos belongs
     // to; -1 when there is none.
     int HeadOf(int pos) const;

@@ -22,9 +22,11 @@ namespace {
 
 // The lines that never open the menu, never start a drag and are never a
 // place to drop a moved command.
-bool IsFixedLine(std::string_view type) {
-    return type == "MoveItemModel" || type == "JumpItemModel" || type == "ElseModel" ||
-           type == "JudgeEndModel" || type == "ShopItemModel";
+bool IsFixedLine(const CommandItemModel& line) {
+    return IsBlockPart(RoleOf(line));
+}
+bool IsInsertion(const CommandItemModel& line) {
+    return RoleOf(line) == LineRole::Insertion;
 }
 
 ui::Color32 LayerColour(int layer) {
@@ -155,12 +157,12 @@ int CommandListView::EditMode() const {
 
 bool CommandListView::IsSelectable(int index) const {
     const auto* line = Line(index);
-    return line && !IsFixedLine(line->type);
+    return line && !IsFixedLine(*line);
 }
 
 bool CommandListView::IsDraggable(int index) const {
     const auto* line = Line(index);
-    return line && !IsFixedLine(line->type) && line->type != "AddModel";
+    return line && !IsFixedLine(*line) && !IsInsertion(*line);
 }
 
 ui::Object* CommandListView::RowObject(int index) const {
@@ -179,7 +181,7 @@ void CommandListView::RenderItem(int index, ui::Object* item) {
     row->m_placeholder->SetSize(static_cast<float>(std::max(line->layer, 0) * 20),
                                 row->m_placeholder->Height());
     row->m_line->SetVisible(choiceState == 1 && index == lastPutItem);
-    if (line->type == "AddModel") {
+    if (IsInsertion(*line)) {
         row->m_c1->SetSelectedIndex(1);
     } else {
         row->m_title->SetText(line->ToString());
@@ -226,9 +228,9 @@ void CommandListView::ClickEditItem(int index) {
         return;
     }
     const auto* line = Line(index);
-    if (!line || IsFixedLine(line->type) || !commandData) return;
+    if (!line || IsFixedLine(*line) || !commandData) return;
     commandData->OperateItem(line->layer, index, false, -1);
-    if (line->type == "AddModel") {
+    if (IsInsertion(*line)) {
         OpenPalette();
     } else if (parts_.pageSwitch) {
         parts_.pageSwitch->SetSelectedIndex(parts_.menuPage);

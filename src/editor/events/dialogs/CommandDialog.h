@@ -38,6 +38,8 @@ class CommandDialogBase : public BaseController {
 template <class Record, class View>
 class CommandDialog : public CommandDialogBase {
   public:
+    // The command class the dialog edits; the palette registers it by this.
+    using RecordType = Record;
     // The dialog's own copy of the record.
     Record record;
     std::shared_ptr<View> view;

@@ -20,25 +20,25 @@ void CommandDialogs::RegisterAll() {
     // A dialog registered before the palette's first use (a test's stand-in)
     // keeps its entry.
     const auto before = EventOpUIController::types;
-    // Each dialog joins with one line:
-    //   EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
+    // Each dialog joins with one line, under the command class it edits:
+    //   EventOpUIController::RegisterDialog<DialogUIController>();
     // Registering again only sets the same entries, so this may run after the
     // palette's table was cleared.
-    EventOpUIController::RegisterDialog<VariableUIController>("VariableModel");
-    EventOpUIController::RegisterDialog<DecideUIController>("DecideModel");
-    EventOpUIController::RegisterDialog<AttrUIController>("AttrModel");
-    EventOpUIController::RegisterDialog<SysEveUIController>("SysEveModel");
-    EventOpUIController::RegisterDialog<AudioUIController>("AudioModel");
-    EventOpUIController::RegisterDialog<ImageUIController>("PhotoModel");
+    EventOpUIController::RegisterDialog<VariableUIController>();
+    EventOpUIController::RegisterDialog<DecideUIController>();
+    EventOpUIController::RegisterDialog<AttrUIController>();
+    EventOpUIController::RegisterDialog<SysEveUIController>();
+    EventOpUIController::RegisterDialog<AudioUIController>();
+    EventOpUIController::RegisterDialog<ImageUIController>();
     // The dialogs that show the map being edited.
-    EventOpUIController::RegisterDialog<MoveUIController>("MoveModel");
-    EventOpUIController::RegisterDialog<JumpUIController>("JumpModel");
-    EventOpUIController::RegisterDialog<PictureUIController>("PictureModel");
+    EventOpUIController::RegisterDialog<MoveUIController>();
+    EventOpUIController::RegisterDialog<JumpUIController>();
+    EventOpUIController::RegisterDialog<PictureUIController>();
     // The text, choice, shop and more-command dialogs.
-    EventOpUIController::RegisterDialog<DialogUIController>("DialogModel");
-    EventOpUIController::RegisterDialog<OptionUIController>("OptionModel");
-    EventOpUIController::RegisterDialog<ShopUIController>("ShopModel");
-    EventOpUIController::RegisterDialog<SleepUIController>("MoreModel");
+    EventOpUIController::RegisterDialog<DialogUIController>();
+    EventOpUIController::RegisterDialog<OptionUIController>();
+    EventOpUIController::RegisterDialog<ShopUIController>();
+    EventOpUIController::RegisterDialog<SleepUIController>();
     BaseController::RegisterType<ShopPopUIController>();
 
     for (std::size_t i = 0; i < before.size(); ++i)

@@ -17,11 +17,6 @@ namespace {
 engine::Ref<EventOpUIController> gPalette;
 }  // namespace
 
-const std::array<std::string_view, EventOpUIController::kEntries> EventOpUIController::modelTypes =
-    {"DialogModel",  "OptionModel", "VariableModel", "DecideModel", "PhotoModel",
-     "LoopModel",    "AudioModel",  "MoveModel",     "JumpModel",   "SysEveModel",
-     "PictureModel", "AttrModel",   "ShopModel",     "MoreModel"};
-
 std::array<std::optional<std::type_index>, EventOpUIController::kEntries>
     EventOpUIController::types;
 
@@ -48,6 +43,12 @@ int EventOpUIController::GetUIControllerByModel(std::string_view name) {
     for (int i = 0; i < kEntries; ++i)
         if (modelTypes[static_cast<std::size_t>(i)] == name) return i;
     return -1;
+}
+
+int EventOpUIController::EntryOf(const CommandItemModel& record) {
+    if (record.ClassIndex() >= kCommandClassCount) return -1;
+    return VisitCommand(
+        record, [](const auto& line) { return kEntryOf<std::remove_cvref_t<decltype(line)>>; });
 }
 
 void EventOpUIController::OnInit() {
@@ -143,7 +144,7 @@ bool EventOpUIController::OpenDialog(int entry, const CommandRecord& record) {
 
 bool EventOpUIController::OpenCommandPanel(const CommandRecord& record) {
     if (!record) return false;
-    const int entry = GetUIControllerByModel(record->type);
+    const int entry = EntryOf(*record);
     if (entry < 0 || entry == kLoopEntry) return false;
     if (!types[static_cast<std::size_t>(entry)]) {
         PopupManager::ShowMessage(EventConst::NoCommandDialog);

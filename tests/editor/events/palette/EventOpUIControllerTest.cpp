@@ -68,7 +68,7 @@ TEST_F(PaletteTest, LoopGoesInAtOnceWithoutADialog) {
 }
 
 TEST_F(PaletteTest, EntryOpensItsDialogTitledWithItsNameAndCancelChangesNothing) {
-    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>("DialogModel"));
+    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>());
     Open("X/0 Add/0");
     auto* palette = OpenPaletteOn(1);
     TapEntry(palette, 0);
@@ -85,7 +85,7 @@ TEST_F(PaletteTest, EntryOpensItsDialogTitledWithItsNameAndCancelChangesNothing)
 }
 
 TEST_F(PaletteTest, ConfirmedNewCommandGoesInBeforeTheTappedLine) {
-    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>("DialogModel"));
+    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>());
     Open("Loop/0 X/1 Add/1 End/0 Add/0");
     auto* palette = OpenPaletteOn(2);
     TapEntry(palette, 0);
@@ -100,7 +100,7 @@ TEST_F(PaletteTest, ConfirmedNewCommandGoesInBeforeTheTappedLine) {
 }
 
 TEST_F(PaletteTest, EditReplacesTheLineWithTheDialogsResult) {
-    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>("DialogModel"));
+    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>());
     Open("A/0 B/0 Add/0");
     TapRow(1);
     View().ClickPopMenu(1);
@@ -119,7 +119,7 @@ TEST_F(PaletteTest, EditReplacesTheLineWithTheDialogsResult) {
 }
 
 TEST_F(PaletteTest, EditingALoopHeadOpensNothing) {
-    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>("DialogModel"));
+    ASSERT_TRUE(EventOpUIController::RegisterDialog<FakeTextDialog>());
     Open("Loop/0 Add/1 End/0 Add/0");
     TapRow(0);
     View().ClickPopMenu(1);

@@ -92,6 +92,15 @@ class DialogTest : public editortest::EditorScreenTest {
         input_.Back();
         return Settle();
     }
+    // The back key over edits: it asks first, and the answer drops them.
+    std::optional<CommandRecord> Discard() {
+        if (!dialog_) return std::nullopt;
+        input_.Back();
+        app_.Step(6);
+        EXPECT_NE(OpenQuestion(), nullptr) << "the back key dropped edits without asking";
+        if (OpenQuestion()) Answer(true);
+        return Settle();
+    }
     // Whether the dialog is still the screen shown (a refused confirm).
     bool StillOpen() const { return dialog_ && StateManager::Instance()->CurState() == dialog_; }
 

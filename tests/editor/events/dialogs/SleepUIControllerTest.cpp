@@ -196,6 +196,11 @@ TEST_F(SleepUIControllerTest, AMissingVariableOrAnEmptyListIsRefused) {
         EXPECT_TRUE(StillOpen(dialog));
         input_.Back();
         app_.Step(6);
+        // Controls changed since the record was shown: the key asks first.
+        if (OpenQuestion()) {
+            Answer(true);
+            app_.Step(6);
+        }
         EXPECT_EQ(delivered_, 1);
         EXPECT_FALSE(result_);
     }

@@ -266,7 +266,7 @@ TEST_F(VariableDialogTest, BackHandsNothingBackAfterEdits) {
     auto* d = OpenOn({0, 1, 2, 0, 5, 0});
     ASSERT_NE(d, nullptr);
     d->view->m_c1->SetSelectedIndex(8);
-    EXPECT_FALSE(Cancel());
+    EXPECT_FALSE(Discard());
     EXPECT_EQ(deliveries_, 1);
     EXPECT_FALSE(delivered_);
 }

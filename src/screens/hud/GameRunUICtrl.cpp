@@ -236,7 +236,8 @@ void GameRunUICtrl::ShowDialog(int pos, bool isshowbg, const std::string& conten
 
 void GameRunUICtrl::ShowDialog(int position, bool background, const std::string& content, int speed,
                                std::function<void()> confirmed, bool wait) {
-    boxes_.Show(DialogueBox{TextBoxPanel::DialogueY(position), content, background, speed, wait, std::move(confirmed)});
+    boxes_.Show(DialogueBox{TextBoxPanel::DialogueY(position), content, background, speed, wait,
+                            std::move(confirmed)});
 }
 
 void GameRunUICtrl::ShowOption(const std::vector<std::string>& options,

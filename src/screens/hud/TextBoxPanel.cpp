@@ -69,7 +69,8 @@ TextBoxPanel::~TextBoxPanel() = default;
 void TextBoxPanel::Attach(RunUI::UI_RunPanel& view) {
     view_ = &view;
     ui::List* list = view.m_option->m_n3;
-    list->itemRenderer = ui::Delegate<int, ui::Object*>::Method(this, &TextBoxPanel::OptionRenderer);
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &TextBoxPanel::OptionRenderer);
     list->AddListener(ui::Events::kClickItem,
                       ui::EventCallback::Method(this, &TextBoxPanel::OptionClicked));
     view.m_mini->m_title->SetEmojies(SingleData::Emojies);
@@ -77,8 +78,8 @@ void TextBoxPanel::Attach(RunUI::UI_RunPanel& view) {
     // Pictures are added to the panel later; these two stay above them.
     view.m_option->SetSortingOrder(INT_MAX);
     view.m_dialog->SetSortingOrder(INT_MAX);
-    view.m_dialog->m_title->AddListener(ui::Events::kClickLink,
-                                        ui::EventCallback::Method(this, &TextBoxPanel::LinkClicked));
+    view.m_dialog->m_title->AddListener(
+        ui::Events::kClickLink, ui::EventCallback::Method(this, &TextBoxPanel::LinkClicked));
     dialogueTyping_ = std::make_unique<ui::TypingEffect>(view.m_dialog->m_title);
     bubbleTyping_ = std::make_unique<ui::TypingEffect>(view.m_mini->m_title);
 }
@@ -149,8 +150,7 @@ void TextBoxPanel::Dialog(const DialogueBox& box) {
     dialog.m_n1->SetVisible(box.background);
     dialog.SetY(box.y);
     dialog.m_title->SetText(Parse(box.text));
-    if (box.speed > 0 && dialogueTyping_->Start())
-        dialogueTyping_->PrintAll(box.speed * kTypeStep);
+    if (box.speed > 0 && dialogueTyping_->Start()) dialogueTyping_->PrintAll(box.speed * kTypeStep);
 }
 
 void TextBoxPanel::Option(const ChoiceBox& box) {

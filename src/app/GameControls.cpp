@@ -44,7 +44,7 @@ bool Stick(InputScript::Direction dir) {
 template <class Box>
 GameRunUICtrl* HudShowing() {
     GameSession* session = GameSession::Current();
-    if (!session || !session->hud.Boxes().FrontAs<Box>()) return nullptr;
+    if (!session || !session->hud.Boxes().Queue().FrontAs<Box>()) return nullptr;
     return &session->hud;
 }
 
@@ -52,7 +52,7 @@ bool Choose(int row) {
     GameRunUICtrl* hud = HudShowing<ChoiceBox>();
     ui::List* list = hud && hud->view && hud->view->m_option ? hud->view->m_option->m_n3 : nullptr;
     if (!list || row < 0 ||
-        row >= static_cast<int>(hud->Boxes().FrontAs<ChoiceBox>()->options.size()))
+        row >= static_cast<int>(hud->Boxes().Queue().FrontAs<ChoiceBox>()->options.size()))
         return false;
     list->SetSelectedIndex(row);
     // Fire confirms the row selected, as a player picking with the stick does.

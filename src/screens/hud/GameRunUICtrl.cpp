@@ -1,17 +1,11 @@
 #include "screens/hud/GameRunUICtrl.h"
 
-#include <charconv>
-#include <climits>
-#include <variant>
-
 #include "data/CheckedAccess.h"
-#include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/PathHelper.h"
 #include "data/SaveModels.h"
 #include "data/SingleData.h"
 #include "engine/App.h"
-#include "engine/AppServices.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "frame/PopupManager.h"
@@ -28,11 +22,6 @@
 #include "ui/TextField.h"
 #include "ui/Timers.h"
 
-const std::array<core::Vec2, 3> GameRunUICtrl::POSITION = {core::Vec2{0, 10}, core::Vec2{0, 400},
-                                                           core::Vec2{0, 750}};
-const std::array<core::Vec2, 3> GameRunUICtrl::PosL = {core::Vec2{0, 10}, core::Vec2{0, 250},
-                                                       core::Vec2{0, 500}};
-
 namespace {
 
 GameRunUICtrl::WorldFactory& InstalledWorld() {
@@ -46,43 +35,6 @@ class EmptyWorld : public HudWorld {
     RuntimePorts Ports() override { return {}; }
     std::shared_ptr<MapActor> Hero() override { return nullptr; }
 };
-
-// The 16-bit units of the UTF-8 sequence starting at s[i], and its byte length.
-void NextChar(const std::string& s, std::size_t i, int& units, std::size_t& bytes) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + bytes > s.size()) bytes = s.size() - i;
-    units = bytes == 4 ? 2 : 1;
-}
-
-// The byte offset after the first `units` 16-bit units; a character of two
-// units that would be cut stays whole on the side it starts on when `keepWhole`
-// (so it is left out of a cut and kept together by a line break).
-std::size_t OffsetOfUnits(const std::string& s, int units, bool includeSplit) {
-    std::size_t i = 0;
-    int seen = 0;
-    while (i < s.size() && seen < units) {
-        int u;
-        std::size_t b;
-        NextChar(s, i, u, b);
-        if (seen + u > units && !includeSplit) break;
-        seen += u;
-        i += b;
-    }
-    return i;
-}
-
-int CountUnits(const std::string& s) {
-    int n = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        int u;
-        std::size_t b;
-        NextChar(s, i, u, b);
-        n += u;
-        i += b;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -103,27 +55,7 @@ void GameRunUICtrl::OnInit() {
     view = RunUI::UI_RunPanel::CreateInstance();
     mview = view;
     if (view) {
-        if (view->m_option && view->m_option->m_n3) {
-            ui::List* list = view->m_option->m_n3;
-            list->itemRenderer =
-                ui::Delegate<int, ui::Object*>::Method(this, &GameRunUICtrl::OptionRenderer);
-            list->AddListener(ui::Events::kClickItem,
-                              ui::EventCallback::Method(this, &GameRunUICtrl::OptionClicked));
-        }
-        for (ui::RichText* t : {view->m_mini ? view->m_mini->m_title : nullptr,
-                                view->m_dialog ? view->m_dialog->m_title : nullptr})
-            if (t) t->SetEmojies(SingleData::Emojies);
-        // Pictures are added to the panel later; these two stay above them.
-        if (view->m_option) view->m_option->SetSortingOrder(INT_MAX);
-        if (view->m_dialog) view->m_dialog->SetSortingOrder(INT_MAX);
-        if (view->m_dialog && view->m_dialog->m_title)
-            view->m_dialog->m_title->AddListener(
-                ui::Events::kClickLink,
-                ui::EventCallback::Method(this, &GameRunUICtrl::LinkClicked));
-        if (view->m_dialog && view->m_dialog->m_title)
-            textEffect = std::make_unique<ui::TypingEffect>(view->m_dialog->m_title);
-        if (view->m_mini && view->m_mini->m_title)
-            textEffect2 = std::make_unique<ui::TypingEffect>(view->m_mini->m_title);
+        boxes_.Attach(*view);
         hppanel = view->m_hppanel;
         pictures_.SetPanel(view.get());
     }
@@ -210,8 +142,7 @@ void GameRunUICtrl::OnExit() {
 }
 
 void GameRunUICtrl::OnDispose() {
-    textEffect.reset();
-    textEffect2.reset();
+    boxes_.Detach();
     pictures_.Clear();
     pictures_.SetPanel(nullptr);
     if (hppanel && view && hppanel == view->m_hppanel) hppanel = nullptr;
@@ -230,58 +161,46 @@ void GameRunUICtrl::OnDispose() {
     world = std::make_unique<EmptyWorld>();
 }
 
-int GameRunUICtrl::Page() const {
-    return view && view->m_c1 ? view->m_c1->SelectedIndex() : 0;
-}
-
 void GameRunUICtrl::OnUpdate(const std::any&) {
     const float dt = ui::Timers::Inst().DeltaTime();
-    switch (Page()) {
-        case 0:
-            isRun = 2;
-            if (eventmanager) eventmanager->Update(dt);
-            break;
-        case 1:
-            if (!textEffect2 || !textEffect2->IsTyping()) WaitDialog(dt);
-            break;
-        case 2:
-            if (!textEffect || !textEffect->IsTyping()) WaitDialog(dt);
-            break;
-        default:
-            break;
+    if (Page() != 0) {
+        boxes_.Update(dt);
+        return;
     }
+    isRun = 2;
+    if (eventmanager) eventmanager->Update(dt);
 }
 
 // ---------------------------------------------------------------- indicators
 
 void GameRunUICtrl::SetHp(int cur, int max) {
     if (!view) return;
-    if (view->m_hp) view->m_hp->SetValue(max != 0 ? double(cur) / max * 100 : 0);
-    if (view->m_value) view->m_value->SetText(std::to_string(cur) + "/" + std::to_string(max));
+    view->m_hp->SetValue(max != 0 ? double(cur) / max * 100 : 0);
+    view->m_value->SetText(std::to_string(cur) + "/" + std::to_string(max));
 }
 
 void GameRunUICtrl::SetName(const std::string& name) {
-    if (view && view->m_name) view->m_name->SetText(name);
+    if (view) view->m_name->SetText(name);
 }
 
 void GameRunUICtrl::SetLevel(int level) {
-    if (view && view->m_level) view->m_level->SetText("lv." + std::to_string(level + 1));
+    if (view) view->m_level->SetText("lv." + std::to_string(level + 1));
 }
 
 void GameRunUICtrl::ShowInfo(bool shown) {
     if (!view) return;
-    if (view->m_info) view->m_info->SetVisible(shown);
-    if (view->m_hppanel) view->m_hppanel->SetVisible(shown);
+    view->m_info->SetVisible(shown);
+    view->m_hppanel->SetVisible(shown);
 }
 
 void GameRunUICtrl::ShowTimer(const std::string& text) {
-    if (!view || !view->m_timer) return;
+    if (!view) return;
     view->m_timer->SetText(text);
     view->m_timer->SetVisible(true);
 }
 
 void GameRunUICtrl::HideTimer() {
-    if (view && view->m_timer) view->m_timer->SetVisible(false);
+    if (view) view->m_timer->SetVisible(false);
 }
 
 void GameRunUICtrl::ShowInput(bool shown) {
@@ -299,11 +218,11 @@ void GameRunUICtrl::ShowMini(core::Vec2 world, const std::string& content, int s
     BubbleBox box{world, content, speed, wait, nullptr};
     if (callback)
         box.closed = [callback = std::move(callback), page = wait ? 3 : 1] { callback(page); };
-    Enqueue(std::move(box));
+    boxes_.Show(std::move(box));
 }
 
 void GameRunUICtrl::ShowMini(core::Vec3 world, const std::string& content, int speed, bool wait) {
-    Enqueue(BubbleBox{WorldToPanel(world, view.get()), content, speed, wait, nullptr});
+    boxes_.Show(BubbleBox{WorldToPanel(world, view.get()), content, speed, wait, nullptr});
 }
 
 void GameRunUICtrl::ShowDialog(int pos, bool isshowbg, const std::string& content, int speed,
@@ -317,234 +236,34 @@ void GameRunUICtrl::ShowDialog(int pos, bool isshowbg, const std::string& conten
 
 void GameRunUICtrl::ShowDialog(int position, bool background, const std::string& content, int speed,
                                std::function<void()> confirmed, bool wait) {
-    const auto& places = Config::isLand ? PosL : POSITION;
-    const float y = CheckedGet(places, position, places[0]).y;
-    Enqueue(DialogueBox{y, content, background, speed, wait, std::move(confirmed)});
+    boxes_.Show(DialogueBox{TextBoxPanel::DialogueY(position), content, background, speed, wait,
+                            std::move(confirmed)});
 }
 
 void GameRunUICtrl::ShowOption(const std::vector<std::string>& options,
                                std::function<void(int)> picked) {
-    Enqueue(ChoiceBox{options, std::move(picked)});
+    boxes_.Show(ChoiceBox{options, std::move(picked)});
 }
 
 void GameRunUICtrl::ShowInputText(std::function<void(int)> callAction) {
-    Enqueue(NumberBox{std::move(callAction)});
-}
-
-void GameRunUICtrl::Enqueue(TextBox box) {
-    if (boxes_.Push(std::move(box))) SwitchDialog();
-}
-
-void GameRunUICtrl::SwitchDialog() {
-    if (boxes_.Empty()) return;
-    timer = 10;
-    isRun = 1;
-    const TextBox& box = boxes_.Front();
-    if (view && view->m_c1) view->m_c1->SetSelectedIndex(PageOf(box));
-    if (const auto* bubble = std::get_if<BubbleBox>(&box))
-        Mini(*bubble);
-    else if (const auto* dialogue = std::get_if<DialogueBox>(&box))
-        Dialog(*dialogue);
-    else if (const auto* choice = std::get_if<ChoiceBox>(&box))
-        Option(*choice);
-    else
-        InputD();
-}
-
-ui::TypingEffect* GameRunUICtrl::TypingOf(const TextBox& box) const {
-    if (std::holds_alternative<DialogueBox>(box)) return textEffect.get();
-    if (std::holds_alternative<BubbleBox>(box)) return textEffect2.get();
-    return nullptr;
-}
-
-void GameRunUICtrl::Mini(const BubbleBox& box) {
-    if (!view || !view->m_mini) return;
-    RunUI::UI_MiniDialog& mini = *view->m_mini;
-    if (mini.m_title) mini.m_title->SetText(Clamp(box.text));
-    const float w = mini.Width(), h = mini.Height();
-    float x;
-    if (box.at.x > view->Width() / 2) {
-        x = box.at.x - w;
-        if (mini.m_n4) mini.m_n4->SetX(w - 23);
-    } else {
-        x = box.at.x < 0 ? 0 : box.at.x;
-        if (mini.m_n4) mini.m_n4->SetX(0);
-    }
-    float y = box.at.y - (h + 18);
-    if (y < 0)
-        y = 0;
-    else if (y + h > view->Height())
-        y = view->Height() - h;
-    mini.SetXY(x, y);
-    if (box.speed > 0 && textEffect2 && textEffect2->Start())
-        textEffect2->PrintAll(box.speed * kTypeStep);
-}
-
-void GameRunUICtrl::Dialog(const DialogueBox& box) {
-    if (!view || !view->m_dialog) return;
-    RunUI::UI_NormalDialog& dialog = *view->m_dialog;
-    if (dialog.m_n1) dialog.m_n1->SetVisible(box.background);
-    dialog.SetY(box.y);
-    if (dialog.m_title) dialog.m_title->SetText(Parse(box.text));
-    if (box.speed > 0 && textEffect && textEffect->Start())
-        textEffect->PrintAll(box.speed * kTypeStep);
-}
-
-void GameRunUICtrl::Option(const ChoiceBox& box) {
-    if (!view || !view->m_option || !view->m_option->m_n3) return;
-    ui::List& list = *view->m_option->m_n3;
-    const float height = float(box.options.size()) * kOptionRow;
-    list.SetSize(list.Width(), height);
-    if (ui::Image* bg = view->m_option->m_n1) bg->SetSize(bg->Width(), height + 20);
-    list.SetNumItems(int(box.options.size()));
-    if (!box.options.empty()) list.SetSelectedIndex(0);
-}
-
-void GameRunUICtrl::OptionRenderer(int index, ui::Object* row) {
-    const ChoiceBox* choice = boxes_.FrontAs<ChoiceBox>();
-    if (!choice || !row) return;
-    row->data = index;
-    if (auto* item = dynamic_cast<RunUI::UI_OptionItem*>(row))
-        if (item->m_title)
-            item->m_title->SetText(CheckedGet(choice->options, index, std::string()));
-}
-
-void GameRunUICtrl::OptionClicked(ui::EventContext&) {
-    if (boxes_.FrontAs<ChoiceBox>()) ClickDialog();
-}
-
-void GameRunUICtrl::InputD() {
-    if (!view || !view->m_input || !view->m_input->m_title) return;
-    view->m_input->m_title->SetText("");
-    view->m_input->m_title->RequestFocus();
-}
-
-void GameRunUICtrl::LinkClicked(ui::EventContext& ctx) {
-    // Game content names the address: only http and https are handed to the
-    // browser (OpenUrl refuses and logs anything else).
-    if (const auto* target = std::any_cast<std::string>(&ctx.data)) engine::OpenUrl(*target);
-}
-
-void GameRunUICtrl::ClickDialog() {
-    if (boxes_.Empty()) return;
-    const TextBox& box = boxes_.Front();
-    int answer = 0;
-    if (ui::TypingEffect* effect = TypingOf(box)) {
-        if (effect->IsTyping()) {
-            effect->Cancel();
-            return;
-        }
-    } else if (std::holds_alternative<ChoiceBox>(box)) {
-        answer = view && view->m_option && view->m_option->m_n3
-                     ? std::max(0, view->m_option->m_n3->SelectedIndex())
-                     : 0;
-    } else if (std::holds_alternative<NumberBox>(box)) {
-        ui::TextInput* field = view && view->m_input ? view->m_input->m_title : nullptr;
-        const NumberEntry entry = ReadNumber(field ? field->Text() : std::string());
-        if (entry.verdict == NumberEntry::Verdict::NotANumber) {
-            if (field) field->SetText("0");
-            return;
-        }
-        if (entry.verdict == NumberEntry::Verdict::OutOfRange) {
-            PopupManager::ShowMessage("超出可输入范围", true);
-            return;
-        }
-        answer = entry.value;
-    }
-    if (boxes_.Close(answer)) {
-        SwitchDialog();
-    } else if (view && view->m_c1) {
-        view->m_c1->SetSelectedIndex(0);
-    }
-}
-
-void GameRunUICtrl::WaitDialog(float frameTime) {
-    if (timer > kCloseAfter)
-        timer = kCloseAfter;
-    else if (timer > 0)
-        timer -= frameTime;
-    else
-        ClickDialog();
-}
-
-std::string GameRunUICtrl::Parse(const std::string& text) {
-    std::string out = text;
-    std::size_t p = 0;
-    const ArchiveModel* save = SingleData::archve.get();
-    while (true) {
-        const std::size_t open = out.find('[', p);
-        if (open == std::string::npos) break;
-        const std::size_t close = out.find(']', open);
-        if (close == std::string::npos) break;
-        const std::string inner = out.substr(open + 1, close - open - 1);
-        bool replaced = false;
-        if (!inner.empty() && (inner[0] == 'v' || inner[0] == 'V') && save) {
-            int n = 0;
-            const char* b = inner.data() + 1;
-            const char* e = inner.data() + inner.size();
-            auto [end, ec] = std::from_chars(b, e, n);
-            // References count from 1; 0 and below name nothing (nor wrap around).
-            if (ec == std::errc() && end == e && b != e && n >= 1) {
-                if (const int* value = CheckedAt(save->variables, n - 1)) {
-                    out.replace(open, close - open + 1, std::to_string(*value));
-                    p = open;
-                    replaced = true;
-                }
-            }
-        }
-        if (!replaced) p = open + 1;
-    }
-    return out;
-}
-
-std::string GameRunUICtrl::Clamp(const std::string& text) {
-    std::string s = Parse(text);
-    if (CountUnits(s) > kBubbleChars) s.resize(OffsetOfUnits(s, kBubbleChars, false));
-    if (CountUnits(s) >= kBubbleLine + 1) {
-        // A character of two units at the break goes whole onto the first line.
-        const std::size_t at = OffsetOfUnits(s, kBubbleLine, true);
-        if (at < s.size()) s.insert(at, "\n");
-    }
-    return s;
+    boxes_.Show(NumberBox{std::move(callAction)});
 }
 
 std::string GameRunUICtrl::FrontBox() const {
-    if (boxes_.Empty()) return {};
-    const TextBox& box = boxes_.Front();
-    std::string text;
-    if (const auto* choice = std::get_if<ChoiceBox>(&box)) {
-        for (std::size_t i = 0; i < choice->options.size(); ++i)
-            text += (i ? "|" : "") + choice->options[i];
-    } else if (std::holds_alternative<BubbleBox>(box)) {
-        text = view && view->m_mini && view->m_mini->m_title ? view->m_mini->m_title->Text() : "";
-    } else if (std::holds_alternative<DialogueBox>(box)) {
-        text = view && view->m_dialog && view->m_dialog->m_title ? view->m_dialog->m_title->Text()
-                                                                 : "";
-    }
-    int shown = -1;
-    const ui::TypingEffect* effect = TypingOf(box);
-    if (effect && effect->IsTyping()) shown = effect->Shown();
-    return std::string(KindOf(box)) + " " + text +
-           (shown >= 0 ? " typing " + std::to_string(shown) : "") + " " +
-           std::to_string(boxes_.Size());
+    return boxes_.FrontText();
 }
 
 RunHud::Shown GameRunUICtrl::Showing() const {
     Shown shown;
-    if (view && view->m_timer) {
+    if (view) {
         shown.timer = view->m_timer->Visible();
         shown.timerText = view->m_timer->Text();
     }
     shown.pictures = pictures_.Visible();
-    shown.info = view && view->m_info && view->m_info->Visible();
+    shown.info = view && view->m_info->Visible();
     const GameInputUICtrl* input = GameInputUICtrl::Existing();
     shown.controller = input && input->view && input->view->Visible();
-    if (!boxes_.Empty()) {
-        shown.boxType = PageOf(boxes_.Front());
-        shown.boxContent = ContentOf(boxes_.Front());
-    }
-    if (view && view->m_input && view->m_input->m_title)
-        shown.numberField = view->m_input->m_title->Text();
+    boxes_.Report(shown);
     return shown;
 }
 
@@ -587,7 +306,7 @@ bool GameRunUICtrl::Waiting() const {
 void GameRunUICtrl::FireClick() {
     if (Page() != 0) {
         GameLaunch::PlayConfirm();
-        ClickDialog();
+        boxes_.Confirm();
         return;
     }
     if (!Waiting() && eventmanager) eventmanager->CheckKayboardTriggerExecute();
@@ -632,16 +351,9 @@ void GameRunUICtrl::MoveInput(InputType dir) {
         return;
     }
     world->SetHeroInput(nullptr);
-    if (page != 5 || !view || !view->m_option || !view->m_option->m_n3) return;
+    if (page != 5 || !view) return;
     GameLaunch::PlayCursor();
-    ui::List& list = *view->m_option->m_n3;
-    int next = list.SelectedIndex();
-    if (dir == InputType::DOWN || dir == InputType::RIGHT) ++next;
-    if (dir == InputType::UP || dir == InputType::LEFT) --next;
-    if (next >= 0 && next < list.NumItems() && next != list.SelectedIndex()) {
-        list.SetSelectedIndex(next);
-        list.ScrollToView(next);
-    }
+    boxes_.MoveChoice(dir);
 }
 
 // ---------------------------------------------------------------- screens

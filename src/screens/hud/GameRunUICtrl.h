@@ -7,7 +7,6 @@
 // class-wide run state `isRun` tells map actors and command runs whether the
 // world moves.
 #include <any>
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,12 +22,12 @@
 #include "screens/hud/GameSession.h"
 #include "screens/hud/HudWorld.h"
 #include "screens/hud/PictureLayer.h"
+#include "screens/hud/TextBoxPanel.h"
 #include "screens/hud/TextBoxQueue.h"
 #include "screens/views/RunUIViews.h"
 
 namespace ui {
 class Loader;
-class TypingEffect;
 }  // namespace ui
 
 class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
@@ -37,14 +36,6 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     struct Info {
         std::string savapath;
     };
-    static constexpr float kTypeStep = 0.02f;
-    static constexpr float kCloseAfter = 1.3f;  // a self-closing box, after its typing
-    static constexpr int kMaxNumber = kMaxEnteredNumber;
-    static constexpr int kBubbleChars = 22, kBubbleLine = 11;
-    static constexpr float kOptionRow = 80;
-    static const std::array<core::Vec2, 3> POSITION;  // portrait: top, middle, bottom
-    static const std::array<core::Vec2, 3> PosL;      // landscape
-
     // 0 a screen covers the game, 1 a text box shows, 2 running.
     static inline int isRun = 0;
     // The panel's layer of enemy HP bars (and the weather), for the actors.
@@ -66,17 +57,10 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
                   std::function<void(int)> callback, bool wait);
     void ShowDialog(int pos, bool isshowbg, const std::string& content, int speed,
                     std::function<void(int)> callback, bool wait);
-    // Confirms the front box: fire, a tap on a choice, the closing timer.
-    void ClickDialog();
-    // "[vN]" replaced by variable N (from 1) of the current save.
-    static std::string Parse(const std::string& text);
-    // Parse, then at most 22 characters, broken after the 11th (16-bit units,
-    // never cutting an emoji or another character of two units).
-    static std::string Clamp(const std::string& text);
-    // The closing timer of a self-closing box that has finished typing.
-    void WaitDialog(float frameTime);
-    const TextBoxQueue& Boxes() const { return boxes_; }
-    int Page() const;
+    TextBoxPanel& Boxes() { return boxes_; }
+    const TextBoxPanel& Boxes() const { return boxes_; }
+    // The panel page showing: 0 the game, else the front box's (see PageOf).
+    int Page() const { return boxes_.Page(); }
 
     // Pictures.
     void ShowImage(int id, std::shared_ptr<ui::Texture> texture, int x, int y, int sx, int sy,
@@ -141,8 +125,6 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     std::shared_ptr<RunUI::UI_RunPanel> view;
     std::unique_ptr<EventManager> eventmanager;
     std::unique_ptr<HudWorld> world;
-    std::unique_ptr<ui::TypingEffect> textEffect, textEffect2;
-    float timer = 10;
     // The run's session while the HUD is initialised; null before and after.
     GameSession* Session() const { return session_.get(); }
 
@@ -153,22 +135,12 @@ class GameRunUICtrl : public GameBaseUICtrl, public RunHud {
     void OnDispose() override;
 
   private:
-    void Enqueue(TextBox box);
-    void SwitchDialog();
-    void Mini(const BubbleBox& box);
-    void Dialog(const DialogueBox& box);
-    void Option(const ChoiceBox& box);
-    void InputD();
-    ui::TypingEffect* TypingOf(const TextBox& box) const;
     void OnUpdate(const std::any&);
-    void OptionRenderer(int index, ui::Object* row);
-    void OptionClicked(ui::EventContext& ctx);
-    void LinkClicked(ui::EventContext& ctx);
     void LoadGame(const Info& info);
     bool Waiting() const;
     core::Vec2 WorldToPanel(core::Vec3 world, ui::Object* panel) const;
 
-    TextBoxQueue boxes_;
+    TextBoxPanel boxes_{[] { isRun = 1; }};
     PictureLayer pictures_;
     std::unique_ptr<GameSession> session_;
     // The fighters' view of the HUD; it outlives the world whose actors hold it.

@@ -51,22 +51,22 @@ TEST_F(HudTest, FireCompletesTypingFirstAndConfirmsSecondThenTheNextBoxShows) {
         0, false, "Second", 0, [&] { confirmed += 10; }, true);
     EXPECT_EQ(GameRunUICtrl::isRun, 1);
     EXPECT_EQ(hud->Page(), 4);
-    EXPECT_EQ(hud->Boxes().Size(), 2u);
-    EXPECT_EQ(hud->view->m_dialog->Y(), GameRunUICtrl::POSITION[2].y);
+    EXPECT_EQ(hud->Boxes().Queue().Size(), 2u);
+    EXPECT_EQ(hud->view->m_dialog->Y(), TextBoxPanel::POSITION[2].y);
     EXPECT_TRUE(hud->view->m_dialog->m_n1->Visible());
     // 2 x 0.02 s a character: five frames of 1/60 s type two of eleven.
     Frames(5);
-    ASSERT_TRUE(hud->textEffect->IsTyping());
-    EXPECT_LT(hud->textEffect->Shown(), hud->textEffect->Total());
+    ASSERT_TRUE(hud->Boxes().DialogueTyping()->IsTyping());
+    EXPECT_LT(hud->Boxes().DialogueTyping()->Shown(), hud->Boxes().DialogueTyping()->Total());
     GameInputUICtrl::Inst()->FireClick();
-    EXPECT_FALSE(hud->textEffect->IsTyping());
+    EXPECT_FALSE(hud->Boxes().DialogueTyping()->IsTyping());
     EXPECT_EQ(confirmed, 0) << "the first fire only completes the text";
-    EXPECT_EQ(hud->Boxes().Size(), 2u);
+    EXPECT_EQ(hud->Boxes().Queue().Size(), 2u);
     GameInputUICtrl::Inst()->FireClick();
     EXPECT_EQ(confirmed, 1);
-    ASSERT_EQ(hud->Boxes().Size(), 1u);
+    ASSERT_EQ(hud->Boxes().Queue().Size(), 1u);
     EXPECT_EQ(DialogText(), "Second");
-    EXPECT_EQ(hud->view->m_dialog->Y(), GameRunUICtrl::POSITION[0].y);
+    EXPECT_EQ(hud->view->m_dialog->Y(), TextBoxPanel::POSITION[0].y);
     EXPECT_FALSE(hud->view->m_dialog->m_n1->Visible());
     GameInputUICtrl::Inst()->FireClick();  // no typing: confirms at once
     EXPECT_EQ(confirmed, 11);
@@ -84,7 +84,7 @@ TEST_F(HudTest, ABoxQueuedByACallbackShowsAfterTheConfirmedOne) {
             order.push_back(1);
             hud->ShowDialog(
                 1, true, "queued by the callback", 0, [&] { order.push_back(2); }, true);
-            EXPECT_EQ(hud->Boxes().Size(), 2u) << "waits behind the box being confirmed";
+            EXPECT_EQ(hud->Boxes().Queue().Size(), 2u) << "waits behind the box being confirmed";
         },
         true);
     hud->FireClick();
@@ -117,9 +117,9 @@ TEST_F(HudTest, SelfClosingBoxesCloseAfterTheirTypingEnds) {
             hud->ShowDialog(1, true, "0123456789", c.speed, std::function<void(int)>(), false);
         EXPECT_EQ(hud->Page(), c.bubble ? 1 : 2);
         Frames(c.openAt);
-        EXPECT_EQ(hud->Boxes().Size(), 1u);
+        EXPECT_EQ(hud->Boxes().Queue().Size(), 1u);
         Frames(c.closedBy - c.openAt);
-        EXPECT_TRUE(hud->Boxes().Empty());
+        EXPECT_TRUE(hud->Boxes().Queue().Empty());
         Frames(1);
     }
 }
@@ -198,7 +198,7 @@ TEST_F(HudTest, NumberInputAcceptsNineDigitsAndRefusesWhatItCannotRead) {
         ui::TextInput* field = hud->view->m_input->m_title;
         EXPECT_EQ(field->Text(), "");
         field->SetText(c.typed);
-        hud->ClickDialog();
+        hud->Boxes().Confirm();
         if (c.accepted) {
             EXPECT_EQ(entered, c.number);
             EXPECT_EQ(hud->Page(), 0);
@@ -210,7 +210,7 @@ TEST_F(HudTest, NumberInputAcceptsNineDigitsAndRefusesWhatItCannotRead) {
         EXPECT_EQ(LastToast() == "超出可输入范围", c.toast);
         toasts.clear();
         field->SetText("1");
-        hud->ClickDialog();
+        hud->Boxes().Confirm();
         EXPECT_EQ(entered, 1);
     }
 }
@@ -231,7 +231,7 @@ TEST_F(HudTest, VariableReferencesAreReplacedByTheirValuesCountingFromOne) {
         {"[[v1]]", "[10]"},
         {"a ] b [v2", "a ] b [v2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GameRunUICtrl::Parse(c.text), c.parsed) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(TextBoxPanel::Parse(c.text), c.parsed) << c.text;
 }
 
 TEST_F(HudTest, BubbleTextsHoldTwoLinesOfElevenUnitsAndNeverSplitAnEmoji) {
@@ -249,7 +249,7 @@ TEST_F(HudTest, BubbleTextsHoldTwoLinesOfElevenUnitsAndNeverSplitAnEmoji) {
         // The emoji would take units 22 and 23: it is left out rather than cut.
         {std::string(21, 'a') + smile + "b", std::string(11, 'a') + "\n" + std::string(10, 'a')},
     };
-    for (const Case& c : cases) EXPECT_EQ(GameRunUICtrl::Clamp(c.text), c.clamped) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(TextBoxPanel::Clamp(c.text), c.clamped) << c.text;
 }
 
 TEST_F(HudTest, ABubbleSpeaksAboveItsPointAndKeepsOnScreen) {
@@ -272,7 +272,7 @@ TEST_F(HudTest, ABubbleSpeaksAboveItsPointAndKeepsOnScreen) {
         EXPECT_EQ(mini.X(), c.x);
         EXPECT_EQ(mini.Y(), c.y);
         EXPECT_EQ(mini.m_n4->X(), c.tail);
-        hud->ClickDialog();
+        hud->Boxes().Confirm();
     }
     // From the runtime: a world point through the camera, y flipped.
     hud->ShowMini(core::Vec3{2, 8, 0}, "hi", 0, true);
@@ -288,7 +288,7 @@ TEST_F(HudTest, TheRunStateFollowsBoxesFramesAndScreens) {
     Frames(3);
     EXPECT_EQ(GameRunUICtrl::isRun, 1) << "the world stands while a box shows";
     hud->view->m_input->m_title->SetText("5");
-    hud->ClickDialog();
+    hud->Boxes().Confirm();
     Frames(1);
     EXPECT_EQ(GameRunUICtrl::isRun, 2);
     bool opened = false;
@@ -485,7 +485,7 @@ TEST_F(HudTest, ASecondGameRunStartsWithAFreshSession) {
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(&session->hud, second);
     EXPECT_EQ(session->events, second->eventmanager.get());
-    EXPECT_TRUE(second->Boxes().Empty()) << "no box of the first run";
+    EXPECT_TRUE(second->Boxes().Queue().Empty()) << "no box of the first run";
     Frames(1);
     EXPECT_EQ(GameRunUICtrl::isRun, 2);
 }
@@ -567,7 +567,7 @@ TEST_F(HudTest, DialogueTextShowsOnlyPackagePicturesAndEmoji) {
     for (const Case& c : cases) {
         hud->ShowDialog(1, true, c.text, 0, std::function<void()>(), true);
         EXPECT_EQ(title->TextWidth() > 0, c.picture) << c.text;
-        hud->ClickDialog();
+        hud->Boxes().Confirm();
     }
 }
 

@@ -67,9 +67,9 @@ TEST(HudShotsTest, EveryKindOfTextBoxIsDrawnInBothOrientations) {
             b.show();
             if (std::string(b.name) == "number") hud->view->m_input->m_title->SetText("42");
             shots->Capture(dir / (std::string(b.name) + suffix + ".png"));
-            while (!hud->Boxes().Empty()) {
+            while (!hud->Boxes().Queue().Empty()) {
                 if (hud->Page() == 6) hud->view->m_input->m_title->SetText("1");
-                hud->ClickDialog();
+                hud->Boxes().Confirm();
             }
         }
         StateManager::DestroyOnQuit();

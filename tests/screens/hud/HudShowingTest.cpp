@@ -46,7 +46,7 @@ TEST_F(HudShowingTest, TheHudReportsWhatItShowsNotWhatWasAsked) {
     EXPECT_EQ(s.boxType, 4);
     EXPECT_EQ(s.boxContent, (std::vector<std::string>{"Hello [v1]", "false"}))
         << "the content as queued, before the variables are put in";
-    hud->ClickDialog();
+    hud->Boxes().Confirm();
     hud->view->m_input->m_title->SetText("12");
     s = hud->Showing();
     EXPECT_EQ(s.boxType, 6);

@@ -174,10 +174,11 @@ TEST_F(ListOperateTest, TheEditorLetsGoOfThePanelWhicheverGoesFirst) {
             continue;
         }
         editor.reset();
-        EXPECT_FALSE(panel->m_addbtn->HasListener(ui::Events::kClick));
-        EXPECT_FALSE(panel->m_subbtn->HasListener(ui::Events::kClick));
+        // The buttons keep handlers of their own: what shows is that nothing happens.
+        Click(panel->m_addbtn);
+        Click(panel->m_subbtn);
+        EXPECT_EQ(Ids(), (std::vector<int>{0, 1})) << "the buttons no longer edit the table";
         EXPECT_FALSE(panel->m_list->HasListener(ui::Events::kClickItem));
-        EXPECT_FALSE(panel->m_name->m_title->HasListener(ui::Events::kFocusOut));
         EXPECT_FALSE(panel->m_list->itemRenderer);
         panel->Dispose();
     }

@@ -22,6 +22,7 @@
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/views/EventEditorViews.h"
+#include "ui/Connection.h"
 #include "ui/Event.h"
 #include "ui/List.h"
 #include "ui/TextField.h"
@@ -69,23 +70,20 @@ class ListOperate {
           clickItem(std::move(call)),
           refresh(std::move(refresh)),
           typei(ListOperateStatic::Getindex<T>()) {
-        if (add)
-            add->AddListener(ui::Events::kClick,
-                             ui::EventCallback::Method(this, &ListOperate::AddClick));
-        if (sub)
-            sub->AddListener(ui::Events::kClick,
-                             ui::EventCallback::Method(this, &ListOperate::SubClick));
+        wiring_.Listen(add, ui::Events::kClick,
+                       ui::EventCallback::Method(this, &ListOperate::AddClick));
+        wiring_.Listen(sub, ui::Events::kClick,
+                       ui::EventCallback::Method(this, &ListOperate::SubClick));
         if (mlist) {
-            mlist->AddListener(ui::Events::kClickItem,
-                               ui::EventCallback::Method(this, &ListOperate::OnRowClick));
-            mlist->itemRenderer =
-                ui::Delegate<int, ui::Object*>::Method(this, &ListOperate::itemrender);
+            wiring_.Listen(mlist, ui::Events::kClickItem,
+                           ui::EventCallback::Method(this, &ListOperate::OnRowClick));
+            wiring_.Render(mlist,
+                           ui::Delegate<int, ui::Object*>::Method(this, &ListOperate::itemrender));
             mlist->selectionMode = ui::SelectionMode::Single;
             mlist->SetVirtual();
         }
-        if (mtext)
-            mtext->AddListener(ui::Events::kFocusOut,
-                               ui::EventCallback::Method(this, &ListOperate::OnRename));
+        wiring_.Listen(mtext, ui::Events::kFocusOut,
+                       ui::EventCallback::Method(this, &ListOperate::OnRename));
     }
     ~ListOperate() { DeInit(); }
     ListOperate(const ListOperate&) = delete;
@@ -101,31 +99,10 @@ class ListOperate {
         if (clickItem) clickItem();
     }
     void DeInit() {
-        if (add)
-            add->RemoveListener(ui::Events::kClick,
-                                ui::EventCallback::Method(this, &ListOperate::AddClick));
-        if (sub)
-            sub->RemoveListener(ui::Events::kClick,
-                                ui::EventCallback::Method(this, &ListOperate::SubClick));
-        if (mlist) {
-            mlist->RemoveListener(ui::Events::kClickItem,
-                                  ui::EventCallback::Method(this, &ListOperate::OnRowClick));
-            mlist->itemRenderer = {};
-        }
-        if (mtext)
-            mtext->RemoveListener(ui::Events::kFocusOut,
-                                  ui::EventCallback::Method(this, &ListOperate::OnRename));
+        // The panel's elements may have gone first: the connections know.
+        wiring_.Release();
         HidePop();
         if (pop_) {
-            if (pop_->m_copy)
-                pop_->m_copy->RemoveListener(ui::Events::kClick,
-                                             ui::EventCallback::Method(this, &ListOperate::Copy));
-            if (pop_->m_paste)
-                pop_->m_paste->RemoveListener(ui::Events::kClick,
-                                              ui::EventCallback::Method(this, &ListOperate::Paste));
-            if (pop_->m_bg)
-                pop_->m_bg->RemoveListener(ui::Events::kClick,
-                                           ui::EventCallback::Method(this, &ListOperate::HidePop));
             pop_->Dispose();
             pop_.reset();
         }
@@ -246,15 +223,12 @@ class ListOperate {
         if (!pop_) {
             pop_ = EventEditor::UI_EditPop::CreateInstance();
             if (!pop_) return;
-            if (pop_->m_copy)
-                pop_->m_copy->AddListener(ui::Events::kClick,
-                                          ui::EventCallback::Method(this, &ListOperate::Copy));
-            if (pop_->m_paste)
-                pop_->m_paste->AddListener(ui::Events::kClick,
-                                           ui::EventCallback::Method(this, &ListOperate::Paste));
-            if (pop_->m_bg)
-                pop_->m_bg->AddListener(ui::Events::kClick,
-                                        ui::EventCallback::Method(this, &ListOperate::HidePop));
+            wiring_.Listen(pop_->m_copy, ui::Events::kClick,
+                           ui::EventCallback::Method(this, &ListOperate::Copy));
+            wiring_.Listen(pop_->m_paste, ui::Events::kClick,
+                           ui::EventCallback::Method(this, &ListOperate::Paste));
+            wiring_.Listen(pop_->m_bg, ui::Events::kClick,
+                           ui::EventCallback::Method(this, &ListOperate::HidePop));
         }
         if (!pop_->Parent()) mlist->Parent()->AddChild(pop_);
     }
@@ -263,4 +237,5 @@ class ListOperate {
     }
     std::shared_ptr<EventEditor::UI_EditPop> pop_;
     std::shared_ptr<char> life_ = std::make_shared<char>();
+    ui::Connections wiring_;
 };

@@ -108,40 +108,27 @@ BaseController* MoreListController::CheckView(int index) {
 MoreListController::MoreListController(ui::List* list, int tag, DatabasePageBase* owner)
     : mlist(list), mindex(tag), owner_(owner) {
     if (!mlist) return;
-    list_ = mlist->weak_from_this();
+    // Another owner may have set the renderer since: take off only ours.
     mlist->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &MoreListController::ItemRender);
-    mlist->AddListener(ui::Events::kClickItem,
-                       ui::EventCallback::Method(this, &MoreListController::ClickItem));
+    wiring_.Add(ui::Connection::Guard(mlist->weak_from_this(), [list = mlist, this] {
+        if (list->itemRenderer ==
+            ui::Delegate<int, ui::Object*>::Method(this, &MoreListController::ItemRender))
+            list->itemRenderer = {};
+    }));
+    wiring_.Listen(mlist, ui::Events::kClickItem,
+                   ui::EventCallback::Method(this, &MoreListController::ClickItem));
     mlist->SetNumItems(static_cast<int>(EventConst::titlestring.size()));
     // The bar's arrow opens the list and the mask behind it closes it.
     if (auto* bar = dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent())) {
-        if (bar->m_n58)
-            bar->m_n58->AddListener(ui::Events::kClick,
-                                    ui::EventCallback::Method(this, &MoreListController::Open));
-        if (bar->m_n59)
-            bar->m_n59->AddListener(ui::Events::kClick,
-                                    ui::EventCallback::Method(this, &MoreListController::Close));
+        wiring_.Listen(bar->m_n58, ui::Events::kClick,
+                       ui::EventCallback::Method(this, &MoreListController::Open));
+        wiring_.Listen(bar->m_n59, ui::Events::kClick,
+                       ui::EventCallback::Method(this, &MoreListController::Close));
     }
 }
 
-MoreListController::~MoreListController() {
-    auto list = list_.lock();
-    if (!list || list.get() != mlist) return;
-    mlist->RemoveListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &MoreListController::ClickItem));
-    if (mlist->itemRenderer ==
-        ui::Delegate<int, ui::Object*>::Method(this, &MoreListController::ItemRender))
-        mlist->itemRenderer = {};
-    if (auto* bar = dynamic_cast<EventEditor::UI_MoreBar*>(mlist->Parent())) {
-        if (bar->m_n58)
-            bar->m_n58->RemoveListener(ui::Events::kClick,
-                                       ui::EventCallback::Method(this, &MoreListController::Open));
-        if (bar->m_n59)
-            bar->m_n59->RemoveListener(ui::Events::kClick,
-                                       ui::EventCallback::Method(this, &MoreListController::Close));
-    }
-}
+MoreListController::~MoreListController() = default;
 
 void MoreListController::ItemRender(int index, ui::Object* item) {
     if (!item) return;

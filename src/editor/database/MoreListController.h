@@ -14,6 +14,7 @@
 
 #include "engine/SceneObject.h"
 #include "frame/BaseController.h"
+#include "ui/Connection.h"
 #include "ui/List.h"
 
 class DatabasePageBase;
@@ -57,6 +58,7 @@ class MoreListController {
   private:
     void Open();
     void Close();
-    std::weak_ptr<ui::Object> list_;
     engine::Ref<DatabasePageBase> owner_;
+    // Last, so it is released before the rest goes.
+    ui::Connections wiring_;
 };

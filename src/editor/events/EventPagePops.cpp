@@ -15,10 +15,6 @@
 
 namespace {
 
-// Tags of the handlers this class adds, keyed by the instance, so Unwire can
-// take exactly them off a panel that outlives the editor.
-enum Tag : std::uintptr_t { kSwitchTag = 1, kCustomTag, kGraphicTag, kVariableTag };
-
 int Count(const std::shared_ptr<std::vector<std::string>>& list) {
     return list ? static_cast<int>(list->size()) : 0;
 }
@@ -67,67 +63,32 @@ void EventPagePops::Wire(EventEditor::UI_EventPanel* panel, Hooks hooks) {
     panel_ = panel;
     hooks_ = std::move(hooks);
     if (!panel_) return;
-    if (panel_->m_c1)
-        panel_->m_c1->OnChanged(ui::EventCallback::Method(this, &EventPagePops::OnPageSwitch));
-    if (auto* appear = panel_->m_appearOption) {
-        if (auto* b = appear->m_switchID)
-            b->OnClick(ui::EventCallback::Keyed(this, kSwitchTag, [b](ui::EventContext&) {
-                ValueUIController::AddUI(b, SingleData::switches, EventConst::selectSwitch);
-            }));
-        if (auto* b = appear->m_valueID)
-            b->OnClick(ui::EventCallback::Keyed(this, kVariableTag, [b](ui::EventContext&) {
-                ValueUIController::AddUI(b, SingleData::variables, EventConst::selectVarate);
-            }));
-        if (appear->m_value) {
-            appear->m_value->Init(-9999999, 9999999);
-            appear->m_value->SetValue(0);
-        }
-    }
-    if (auto* move = panel_->m_moveOpeate) {
-        if (move->m_type)
-            move->m_type->AddListener(ui::Events::kChanged,
-                                      ui::EventCallback::Method(this, &EventPagePops::OnMoveType));
-        if (move->m_custom)
-            move->m_custom->OnClick(
-                ui::EventCallback::Keyed(this, kCustomTag, [this](ui::EventContext&) {
-                    if (hooks_.customRoute) hooks_.customRoute();
-                }));
-    }
-    if (panel_->m_roleimg)
-        panel_->m_roleimg->OnClick(
-            ui::EventCallback::Keyed(this, kGraphicTag, [this](ui::EventContext&) {
-                if (hooks_.graphic) hooks_.graphic();
-            }));
+    wiring_.Listen(panel_->m_c1, ui::Events::kChanged,
+                   ui::EventCallback::Method(this, &EventPagePops::OnPageSwitch));
+    auto* appear = panel_->m_appearOption;
+    wiring_.Listen(appear->m_switchID, ui::Events::kClick,
+                   [b = appear->m_switchID](ui::EventContext&) {
+                       ValueUIController::AddUI(b, SingleData::switches, EventConst::selectSwitch);
+                   });
+    wiring_.Listen(appear->m_valueID, ui::Events::kClick,
+                   [b = appear->m_valueID](ui::EventContext&) {
+                       ValueUIController::AddUI(b, SingleData::variables, EventConst::selectVarate);
+                   });
+    appear->m_value->Init(-9999999, 9999999);
+    appear->m_value->SetValue(0);
+    auto* move = panel_->m_moveOpeate;
+    wiring_.Listen(move->m_type, ui::Events::kChanged,
+                   ui::EventCallback::Method(this, &EventPagePops::OnMoveType));
+    wiring_.Listen(move->m_custom, ui::Events::kClick, [this](ui::EventContext&) {
+        if (hooks_.customRoute) hooks_.customRoute();
+    });
+    wiring_.Listen(panel_->m_roleimg, ui::Events::kClick, [this](ui::EventContext&) {
+        if (hooks_.graphic) hooks_.graphic();
+    });
 }
 
 void EventPagePops::Unwire() {
-    if (!panel_) return;
-    if (panel_->m_c1)
-        panel_->m_c1->RemoveListener(ui::Events::kChanged,
-                                     ui::EventCallback::Method(this, &EventPagePops::OnPageSwitch));
-    if (auto* appear = panel_->m_appearOption) {
-        if (appear->m_switchID)
-            appear->m_switchID->RemoveListener(
-                ui::Events::kClick,
-                ui::EventCallback::Keyed(this, kSwitchTag, [](ui::EventContext&) {}));
-        if (appear->m_valueID)
-            appear->m_valueID->RemoveListener(
-                ui::Events::kClick,
-                ui::EventCallback::Keyed(this, kVariableTag, [](ui::EventContext&) {}));
-    }
-    if (auto* move = panel_->m_moveOpeate) {
-        if (move->m_type)
-            move->m_type->RemoveListener(
-                ui::Events::kChanged, ui::EventCallback::Method(this, &EventPagePops::OnMoveType));
-        if (move->m_custom)
-            move->m_custom->RemoveListener(
-                ui::Events::kClick,
-                ui::EventCallback::Keyed(this, kCustomTag, [](ui::EventContext&) {}));
-    }
-    if (panel_->m_roleimg)
-        panel_->m_roleimg->RemoveListener(
-            ui::Events::kClick,
-            ui::EventCallback::Keyed(this, kGraphicTag, [](ui::EventContext&) {}));
+    wiring_.Release();
     panel_ = nullptr;
     hooks_ = {};
 }

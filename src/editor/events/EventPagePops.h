@@ -9,6 +9,7 @@
 
 #include "data/EventModels.h"
 #include "frame/views/EventEditorViews.h"
+#include "ui/Connection.h"
 
 class EventPagePops {
   public:
@@ -57,4 +58,6 @@ class EventPagePops {
     void ShowTileHead(int index);
     EventEditor::UI_EventPanel* panel_ = nullptr;
     Hooks hooks_;
+    // The handlers on the (cached) panel, which outlives the editor.
+    ui::Connections wiring_;
 };

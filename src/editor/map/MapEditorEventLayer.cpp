@@ -163,7 +163,7 @@ void MapEditorUIController::StuffCallBack(const ScreenData& result) {
         copy.link = -1;
     }
     if (stuffdata) stuffdata->Refresh(copy);
-    if (view && view->m_elist) view->m_elist->RefreshVirtualList();
+    if (view) view->m_elist->RefreshVirtualList();
     ShowHeads();
 }
 
@@ -172,25 +172,25 @@ void MapEditorUIController::Press_MapElement(int index) {
     lastPressIndex = index;
     fingerState = 1;
     if (Events()->GetElementModel(index) || IsHeroPos(index)) {
-        if (view && view->m_c2) view->m_c2->SetSelectedIndex(1);
+        if (view) view->m_c2->SetSelectedIndex(1);
         pressStart_ = PointerWindow();
         lasttemp = -1;
         ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
             this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
         return;
     }
-    if (view && view->m_c2) view->m_c2->SetSelectedIndex(2);
+    if (view) view->m_c2->SetSelectedIndex(2);
     ShowCellInfo(index);
 }
 
 void MapEditorUIController::PressStop_MapElement(int index) {
     StopCheckFinger();
-    if (view && view->m_c2) view->m_c2->SetSelectedIndex(2);
+    if (view) view->m_c2->SetSelectedIndex(2);
     ShowCellInfo(index >= 0 ? index : lastPressIndex);
 }
 
 void MapEditorUIController::ShowCellInfo(int index) {
-    if (!view || !view->m_info || !Events() || index < 0) return;
+    if (!view || !Events() || index < 0) return;
     const int width = std::max(Events()->Data->Width, 1);
     char line[48];
     std::snprintf(line, sizeof line, "%02d,%02d %d", index % width, index / width, index);
@@ -200,12 +200,12 @@ void MapEditorUIController::ShowCellInfo(int index) {
 void MapEditorUIController::PopMenuCLick(ui::EventContext& ctx) {
     auto* const* item = std::any_cast<ui::Object*>(&ctx.data);
     const int k =
-        item && *item && view && view->m_optionpop ? view->m_optionpop->GetChildIndex(*item) : -1;
+        item && *item && view ? view->m_optionpop->GetChildIndex(*item) : -1;
     if (!Events() || lastPressIndex < 0) return;
     const int cell = lastPressIndex;
     const bool occupied = Events()->GetElementModel(cell) != nullptr;
     auto close = [this] {
-        if (view && view->m_c2) view->m_c2->SetSelectedIndex(0);
+        if (view) view->m_c2->SetSelectedIndex(0);
     };
     switch (k) {
         case 0:
@@ -292,21 +292,20 @@ void MapEditorUIController::CheckFingerPos(const std::any&) {
         // Screen pixels: the threshold does not grow with the design's scale.
         if (Distance(PointerWindow(), pressStart_) <= kHoldDragDistance * std::max(scale, 1.f))
             return;
-        if (view->m_c2) view->m_c2->SetSelectedIndex(0);
+        view->m_c2->SetSelectedIndex(0);
         fingerState = 2;
-        if (view->m_n29) view->m_n29->SetVisible(true);
-        if (view->m_elist) view->m_elist->SetVisible(false);
+        view->m_n29->SetVisible(true);
+        view->m_elist->SetVisible(false);
     }
     const ui::Vec2 at = PointerInPanel();
-    if (lasttemp == -1 && view->m_n31) view->m_n31->SetVisible(at.y > kTemplateZoneY);
+    if (lasttemp == -1) view->m_n31->SetVisible(at.y > kTemplateZoneY);
     const bool onMap = mapmanager && mapmanager->SetSelectBoxPos();
-    if (auto* proxy = view->m_dummy) {
-        if (!onMap) {
-            proxy->SetVisible(true);
-            proxy->SetXY(at.x - proxy->Width() / 2, at.y - proxy->Height() / 2);
-        } else if (proxy->Visible()) {
-            proxy->SetVisible(false);
-        }
+    auto* proxy = view->m_dummy;
+    if (!onMap) {
+        proxy->SetVisible(true);
+        proxy->SetXY(at.x - proxy->Width() / 2, at.y - proxy->Height() / 2);
+    } else if (proxy->Visible()) {
+        proxy->SetVisible(false);
     }
 }
 
@@ -314,20 +313,20 @@ void MapEditorUIController::StopCheckFinger() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kCheckFinger, [](const std::any&) {}));
     fingerState = 0;
     if (!view) return;
-    if (view->m_dummy) view->m_dummy->SetVisible(false);
-    if (view->m_n31) view->m_n31->SetVisible(false);
+    view->m_dummy->SetVisible(false);
+    view->m_n31->SetVisible(false);
 }
 
 void MapEditorUIController::DragStop_MapElement(int index) {
     StopCheckFinger();
     if (view) {
-        if (view->m_elist) view->m_elist->SetVisible(true);
-        if (view->m_n29) view->m_n29->SetVisible(false);
+        view->m_elist->SetVisible(true);
+        view->m_n29->SetVisible(false);
     }
     if (!Events() || lastPressIndex < 0) return;
     const bool hero = IsHeroPos(lastPressIndex);
     const auto event = hero ? nullptr : Events()->GetElementModel(lastPressIndex);
-    const float listTop = view && view->m_elist ? view->m_elist->Y() : kTemplateZoneY;
+    const float listTop = view ? view->m_elist->Y() : kTemplateZoneY;
     if (event && PointerInPanel().y > listTop) {
         if (event->link >= 0) {
             PopupManager::ShowMessage(EventConst::CantAddRepeat, true);
@@ -338,7 +337,7 @@ void MapEditorUIController::DragStop_MapElement(int index) {
         event->link = made.Id;
         event->PageList = std::nullopt;
         RefreshTemplates();
-        if (view && view->m_elist && stuffdata->Count() > 0)
+        if (view && stuffdata->Count() > 0)
             view->m_elist->ScrollToView(stuffdata->Count() - 1);
         return;
     }
@@ -354,27 +353,25 @@ void MapEditorUIController::DragStop_MapElement(int index) {
 }
 
 void MapEditorUIController::RefreshTemplates() {
-    if (!view || !view->m_elist) return;
+    if (!view) return;
     const int count = stuffdata ? stuffdata->Count() : 0;
     view->m_elist->SetNumItems(count);
-    if (view->m_n29) view->m_n29->SetVisible(count == 0);
+    view->m_n29->SetVisible(count == 0);
 }
 
 void MapEditorUIController::RenderItem(int index, ui::Object* obj) {
     auto* item = dynamic_cast<EventEditor::UI_EventItem*>(obj);
     const MapElementModel* stuff = stuffdata ? stuffdata->Get(index) : nullptr;
     if (!item || !stuff) return;
-    if (item->m_title) item->m_title->SetText(stuff->Name.value_or(""));
+    item->m_title->SetText(stuff->Name.value_or(""));
     const EventPageModel* page =
         stuff->PageList && !stuff->PageList->empty() ? &stuff->PageList->front() : nullptr;
-    if (item->m_icon) {
-        if (page && page->HeadPath && !page->HeadPath->empty()) {
-            item->m_icon->SetUrl("[cutqtr://][file:///" + Config::CharacterLibFolder() +
-                                 *page->HeadPath + "][ui://glvlvwg8sixe2u][" +
-                                 std::to_string(page->HeadIndex) + "]");
-        } else {
-            item->m_icon->SetUrl("ui://glvlvwg8sixe2u");
-        }
+    if (page && page->HeadPath && !page->HeadPath->empty()) {
+        item->m_icon->SetUrl("[cutqtr://][file:///" + Config::CharacterLibFolder() +
+                             *page->HeadPath + "][ui://glvlvwg8sixe2u][" +
+                             std::to_string(page->HeadIndex) + "]");
+    } else {
+        item->m_icon->SetUrl("ui://glvlvwg8sixe2u");
     }
 }
 
@@ -408,7 +405,7 @@ void MapEditorUIController::EListTouchMove(ui::EventContext&) {
         templateDragBegun_ = true;
         ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
             this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
-        if (view && view->m_del) view->m_del->SetVisible(true);
+        if (view) view->m_del->SetVisible(true);
         listMove_.Release();
     }
 }
@@ -425,7 +422,7 @@ void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
         return;
     }
     isDrag = false;
-    if (view && view->m_del) view->m_del->SetVisible(false);
+    if (view) view->m_del->SetVisible(false);
     const float y = PointerInPanel().y;
     if (y > kDeleteZoneY) {
         if (!stuff) return;

@@ -153,9 +153,8 @@ void MapEditorUIController::EnterAnimation() {
     if (!view) return;
     view->SetAlpha(1);
     view->SetXY(0, UIRoot::lefttop.y);
-    const bool eventLayer = view->m_top && view->m_top->m_c1 &&
-                            view->m_top->m_c1->SelectedIndex() == Config::EventLayer;
-    if (eventLayer || BarsLocked() || !view->m_t0) return;
+    const bool eventLayer = view->m_top->m_c1->SelectedIndex() == Config::EventLayer;
+    if (eventLayer || BarsLocked()) return;
     auto block = std::make_shared<ui::Root::TouchBlock>(ui::Root::Inst().BlockTouches());
     view->m_t0->Play([block]() mutable { block.reset(); });
 }
@@ -215,7 +214,7 @@ void MapEditorUIController::OnDispose() {
 }
 
 void MapEditorUIController::ClickReturn() {
-    if (view && view->m_c2 && view->m_c2->SelectedIndex() == 2) {
+    if (view && view->m_c2->SelectedIndex() == 2) {
         view->m_c2->SetSelectedIndex(0);
         return;
     }
@@ -235,11 +234,9 @@ void MapEditorUIController::StateChange() {
     const int layer = EditLayer();
     if (mapmanager) mapmanager->SetCurrentLayer(layer);
     const bool eventLayer = layer == Config::EventLayer;
-    if (view->m_elist) view->m_elist->SetVisible(eventLayer);
-    if (auto* bar = view->m_top) {
-        if (bar->m_title) bar->m_title->SetVisible(!eventLayer);
-        if (bar->m_toolicon) bar->m_toolicon->SetVisible(!eventLayer);
-    }
+    view->m_elist->SetVisible(eventLayer);
+    view->m_top->m_title->SetVisible(!eventLayer);
+    view->m_top->m_toolicon->SetVisible(!eventLayer);
     SetPaletteCollapsed(eventLayer);
 }
 
@@ -248,17 +245,13 @@ void MapEditorUIController::PopTool() {
         change = false;
         return;
     }
-    if (auto* bar = view->m_top) {
-        if (bar->m_toolpop) bar->m_toolpop->SetVisible(true);
-        if (bar->m_normal) bar->m_normal->SetVisible(false);
-    }
+    view->m_top->m_toolpop->SetVisible(true);
+    view->m_top->m_normal->SetVisible(false);
 }
 
 void MapEditorUIController::Close() {
-    if (auto* bar = view->m_top) {
-        if (bar->m_toolpop) bar->m_toolpop->SetVisible(false);
-        if (bar->m_normal) bar->m_normal->SetVisible(true);
-    }
+    view->m_top->m_toolpop->SetVisible(false);
+    view->m_top->m_normal->SetVisible(true);
 }
 
 void MapEditorUIController::ToolChange() {

@@ -82,14 +82,13 @@ void FolderPicker::OnEnter() {
 void FolderPicker::OnExit() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &FolderPicker::Jishi));
     starttime = false;
-    if (view_ && view_->m_imageList)
-        view_->m_imageList->RemoveListener(
-            ui::Events::kScroll, ui::EventCallback::Method(this, &FolderPicker::EndTouchItem));
+    scroll_.Release();
     BaseController::OnExit();
 }
 
 void FolderPicker::OnDispose() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Method(this, &FolderPicker::Jishi));
+    scroll_.Release();
     FilePicker::OnDispose();
     view_.reset();
 }
@@ -128,16 +127,18 @@ void FolderPicker::StartTouchItem(ui::EventContext& ctx) {
     selectpath_ = title;
     starttime = true;
     touchtimer = Now() + kHoldTime;
-    if (view_ && view_->m_imageList)
-        view_->m_imageList->AddListener(
-            ui::Events::kScroll, ui::EventCallback::Method(this, &FolderPicker::EndTouchItem));
+    // The list keeps one copy of a handler: let go of the old connection
+    // before making the new one, or its release would take the copy off.
+    scroll_.Release();
+    if (view_)
+        scroll_ =
+            ui::Connection::Listen(view_->m_imageList, ui::Events::kScroll,
+                                   ui::EventCallback::Method(this, &FolderPicker::EndTouchItem));
 }
 
 void FolderPicker::EndTouchItem() {
     starttime = false;
-    if (view_ && view_->m_imageList)
-        view_->m_imageList->RemoveListener(
-            ui::Events::kScroll, ui::EventCallback::Method(this, &FolderPicker::EndTouchItem));
+    scroll_.Release();
     EndPreview();
 }
 

@@ -13,6 +13,7 @@
 
 #include "editor/pickers/FilePicker.h"
 #include "frame/views/EventEditorViews.h"
+#include "ui/Connection.h"
 
 class FolderPicker : public FilePicker {
   public:
@@ -50,6 +51,8 @@ class FolderPicker : public FilePicker {
     void Jishi(const std::any& param);
 
     std::shared_ptr<EventEditor::UI_SelectImagePanel> view_;
+    // The list's scroll ends a hold; listened to only while a row is held.
+    ui::Connection scroll_;
     double touchtimer = 0;
     bool starttime = false;
     std::string selectpath_;

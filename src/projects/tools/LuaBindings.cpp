@@ -1050,6 +1050,7 @@ void Close(const std::shared_ptr<Session>& session) {
             popups->SetShowToast(std::move(session->programFactory));
         session->factoryReplaced = false;
     }
+    session->scriptListeners.clear();
     session->callbacks.clear();
     if (Current().lock() == session) Current().reset();
 }

@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "projects/tools/LuaManager.h"
+#include "ui/Connection.h"
 
 namespace ui {
 class Component;
@@ -45,6 +47,10 @@ struct Session {
     bool stepsStopped = false;
     // How many listeners the tool gave each object (bounded per object).
     std::map<const ui::Object*, std::pair<std::weak_ptr<ui::Object>, int>> listeners;
+    // The tool's listeners by object, event type and function; they come off
+    // when the session closes or goes.
+    std::map<std::tuple<const ui::Object*, std::string, const void*>, ui::Connection>
+        scriptListeners;
 };
 
 // The tool centre's rule for the web addresses a tool's loaders may load

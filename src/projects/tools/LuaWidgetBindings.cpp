@@ -445,25 +445,25 @@ Added AddEventListener(lua_State* L) {
     LuaRef* fn = KeepFunction(L, 3, session);
     std::weak_ptr<Session> weak = session;
     const bool begin = type == ui::Events::kTouchBegin;
-    // Taken off first, so a listener left by a closed tool whose function had
-    // the same address never stands in for this one.
-    o->RemoveListener(
-        type, ui::EventCallback::Keyed(identity, kScriptListenerTag, [](ui::EventContext&) {}));
-    o->AddListener(type,
-                   ui::EventCallback::Keyed(
-                       identity, kScriptListenerTag, [weak, fn, begin](ui::EventContext& ctx) {
-                           auto s = weak.lock();
-                           if (!s || !s->open) return;
-                           // Moves and the end of a touch that began here come here.
-                           if (begin) ctx.CaptureTouch();
-                           StopFlag* flag = nullptr;
-                           bool stop = false;
-                           CallKept(
-                               weak, fn,
-                               [&ctx, &flag](lua_State* S) { return PushContext(S, ctx, &flag); },
-                               0, [&flag, &stop](lua_State*) { stop = flag && flag->stopped; });
-                           if (stop) ctx.StopPropagation();
-                       }));
+    // The object keeps one copy of a handler: the old connection goes before
+    // the new one is made, or its release would take the only copy off.
+    ui::Connection& held = session->scriptListeners[{o, type, identity}];
+    held.Release();
+    held = ui::Connection::Listen(
+        o, type,
+        ui::EventCallback::Keyed(
+            identity, kScriptListenerTag, [weak, fn, begin](ui::EventContext& ctx) {
+                auto s = weak.lock();
+                if (!s || !s->open) return;
+                // Moves and the end of a touch that began here come here.
+                if (begin) ctx.CaptureTouch();
+                StopFlag* flag = nullptr;
+                bool stop = false;
+                CallKept(
+                    weak, fn, [&ctx, &flag](lua_State* S) { return PushContext(S, ctx, &flag); }, 0,
+                    [&flag, &stop](lua_State*) { stop = flag && flag->stopped; });
+                if (stop) ctx.StopPropagation();
+            }));
     return Added::Yes;
 }
 
@@ -482,9 +482,8 @@ int ObjRemoveEventListener(lua_State* L) {
     EventType(L, 2);
     luaL_checktype(L, 3, LUA_TFUNCTION);
     const std::string type = EventType(L, 2);
-    if (o)
-        o->RemoveListener(type, ui::EventCallback::Keyed(lua_topointer(L, 3), kScriptListenerTag,
-                                                         [](ui::EventContext&) {}));
+    if (auto session = Current().lock(); session && o)
+        session->scriptListeners.erase({o, type, lua_topointer(L, 3)});
     return 0;
 }
 

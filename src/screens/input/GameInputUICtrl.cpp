@@ -25,26 +25,15 @@ JoystickModule::JoystickModule(ui::Component* area, ui::Object* thum)
     if (obj_) objLife_ = obj_->weak_from_this();
     if (thum_) thumLife_ = thum_->weak_from_this();
     if (thum_ && thum_->Parent()) thum_->Parent()->SetVisible(false);
-    if (obj_) {
-        obj_->AddListener(ui::Events::kTouchBegin,
-                          ui::EventCallback::Method(this, &JoystickModule::TouchBegin));
-        obj_->AddListener(ui::Events::kTouchMove,
-                          ui::EventCallback::Method(this, &JoystickModule::TouchMove));
-        obj_->AddListener(ui::Events::kTouchEnd,
-                          ui::EventCallback::Method(this, &JoystickModule::TouchEnd));
-    }
+    wiring_.Listen(obj_, ui::Events::kTouchBegin,
+                   ui::EventCallback::Method(this, &JoystickModule::TouchBegin));
+    wiring_.Listen(obj_, ui::Events::kTouchMove,
+                   ui::EventCallback::Method(this, &JoystickModule::TouchMove));
+    wiring_.Listen(obj_, ui::Events::kTouchEnd,
+                   ui::EventCallback::Method(this, &JoystickModule::TouchEnd));
 }
 
-JoystickModule::~JoystickModule() {
-    ui::Component* area = Area();
-    if (!area) return;
-    area->RemoveListener(ui::Events::kTouchBegin,
-                         ui::EventCallback::Method(this, &JoystickModule::TouchBegin));
-    area->RemoveListener(ui::Events::kTouchMove,
-                         ui::EventCallback::Method(this, &JoystickModule::TouchMove));
-    area->RemoveListener(ui::Events::kTouchEnd,
-                         ui::EventCallback::Method(this, &JoystickModule::TouchEnd));
-}
+JoystickModule::~JoystickModule() = default;
 
 float JoystickModule::FlashThum(float x, float y) {
     if (x > y) return x > -y ? -45.f : 45.f;

@@ -10,6 +10,7 @@
 
 #include "runtime/ports/DeviceInput.h"
 #include "screens/views/RunUIViews.h"
+#include "ui/Connection.h"
 #include "ui/Event.h"
 #include "ui/Geometry.h"
 
@@ -50,6 +51,8 @@ class JoystickModule {
     ui::Object* thum_;
     std::weak_ptr<ui::Object> objLife_, thumLife_;
     float centerX_, centerY_;
+    // Last, so the area's handlers come off before the rest goes.
+    ui::Connections wiring_;
 };
 
 class GameInputUICtrl : public IDeviceInput {

@@ -264,12 +264,13 @@ void GameShopUICtrl::PanelTapped(ui::EventContext&) {
 }
 
 void GameShopUICtrl::ForwardTaps(bool on) {
-    if (!view) return;
-    auto tapped = ui::EventCallback::Method(this, &GameShopUICtrl::PanelTapped);
+    // The panel keeps one copy of a handler: let go of the old connection
+    // before making a new one, or its release would take the copy off.
+    taps_.Release();
     if (on)
-        view->AddListener(ui::Events::kClick, tapped);
-    else
-        view->RemoveListener(ui::Events::kClick, tapped);
+        taps_ =
+            ui::Connection::Listen(view.get(), ui::Events::kClick,
+                                   ui::EventCallback::Method(this, &GameShopUICtrl::PanelTapped));
 }
 
 void GameShopUICtrl::PopClosed(const ScreenData& result) {

@@ -7,6 +7,7 @@
 #include "data/CommandModels.h"
 #include "screens/base/GameBaseUICtrl.h"
 #include "screens/shop/ShopRules.h"
+#include "ui/Connection.h"
 #include "ui/Event.h"
 #include "ui/List.h"
 
@@ -53,4 +54,6 @@ class GameShopUICtrl : public GameBaseUICtrl {
     bool TagShown() const;
     void ForwardTaps(bool on);
     void StartForwarding(const std::any&);
+    // The panel's taps close the count question while it is up.
+    ui::Connection taps_;
 };

@@ -148,6 +148,42 @@ TEST_F(ListOperateTest, DeletingKeepsAnEarlierSelectionAndMovesOneOnTheLastRow) 
     EXPECT_EQ(clicks_, clicks + 1) << "the page wrote its form and shows the new row";
 }
 
+// The page's panel is cached and may outlive the editor, or be torn down
+// before it: either way the editor's handlers leave with it and nothing is
+// touched after it went.
+TEST_F(ListOperateTest, TheEditorLetsGoOfThePanelWhicheverGoesFirst) {
+    for (const bool panelFirst : {false, true}) {
+        SCOPED_TRACE(panelFirst ? "the panel goes first" : "the editor goes first");
+        Make(2);
+        auto panel = EventEditor::UI_ComEventPanel::CreateInstance();
+        ASSERT_NE(panel, nullptr);
+        ui::Root::Inst().NormalLayer()->AddChild(panel);
+        auto editor = std::make_unique<ListOperate<CommonEvModel>>(
+            panel->m_list, panel->m_addbtn, panel->m_subbtn, panel->m_name->m_title, [] {},
+            [] {});
+        editor->Init(events_);
+        TapRow(panel->m_list, 1);
+        TapRow(panel->m_list, 1);
+        ASSERT_NE(editor->Pop(), nullptr);
+        if (panelFirst) {
+            std::weak_ptr<ui::Object> life = panel;
+            panel->Dispose();
+            panel.reset();
+            ASSERT_TRUE(life.expired());
+            editor.reset();
+            continue;
+        }
+        editor.reset();
+        // The buttons keep handlers of their own: what shows is that nothing happens.
+        Click(panel->m_addbtn);
+        Click(panel->m_subbtn);
+        EXPECT_EQ(Ids(), (std::vector<int>{0, 1})) << "the buttons no longer edit the table";
+        EXPECT_FALSE(panel->m_list->HasListener(ui::Events::kClickItem));
+        EXPECT_FALSE(panel->m_list->itemRenderer);
+        panel->Dispose();
+    }
+}
+
 TEST_F(ListOperateTest, PasteNeedsACopyAndKeepsTheTargetsIdAndName) {
     Make(5);
     (*events_)[1].execute = 2;

@@ -381,6 +381,26 @@ TEST_F(LuaWidgetBindingsTest, ScriptListenersGetTheEventsContextAndCanStopIt) {
     EXPECT_EQ(Global("outerClicks"), "1") << "a closed tool's listeners do not run";
 }
 
+TEST_F(LuaWidgetBindingsTest, AClosedToolLeavesNoListenerOnAnObjectThatOutlivesIt) {
+    // An object of the program the tool was handed: it stays when the tool goes.
+    auto box = std::make_shared<ui::Graph>();
+    SetGlobal("box", box);
+    ASSERT_EQ(Do(R"(
+        function f() end
+        box:AddEventListener(UI.Events.Click, f)
+        box:AddEventListener(UI.Events.Click, f)
+        box:AddEventListener(UI.Events.TouchBegin, function() end)
+        box:RemoveEventListener(UI.Events.Click, f)
+        box:AddEventListener(UI.Events.Click, f))"),
+              "");
+    EXPECT_TRUE(box->HasListener(ui::Events::kClick)) << "added again after its removal";
+    EXPECT_TRUE(box->HasListener(ui::Events::kTouchBegin));
+
+    LuaBindings::Close(session_);
+    for (std::string_view type : {ui::Events::kClick, ui::Events::kTouchBegin})
+        EXPECT_FALSE(box->HasListener(type)) << type << ": the closed tool's listener is off";
+}
+
 TEST_F(LuaWidgetBindingsTest, AnEventsDataReachesTheScriptWhenItIsATextOrANumber) {
     auto box = std::make_shared<ui::Graph>();
     SetGlobal("box", box);

@@ -190,15 +190,18 @@ void CareerUIController::ClickEqui(ui::EventContext& ctx) {
     editIndex_ = edit->Parent() ? edit->Parent()->GetChildIndex(edit) : -1;
     root.ShowPopup(edit->shared_from_this(), view->m_skilllist);
     edit->SetVisible(true);
-    edit->AddListener(ui::Events::kRemovedFromStage,
-                      ui::EventCallback::Method(this, &CareerUIController::HideList));
+    // The menu keeps one copy of a handler: let go of the old connection
+    // before making a new one, or its release would take the copy off.
+    editHide_.Release();
+    editHide_ =
+        ui::Connection::Listen(edit, ui::Events::kRemovedFromStage,
+                               ui::EventCallback::Method(this, &CareerUIController::HideList));
 }
 
 void CareerUIController::HideList(ui::EventContext&) {
     if (!view) return;
     ui::Object* edit = view->m_edit;
-    edit->RemoveListener(ui::Events::kRemovedFromStage,
-                         ui::EventCallback::Method(this, &CareerUIController::HideList));
+    editHide_.Release();
     edit->SetVisible(false);
     if (!edit->Parent()) {
         const int at = std::clamp(editIndex_, 0, view->NumChildren());

@@ -53,6 +53,8 @@ class CareerUIController : public DatabasePage<CareerModel, EventEditor::UI_Care
     std::array<std::vector<int>, kStats> shown_;
     // Where the option menu sits in the panel while it is not shown.
     int editIndex_ = -1;
+    // The menu's leaving the stage, while it shows.
+    ui::Connection editHide_;
 };
 
 // The equipment-permission pop-up: picks a slot (a row) and, in that row's

@@ -42,9 +42,8 @@ void DropStuffUIController::OnInit() {
     if (!view) return;
     view->m_list->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &DropStuffUIController::RenderList);
-    if (view->m_confirm)
-        view->m_confirm->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &DropStuffUIController::OnConfirm));
+    wiring.Listen(view->m_confirm, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &DropStuffUIController::OnConfirm));
     FormFields::Bounds(view->m_probability, kChanceMin, kChanceMax);
 }
 
@@ -63,9 +62,6 @@ void DropStuffUIController::OnEnter() {
 }
 
 void DropStuffUIController::OnDispose() {
-    if (view && view->m_confirm)
-        view->m_confirm->RemoveListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &DropStuffUIController::OnConfirm));
     BaseController::OnDispose();
     view.reset();
 }

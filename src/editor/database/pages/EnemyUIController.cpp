@@ -62,9 +62,8 @@ void EnemyUIController::ClearForm(EventEditor::UI_EnemyPanel& panel) {
 }
 
 void EnemyUIController::OnDispose() {
-    ui::EventCallback hide = ui::EventCallback::Method(this, &EnemyUIController::HideList);
+    editHide_.Release();
     if (edit_) {
-        edit_->RemoveListener(ui::Events::kRemovedFromStage, hide);
         ui::Root::Inst().HidePopup(edit_.get());
         // Back into the cached panel, hidden, for the next opening.
         if (view && !edit_->Parent()) view->AddChildAt(edit_, std::max(editIndex_, 0));
@@ -109,7 +108,6 @@ void EnemyUIController::ClickEqui(ui::EventContext& ctx) {
     ui::Root& root = ui::Root::Inst();
     if (const auto* row = std::any_cast<ui::Object*>(&ctx.data); row && *row)
         if (const int* index = std::any_cast<int>(&(*row)->data)) lastselect = *index;
-    ui::EventCallback hide = ui::EventCallback::Method(this, &EnemyUIController::HideList);
     if (root.IsPopupShown(edit_.get())) {
         root.HidePopup(edit_.get());
         return;
@@ -118,13 +116,17 @@ void EnemyUIController::ClickEqui(ui::EventContext& ctx) {
     if (root.PopupClosedByThisTouch(view->m_behave)) return;
     edit_->SetVisible(true);
     root.ShowPopup(edit_, view->m_behave);
-    edit_->AddListener(ui::Events::kRemovedFromStage, hide);
+    // The element keeps one copy of a handler: let go of the old connection
+    // before making a new one, or its release would take the copy off.
+    editHide_.Release();
+    editHide_ =
+        ui::Connection::Listen(edit_.get(), ui::Events::kRemovedFromStage,
+                               ui::EventCallback::Method(this, &EnemyUIController::HideList));
 }
 
 void EnemyUIController::HideList(ui::EventContext&) {
     if (!edit_) return;
-    edit_->RemoveListener(ui::Events::kRemovedFromStage,
-                          ui::EventCallback::Method(this, &EnemyUIController::HideList));
+    editHide_.Release();
     edit_->SetVisible(false);
 }
 

@@ -46,4 +46,6 @@ class EnemyUIController : public DatabasePage<EnemyModel, EventEditor::UI_EnemyP
     // alive and puts it back where it was when the page goes.
     std::shared_ptr<ui::Object> edit_;
     int editIndex_ = -1;
+    // The pop-up's leaving the stage, while it shows.
+    ui::Connection editHide_;
 };

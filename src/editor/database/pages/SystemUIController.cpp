@@ -346,15 +346,18 @@ void SystemUIController::ToggleReleaseList() {
     releaseList_->SetVisible(true);
     view->m_drop->m_button->SetSelectedIndex(1);
     root.ShowPopup(releaseList_, view->m_drop, false);
-    releaseList_->AddListener(ui::Events::kRemovedFromStage,
-                              ui::EventCallback::Method(this, &SystemUIController::HideList));
+    // The element keeps one copy of a handler: let go of the old connection
+    // before making a new one, or its release would take the copy off.
+    releaseHide_.Release();
+    releaseHide_ =
+        ui::Connection::Listen(releaseList_.get(), ui::Events::kRemovedFromStage,
+                               ui::EventCallback::Method(this, &SystemUIController::HideList));
 }
 
 void SystemUIController::HideList() {
     if (!releaseList_) return;
     std::shared_ptr<ui::Object> list = std::move(releaseList_);
-    list->RemoveListener(ui::Events::kRemovedFromStage,
-                         ui::EventCallback::Method(this, &SystemUIController::HideList));
+    releaseHide_.Release();
     if (view) view->m_drop->m_button->SetSelectedIndex(0);
     if (list->Parent()) list->RemoveFromParent();
     list->SetVisible(false);

@@ -83,4 +83,6 @@ class SystemUIController : public DatabasePageBase {
     std::shared_ptr<ui::Object> releaseList_;
     ui::Vec2 releaseListHome_{0, 0};
     int releaseListIndex_ = -1;
+    // The list's leaving the stage, while it shows as a pop-up.
+    ui::Connection releaseHide_;
 };

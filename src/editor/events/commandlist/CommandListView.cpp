@@ -55,21 +55,20 @@ void CommandListView::Bind(const Parts& parts) {
     popRef_ = parts.optionPop ? parts.optionPop->weak_from_this() : std::weak_ptr<ui::Object>();
     dummyRef_ = parts.dummy ? parts.dummy->weak_from_this() : std::weak_ptr<ui::Object>();
     if (ui::List* list = parts_.list) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &CommandListView::RenderItem);
+        wiring_.Render(list,
+                       ui::Delegate<int, ui::Object*>::Method(this, &CommandListView::RenderItem));
         list->selectionMode = ui::SelectionMode::None;
         list->scrollItemToViewOnClick = false;
         list->SetVirtual();
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &CommandListView::OnClickItem));
-        list->AddListener(ui::Events::kTouchBegin,
-                          ui::EventCallback::Method(this, &CommandListView::OnListTouchBegin));
-        list->AddListener(ui::Events::kTouchMove,
-                          ui::EventCallback::Method(this, &CommandListView::OnListTouchMove));
+        wiring_.Listen(list, ui::Events::kClickItem,
+                       ui::EventCallback::Method(this, &CommandListView::OnClickItem));
+        wiring_.Listen(list, ui::Events::kTouchBegin,
+                       ui::EventCallback::Method(this, &CommandListView::OnListTouchBegin));
+        wiring_.Listen(list, ui::Events::kTouchMove,
+                       ui::EventCallback::Method(this, &CommandListView::OnListTouchMove));
     }
-    if (parts_.optionPop)
-        parts_.optionPop->AddListener(
-            ui::Events::kClickItem, ui::EventCallback::Method(this, &CommandListView::OnClickMenu));
+    wiring_.Listen(parts_.optionPop, ui::Events::kClickItem,
+                   ui::EventCallback::Method(this, &CommandListView::OnClickMenu));
     if (auto* dummy = parts_.dummy) {
         dummy->SetVisible(false);
         dummy->SetDraggable(true);
@@ -77,10 +76,10 @@ void CommandListView::Bind(const Parts& parts) {
         dummy->SetMode(ui::ButtonMode::Radio);
         dummy->changeStateOnClick = false;
         dummy->SetSelected(true);
-        dummy->AddListener(ui::Events::kDragMove,
-                           ui::EventCallback::Method(this, &CommandListView::OnDummyDragMove));
-        dummy->AddListener(ui::Events::kDragEnd,
-                           ui::EventCallback::Method(this, &CommandListView::OnDummyDragEnd));
+        wiring_.Listen(dummy, ui::Events::kDragMove,
+                       ui::EventCallback::Method(this, &CommandListView::OnDummyDragMove));
+        wiring_.Listen(dummy, ui::Events::kDragEnd,
+                       ui::EventCallback::Method(this, &CommandListView::OnDummyDragEnd));
         commandItemHeight = dummy->Height() + 1;
     }
     ui::Timers::Inst().AddUpdate(ui::TimerCallback::Method(this, &CommandListView::OnFrame));
@@ -94,29 +93,8 @@ void CommandListView::Unbind() {
     if (popRef_.expired()) parts_.optionPop = nullptr;
     if (dummyRef_.expired()) parts_.dummy = nullptr;
     if (parts_.list) CancelDrag();
-    if (ui::List* list = parts_.list) {
-        list->itemRenderer = {};
-        list->RemoveListener(ui::Events::kClickItem,
-                             ui::EventCallback::Method(this, &CommandListView::OnClickItem));
-        list->RemoveListener(ui::Events::kTouchBegin,
-                             ui::EventCallback::Method(this, &CommandListView::OnListTouchBegin));
-        list->RemoveListener(ui::Events::kTouchMove,
-                             ui::EventCallback::Method(this, &CommandListView::OnListTouchMove));
-    }
-    if (parts_.optionPop)
-        parts_.optionPop->RemoveListener(
-            ui::Events::kClickItem, ui::EventCallback::Method(this, &CommandListView::OnClickMenu));
-    if (auto* dummy = parts_.dummy) {
-        dummy->RemoveListener(ui::Events::kDragMove,
-                              ui::EventCallback::Method(this, &CommandListView::OnDummyDragMove));
-        dummy->RemoveListener(ui::Events::kDragEnd,
-                              ui::EventCallback::Method(this, &CommandListView::OnDummyDragEnd));
-    }
-    if (touchUpHooked_ && ui::Root::Exists())
-        ui::Root::Inst().RemoveListener(
-            ui::Events::kTouchEnd,
-            ui::EventCallback::Method(this, &CommandListView::OnStageTouchEnd));
-    touchUpHooked_ = false;
+    wiring_.Release();
+    touchUp_.Release();
     parts_ = {};
     dummyCommandItem = nullptr;
 }
@@ -366,11 +344,12 @@ void CommandListView::StartDragEventItem(int touchId, ui::Vec2 position) {
     if (position.x - root.Margin().x < kDragZone || !IsDraggable(row)) {
         // The list simply scrolls until the finger lifts.
         choiceState = 3;
-        if (!touchUpHooked_) {
-            root.AddListener(ui::Events::kTouchEnd,
-                             ui::EventCallback::Method(this, &CommandListView::OnStageTouchEnd));
-            touchUpHooked_ = true;
-        }
+        // The root ignores a second add of the same handler, and assigning over
+        // the live connection would then take the only copy off.
+        if (!touchUp_.Connected())
+            touchUp_ = ui::Connection::Listen(
+                &root, ui::Events::kTouchEnd,
+                ui::EventCallback::Method(this, &CommandListView::OnStageTouchEnd));
         return;
     }
     auto* dummy = parts_.dummy;
@@ -541,11 +520,7 @@ void CommandListView::OnStageTouchEnd(ui::EventContext&) {
 
 void CommandListView::TouchUp() {
     if (choiceState == 3) choiceState = 0;
-    if (touchUpHooked_ && ui::Root::Exists())
-        ui::Root::Inst().RemoveListener(
-            ui::Events::kTouchEnd,
-            ui::EventCallback::Method(this, &CommandListView::OnStageTouchEnd));
-    touchUpHooked_ = false;
+    touchUp_.Release();
 }
 
 void CommandListView::CancelDrag() {

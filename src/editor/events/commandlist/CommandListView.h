@@ -22,6 +22,7 @@
 #include "editor/events/dialogs/CommandDialog.h"
 #include "frame/ScreenData.h"
 #include "frame/views/EventEditorViews.h"
+#include "ui/Connection.h"
 #include "ui/Event.h"
 #include "ui/List.h"
 #include "ui/Timers.h"
@@ -142,7 +143,10 @@ class CommandListView {
     ui::Vec2 watchStart_;
     bool watchFired_ = false;
     int dragTouch_ = -1;
-    bool touchUpHooked_ = false;
     // The block a drag-move took out, put back at its end.
     std::optional<::CommandList> moving_;
+    // Last, so the handlers come off before the rest goes.
+    ui::Connections wiring_;
+    // The root's touch-up while a plain scroll waits for the finger to lift.
+    ui::Connection touchUp_;
 };

@@ -4,7 +4,6 @@
 #include "ui/Root.h"
 
 namespace {
-enum Tag : std::uintptr_t { kTouchBeginTag = 1, kTouchEndTag };
 
 // The see-through parts of the screen: the root, its layers and the panel
 // itself (its empty area is where the map shows).
@@ -61,25 +60,15 @@ MiniCameraLease::MiniCameraLease(std::weak_ptr<ui::Component> panel, bool holdWh
         [weak = panel_](engine::Vec2 window) { return OnInterface(weak, window); });
     if (hooks_) {
         ui::Root& root = ui::Root::Inst();
-        root.AddListener(
-            ui::Events::kTouchBegin,
-            ui::EventCallback::Keyed(this, kTouchBeginTag,
-                                     [this](ui::EventContext& c) { CancelOperateMap(c); }));
-        root.AddListener(ui::Events::kTouchEnd,
-                         ui::EventCallback::Keyed(this, kTouchEndTag,
-                                                  [this](ui::EventContext& c) { OperateMap(c); }));
+        rootHooks_.Listen(&root, ui::Events::kTouchBegin,
+                          [this](ui::EventContext& c) { CancelOperateMap(c); });
+        rootHooks_.Listen(&root, ui::Events::kTouchEnd,
+                          [this](ui::EventContext& c) { OperateMap(c); });
     }
 }
 
 MiniCameraLease::~MiniCameraLease() {
-    if (hooks_) {
-        ui::Root& root = ui::Root::Inst();
-        root.RemoveListener(
-            ui::Events::kTouchBegin,
-            ui::EventCallback::Keyed(this, kTouchBeginTag, [](ui::EventContext&) {}));
-        root.RemoveListener(ui::Events::kTouchEnd,
-                            ui::EventCallback::Keyed(this, kTouchEndTag, [](ui::EventContext&) {}));
-    }
+    rootHooks_.Release();
     Cameras::ResetMini();
     CameraController* controller = CameraController::Inst();
     controller->SetEnabled(false);

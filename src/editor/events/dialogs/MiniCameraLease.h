@@ -16,6 +16,7 @@
 #include "engine/Math.h"
 #include "mapengine/CameraController.h"
 #include "mapengine/MapPointer.h"
+#include "ui/Connection.h"
 #include "ui/Event.h"
 #include "ui/Object.h"
 
@@ -63,4 +64,6 @@ class MiniCameraLease {
     float markSize_ = 5;
     ControllerState controller_;
     MapPointer::OverUiTest overUi_;
+    // The root's touches that pan the map, while the lease lasts.
+    ui::Connections rootHooks_;
 };

@@ -11,21 +11,17 @@ void UI_SliderInput::Init(float min, float max) {
     maxValue = max;
     minValue = min;
     value = min;
-    if (m_title) m_title->SetText(NumberText::Shortest(min));
+    m_title->SetText(NumberText::Shortest(min));
     using CB = ui::EventCallback;
-    for (auto [type, cb] :
-         {std::pair{ui::Events::kTouchBegin, CB::Method(this, &UI_SliderInput::OnTouchBegin)},
-          std::pair{ui::Events::kTouchMove, CB::Method(this, &UI_SliderInput::OnTouchMove)},
-          std::pair{ui::Events::kTouchEnd, CB::Method(this, &UI_SliderInput::OnTouchEnd)}}) {
-        RemoveListener(type, cb);
-        AddListener(type, cb);
-    }
+    // Init may run again: the old handlers come off first, as a second add
+    // of the same handler would be ignored and then released with the old.
+    wiring_.Release();
+    wiring_.Listen(this, ui::Events::kTouchBegin, CB::Method(this, &UI_SliderInput::OnTouchBegin));
+    wiring_.Listen(this, ui::Events::kTouchMove, CB::Method(this, &UI_SliderInput::OnTouchMove));
+    wiring_.Listen(this, ui::Events::kTouchEnd, CB::Method(this, &UI_SliderInput::OnTouchEnd));
     ValueChange.Clear();
-    if (m_title) {
-        m_title->AddListener(ui::Events::kFocusOut,
-                             CB::Method(this, &UI_SliderInput::OnTextCommit));
-        m_title->keyboardInput = false;
-    }
+    wiring_.Listen(m_title, ui::Events::kFocusOut, CB::Method(this, &UI_SliderInput::OnTextCommit));
+    m_title->keyboardInput = false;
     initialised_ = true;
 }
 

@@ -3,6 +3,7 @@
 // the drag threshold, rightward increasing) or by typing it on the numeric
 // keyboard after a tap. The text shows the value truncated toward zero.
 #include "frame/views/EventEditorViews.h"
+#include "ui/Connection.h"
 
 namespace EventEditor {
 
@@ -34,6 +35,7 @@ class UI_SliderInput : public UI_SliderInputView {
     bool initialised_ = false;
     bool dragging_ = false;
     ui::Vec2 reference_{0, 0};
+    ui::Connections wiring_;
 };
 
 }  // namespace EventEditor

@@ -31,6 +31,12 @@ fail() {
   exit 1
 }
 
+# The screen on top in the dump of a frame.
+top_at() {
+  awk -v f="frame $1" '$0 == f { on = 1; next } /^frame / { on = 0 }
+    on && / running current$/ { print $2 }' "$work/out"
+}
+
 # Positions are design points of the 720 x 1280 portrait screen.
 case $case_name in
   list_back)
@@ -47,11 +53,6 @@ case $case_name in
 220 tap 300 191
 KEYS
     run --input "$work/input.txt" --frames 260 --dump-every 20
-    # The screen on top in the dump of a frame.
-    top_at() {
-      awk -v f="frame $1" '$0 == f { on = 1; next } /^frame / { on = 0 }
-        on && / running current$/ { print $2 }' "$work/out"
-    }
     [ "$(top_at 100)" = MapListUIController ] || fail "no map list at frame 100"
     [ "$(top_at 140)" = MapEditorUIController ] || fail "the tap did not open the map"
     [ "$(top_at 200)" = MapListUIController ] || fail "back did not return to the map list"
@@ -80,10 +81,6 @@ KEYS
 380 tap 663 56
 KEYS
     run --input "$work/input.txt" --frames 420 --dump-every 10
-    top_at() {
-      awk -v f="frame $1" '$0 == f { on = 1; next } /^frame / { on = 0 }
-        on && / running current$/ { print $2 }' "$work/out"
-    }
     [ "$(top_at 250)" = EventEditorUIController ] || fail "no event editor at frame 250"
     [ "$(top_at 310)" = EventEditorUIController ] || fail "back in the field left the editor"
     grep -A200 '^frame 340$' "$work/out" | sed '/^frame 350$/q' |

@@ -15,14 +15,6 @@ void SetPaletteCollapsed(EventEditor::UI_MapEditPanel& panel, bool collapsed) {
 
 }  // namespace mapedit
 
-namespace {
-
-ui::Vec2 TouchAt(const ui::EventContext& ctx) {
-    return ctx.input ? ctx.input->position : ui::Vec2{0, 0};
-}
-
-}  // namespace
-
 MapBarGestures::MapBarGestures(EventEditor::UI_MapEditPanel& panel, engine::Ref<TileMapManager> map,
                                ui::Connections& wiring)
     : panel_(panel), panelLife_(panel.weak_from_this()), map_(map) {
@@ -39,7 +31,7 @@ MapBarGestures::~MapBarGestures() {
 
 void MapBarGestures::TouchStart(ui::EventContext& ctx) {
     if (TileMapManager* map = map_.Get()) map->SetIsOperateMap(false);
-    start_ = TouchAt(ctx);
+    start_ = mapedit::TouchAt(ctx);
     swiped_ = false;
     ui::Root& root = ui::Root::Inst();
     // Released first: a second add of the same handler would be no second listener.
@@ -54,7 +46,7 @@ void MapBarGestures::TouchStart(ui::EventContext& ctx) {
 void MapBarGestures::TouchMove(ui::EventContext& ctx) {
     if (swiped_) return;
     // Screen pixels, positive when the finger went up.
-    const float d = (start_.y - TouchAt(ctx).y) * ui::Root::Inst().ContentScale();
+    const float d = (start_.y - mapedit::TouchAt(ctx).y) * ui::Root::Inst().ContentScale();
     if (d >= -kSwipe && d <= kSwipe) return;
     auto* bar = panel_.m_top;
     if (d < -kSwipe) {

@@ -19,6 +19,10 @@ namespace mapedit {
 int EditLayer(const EventEditor::UI_MapEditPanel& panel);
 // Folds or opens the palette (the panel's page 1 or 0).
 void SetPaletteCollapsed(EventEditor::UI_MapEditPanel& panel, bool collapsed);
+// Where a touch or mouse event happened, in root units; the origin without input.
+inline ui::Vec2 TouchAt(const ui::EventContext& ctx) {
+    return ctx.input ? ctx.input->position : ui::Vec2{0, 0};
+}
 
 }  // namespace mapedit
 

@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/map/MapBarGestures.h"
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "ui/Image.h"
 #include "ui/Loader.h"
 #include "ui/ScrollPane.h"
 #include "ui/Texture.h"
-
-namespace {
-
-ui::Vec2 TouchAt(const ui::EventContext& ctx) {
-    return ctx.input ? ctx.input->position : ui::Vec2{0, 0};
-}
-
-}  // namespace
 
 MapPalette::MapPalette(EventEditor::UI_Tileset& palette, engine::Ref<TileMapManager> map,
                        ui::Connections& wiring)
@@ -78,7 +71,7 @@ void MapPalette::ToolChanged(int tool, int previous) {
 bool MapPalette::Cell(ui::EventContext& ctx, int& column, int& row, ui::Vec2* content) const {
     TileMapManager* map = map_.Get();
     if (!map) return false;
-    const ui::Vec2 local = palette_.GlobalToLocal(TouchAt(ctx));
+    const ui::Vec2 local = palette_.GlobalToLocal(mapedit::TouchAt(ctx));
     ui::Vec2 scrolled = local;
     if (auto* pane = palette_.GetScrollPane()) {
         scrolled.x += pane->PosX();

@@ -134,6 +134,14 @@ Status DataManager::NoRecord(const std::string& path) {
 
 Status DataManager::WriteFile(const std::string& path, const std::string& text) {
     if (path.empty()) return Fail(path, "no file name");
+    // Leaving a screen saves every store it touched; a file that already holds
+    // the text keeps its time and is not rewritten for nothing. The size is
+    // asked first, so a changed file costs no read.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) == text.size() && !ec &&
+        ReadDiskBytes(path) == text)
+        return {};
     // The engine's writer, shared: flushed, renamed and the folder flushed.
     const std::string error = AtomicWrite::Write(path, text);
     if (!error.empty()) return Fail(path, error);

@@ -126,7 +126,8 @@ class DataManager {
         return SaveDataByGeneralJson(path, static_cast<const T*>(record.get()));
     }
 
-    // Replaces the file's whole content with the text, through a temporary file.
+    // Replaces the file's whole content with the text, through a temporary file;
+    // a file that holds the text already is left as it is.
     static Status WriteFile(const std::string& path, const std::string& text);
 
     // The texts of the packed game data by data path ("/data/" + file name);

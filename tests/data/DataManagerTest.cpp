@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -218,6 +219,26 @@ TEST_F(DataManagerTest, AbandonedTemporariesGoOnTheFoldersFirstWriteOrRead) {
                    : std::vector<std::string>{"map1.json", "map2.json"};
         EXPECT_EQ(names, expected);
     }
+}
+
+// Leaving a screen saves what it touched: a file that holds the text already
+// keeps its time, and only a real change is written (one of the same size too).
+TEST_F(DataManagerTest, OnlyAChangedTextIsWritten) {
+    const auto file = dir_ / "system.json";
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    struct Case {
+        const char* text;
+        bool written;
+    } cases[] = {{"{\"id\":1}", false}, {"{\"id\":2}", true}, {"{\"id\":10}", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Spit(file, "{\"id\":1}");
+        fs::last_write_time(file, past);
+        ASSERT_TRUE(DataManager::WriteFile(file.string(), c.text).ok());
+        EXPECT_EQ(Slurp(file), c.text);
+        EXPECT_EQ(fs::last_write_time(file) != past, c.written);
+    }
+    EXPECT_TRUE(toasts_.empty());
 }
 
 TEST_F(DataManagerTest, WriteOverAFolderFailsAsAValue) {

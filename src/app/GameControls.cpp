@@ -50,7 +50,7 @@ GameRunUICtrl* HudShowing() {
 
 bool Choose(int row) {
     GameRunUICtrl* hud = HudShowing<ChoiceBox>();
-    ui::List* list = hud && hud->view && hud->view->m_option ? hud->view->m_option->m_n3 : nullptr;
+    ui::List* list = hud && hud->view ? hud->view->m_option->m_n3 : nullptr;
     if (!list || row < 0 ||
         row >= static_cast<int>(hud->Boxes().Queue().FrontAs<ChoiceBox>()->options.size()))
         return false;
@@ -62,8 +62,7 @@ bool Choose(int row) {
 
 bool Number(const std::string& text) {
     GameRunUICtrl* hud = HudShowing<NumberBox>();
-    ui::TextInput* field =
-        hud && hud->view && hud->view->m_input ? hud->view->m_input->m_title : nullptr;
+    ui::TextInput* field = hud && hud->view ? hud->view->m_input->m_title : nullptr;
     if (!field) return false;
     field->SetText(text);
     hud->FireClick();

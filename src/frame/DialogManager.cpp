@@ -128,7 +128,7 @@ void DialogManager::AppearWait(const std::string& content) {
     if (!wait_) wait_ = EventEditor::UI_WaitPopup::CreateInstance();
     if (!wait_) return;
     if (!wait_->Parent()) UIRoot::PopupRoot()->AddChild(wait_);
-    if (wait_->m_title) wait_->m_title->SetText(content);
+    wait_->m_title->SetText(content);
 }
 
 void DialogManager::DisappearWait() {
@@ -139,11 +139,10 @@ void DialogManager::AddProgress(const std::string& content, double value) {
     if (!progress_) progress_ = EventEditor::UI_ProgressPopup::CreateInstance();
     if (!progress_) return;
     if (!progress_->Parent()) UIRoot::PopupRoot()->AddChild(progress_);
-    if (!content.empty() && progress_->m_title) progress_->m_title->SetText(content);
-    if (value >= 0 && progress_->m_progress) {
+    if (!content.empty()) progress_->m_title->SetText(content);
+    if (value >= 0) {
         progress_->m_progress->SetValue(value * 100);
-        if (progress_->m_progress->m_text)
-            progress_->m_progress->m_text->SetText(ProgressText(value));
+        progress_->m_progress->m_text->SetText(ProgressText(value));
     }
 }
 
@@ -171,7 +170,7 @@ void NormalDialogUIController::OnInit() {
 void NormalDialogUIController::OnEnter() {
     if (auto* info = data.Get<DialogManager::NormalInfo>("NormalDialogUIController")) {
         model = *info;
-        if (view && view->m_title) {
+        if (view) {
             // A long question gets a taller text field.
             const std::size_t units = Utf::Utf8ToUtf16(info->tittle).size();
             const float h = units > 70 ? float(units) / 18 * 40 : 130;
@@ -210,16 +209,18 @@ void InputDialogUIController::OnInit() {
 void InputDialogUIController::OnEnter() {
     if (auto* info = data.Get<DialogManager::InputInfo>("InputDialogUIController")) {
         model = *info;
-        if (view && view->m_title) view->m_title->SetText(info->tittle);
-        if (view && view->m_nameInput) view->m_nameInput->SetText(info->content);
+        if (view) {
+            view->m_title->SetText(info->tittle);
+            view->m_nameInput->SetText(info->content);
+        }
     }
     BaseController::OnEnter();
-    if (view && view->m_nameInput) view->m_nameInput->RequestFocus();
+    if (view) view->m_nameInput->RequestFocus();
 }
 
 void InputDialogUIController::ClickConfirm() {
     if (model && model->confirm) {
-        const std::string text = view && view->m_nameInput ? view->m_nameInput->Text() : "";
+        const std::string text = view ? view->m_nameInput->Text() : "";
         if (!model->confirm(text)) return;
     }
     model.reset();
@@ -240,10 +241,9 @@ void BBSDialogUIController::OnInit() {
     mview = view;
     if (view) {
         Listen(view->m_confirmBtn, ui::Events::kClick, [this] { ClickConfirm(); });
-        if (view->m_title)
-            view->m_title->AddListener(
-                ui::Events::kClickLink,
-                ui::EventCallback::Method(this, &BBSDialogUIController::ClickLink));
+        view->m_title->AddListener(
+            ui::Events::kClickLink,
+            ui::EventCallback::Method(this, &BBSDialogUIController::ClickLink));
     }
     BaseController::OnInit();
 }
@@ -251,8 +251,10 @@ void BBSDialogUIController::OnInit() {
 void BBSDialogUIController::OnEnter() {
     if (auto* info = data.Get<DialogManager::NormalInfo>("BBSDialogUIController")) {
         model = *info;
-        if (view && view->m_title) view->m_title->SetText(info->tittle);
-        if (view && view->m_top) view->m_top->SetText(info->top);
+        if (view) {
+            view->m_title->SetText(info->tittle);
+            view->m_top->SetText(info->top);
+        }
     }
     BaseController::OnEnter();
 }
@@ -287,7 +289,7 @@ void ProgressDiaUIController::OnInit() {
 }
 
 void ProgressDiaUIController::OnEnter() {
-    if (view && view->m_title) {
+    if (view) {
         if (auto* t = data.Get<std::string>("ProgressDiaUIController")) view->m_title->SetText(*t);
     }
     BaseController::OnEnter();

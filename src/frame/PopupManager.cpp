@@ -67,7 +67,7 @@ void PopupManager::BouMessage(const std::string& str, ui::Vec2 pos, bool down) {
 
 std::shared_ptr<ui::Component> PopupManager::EditorToast(const std::string& text) {
     auto view = EventEditor::UI_Popup::CreateInstance();
-    if (!view || !view->m_title) return view;
+    if (!view) return view;
     view->m_title->SetText(text);
     FitToText(*view, *view->m_title);
     return view;

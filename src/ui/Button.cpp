@@ -136,7 +136,7 @@ void Button::OnRelatedChanged(EventContext&) {
 }
 
 void Button::OnTouchBegin(EventContext& ctx) {
-    if (!enabled_ || (ctx.input && ctx.input->button == 1)) return;
+    if (!enabled_ || ctx.Input().button == 1) return;
     down_ = true;
     UpdateState();
     ctx.CaptureTouch();

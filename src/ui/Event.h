@@ -62,8 +62,14 @@ class EventContext {
     std::string_view type;
     Object* sender = nullptr;     // whose listener runs now
     Object* initiator = nullptr;  // where the event started
-    const InputInfo* input = nullptr;
     std::any data;
+
+    // What the touch, mouse or key carried. An event raised by code carries
+    // nothing and reads as no touch (id -1) at the origin, so a handler never
+    // holds a pointer that may be null.
+    const InputInfo& Input() const { return input_ ? *input_ : kNoInput; }
+    bool HasInput() const { return input_ != nullptr; }
+    void SetInput(const InputInfo* input) { input_ = input; }
 
     void StopPropagation() { stopped_ = true; }
     bool IsPropagationStopped() const { return stopped_; }
@@ -75,6 +81,8 @@ class EventContext {
     bool TouchCaptured() const { return captureTouch_; }
 
   private:
+    static inline const InputInfo kNoInput{};
+    const InputInfo* input_ = nullptr;
     bool stopped_ = false;
     bool defaultPrevented_ = false;
     bool captureTouch_ = false;

@@ -479,7 +479,7 @@ void List::OnItemClick(EventContext& ctx) {
     EventContext c;
     c.type = Events::kClickItem;
     c.sender = c.initiator = this;
-    c.input = ctx.input;
+    c.SetInput(ctx.HasInput() ? &ctx.Input() : nullptr);
     c.data = item;
     auto keep = shared_from_this();
     events_.Call(c, keep);

@@ -72,21 +72,21 @@ void LongPress::Arm(Object& target, float seconds, std::function<void()> fire,
                            Stop(wait);
                            if (wait->pressed) wait->pressed();
                            wait->running = true;
-                           wait->touchId = ctx.input ? ctx.input->touchId : -1;
-                           wait->downPos = ctx.input ? ctx.input->position : Vec2{};
+                           wait->touchId = ctx.Input().touchId;
+                           wait->downPos = ctx.Input().position;
                            Timers::Inst().Add(wait->seconds, 1, WaitTimer(wait));
                        }));
     target.AddListener(
         Events::kTouchMove, EventCallback::Keyed(&kKey, kMove, [wait](EventContext& ctx) {
-            if (!wait->running || !ctx.input || ctx.input->touchId != wait->touchId) return;
+            if (!wait->running || !ctx.HasInput() || ctx.Input().touchId != wait->touchId) return;
             const float threshold = Root::Exists() ? float(Root::Inst().DragThreshold()) : 0.f;
-            if (std::fabs(ctx.input->position.x - wait->downPos.x) > threshold ||
-                std::fabs(ctx.input->position.y - wait->downPos.y) > threshold)
+            if (std::fabs(ctx.Input().position.x - wait->downPos.x) > threshold ||
+                std::fabs(ctx.Input().position.y - wait->downPos.y) > threshold)
                 Stop(wait);
         }));
     target.AddListener(Events::kTouchEnd,
                        EventCallback::Keyed(&kKey, kEnd, [wait](EventContext& ctx) {
-                           if (ctx.input && ctx.input->touchId != wait->touchId) return;
+                           if (ctx.HasInput() && ctx.Input().touchId != wait->touchId) return;
                            Stop(wait);
                        }));
     target.AddListener(

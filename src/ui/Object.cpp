@@ -186,7 +186,7 @@ bool Object::DispatchEvent(std::string_view type, std::any data, const InputInfo
     ctx.type = type;
     ctx.sender = this;
     ctx.initiator = this;
-    ctx.input = input;
+    ctx.SetInput(input);
     ctx.data = std::move(data);
     auto keep = shared_from_this();
     events_.Call(ctx, keep);

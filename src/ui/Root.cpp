@@ -192,7 +192,7 @@ void Root::TouchBegin(const InputEvent& e) {
 
     InputInfo info{e.touchId, p, e.button, e.isMouse};
     EventContext ctx;
-    ctx.input = &info;
+    ctx.SetInput(&info);
     // Capturing listeners ask for the move and end events; collect them on the way up.
     std::vector<ObjectPtr> chain;
     for (Object* o = hit; o; o = o->Parent()) chain.push_back(o->shared_from_this());
@@ -204,7 +204,7 @@ void Root::TouchBegin(const InputEvent& e) {
         c2.type = Events::kTouchBegin;
         c2.initiator = hit;
         c2.sender = o.get();
-        c2.input = &info;
+        c2.SetInput(&info);
         o->Events().Call(c2);
         if (c2.TouchCaptured()) t = GetTouch(e.touchId, false), t->captured.push_back(o);
         if (c2.IsPropagationStopped()) break;
@@ -243,7 +243,7 @@ void Root::TouchMove(const InputEvent& e) {
             EventContext c;
             c.type = Events::kTouchMove;
             c.sender = c.initiator = o.get();
-            c.input = &info;
+            c.SetInput(&info);
             o->Events().Call(c);
         }
     // The root sees every move (stage listeners).
@@ -253,7 +253,7 @@ void Root::TouchMove(const InputEvent& e) {
         EventContext c;
         c.type = Events::kTouchMove;
         c.sender = c.initiator = this;
-        c.input = &info;
+        c.SetInput(&info);
         events_.Call(c);
     }
     if (Touch* t2 = GetTouch(id, false)) UpdateDrag(*t2, false, false);
@@ -273,7 +273,7 @@ void Root::TouchEnd(const InputEvent& e, bool cancelled) {
         EventContext c;
         c.type = type;
         c.sender = c.initiator = o;
-        c.input = &info;
+        c.SetInput(&info);
         o->Events().Call(c, o->weak_from_this());
     };
     bool rootCaptured = false;
@@ -294,7 +294,7 @@ void Root::TouchEnd(const InputEvent& e, bool cancelled) {
         if (o == target.get()) onTarget = true;
     if (!onTarget) return;
     EventContext ctx;
-    ctx.input = &info;
+    ctx.SetInput(&info);
     target->BubbleEvent(copy.button == 1 ? Events::kRightClick : Events::kClick, ctx);
 }
 
@@ -333,7 +333,7 @@ void Root::Wheel(const InputEvent& e) {
     if (!hit) return;
     InputInfo info{0, p, 0, true, e.wheel};
     EventContext ctx;
-    ctx.input = &info;
+    ctx.SetInput(&info);
     hit->BubbleEvent(Events::kMouseWheel, ctx);
 }
 
@@ -343,7 +343,7 @@ void Root::Key(const InputEvent& e) {
     InputInfo info;
     info.keyCode = e.key;
     EventContext ctx;
-    ctx.input = &info;
+    ctx.SetInput(&info);
     ctx.data = e;
     ctx.type = Events::kKeyDown;
     ctx.sender = ctx.initiator = f.get();
@@ -365,7 +365,7 @@ void Root::UpdateTimers(float dt) {
             if (auto o = t.target.lock()) {
                 InputInfo info{t.id, t.pos, t.button, t.isMouse};
                 EventContext ctx;
-                ctx.input = &info;
+                ctx.SetInput(&info);
                 o->BubbleEvent(Events::kLongPress, ctx);
             }
         }

@@ -139,12 +139,12 @@ void ScrollPane::CancelDragging() {
 }
 
 void ScrollPane::OnTouchBegin(EventContext& ctx) {
-    if (!touchEffect || !ctx.input) return;
+    if (!touchEffect || !ctx.HasInput()) return;
     touching_ = true;
     dragged_ = false;
     UiTweens().Kill(anim_);
-    touchId_ = ctx.input->touchId;
-    beginTouch_ = lastTouch_ = ctx.input->position;
+    touchId_ = ctx.Input().touchId;
+    beginTouch_ = lastTouch_ = ctx.Input().position;
     beginPos_ = {x_, y_};
     velocity_ = {0, 0};
     lastMoveTime_ = Root::Exists() ? Root::Inst().Time() : 0;
@@ -152,8 +152,8 @@ void ScrollPane::OnTouchBegin(EventContext& ctx) {
 }
 
 void ScrollPane::OnTouchMove(EventContext& ctx) {
-    if (!touching_ || !ctx.input || ctx.input->touchId != touchId_) return;
-    Vec2 p = ctx.input->position;
+    if (!touching_ || !ctx.HasInput() || ctx.Input().touchId != touchId_) return;
+    Vec2 p = ctx.Input().position;
     float s = owner_->GlobalTransform().a;  // root units per local unit on x
     if (s == 0) s = 1;
     float dx = (p.x - beginTouch_.x) / s, dy = (p.y - beginTouch_.y) / s;
@@ -189,7 +189,7 @@ void ScrollPane::OnTouchMove(EventContext& ctx) {
 }
 
 void ScrollPane::OnTouchEnd(EventContext& ctx) {
-    if (!touching_ || !ctx.input || ctx.input->touchId != touchId_) return;
+    if (!touching_ || !ctx.HasInput() || ctx.Input().touchId != touchId_) return;
     touching_ = false;
     if (!dragged_) return;
     dragged_ = false;
@@ -204,8 +204,8 @@ void ScrollPane::OnTouchEnd(EventContext& ctx) {
 }
 
 void ScrollPane::OnWheel(EventContext& ctx) {
-    if (!mouseWheelEnabled || !ctx.input) return;
-    float d = ctx.input->wheelDelta * wheelStep;
+    if (!mouseWheelEnabled || !ctx.HasInput()) return;
+    float d = ctx.Input().wheelDelta * wheelStep;
     if (type_ == ScrollType::Horizontal)
         SetPos(x_ + d, y_);
     else

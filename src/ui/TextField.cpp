@@ -280,8 +280,8 @@ Object* RichText::HitTest(Vec2 local) {
 }
 
 void RichText::OnClickSelf(EventContext& ctx) {
-    if (!ctx.input || links_.empty()) return;
-    Vec2 local = GlobalToLocal(ctx.input->position);
+    if (!ctx.HasInput() || links_.empty()) return;
+    Vec2 local = GlobalToLocal(ctx.Input().position);
     if (const std::string* link = LinkAt(local)) {
         std::string target = *link;
         EventContext c;
@@ -315,7 +315,7 @@ void TextInput::RequestFocus() {
 void TextInput::OnTouchBegin(EventContext& ctx) {
     if (!editable || !keyboardInput) return;
     RequestFocus();
-    if (ctx.input) PlaceCaretAt(GlobalToLocal(ctx.input->position));
+    if (ctx.HasInput()) PlaceCaretAt(GlobalToLocal(ctx.Input().position));
     ctx.StopPropagation();
 }
 

@@ -64,6 +64,35 @@ TEST_F(ObjectTest, AnEventListenerValueOfItsOwnType) {
     EXPECT_TRUE(changed.IsEmpty());
 }
 
+// A handler reads the input of any event without testing a pointer: one raised
+// by code reads as no touch at the origin, one raised by a touch carries it.
+TEST_F(ObjectTest, AnEventRaisedByCodeReadsAsNoTouch) {
+    auto o = std::make_shared<Object>();
+    InputInfo seen;
+    bool had = true;
+    o->AddListener("x", [&](EventContext& c) {
+        seen = c.Input();
+        had = c.HasInput();
+    });
+    o->DispatchEvent("x");
+    EXPECT_FALSE(had);
+    EXPECT_EQ(seen.touchId, -1);
+    EXPECT_EQ(seen.position.x, 0);
+    EXPECT_EQ(seen.position.y, 0);
+    EXPECT_EQ(seen.button, 0);
+    EXPECT_FALSE(seen.cancelled);
+
+    InputInfo touch;
+    touch.touchId = 3;
+    touch.position = {12, 34};
+    touch.cancelled = true;
+    o->DispatchEvent("x", {}, &touch);
+    EXPECT_TRUE(had);
+    EXPECT_EQ(seen.touchId, 3);
+    EXPECT_EQ(seen.position.y, 34);
+    EXPECT_TRUE(seen.cancelled);
+}
+
 TEST_F(ObjectTest, ListenerRemovingItselfAndAnotherDuringDispatch) {
     auto o = std::make_shared<Object>();
     int first = 0, second = 0;

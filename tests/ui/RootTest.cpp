@@ -56,7 +56,7 @@ TEST_F(RootTest, TouchesArriveInDesignUnits) {
     int clicks = 0;
     b->OnClick([&](EventContext& c) {
         ++clicks;
-        EXPECT_NEAR(c.input->position.x, 110, 1e-3);
+        EXPECT_NEAR(c.Input().position.x, 110, 1e-3);
     });
     Tap(220, 220);
     EXPECT_EQ(clicks, 1);
@@ -145,7 +145,7 @@ TEST_F(RootTest, ProxyDragDropsOnTheFirstListeningComponentAndEndsOnce) {
         drops.push_back(std::any_cast<std::string>(c.data));
     });
     source->AddListener(Events::kTouchBegin, [&](EventContext& c) {
-        root().StartProxyDrag(source.get(), "", std::string("payload"), c.input->touchId);
+        root().StartProxyDrag(source.get(), "", std::string("payload"), c.Input().touchId);
     });
     root().DragProxy()->AddListener(Events::kDragEnd, [&](EventContext&) { ++ends; });
     Down(50, 50);
@@ -167,7 +167,7 @@ TEST_F(RootTest, CancelledTouchStillEndsTheDragWithoutADrop) {
     source->SetDraggable(true);
     source->AddListener(Events::kDragEnd, [&](EventContext& c) {
         ++ends;
-        cancelledSeen = c.input && c.input->cancelled;
+        cancelledSeen = c.Input().cancelled;
     });
     Down(50, 50, 3);
     source->StartDrag(3);

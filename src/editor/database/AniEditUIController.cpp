@@ -48,41 +48,32 @@ void AniEditUIController::OnInit() {
     if (effectmanager) canvasData_ = data;
     if (!view) return;
     auto& v = *view;
-    if (auto* top = v.m_top) {
-        if (top->m_setbtn)
-            top->m_setbtn->AddListener(
-                ui::Events::kClick,
-                ui::EventCallback::Method(this, &AniEditUIController::SetClick));
-        if (top->m_prebtn)
-            top->m_prebtn->AddListener(
-                ui::Events::kClick,
-                ui::EventCallback::Method(this, &AniEditUIController::PlayClick));
-        if (top->m_list) {
-            top->m_list->SetVirtual();
-            top->m_list->itemRenderer =
-                ui::Delegate<int, ui::Object*>::Method(this, &AniEditUIController::renderlist);
-            top->m_list->AddListener(
-                ui::Events::kClickItem,
-                ui::EventCallback::Method(this, &AniEditUIController::ClickListItem));
-        }
-    }
-    if (v.m_img) {
-        v.m_img->SetDraggable(true);
-        // The arrows scroll the palette; a finger on it drags a cell out.
-        if (ui::ScrollPane* pane = v.m_img->GetScrollPane()) pane->touchEffect = false;
-        v.m_img->AddListener(ui::Events::kDragStart,
-                             ui::EventCallback::Method(this, &AniEditUIController::DragStart));
-        v.m_img->AddListener(
-            ui::Events::kTouchBegin,
-            ui::EventCallback::Method(this, &AniEditUIController::PaletteTouchBegin));
-    }
-    if (v.m_upbtn)
-        v.m_upbtn->AddListener(ui::Events::kClick, ui::EventCallback::Method(
-                                                       this, &AniEditUIController::ScrollUpClick));
-    if (v.m_downbtn)
-        v.m_downbtn->AddListener(
-            ui::Events::kClick,
-            ui::EventCallback::Method(this, &AniEditUIController::ScrollDownClick));
+    auto* top = v.m_top;
+    top->m_setbtn->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Method(this, &AniEditUIController::SetClick));
+    top->m_prebtn->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Method(this, &AniEditUIController::PlayClick));
+    top->m_list->SetVirtual();
+    top->m_list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &AniEditUIController::renderlist);
+    top->m_list->AddListener(
+        ui::Events::kClickItem,
+        ui::EventCallback::Method(this, &AniEditUIController::ClickListItem));
+    v.m_img->SetDraggable(true);
+    // The arrows scroll the palette; a finger on it drags a cell out.
+    if (ui::ScrollPane* pane = v.m_img->GetScrollPane()) pane->touchEffect = false;
+    v.m_img->AddListener(ui::Events::kDragStart,
+                         ui::EventCallback::Method(this, &AniEditUIController::DragStart));
+    v.m_img->AddListener(
+        ui::Events::kTouchBegin,
+        ui::EventCallback::Method(this, &AniEditUIController::PaletteTouchBegin));
+    v.m_upbtn->AddListener(ui::Events::kClick, ui::EventCallback::Method(
+                                                   this, &AniEditUIController::ScrollUpClick));
+    v.m_downbtn->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Method(this, &AniEditUIController::ScrollDownClick));
     struct Number {
         EventEditor::UI_SliderInput* slider;
         float bound;
@@ -121,32 +112,27 @@ void AniEditUIController::OnInit() {
                 }
             }));
     }
-    if (v.m_no)
-        v.m_no->AddListener(ui::Events::kChanged,
-                            ui::EventCallback::Keyed(this, kNo, [this](ui::EventContext&) {
-                                if (!effectmanager || !view || !view->m_no) return;
-                                const int number = view->m_no->SelectedId();
-                                if (number >= 0) effectmanager->ChangeNo(number);
-                            }));
-    if (v.m_trash)
-        v.m_trash->AddListener(ui::Events::kClick,
-                               ui::EventCallback::Method(this, &AniEditUIController::TrachClick));
-    if (v.m_return)
-        v.m_return->AddListener(ui::Events::kClick,
-                                ui::EventCallback::Method(this, &AniEditUIController::ReturnClick));
-    if (v.m_contain) {
-        v.m_contain->AddListener(ui::Events::kDrop,
-                                 ui::EventCallback::Method(this, &AniEditUIController::DragEnd));
-        v.m_contain->AddListener(
-            ui::Events::kTouchBegin,
-            ui::EventCallback::Method(this, &AniEditUIController::OnTouchBegin));
-        v.m_contain->AddListener(
-            ui::Events::kTouchMove,
-            ui::EventCallback::Method(this, &AniEditUIController::OnTouchMove));
-        v.m_contain->AddListener(ui::Events::kTouchEnd,
-                                 ui::EventCallback::Method(this, &AniEditUIController::OnTouchEnd));
-        v.m_contain->m_text->SetVisible(false);
-    }
+    v.m_no->AddListener(ui::Events::kChanged,
+                        ui::EventCallback::Keyed(this, kNo, [this](ui::EventContext&) {
+                            if (!effectmanager || !view) return;
+                            const int number = view->m_no->SelectedId();
+                            if (number >= 0) effectmanager->ChangeNo(number);
+                        }));
+    v.m_trash->AddListener(ui::Events::kClick,
+                           ui::EventCallback::Method(this, &AniEditUIController::TrachClick));
+    v.m_return->AddListener(ui::Events::kClick,
+                            ui::EventCallback::Method(this, &AniEditUIController::ReturnClick));
+    v.m_contain->AddListener(ui::Events::kDrop,
+                             ui::EventCallback::Method(this, &AniEditUIController::DragEnd));
+    v.m_contain->AddListener(
+        ui::Events::kTouchBegin,
+        ui::EventCallback::Method(this, &AniEditUIController::OnTouchBegin));
+    v.m_contain->AddListener(
+        ui::Events::kTouchMove,
+        ui::EventCallback::Method(this, &AniEditUIController::OnTouchMove));
+    v.m_contain->AddListener(ui::Events::kTouchEnd,
+                             ui::EventCallback::Method(this, &AniEditUIController::OnTouchEnd));
+    v.m_contain->m_text->SetVisible(false);
     InitDrop();
     SetMode(kPaletteMode);
     if (!effectmanager) return;
@@ -306,7 +292,7 @@ void AniEditUIController::DragStart(ui::EventContext& context) {
     // The palette itself never moves: the shared proxy carries the cell instead.
     root.StopDrag(view->m_img);
     // The toolkit starts the palette's drag with the touch that pressed it.
-    const int touchId = context.input ? context.input->touchId : pressTouch_;
+    const int touchId = context.HasInput() ? context.Input().touchId : pressTouch_;
     if (!palette_ || touchId < 0 || !root.IsTouchDown(touchId)) return;
     const core::Vec2 sheet = ShownSheet();
     // The cell the finger pressed: by the time the finger has moved far enough
@@ -327,20 +313,20 @@ void AniEditUIController::DragStart(ui::EventContext& context) {
 }
 
 void AniEditUIController::PaletteTouchBegin(ui::EventContext& context) {
-    if (!context.input) return;
-    pressTouch_ = context.input->touchId;
-    pressAt_ = context.input->position;
+    if (!context.HasInput()) return;
+    pressTouch_ = context.Input().touchId;
+    pressAt_ = context.Input().position;
 }
 
 void AniEditUIController::DragEnd(ui::EventContext& context) {
-    if (!effectmanager || !context.input) return;
+    if (!effectmanager || !context.HasInput()) return;
     const int* number = std::any_cast<int>(&context.data);
     if (!number) return;
     if (effectmanager->Count() >= kMaxCells) {
         PopupManager::ShowMessage(EventConst::FrameCountIsMax);
         return;
     }
-    effectmanager->InsertSprite(*number, ConvertWorldPosint(context.input->position));
+    effectmanager->InsertSprite(*number, ConvertWorldPosint(context.Input().position));
 }
 
 core::Vec3 AniEditUIController::ConvertWorldPosint(core::Vec2 position) const {
@@ -354,7 +340,7 @@ core::Vec3 AniEditUIController::ConvertWorldPosint(core::Vec2 position) const {
 // ------------------------------------------------------------ canvas touches
 
 void AniEditUIController::OnTouchBegin(ui::EventContext& context) {
-    if (!context.input || !effectmanager) return;
+    if (!context.HasInput() || !effectmanager) return;
     // Moves and the end keep coming when the finger leaves the canvas.
     context.CaptureTouch();
     // While playing, the sprites show another frame than the edited one: the
@@ -364,14 +350,14 @@ void AniEditUIController::OnTouchBegin(ui::EventContext& context) {
         effectmanager->PlayEnd();
         return;
     }
-    touch_.Begin({context.input->position.x, context.input->position.y});
+    touch_.Begin({context.Input().position.x, context.Input().position.y});
     effectmanager->SelectImage(
-        ConvertWorldPosint({context.input->position.x, context.input->position.y}));
+        ConvertWorldPosint({context.Input().position.x, context.Input().position.y}));
 }
 
 void AniEditUIController::OnTouchMove(ui::EventContext& context) {
-    if (!context.input || !effectmanager || touchStoppedPlay_) return;
-    const core::Vec2 p{context.input->position.x, context.input->position.y};
+    if (!context.HasInput() || !effectmanager || touchStoppedPlay_) return;
+    const core::Vec2 p{context.Input().position.x, context.Input().position.y};
     const float sensitivity =
         static_cast<float>(ui::Root::Exists() ? ui::Root::Inst().DragThreshold() : 10);
     if (!touch_.Move(p, sensitivity)) return;

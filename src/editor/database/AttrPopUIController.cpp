@@ -40,35 +40,25 @@ void AttrPopUIController::OnInit() {
     drawdata_ = std::make_unique<DrawData>(static_cast<int>(view_->m_img->Width()),
                                            static_cast<int>(view_->m_img->Height()));
     view_->m_img->SetHostedTexture(drawdata_->Region());
-    if (view_->m_touch) {
-        view_->m_touch->AddListener(
-            ui::Events::kTouchBegin,
-            ui::EventCallback::Method(this, &AttrPopUIController::OnTouchDown));
-        view_->m_touch->AddListener(ui::Events::kTouchMove,
-                                    ui::EventCallback::Method(this, &AttrPopUIController::OnTouch));
-    }
-    if (view_->m_c1)
-        view_->m_c1->OnChanged(ui::EventCallback::Method(this, &AttrPopUIController::PageChange));
-    if (view_->m_n1)
-        view_->m_n1->AddListener(ui::Events::kClickItem,
-                                 ui::EventCallback::Method(this, &AttrPopUIController::OnTab));
-    if (view_->m_confirmBtn)
-        view_->m_confirmBtn->AddListener(
-            ui::Events::kClick,
-            ui::EventCallback::Method(this, &AttrPopUIController::ClickConfirm));
-    if (view_->m_fast)
-        view_->m_fast->AddListener(ui::Events::kChanged,
-                                   ui::EventCallback::Method(this, &AttrPopUIController::OnFast));
-    if (view_->m_level) {
-        view_->m_level->Init(1, kLevels);
-        view_->m_level->ValueChange.Add(
-            ui::EventCallback::Method(this, &AttrPopUIController::OnLevelChange));
-    }
-    if (view_->m_value) {
-        view_->m_value->Init(1, kStatMax);
-        view_->m_value->ValueChange.Add(
-            ui::EventCallback::Method(this, &AttrPopUIController::OnValueChange));
-    }
+    view_->m_touch->AddListener(
+        ui::Events::kTouchBegin,
+        ui::EventCallback::Method(this, &AttrPopUIController::OnTouchDown));
+    view_->m_touch->AddListener(ui::Events::kTouchMove,
+                                ui::EventCallback::Method(this, &AttrPopUIController::OnTouch));
+    view_->m_c1->OnChanged(ui::EventCallback::Method(this, &AttrPopUIController::PageChange));
+    view_->m_n1->AddListener(ui::Events::kClickItem,
+                             ui::EventCallback::Method(this, &AttrPopUIController::OnTab));
+    view_->m_confirmBtn->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Method(this, &AttrPopUIController::ClickConfirm));
+    view_->m_fast->AddListener(ui::Events::kChanged,
+                               ui::EventCallback::Method(this, &AttrPopUIController::OnFast));
+    view_->m_level->Init(1, kLevels);
+    view_->m_level->ValueChange.Add(
+        ui::EventCallback::Method(this, &AttrPopUIController::OnLevelChange));
+    view_->m_value->Init(1, kStatMax);
+    view_->m_value->ValueChange.Add(
+        ui::EventCallback::Method(this, &AttrPopUIController::OnValueChange));
 }
 
 void AttrPopUIController::OnEnter() {
@@ -154,16 +144,16 @@ void AttrPopUIController::TouchAt(ui::Vec2 local, bool press) {
 }
 
 void AttrPopUIController::OnTouchDown(ui::EventContext& ctx) {
-    if (!ctx.input || !view_) return;
+    if (!ctx.HasInput() || !view_) return;
     // The drag keeps coming here when the finger leaves the canvas; it is
     // clamped to the canvas's edges.
     ctx.CaptureTouch();
-    TouchAt(view_->m_touch->GlobalToLocal(ctx.input->position), true);
+    TouchAt(view_->m_touch->GlobalToLocal(ctx.Input().position), true);
 }
 
 void AttrPopUIController::OnTouch(ui::EventContext& ctx) {
-    if (!ctx.input || !view_) return;
-    TouchAt(view_->m_touch->GlobalToLocal(ctx.input->position), false);
+    if (!ctx.HasInput() || !view_) return;
+    TouchAt(view_->m_touch->GlobalToLocal(ctx.Input().position), false);
 }
 
 void AttrPopUIController::OnLevelChange(ui::EventContext&) {

@@ -80,15 +80,12 @@ void BehaveUIController::OnInit() {
         values.push_back(std::to_string(i));
     view_->m_behave->SetItems(EventConst::BehaveString);
     view_->m_behave->SetValues(std::move(values));
-    if (view_->m_confirm)
-        view_->m_confirm->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &BehaveUIController::ClickConfirm));
-    if (view_->m_switch)
-        view_->m_switch->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &BehaveUIController::OnSwitch));
-    if (view_->m_range)
-        view_->m_range->AddListener(ui::Events::kClick,
-                                    ui::EventCallback::Method(this, &BehaveUIController::OnRange));
+    view_->m_confirm->AddListener(
+        ui::Events::kClick, ui::EventCallback::Method(this, &BehaveUIController::ClickConfirm));
+    view_->m_switch->AddListener(
+        ui::Events::kClick, ui::EventCallback::Method(this, &BehaveUIController::OnSwitch));
+    view_->m_range->AddListener(ui::Events::kClick,
+                                ui::EventCallback::Method(this, &BehaveUIController::OnRange));
     if (engine::Graphics::Available())
         rt_ = engine::RenderTarget::Create(static_cast<int>(view_->m_rangev->Width()),
                                            static_cast<int>(view_->m_rangev->Height()));
@@ -100,18 +97,16 @@ void BehaveUIController::OnInit() {
     mapgrid_->Object()->SetActive(false);
     _selectBox = ResCreator::NewSelectBox(Object());
     if (auto* frame = _selectBox.Get()) frame->SetActive(false);
-    if (view_->m_rangev) {
-        if (rt_)
-            view_->m_rangev->m_bg->SetHostedTexture(
-                ui::TextureRegion::Whole(ui::Texture::FromEngine(rt_->ColorTexture(), true)));
-        view_->m_rangev->AddListener(
-            ui::Events::kTouchBegin,
-            ui::EventCallback::Method(this, &BehaveUIController::OnTouchStart));
-        view_->m_rangev->AddListener(
-            ui::Events::kTouchMove,
-            ui::EventCallback::Method(this, &BehaveUIController::OnTouchMove));
-        view_->m_rangev->SetVisible(false);
-    }
+    if (rt_)
+        view_->m_rangev->m_bg->SetHostedTexture(
+            ui::TextureRegion::Whole(ui::Texture::FromEngine(rt_->ColorTexture(), true)));
+    view_->m_rangev->AddListener(
+        ui::Events::kTouchBegin,
+        ui::EventCallback::Method(this, &BehaveUIController::OnTouchStart));
+    view_->m_rangev->AddListener(
+        ui::Events::kTouchMove,
+        ui::EventCallback::Method(this, &BehaveUIController::OnTouchMove));
+    view_->m_rangev->SetVisible(false);
 }
 
 void BehaveUIController::OnEnter() {
@@ -230,15 +225,15 @@ void BehaveUIController::TouchAt(ui::Vec2 local, bool start) {
 }
 
 void BehaveUIController::OnTouchStart(ui::EventContext& ctx) {
-    if (!ctx.input || !view_) return;
+    if (!ctx.HasInput() || !view_) return;
     // Moves keep coming when the finger leaves the view; they clamp to its edges.
     ctx.CaptureTouch();
-    TouchAt(view_->m_rangev->GlobalToLocal(ctx.input->position), true);
+    TouchAt(view_->m_rangev->GlobalToLocal(ctx.Input().position), true);
 }
 
 void BehaveUIController::OnTouchMove(ui::EventContext& ctx) {
-    if (!ctx.input || !view_) return;
-    TouchAt(view_->m_rangev->GlobalToLocal(ctx.input->position), false);
+    if (!ctx.HasInput() || !view_) return;
+    TouchAt(view_->m_rangev->GlobalToLocal(ctx.Input().position), false);
 }
 
 void BehaveUIController::OnSwitch(ui::EventContext&) {

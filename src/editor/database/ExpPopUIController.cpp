@@ -39,9 +39,8 @@ void ExpPopUIController::OnInit() {
     view_->m_levellist->SetVirtual();
     view_->m_levellist->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &ExpPopUIController::RenderLevel);
-    if (view_->m_confirmBtn)
-        view_->m_confirmBtn->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &ExpPopUIController::ClickConfirm));
+    view_->m_confirmBtn->AddListener(
+        ui::Events::kClick, ui::EventCallback::Method(this, &ExpPopUIController::ClickConfirm));
     EventEditor::UI_SliderInput* sliders[] = {view_->m_base, view_->m_adda, view_->m_addb};
     for (int k = 0; k < 3; ++k) {
         if (!sliders[k]) continue;

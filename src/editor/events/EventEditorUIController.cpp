@@ -82,26 +82,23 @@ void EventEditorUIController::WireHandlers() {
     auto click = [&](ui::Object* o, void (Self::*m)()) {
         wiring.Listen(o, ui::Events::kClick, ui::EventCallback::Method(this, m));
     };
-    if (auto* pages = view->m_eventlayer) {
-        click(pages->m_addBtn, &Self::AddPage);
-        click(pages->m_removeBtn, &Self::RemovePage);
-        click(pages->m_pasteBtn, &Self::PastePage);
-        click(pages->m_clearBtn, &Self::ClearPage);
-        click(pages->m_copyBtn, &Self::CopyPage);
-        if (ui::List* list = pages->m_evenPageList) {
-            wiring.Render(list, ui::Delegate<int, ui::Object*>::Method(this, &Self::RenderPage));
-            list->selectionMode = ui::SelectionMode::Single;
-            wiring.Listen(list, ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &Self::OnPageRow));
-        }
-    }
-    if (auto* top = view->m_top) {
-        wiring.Listen(top->m_title, ui::Events::kFocusOut,
-                      ui::EventCallback::Method(this, &Self::OnTitleFocusOut));
-        wiring.Listen(top->m_plus_btn, ui::Events::kClick,
-                      ui::EventCallback::Method(this, &Self::OnPlus));
-        click(top->m_chain_btn, &Self::Unlink);
-    }
+    auto* pages = view->m_eventlayer;
+    click(pages->m_addBtn, &Self::AddPage);
+    click(pages->m_removeBtn, &Self::RemovePage);
+    click(pages->m_pasteBtn, &Self::PastePage);
+    click(pages->m_clearBtn, &Self::ClearPage);
+    click(pages->m_copyBtn, &Self::CopyPage);
+    ui::List* list = pages->m_evenPageList;
+    wiring.Render(list, ui::Delegate<int, ui::Object*>::Method(this, &Self::RenderPage));
+    list->selectionMode = ui::SelectionMode::Single;
+    wiring.Listen(list, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &Self::OnPageRow));
+    auto* top = view->m_top;
+    wiring.Listen(top->m_title, ui::Events::kFocusOut,
+                  ui::EventCallback::Method(this, &Self::OnTitleFocusOut));
+    wiring.Listen(top->m_plus_btn, ui::Events::kClick,
+                  ui::EventCallback::Method(this, &Self::OnPlus));
+    click(top->m_chain_btn, &Self::Unlink);
     click(view->m_ebtn, &Self::OpenEnemy);
 }
 

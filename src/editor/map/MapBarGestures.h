@@ -21,7 +21,7 @@ int EditLayer(const EventEditor::UI_MapEditPanel& panel);
 void SetPaletteCollapsed(EventEditor::UI_MapEditPanel& panel, bool collapsed);
 // Where a touch or mouse event happened, in root units; the origin without input.
 inline ui::Vec2 TouchAt(const ui::EventContext& ctx) {
-    return ctx.input ? ctx.input->position : ui::Vec2{0, 0};
+    return ctx.Input().position;
 }
 
 }  // namespace mapedit

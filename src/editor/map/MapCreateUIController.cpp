@@ -79,9 +79,8 @@ void MapCreateUIController::OnInit() {
     auto& v = *view_;
     v.m_sceneName->setText(model->MapName.value_or(""));
     v.m_id->SetText("ID:" + std::to_string(model->MapID));
-    if (v.m_createBtn)
-        v.m_createBtn->OnClick(
-            ui::EventCallback::Keyed(this, 20, [this](ui::EventContext&) { ClickConfirm(); }));
+    v.m_createBtn->OnClick(
+        ui::EventCallback::Keyed(this, 20, [this](ui::EventContext&) { ClickConfirm(); }));
     model->MapPath = model->FileName();
     Config::OpenMap(model->MapID);
 
@@ -92,25 +91,23 @@ void MapCreateUIController::OnInit() {
         v.m_bgName->SetValue(tilesets.values.front());
     else
         v.m_bgName->SetText("");
-    if (v.m_far)
-        v.m_far->OnClick(ui::EventCallback::Keyed(this, 21, [this](ui::EventContext&) {
-            auto ref = engine::Ref<MapCreateUIController>(this);
-            Seams().pickImage(this, Config::ParallaxLibFolder(), Shown(view_->m_far),
-                              [ref](std::optional<std::string> picked) {
-                                  if (auto* self = ref.Get()) self->ApplyParallax(picked);
-                              });
-        }));
-    if (v.m_music)
-        v.m_music->OnClick(ui::EventCallback::Keyed(this, 22, [this](ui::EventContext&) {
-            auto ref = engine::Ref<MapCreateUIController>(this);
-            Seams().pickSound(
-                this, Config::AudioBGMLibFolder(), Shown(view_->m_music),
-                [ref](std::optional<std::string> picked) {
-                    auto* self = ref.Get();
-                    if (!self || !picked || !self->view_ || !self->view_->m_music) return;
-                    self->view_->m_music->setApath(picked->empty() ? std::nullopt : picked);
-                });
-        }));
+    v.m_far->OnClick(ui::EventCallback::Keyed(this, 21, [this](ui::EventContext&) {
+        auto ref = engine::Ref<MapCreateUIController>(this);
+        Seams().pickImage(this, Config::ParallaxLibFolder(), Shown(view_->m_far),
+                          [ref](std::optional<std::string> picked) {
+                              if (auto* self = ref.Get()) self->ApplyParallax(picked);
+                          });
+    }));
+    v.m_music->OnClick(ui::EventCallback::Keyed(this, 22, [this](ui::EventContext&) {
+        auto ref = engine::Ref<MapCreateUIController>(this);
+        Seams().pickSound(
+            this, Config::AudioBGMLibFolder(), Shown(view_->m_music),
+            [ref](std::optional<std::string> picked) {
+                auto* self = ref.Get();
+                if (!self || !picked || !self->view_ || !self->view_->m_music) return;
+                self->view_->m_music->setApath(picked->empty() ? std::nullopt : picked);
+            });
+    }));
 
     if (modify) {
         setTitle(EventConst::ModifyMap);
@@ -128,20 +125,16 @@ void MapCreateUIController::OnInit() {
     setTitle(EventConst::CreateMap);
     v.m_width->Init(Config::MapMinWidth, Config::MapMaxWidth);
     v.m_heigh->Init(Config::MapMinHeight, Config::MapMaxHeight);
-    if (v.m_heigh)
-        v.m_heigh->ValueChange.Add(ui::EventCallback::Keyed(this, 23, [this](ui::EventContext&) {
-            KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
-        }));
-    if (v.m_width)
-        v.m_width->ValueChange.Add(ui::EventCallback::Keyed(this, 24, [this](ui::EventContext&) {
-            if (ratio > 0) KeepRatio(view_->m_heigh, view_->m_width->value / ratio);
-        }));
-    if (v.m_chain_btn)
-        v.m_chain_btn->AddListener(ui::Events::kChanged,
-                                   ui::EventCallback::Keyed(this, 25, [this](ui::EventContext&) {
-                                       if (view_->m_heigh)
-                                           KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
-                                   }));
+    v.m_heigh->ValueChange.Add(ui::EventCallback::Keyed(this, 23, [this](ui::EventContext&) {
+        KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
+    }));
+    v.m_width->ValueChange.Add(ui::EventCallback::Keyed(this, 24, [this](ui::EventContext&) {
+        if (ratio > 0) KeepRatio(view_->m_heigh, view_->m_width->value / ratio);
+    }));
+    v.m_chain_btn->AddListener(ui::Events::kChanged,
+                               ui::EventCallback::Keyed(this, 25, [this](ui::EventContext&) {
+                                   KeepRatio(view_->m_width, view_->m_heigh->value * ratio);
+                               }));
     v.m_music->setApath(std::nullopt);
     v.m_far->setApath(std::nullopt);
 }

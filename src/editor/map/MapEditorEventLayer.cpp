@@ -382,8 +382,8 @@ void MapEditorUIController::EListTouchStart(ui::EventContext& ctx) {
     templateDragBegun_ = false;
     lasttemp = -1;
     ui::List* list = view ? view->m_elist : nullptr;
-    if (!list || !ctx.input) return;
-    ui::Vec2 local = list->GlobalToLocal(ctx.input->position);
+    if (!list || !ctx.HasInput()) return;
+    ui::Vec2 local = list->GlobalToLocal(ctx.Input().position);
     if (auto* pane = list->GetScrollPane()) local.x += pane->PosX();
     const int position = local.x < 0 ? -1 : static_cast<int>(local.x / kCell);
     if (position < 0 || !stuffdata || position >= stuffdata->Count()) return;

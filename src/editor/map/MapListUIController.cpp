@@ -67,32 +67,26 @@ void MapListUIController::OnInit() {
         });
 
     if (view_) {
-        if (auto* top = view_->m_top) {
-            if (top->m_plusBtn)
-                top->m_plusBtn->OnClick(
-                    ui::EventCallback::Keyed(this, 10, [this](ui::EventContext&) { NewMap(); }));
-            if (top->m_moreBtn)
-                top->m_moreBtn->OnClick(ui::EventCallback::Keyed(
-                    this, 11, [](ui::EventContext&) { Seams().openDatabase(); }));
-        }
-        if (ui::List* list = view_->m_mapList) {
-            list->itemRenderer =
-                ui::Delegate<int, ui::Object*>::Method(this, &MapListUIController::RenderItem);
-            list->SetVirtual();
-            list->AddListener(ui::Events::kClickItem,
-                              ui::EventCallback::Method(this, &MapListUIController::ClickItem));
-            list->AddListener(ui::Events::kScroll,
-                              ui::EventCallback::Keyed(
-                                  this, 12, [this](ui::EventContext&) { islongpress = true; }));
-        }
-        if (view_->m_optionPop)
-            view_->m_optionPop->AddListener(
-                ui::Events::kClickItem,
-                ui::EventCallback::Method(this, &MapListUIController::ClickOption));
-        if (view_->m_mask)
-            view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
-                if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
-            }));
+        auto* top = view_->m_top;
+        top->m_plusBtn->OnClick(
+            ui::EventCallback::Keyed(this, 10, [this](ui::EventContext&) { NewMap(); }));
+        top->m_moreBtn->OnClick(ui::EventCallback::Keyed(
+            this, 11, [](ui::EventContext&) { Seams().openDatabase(); }));
+        ui::List* list = view_->m_mapList;
+        list->itemRenderer =
+            ui::Delegate<int, ui::Object*>::Method(this, &MapListUIController::RenderItem);
+        list->SetVirtual();
+        list->AddListener(ui::Events::kClickItem,
+                          ui::EventCallback::Method(this, &MapListUIController::ClickItem));
+        list->AddListener(ui::Events::kScroll,
+                          ui::EventCallback::Keyed(
+                              this, 12, [this](ui::EventContext&) { islongpress = true; }));
+        view_->m_optionPop->AddListener(
+            ui::Events::kClickItem,
+            ui::EventCallback::Method(this, &MapListUIController::ClickOption));
+        view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
+            if (view_) view_->m_c1->SetSelectedIndex(0);
+        }));
         view_->m_tip->SetVisible(false);
     }
 

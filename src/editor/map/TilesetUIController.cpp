@@ -59,16 +59,15 @@ DatabaseListParts TilesetUIController::Parts(EventEditor::UI_TileSetPanel& panel
 void TilesetUIController::InitForm(EventEditor::UI_TileSetPanel& panel) {
     wiring.Listen(panel.m_selectBtn, ui::Events::kClick,
                   ui::EventCallback::Method(this, &TilesetUIController::SelectClick));
-    if (ui::List* grid = panel.m_pass_layer_list) {
-        grid->SetVirtual();
-        wiring.Render(grid, ui::Delegate<int, ui::Object*>::Method(
-                                this, &TilesetUIController::PaseLayerRender));
-        wiring.Listen(grid, ui::Events::kClickItem,
-                      ui::EventCallback::Method(this, &TilesetUIController::ClickPassLayer));
-        wiring.Listen(
-            grid, ui::Events::kScroll,
-            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { RefreshPos(); }));
-    }
+    ui::List* grid = panel.m_pass_layer_list;
+    grid->SetVirtual();
+    wiring.Render(grid, ui::Delegate<int, ui::Object*>::Method(
+                            this, &TilesetUIController::PaseLayerRender));
+    wiring.Listen(grid, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &TilesetUIController::ClickPassLayer));
+    wiring.Listen(
+        grid, ui::Events::kScroll,
+        ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { RefreshPos(); }));
     wiring.Listen(panel.m_c1, ui::Events::kChanged, ModeHandler());
     FindIcon();
 }
@@ -160,8 +159,8 @@ void TilesetUIController::ClickPassLayer(ui::EventContext& context) {
     const auto t = static_cast<std::size_t>(*tile);
     if (t >= tileset->collider.size() || t >= tileset->cengji.size()) return;
     int side = 0;
-    if (Mode() == kFourSides && context.input) {
-        const ui::Vec2 at = item->GlobalToLocal(context.input->position);
+    if (Mode() == kFourSides && context.HasInput()) {
+        const ui::Vec2 at = item->GlobalToLocal(context.Input().position);
         side = SideAt(at.x, at.y, item->Height());
     }
     Tap(Mode(), side, tileset->collider[t], tileset->cengji[t]);

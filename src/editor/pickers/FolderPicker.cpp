@@ -31,13 +31,12 @@ void FolderPicker::OnInit() {
     const Kind kind = Describe();
     setTitle(kind.title);
     if (view_) {
-        if (ui::List* list = view_->m_imageList) {
-            list->itemRenderer =
-                ui::Delegate<int, ui::Object*>::Method(this, &FolderPicker::RenderItem);
-            list->SetVirtual();
-            list->AddListener(ui::Events::kClickItem,
-                              ui::EventCallback::Method(this, &FolderPicker::ClickItem));
-        }
+        ui::List* list = view_->m_imageList;
+        list->itemRenderer =
+            ui::Delegate<int, ui::Object*>::Method(this, &FolderPicker::RenderItem);
+        list->SetVirtual();
+        list->AddListener(ui::Events::kClickItem,
+                          ui::EventCallback::Method(this, &FolderPicker::ClickItem));
         view_->m_imgLoader->SetScale(0, 0);
         Parts parts;
         parts.bar = view_->m_top;

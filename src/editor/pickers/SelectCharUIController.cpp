@@ -34,20 +34,17 @@ void SelectCharUIController::OnInit() {
     BaseController::OnInit();
     setTitle(EventConst::SelectChar);
     if (!view_) return;
-    if (ui::List* list = view_->m_valueList) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &SelectCharUIController::ItemRender);
-        list->SetVirtual();
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &SelectCharUIController::ClickItem));
-    }
+    ui::List* list = view_->m_valueList;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &SelectCharUIController::ItemRender);
+    list->SetVirtual();
+    list->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &SelectCharUIController::ClickItem));
     sheetX_ = view_->m_selectcom->m_loader->X();
     LoadData();
-    if (view_->m_selectcom && view_->m_selectcom->m_loader) {
-        view_->m_selectcom->m_loader->SetTouchable(true);
-        view_->m_selectcom->m_loader->OnClick(
-            ui::EventCallback::Method(this, &SelectCharUIController::SelectRoleClick));
-    }
+    view_->m_selectcom->m_loader->SetTouchable(true);
+    view_->m_selectcom->m_loader->OnClick(
+        ui::EventCallback::Method(this, &SelectCharUIController::SelectRoleClick));
     Parts parts;
     parts.bar = view_->m_top;
     parts.list = view_->m_valueList;
@@ -169,9 +166,9 @@ void SelectCharUIController::ChooseAt(float x, float y) {
 }
 
 void SelectCharUIController::SelectRoleClick(ui::EventContext& ctx) {
-    if (!ctx.input || !view_) return;
+    if (!ctx.HasInput() || !view_) return;
     ui::Loader* loader = view_->m_selectcom->m_loader;
-    const ui::Vec2 local = loader->GlobalToLocal(ctx.input->position);
+    const ui::Vec2 local = loader->GlobalToLocal(ctx.Input().position);
     ChooseAt(local.x, local.y);
 }
 

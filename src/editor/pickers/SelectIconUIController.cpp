@@ -29,7 +29,7 @@ void SelectIconUIController::OnInit() {
     BaseController::OnInit();
     setTitle(EventConst::SelectIcon);
     LoadData();
-    if (view_ && view_->m_selectcom && view_->m_selectcom->m_loader) {
+    if (view_) {
         view_->m_selectcom->m_loader->SetTouchable(true);
         view_->m_selectcom->m_loader->OnClick(
             ui::EventCallback::Method(this, &SelectIconUIController::SelectIconClick));
@@ -85,8 +85,8 @@ void SelectIconUIController::ChooseAt(float x, float y) {
 }
 
 void SelectIconUIController::SelectIconClick(ui::EventContext& ctx) {
-    if (!ctx.input || !view_) return;
-    const ui::Vec2 local = view_->m_selectcom->m_loader->GlobalToLocal(ctx.input->position);
+    if (!ctx.HasInput() || !view_) return;
+    const ui::Vec2 local = view_->m_selectcom->m_loader->GlobalToLocal(ctx.Input().position);
     ChooseAt(local.x, local.y);
 }
 

@@ -19,7 +19,7 @@ void SelectListUIController::OnInit() {
     view_ = EventEditor::UI_SelectListPopup::CreateInstance();
     mview =
         view_ ? std::static_pointer_cast<ui::Component>(view_) : std::make_shared<ui::Component>();
-    if (view_ && view_->m_imageList) {
+    if (view_) {
         view_->m_imageList->itemRenderer =
             ui::Delegate<int, ui::Object*>::Method(this, &SelectListUIController::RenderItem);
         view_->m_imageList->AddListener(

@@ -71,11 +71,9 @@ void ValueUIController::OnInit() {
             ui::Delegate<int, ui::Object*>::Method(this, &ValueUIController::RenderItem);
         list->selectionMode = ui::SelectionMode::Single;
         list->SetVirtual();
-        if (view_->m_addBtn)
-            view_->m_addBtn->OnClick(ui::EventCallback::Method(this, &ValueUIController::Add));
-        if (view_->m_changeBtn)
-            view_->m_changeBtn->OnClick(
-                ui::EventCallback::Method(this, &ValueUIController::Rename));
+        view_->m_addBtn->OnClick(ui::EventCallback::Method(this, &ValueUIController::Add));
+        view_->m_changeBtn->OnClick(
+            ui::EventCallback::Method(this, &ValueUIController::Rename));
     }
     BaseController::OnInit();
 }

@@ -72,22 +72,18 @@ void ProjectCreateUIController::OnInit() {
     mview =
         view_ ? std::static_pointer_cast<ui::Component>(view_) : std::make_shared<ui::Component>();
     if (view_) {
-        if (view_->m_createBtn)
-            view_->m_createBtn->OnClick(
-                ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { Create(); }));
-        if (view_->m_importBtn)
-            view_->m_importBtn->OnClick(
-                ui::EventCallback::Keyed(this, 2, [this](ui::EventContext&) { Import(); }));
-        if (view_->m_openBtn)
-            view_->m_openBtn->OnClick(
-                ui::EventCallback::Keyed(this, 3, [this](ui::EventContext&) { OpenFolder(); }));
+        view_->m_createBtn->OnClick(
+            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { Create(); }));
+        view_->m_importBtn->OnClick(
+            ui::EventCallback::Keyed(this, 2, [this](ui::EventContext&) { Import(); }));
+        view_->m_openBtn->OnClick(
+            ui::EventCallback::Keyed(this, 3, [this](ui::EventContext&) { OpenFolder(); }));
         view_->m_path->SetText(Config::RootPath());
-        if (view_->m_projectName && view_->m_projectName->m_title)
-            view_->m_projectName->m_title->AddListener(
-                ui::Events::kChanged, ui::EventCallback::Keyed(this, 4, [this](ui::EventContext&) {
-                    if (view_ && view_->m_path)
-                        view_->m_path->SetText(Config::RootPath() + TypedName());
-                }));
+        view_->m_projectName->m_title->AddListener(
+            ui::Events::kChanged, ui::EventCallback::Keyed(this, 4, [this](ui::EventContext&) {
+                if (view_)
+                    view_->m_path->SetText(Config::RootPath() + TypedName());
+            }));
     }
     BaseController::OnInit();
     setTitle(EventConst::CreateProject);

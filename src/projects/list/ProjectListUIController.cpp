@@ -105,37 +105,32 @@ void ProjectListUIController::OnInit() {
     BaseController::OnInit();
     setTitle(EventConst::Vellomar);
 
-    if (view_->m_plusBtn)
-        view_->m_plusBtn->OnClick(ui::EventCallback::Keyed(this, 10, [this](ui::EventContext&) {
-            auto ref = engine::Ref<ProjectListUIController>(this);
-            BaseController* next = Seams().createProjectCreation([ref](const ScreenData& d) {
-                if (auto* self = ref.Get()) self->AddItem(d);
-            });
-            if (next) StateManager::Instance()->Push(next);
-        }));
-    if (view_->m_top && view_->m_top->m_moreBtn)
-        view_->m_top->m_moreBtn->OnClick(ui::EventCallback::Keyed(this, 11, [](ui::EventContext&) {
-            if (BaseController* more = Seams().createMorePage())
-                StateManager::Instance()->Push(more);
-        }));
-    if (ui::List* list = view_->m_projectList) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &ProjectListUIController::RenderItem);
-        list->SetVirtual();
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &ProjectListUIController::ClickItem));
-        list->AddListener(
-            ui::Events::kScroll,
-            ui::EventCallback::Keyed(this, 12, [this](ui::EventContext&) { islongpress = true; }));
-    }
-    if (view_->m_optionPop)
-        view_->m_optionPop->AddListener(
-            ui::Events::kClickItem,
-            ui::EventCallback::Method(this, &ProjectListUIController::ClickOption));
-    if (view_->m_mask)
-        view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
-            if (view_ && view_->m_c1) view_->m_c1->SetSelectedIndex(0);
-        }));
+    view_->m_plusBtn->OnClick(ui::EventCallback::Keyed(this, 10, [this](ui::EventContext&) {
+        auto ref = engine::Ref<ProjectListUIController>(this);
+        BaseController* next = Seams().createProjectCreation([ref](const ScreenData& d) {
+            if (auto* self = ref.Get()) self->AddItem(d);
+        });
+        if (next) StateManager::Instance()->Push(next);
+    }));
+    view_->m_top->m_moreBtn->OnClick(ui::EventCallback::Keyed(this, 11, [](ui::EventContext&) {
+        if (BaseController* more = Seams().createMorePage())
+            StateManager::Instance()->Push(more);
+    }));
+    ui::List* list = view_->m_projectList;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &ProjectListUIController::RenderItem);
+    list->SetVirtual();
+    list->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &ProjectListUIController::ClickItem));
+    list->AddListener(
+        ui::Events::kScroll,
+        ui::EventCallback::Keyed(this, 12, [this](ui::EventContext&) { islongpress = true; }));
+    view_->m_optionPop->AddListener(
+        ui::Events::kClickItem,
+        ui::EventCallback::Method(this, &ProjectListUIController::ClickOption));
+    view_->m_mask->OnClick(ui::EventCallback::Keyed(this, 13, [this](ui::EventContext&) {
+        if (view_) view_->m_c1->SetSelectedIndex(0);
+    }));
 
     LoadList();
     RefreshView();

@@ -67,13 +67,12 @@ void SettingUIController::OnInit() {
     setTitle(EventConst::More);
     if (!view_) return;
     view_->m_top->m_n56->SetVisible(false);
-    if (ui::List* list = view_->m_btns) {
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &SettingUIController::ClickBtns));
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &SettingUIController::RenderItem);
-        list->SetNumItems(static_cast<int>(EventConst::MoreItemNames.size()));
-    }
+    ui::List* list = view_->m_btns;
+    list->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &SettingUIController::ClickBtns));
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &SettingUIController::RenderItem);
+    list->SetNumItems(static_cast<int>(EventConst::MoreItemNames.size()));
     view_->m_name->SetText(Config::AppName());
     view_->m_version->SetText(Config::Version());
 }

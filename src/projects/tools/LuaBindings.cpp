@@ -153,7 +153,7 @@ Listening AddListen(lua_State* L, std::string_view type) {
         if (!s || !s->open) return;
         if (begin) ctx.CaptureTouch();
         ui::Vec2 local{0, 0};
-        if (ctx.input && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
+        if (ctx.HasInput() && ctx.sender) local = ctx.sender->GlobalToLocal(ctx.Input().position);
         CallKept(
             weak, fn,
             [local](lua_State* S) {

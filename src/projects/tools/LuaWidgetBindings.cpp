@@ -380,25 +380,25 @@ int PushContext(lua_State* S, const ui::EventContext& ctx, StopFlag** flag) {
     lua_createtable(S, 0, 12);
     lua_pushlstring(S, ctx.type.data(), ctx.type.size());
     lua_setfield(S, -2, "type");
-    if (ctx.input) {
-        ui::Vec2 local = ctx.input->position;
-        if (ctx.sender) local = ctx.sender->GlobalToLocal(ctx.input->position);
+    if (ctx.HasInput()) {
+        ui::Vec2 local = ctx.Input().position;
+        if (ctx.sender) local = ctx.sender->GlobalToLocal(ctx.Input().position);
         lua_pushnumber(S, local.x);
         lua_setfield(S, -2, "x");
         lua_pushnumber(S, local.y);
         lua_setfield(S, -2, "y");
-        lua_pushnumber(S, ctx.input->position.x);
+        lua_pushnumber(S, ctx.Input().position.x);
         lua_setfield(S, -2, "rootX");
-        lua_pushnumber(S, ctx.input->position.y);
+        lua_pushnumber(S, ctx.Input().position.y);
         lua_setfield(S, -2, "rootY");
-        lua_pushinteger(S, ctx.input->touchId);
+        lua_pushinteger(S, ctx.Input().touchId);
         lua_setfield(S, -2, "touchId");
-        lua_pushinteger(S, ctx.input->button);
+        lua_pushinteger(S, ctx.Input().button);
         lua_setfield(S, -2, "button");
-        lua_pushnumber(S, ctx.input->wheelDelta);
+        lua_pushnumber(S, ctx.Input().wheelDelta);
         lua_setfield(S, -2, "wheel");
-        if (ctx.input->keyCode) {
-            lua_pushinteger(S, ctx.input->keyCode);
+        if (ctx.Input().keyCode) {
+            lua_pushinteger(S, ctx.Input().keyCode);
             lua_setfield(S, -2, "keyCode");
         }
     }

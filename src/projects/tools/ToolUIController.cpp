@@ -125,7 +125,7 @@ void ToolUIController::OnInit() {
         view ? std::static_pointer_cast<ui::Component>(view) : std::make_shared<ui::Component>();
     BaseController::OnInit();
     setTitle(EventConst::Tool);
-    if (view && view->m_btns) {
+    if (view) {
         view->m_btns->itemRenderer =
             ui::Delegate<int, ui::Object*>::Method(this, &ToolUIController::Render);
         view->m_btns->AddListener(ui::Events::kClickItem,

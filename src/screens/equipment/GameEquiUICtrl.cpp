@@ -47,27 +47,20 @@ void GameEquiUICtrl::OnInit() {
     GameBaseUICtrl::OnInit();
     if (!view) return;
     using Renderer = ui::Delegate<int, ui::Object*>;
-    if (view->m_equi) {
-        view->m_equi->itemRenderer = Renderer::Method(this, &GameEquiUICtrl::EquiRender);
-        view->m_equi->AddListener(ui::Events::kClickItem,
-                                  ui::EventCallback::Method(this, &GameEquiUICtrl::ClickItem));
-    }
-    if (view->m_stuff) {
-        view->m_stuff->itemRenderer = Renderer::Method(this, &GameEquiUICtrl::StuffRender);
-        view->m_stuff->SetVirtual();
-        view->m_stuff->AddListener(ui::Events::kClickItem,
-                                   ui::EventCallback::Method(this, &GameEquiUICtrl::ClickItem));
-    }
-    if (view->m_tag) {
-        view->m_tag->itemRenderer = Renderer::Method(this, &GameEquiUICtrl::RenderTag);
-        view->m_tag->SetNumItems(kTabCount);
-        view->m_tag->AddListener(ui::Events::kClickItem,
-                                 ui::EventCallback::Method(this, &GameEquiUICtrl::ClickTag));
-    }
-    if (view->m_c1)
-        view->m_c1->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { ChangeTag(); }));
+    view->m_equi->itemRenderer = Renderer::Method(this, &GameEquiUICtrl::EquiRender);
+    view->m_equi->AddListener(ui::Events::kClickItem,
+                              ui::EventCallback::Method(this, &GameEquiUICtrl::ClickItem));
+    view->m_stuff->itemRenderer = Renderer::Method(this, &GameEquiUICtrl::StuffRender);
+    view->m_stuff->SetVirtual();
+    view->m_stuff->AddListener(ui::Events::kClickItem,
+                               ui::EventCallback::Method(this, &GameEquiUICtrl::ClickItem));
+    view->m_tag->itemRenderer = Renderer::Method(this, &GameEquiUICtrl::RenderTag);
+    view->m_tag->SetNumItems(kTabCount);
+    view->m_tag->AddListener(ui::Events::kClickItem,
+                             ui::EventCallback::Method(this, &GameEquiUICtrl::ClickTag));
+    view->m_c1->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { ChangeTag(); }));
     view->m_title->SetText(screens::Term(kTitleTerm));
     ui::TextField* labels[] = {view->m_at, view->m_de, view->m_gr, view->m_lu};
     for (int i = 0; i < 4; ++i)

@@ -42,13 +42,13 @@ float JoystickModule::FlashThum(float x, float y) {
 
 ui::Vec2 JoystickModule::Offset(const ui::EventContext& ctx) const {
     ui::Component* area = Area();
-    ui::Vec2 p = ctx.input && area ? area->GlobalToLocal(ctx.input->position) : ui::Vec2{0, 0};
+    ui::Vec2 p = ctx.HasInput() && area ? area->GlobalToLocal(ctx.Input().position) : ui::Vec2{0, 0};
     return {p.x - centerX_, centerY_ - p.y};
 }
 
 void JoystickModule::TouchBegin(ui::EventContext& ctx) {
-    if (touchId != -1 || !ctx.input) return;
-    touchId = ctx.input->touchId;
+    if (touchId != -1 || !ctx.HasInput()) return;
+    touchId = ctx.Input().touchId;
     ctx.CaptureTouch();
     const ui::Vec2 d = Offset(ctx);
     if (onStart) onStart();
@@ -60,14 +60,14 @@ void JoystickModule::TouchBegin(ui::EventContext& ctx) {
 }
 
 void JoystickModule::TouchMove(ui::EventContext& ctx) {
-    if (touchId == -1 || !ctx.input || ctx.input->touchId != touchId) return;
+    if (touchId == -1 || ctx.Input().touchId != touchId) return;
     const ui::Vec2 d = Offset(ctx);
     if (ui::Object* t = Thum()) t->SetRotation(FlashThum(d.x, d.y));
     if (onMove) onMove(d);
 }
 
 void JoystickModule::TouchEnd(ui::EventContext& ctx) {
-    if (touchId == -1 || !ctx.input || ctx.input->touchId != touchId) return;
+    if (touchId == -1 || ctx.Input().touchId != touchId) return;
     Clear();
 }
 

@@ -39,28 +39,23 @@ void GameGoodsUICtrl::OnInit() {
     GameBaseUICtrl::OnInit();
     if (!view) return;
     using Renderer = ui::Delegate<int, ui::Object*>;
-    if (view->m_list) {
-        view->m_list->itemRenderer = Renderer::Method(this, &GameGoodsUICtrl::RenderItem);
-        view->m_list->SetVirtual();
-        view->m_list->AddListener(ui::Events::kClickItem,
-                                  ui::EventCallback::Method(this, &GameGoodsUICtrl::ClickItem));
-    }
-    if (view->m_c1)
-        view->m_c1->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { TagChange(); }));
+    view->m_list->itemRenderer = Renderer::Method(this, &GameGoodsUICtrl::RenderItem);
+    view->m_list->SetVirtual();
+    view->m_list->AddListener(ui::Events::kClickItem,
+                              ui::EventCallback::Method(this, &GameGoodsUICtrl::ClickItem));
+    view->m_c1->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { TagChange(); }));
     if (!screens::MenuSwitchOn(kEquipmentSwitch)) view->m_tag->SetVisible(false);
     TagChange();
     if (const ButtonBind* first = Bind(0)) ShowShortcut(*first, view->m_triBtn, 0);
     if (const ButtonBind* second = Bind(1)) ShowShortcut(*second, view->m_quaBtn, 1);
-    if (view->m_tag) {
-        view->m_tag->itemRenderer = Renderer::Method(this, &GameGoodsUICtrl::RenderTag);
-        view->m_tag->SetNumItems(kTabCount);
-        view->m_tag->AddListener(ui::Events::kClickItem,
-                                 ui::EventCallback::Method(this, &GameGoodsUICtrl::ClickTag));
-        ChangeSelect(view->m_tag, tab());
-        view->m_tag->SetSelectedIndex(tab());
-    }
+    view->m_tag->itemRenderer = Renderer::Method(this, &GameGoodsUICtrl::RenderTag);
+    view->m_tag->SetNumItems(kTabCount);
+    view->m_tag->AddListener(ui::Events::kClickItem,
+                             ui::EventCallback::Method(this, &GameGoodsUICtrl::ClickTag));
+    ChangeSelect(view->m_tag, tab());
+    view->m_tag->SetSelectedIndex(tab());
     view->m_title->SetText(screens::Term(kTitleTerm));
 }
 

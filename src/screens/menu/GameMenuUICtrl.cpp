@@ -15,7 +15,7 @@ void GameMenuUICtrl::OnInit() {
     view = RunUI::UI_MenuPanel::CreateInstance();
     mview = view;
     GameBaseUICtrl::OnInit();
-    if (!view || !view->m_list) return;
+    if (!view) return;
     view->m_list->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &GameMenuUICtrl::RenderItem);
     view->m_list->AddListener(ui::Events::kClickItem,

@@ -42,15 +42,14 @@ void GameSaveUICtrl::OnInit() {
         title = info->title;
     }
     if (!view) return;
-    if (ui::List* list = view->m_list) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &GameSaveUICtrl::RenderItem);
-        list->SetVirtual();
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &GameSaveUICtrl::ClickItem));
-        list->SetNumItems(static_cast<int>(labels_->Data().size()));
-        list->SetSelectedIndex(0);
-    }
+    ui::List* list = view->m_list;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &GameSaveUICtrl::RenderItem);
+    list->SetVirtual();
+    list->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &GameSaveUICtrl::ClickItem));
+    list->SetNumItems(static_cast<int>(labels_->Data().size()));
+    list->SetSelectedIndex(0);
     if (!title.empty()) view->m_tittle->SetText(title);
 }
 

@@ -22,10 +22,9 @@ void GameBPopUICtrl::OnInit() {
     mview = view;
     GameBaseUICtrl::OnInit();
     if (!view) return;
-    if (view->m_confirm)
-        view->m_confirm->AddListener(
-            ui::Events::kClick,
-            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { FireClick(); }));
+    view->m_confirm->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { FireClick(); }));
     view->m_n44->SetText(screens::Term(kCurrencyTerm));
     view->m_n45->SetText(screens::Term(kUnitPriceTerm));
 }

@@ -45,31 +45,24 @@ void GameShopUICtrl::OnInit() {
     GameBaseUICtrl::OnInit();
     if (view) {
         using Renderer = ui::Delegate<int, ui::Object*>;
-        if (view->m_buylist) {
-            view->m_buylist->itemRenderer = Renderer::Method(this, &GameShopUICtrl::RenderBuy);
-            view->m_buylist->SetVirtual();
-            view->m_buylist->AddListener(
-                ui::Events::kClickItem,
-                ui::EventCallback::Method(this, &GameShopUICtrl::ClickItem));
-        }
-        if (view->m_selllist) {
-            view->m_selllist->itemRenderer = Renderer::Method(this, &GameShopUICtrl::RenderSell);
-            view->m_selllist->SetVirtual();
-            view->m_selllist->AddListener(
-                ui::Events::kClickItem,
-                ui::EventCallback::Method(this, &GameShopUICtrl::ClickItem));
-        }
-        if (view->m_tag) {
-            view->m_tag->itemRenderer = Renderer::Method(this, &GameShopUICtrl::RenderTag);
-            view->m_tag->SetNumItems(kTabCount);
-            view->m_tag->AddListener(ui::Events::kClickItem,
-                                     ui::EventCallback::Method(this, &GameShopUICtrl::ClickTag));
-            if (!screens::MenuSwitchOn(kEquipmentSwitch)) view->m_tag->SetVisible(false);
-        }
-        if (view->m_c1)
-            view->m_c1->AddListener(
-                ui::Events::kChanged,
-                ui::EventCallback::Keyed(this, 2, [this](ui::EventContext&) { ChangeTag(); }));
+        view->m_buylist->itemRenderer = Renderer::Method(this, &GameShopUICtrl::RenderBuy);
+        view->m_buylist->SetVirtual();
+        view->m_buylist->AddListener(
+            ui::Events::kClickItem,
+            ui::EventCallback::Method(this, &GameShopUICtrl::ClickItem));
+        view->m_selllist->itemRenderer = Renderer::Method(this, &GameShopUICtrl::RenderSell);
+        view->m_selllist->SetVirtual();
+        view->m_selllist->AddListener(
+            ui::Events::kClickItem,
+            ui::EventCallback::Method(this, &GameShopUICtrl::ClickItem));
+        view->m_tag->itemRenderer = Renderer::Method(this, &GameShopUICtrl::RenderTag);
+        view->m_tag->SetNumItems(kTabCount);
+        view->m_tag->AddListener(ui::Events::kClickItem,
+                                 ui::EventCallback::Method(this, &GameShopUICtrl::ClickTag));
+        if (!screens::MenuSwitchOn(kEquipmentSwitch)) view->m_tag->SetVisible(false);
+        view->m_c1->AddListener(
+            ui::Events::kChanged,
+            ui::EventCallback::Keyed(this, 2, [this](ui::EventContext&) { ChangeTag(); }));
         view->m_title->SetText(screens::Term(kTitleTerm));
     }
     countpop = CreateK<GameBPopUICtrl>(

@@ -36,17 +36,14 @@ void GameValueUICtrl::OnInit() {
     mview = view;
     GameBaseUICtrl::OnInit();
     if (!view) return;
-    if (view->m_list) {
-        view->m_list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &GameValueUICtrl::RenderItem);
-        view->m_list->SetVirtual();
-        view->m_list->AddListener(ui::Events::kClickItem,
-                                  ui::EventCallback::Method(this, &GameValueUICtrl::ClickItem));
-    }
-    if (view->m_c1)
-        view->m_c1->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { TagChange(); }));
+    view->m_list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &GameValueUICtrl::RenderItem);
+    view->m_list->SetVirtual();
+    view->m_list->AddListener(ui::Events::kClickItem,
+                              ui::EventCallback::Method(this, &GameValueUICtrl::ClickItem));
+    view->m_c1->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { TagChange(); }));
     TagChange();
 }
 
@@ -92,7 +89,7 @@ void GameVPopUICtrl::OnInit() {
     view = RunUI::UI_ValuePop::CreateInstance();
     mview = view;
     GameBaseUICtrl::OnInit();
-    if (view && view->m_confirm)
+    if (view)
         view->m_confirm->AddListener(
             ui::Events::kClick,
             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { Confirm(); }));

@@ -20,7 +20,7 @@ std::string FileTerm(int index) {
 void GameFinshUICtrl::OnInit() {
     view = RunUI::UI_FinshPanel::CreateInstance();
     mview = view;
-    if (view && view->m_image) {
+    if (view) {
         view->m_image->AddListener(
             ui::Events::kTouchEnd,
             ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { Close(); }));

@@ -14,7 +14,7 @@ void GameOverUICtrl::OnInit() {
     view = RunUI::UI_OverPanel::CreateInstance();
     mview = view;
     GameBaseUICtrl::OnInit();
-    if (!view || !view->m_n16) return;
+    if (!view) return;
     view->m_n16->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &GameOverUICtrl::RenderItem);
     view->m_n16->AddListener(ui::Events::kClickItem,

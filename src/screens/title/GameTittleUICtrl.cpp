@@ -49,14 +49,13 @@ void GameTittleUICtrl::OnInit() {
     mview = view;
     GameBaseUICtrl::OnInit();
     if (!view) return;
-    if (ui::List* list = view->m_btns) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &GameTittleUICtrl::RenderItem);
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &GameTittleUICtrl::ClickItem));
-        list->SetNumItems(3);
-        list->SetSelectedIndex(0);
-    }
+    ui::List* list = view->m_btns;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &GameTittleUICtrl::RenderItem);
+    list->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &GameTittleUICtrl::ClickItem));
+    list->SetNumItems(3);
+    list->SetSelectedIndex(0);
     const std::string image = FileTerm(kTitleImage);
     if (!image.empty())
         view->m_image->SetUrl("file:///" + Config::TitleLibFolder() + image);

@@ -29,15 +29,12 @@ void AniPopUIController::OnInit() {
         view ? std::static_pointer_cast<ui::Component>(view) : std::make_shared<ui::Component>();
     BaseController::OnInit();
     if (!view) return;
-    if (view->m_audio)
-        view->m_audio->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectAudio));
-    if (view->m_aniimg)
-        view->m_aniimg->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectImg));
-    if (view->m_tarimg)
-        view->m_tarimg->AddListener(
-            ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectTarget));
+    view->m_audio->AddListener(
+        ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectAudio));
+    view->m_aniimg->AddListener(
+        ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectImg));
+    view->m_tarimg->AddListener(
+        ui::Events::kClick, ui::EventCallback::Method(this, &AniPopUIController::SelectTarget));
     setTitle(EventConst::AnimationSet);
     view->m_input->Init(kMinFrames, kMaxFrames);
 }

@@ -69,9 +69,8 @@ void CareerUIController::InitForm(EventEditor::UI_CareerPanel& panel) {
                   ui::EventCallback::Method(this, &CareerUIController::ClickEqui));
     wiring.Listen(panel.m_addskill, ui::Events::kClick,
                   ui::EventCallback::Method(this, &CareerUIController::OnAddSkill));
-    if (panel.m_edit)
-        wiring.Listen(panel.m_edit->m_optionPop, ui::Events::kClickItem,
-                      ui::EventCallback::Method(this, &CareerUIController::EditClick));
+    wiring.Listen(panel.m_edit->m_optionPop, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &CareerUIController::EditClick));
 }
 
 void CareerUIController::ShowRecord(EventEditor::UI_CareerPanel& panel, CareerModel& record) {
@@ -287,10 +286,9 @@ void CanEquiUIController::OnInit() {
         view_ ? std::static_pointer_cast<ui::Component>(view_) : std::make_shared<ui::Component>();
     BaseController::OnInit();
     if (!view_) return;
-    if (view_->m_confirm)
-        view_->m_confirm->AddListener(
-            ui::Events::kClick,
-            ui::EventCallback::Method(this, &CanEquiUIController::ClickConfirm));
+    view_->m_confirm->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Method(this, &CanEquiUIController::ClickConfirm));
     view_->m_list->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &CanEquiUIController::RenderEqui);
     view_->m_list->SetNumItems(static_cast<int>(EventConst::equiname.size()));

@@ -34,12 +34,10 @@ void EnemyUIController::InitForm(EventEditor::UI_EnemyPanel& panel) {
                   ui::EventCallback::Method(this, &EnemyUIController::ClickEqui));
     wiring.Listen(panel.m_add, ui::Events::kClick,
                   ui::EventCallback::Method(this, &EnemyUIController::OnAdd));
-    if (panel.m_edit) {
-        edit_ = panel.m_edit->shared_from_this();
-        editIndex_ = panel.GetChildIndex(panel.m_edit);
-        wiring.Listen(panel.m_edit->m_optionPop, ui::Events::kClickItem,
-                      ui::EventCallback::Method(this, &EnemyUIController::EditClick));
-    }
+    edit_ = panel.m_edit->shared_from_this();
+    editIndex_ = panel.GetChildIndex(panel.m_edit);
+    wiring.Listen(panel.m_edit->m_optionPop, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &EnemyUIController::EditClick));
     behavePop = BehaveUIController::Create([this](const ScreenData& r) { OnBehaviour(r); });
 }
 

@@ -168,7 +168,7 @@ void SEquiUIController::OnInit() {
     mview =
         view ? std::static_pointer_cast<ui::Component>(view) : std::make_shared<ui::Component>();
     BaseController::OnInit();
-    if (view && view->m_comfirm)
+    if (view)
         view->m_comfirm->AddListener(
             ui::Events::kClick, ui::EventCallback::Method(this, &SEquiUIController::ClickConfirm));
 }

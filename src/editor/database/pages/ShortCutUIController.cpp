@@ -30,10 +30,9 @@ void ShortCutUIController::OnInit() {
     if (!view) return;
     view->m_list->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &ShortCutUIController::RenderItem);
-    if (view->m_confirm)
-        view->m_confirm->AddListener(
-            ui::Events::kClick,
-            ui::EventCallback::Method(this, &ShortCutUIController::ClickConfirm));
+    view->m_confirm->AddListener(
+        ui::Events::kClick,
+        ui::EventCallback::Method(this, &ShortCutUIController::ClickConfirm));
 }
 
 void ShortCutUIController::OnEnter() {

@@ -68,13 +68,11 @@ void SystemUIController::OnInit() {
                 Config::AudioEffLibFolder()};
     sysdata = SingleData::system;
     if (!view) return;
-    if (view->m_list) {
-        wiring.Render(view->m_list, ui::Delegate<int, ui::Object*>::Method(
-                                        this, &SystemUIController::RenderList));
-        view->m_list->SetVirtual();
-        wiring.Listen(view->m_list, ui::Events::kClickItem,
-                      ui::EventCallback::Method(this, &SystemUIController::ClickList));
-    }
+    wiring.Render(view->m_list, ui::Delegate<int, ui::Object*>::Method(
+                                    this, &SystemUIController::RenderList));
+    view->m_list->SetVirtual();
+    wiring.Listen(view->m_list, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &SystemUIController::ClickList));
     wiring.Render(view->m_show, ui::Delegate<int, ui::Object*>::Method(
                                     this, &SystemUIController::ShowRenderList));
     wiring.Listen(view->m_releaseBtn, ui::Events::kClick,

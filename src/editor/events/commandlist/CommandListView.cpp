@@ -314,24 +314,24 @@ int CommandListView::RowAt(float contentY) const {
 
 void CommandListView::OnListTouchBegin(ui::EventContext& ctx) {
     // The right mouse button never drags lines.
-    if (!ctx.input || ctx.input->button == 1) return;
+    if (!ctx.HasInput() || ctx.Input().button == 1) return;
     // Watch this touch for the moment it starts to scroll the list, which is
     // when a drag may begin, whether or not the list is long enough to move.
     ctx.CaptureTouch();
-    watchTouch_ = ctx.input->touchId;
-    watchStart_ = ctx.input->position;
+    watchTouch_ = ctx.Input().touchId;
+    watchStart_ = ctx.Input().position;
     watchFired_ = false;
 }
 
 void CommandListView::OnListTouchMove(ui::EventContext& ctx) {
-    if (!ctx.input || ctx.input->touchId != watchTouch_ || watchFired_) return;
+    if (!ctx.HasInput() || ctx.Input().touchId != watchTouch_ || watchFired_) return;
     const float threshold =
         static_cast<float>(ui::Root::Exists() ? ui::Root::Inst().DragThreshold() : 10);
-    if (std::fabs(ctx.input->position.y - watchStart_.y) < threshold) return;
+    if (std::fabs(ctx.Input().position.y - watchStart_.y) < threshold) return;
     watchFired_ = true;
     // The line pressed is the one taken, however far the finger went before
     // the move counted as a scroll.
-    StartDragEventItem(ctx.input->touchId, watchStart_);
+    StartDragEventItem(ctx.Input().touchId, watchStart_);
 }
 
 void CommandListView::StartDragEventItem(int touchId, ui::Vec2 position) {
@@ -463,8 +463,8 @@ void CommandListView::MoveDragEventItem(ui::Vec2 position) {
 }
 
 void CommandListView::OnDummyDragEnd(ui::EventContext& ctx) {
-    const bool cancelled = ctx.input && ctx.input->cancelled;
-    const ui::Vec2 at = ctx.input ? ctx.input->position : ui::Vec2{};
+    const bool cancelled = ctx.Input().cancelled;
+    const ui::Vec2 at = ctx.Input().position;
     DragEndEventItem(at, cancelled);
 }
 

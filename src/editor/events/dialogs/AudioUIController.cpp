@@ -48,29 +48,23 @@ void AudioUIController::BindControls() {
     auto backdrop = std::make_shared<ui::Graph>();
     backdrop->DrawRect(view->Width(), view->Height(), 0, {0, 0, 0, 0}, {0xee, 0xf2, 0xf5, 255});
     view->AddChildAt(backdrop, 0);
-    if (view->m_selectBtn)
-        view->m_selectBtn->OnClick(
-            ui::EventCallback::Method(this, &AudioUIController::ClickSelect));
-    if (view->m_stopBtn)
-        view->m_stopBtn->OnClick(ui::EventCallback::Method(this, &AudioUIController::ClickStop));
-    if (view->m_continueBtn)
-        view->m_continueBtn->OnClick(
-            ui::EventCallback::Method(this, &AudioUIController::ClickContinue));
-    if (view->m_preBtn)
-        view->m_preBtn->OnClick(ui::EventCallback::Method(this, &AudioUIController::ClickPreview));
+    view->m_selectBtn->OnClick(
+        ui::EventCallback::Method(this, &AudioUIController::ClickSelect));
+    view->m_stopBtn->OnClick(ui::EventCallback::Method(this, &AudioUIController::ClickStop));
+    view->m_continueBtn->OnClick(
+        ui::EventCallback::Method(this, &AudioUIController::ClickContinue));
+    view->m_preBtn->OnClick(ui::EventCallback::Method(this, &AudioUIController::ClickPreview));
     // The layout's tab list comes empty: one tab per channel, named by the
     // channels' texts, turning the channel page.
-    if (ui::List* tabs = view->m_n8) {
-        tabs->RemoveChildrenToPool();
-        for (const std::string& name : EventConst::AudioType)
-            if (ui::Object* tab = tabs->AddItemFromPool()) tab->SetText(name);
-        tabs->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Method(this, &AudioUIController::ClickTab));
-    }
-    if (view->m_c1)
-        view->m_c1->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Method(this, &AudioUIController::ChannelChanged));
+    ui::List* tabs = view->m_n8;
+    tabs->RemoveChildrenToPool();
+    for (const std::string& name : EventConst::AudioType)
+        if (ui::Object* tab = tabs->AddItemFromPool()) tab->SetText(name);
+    tabs->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Method(this, &AudioUIController::ClickTab));
+    view->m_c1->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Method(this, &AudioUIController::ChannelChanged));
 }
 
 void AudioUIController::ShowRecord() {

@@ -64,8 +64,7 @@ void ShowVariable(EventEditor::UI_textBGLBtn* button, int index) {
 void ImageUIController::BindControls() {
     if (!view) return;
     auto& v = *view;
-    if (v.m_selectBtn)
-        v.m_selectBtn->OnClick(ui::EventCallback::Method(this, &ImageUIController::ClickSelect));
+    v.m_selectBtn->OnClick(ui::EventCallback::Method(this, &ImageUIController::ClickSelect));
     // The ranges first: setting a slider's range drops its listeners.
     for (auto* s : {v.m_posx, v.m_posy})
         if (s) s->Init(-2000, 2000);

@@ -41,15 +41,14 @@ bool JumpUIController::TemplateChosen() const {
 
 void JumpUIController::BindControls() {
     if (!view) return;
-    if (ui::List* list = view->m_list) {
-        list->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &JumpUIController::RenderItem);
-        list->SetVirtual();
-        list->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Keyed(this, kRow, [this, list](ui::EventContext&) {
-                              ClickItem(list->SelectedIndex());
-                          }));
-    }
+    ui::List* list = view->m_list;
+    list->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &JumpUIController::RenderItem);
+    list->SetVirtual();
+    list->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Keyed(this, kRow, [this, list](ui::EventContext&) {
+                          ClickItem(list->SelectedIndex());
+                      }));
     struct VarButton {
         EventEditor::UI_textBGLBtn* button;
         Tag tag;
@@ -67,10 +66,9 @@ void JumpUIController::BindControls() {
     ComboItems templates;
     SingleData::InitStuffDropBox(templates);
     view->m_tempdrop->Fill(templates);
-    if (view->m_check)
-        view->m_check->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Keyed(this, kCheck, [this](ui::EventContext&) { CheckChange(); }));
+    view->m_check->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Keyed(this, kCheck, [this](ui::EventContext&) { CheckChange(); }));
 
     // The map open in the map editor goes to its file before any map is shown
     // from the files.
@@ -92,14 +90,12 @@ void JumpUIController::ShowRecord() {
     RefreshView();
     if (!listening_ && view) {
         listening_ = true;
-        if (view->m_eventdrop)
-            view->m_eventdrop->AddListener(
-                ui::Events::kChanged,
-                ui::EventCallback::Keyed(this, kTarget,
-                                         [this](ui::EventContext&) { EventTargetChange(); }));
-        if (view->m_c1)
-            view->m_c1->OnChanged(ui::EventCallback::Keyed(
-                this, kPage, [this](ui::EventContext&) { CheckChange(); }));
+        view->m_eventdrop->AddListener(
+            ui::Events::kChanged,
+            ui::EventCallback::Keyed(this, kTarget,
+                                     [this](ui::EventContext&) { EventTargetChange(); }));
+        view->m_c1->OnChanged(ui::EventCallback::Keyed(
+            this, kPage, [this](ui::EventContext&) { CheckChange(); }));
     }
     CheckChange();
 }

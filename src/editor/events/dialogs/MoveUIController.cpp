@@ -88,45 +88,37 @@ void MoveUIController::BindControls() {
     list->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &MoveUIController::RenderEventItem);
     list->SetVirtual();
-    if (ui::List* grid = view->m_movelist) {
-        // A package that gives its cells no captions still shows what each does.
-        for (int i = 0; i < grid->NumChildren() && i < static_cast<int>(std::size(kGridCells)); ++i)
-            if (ui::Object* cell = grid->GetChildAt(i); cell && cell->Text().empty())
-                cell->SetText(Caption(kGridCells[static_cast<std::size_t>(i)]));
-        grid->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Keyed(this, kGrid, [this, grid](ui::EventContext& c) {
-                              auto* row = std::any_cast<ui::Object*>(&c.data);
-                              if (row && *row) ClickCommand(grid->GetChildIndex(*row));
-                          }));
-    }
-    if (ui::List* drop = view->m_drop)
-        drop->AddListener(ui::Events::kClickItem,
-                          ui::EventCallback::Keyed(this, kDrop, [this, drop](ui::EventContext& c) {
-                              auto* row = std::any_cast<ui::Object*>(&c.data);
-                              if (row && *row) ClickDrop(drop->GetChildIndex(*row));
-                          }));
-    if (auto* pop = view->m_jumppop) {
-        pop->m_x->Init(-99, 99);
-        pop->m_y->Init(-99, 99);
-        if (pop->m_confirm)
-            pop->m_confirm->OnClick(ui::EventCallback::Keyed(
-                this, kSubmitPos, [this](ui::EventContext&) { SubmitPos(); }));
-        if (pop->m_XBtn)
-            pop->m_XBtn->OnClick(ui::EventCallback::Keyed(
-                this, kXBtn, [this, b = pop->m_XBtn](ui::EventContext&) { AddUI(b); }));
-        if (pop->m_YBtn)
-            pop->m_YBtn->OnClick(ui::EventCallback::Keyed(
-                this, kYBtn, [this, b = pop->m_YBtn](ui::EventContext&) { AddUI(b); }));
-    }
-    if (auto* pop = view->m_sleeppop) {
-        pop->m_time->Init(1, 10000);
-        if (pop->m_confirm)
-            pop->m_confirm->OnClick(ui::EventCallback::Keyed(
-                this, kSubmitSleep, [this](ui::EventContext&) { SubmitSleep(); }));
-    }
-    if (view->m_delete)
-        view->m_delete->OnClick(
-            ui::EventCallback::Keyed(this, kDelete, [this](ui::EventContext&) { DeleteClick(); }));
+    ui::List* grid = view->m_movelist;
+    // A package that gives its cells no captions still shows what each does.
+    for (int i = 0; i < grid->NumChildren() && i < static_cast<int>(std::size(kGridCells)); ++i)
+        if (ui::Object* cell = grid->GetChildAt(i); cell && cell->Text().empty())
+            cell->SetText(Caption(kGridCells[static_cast<std::size_t>(i)]));
+    grid->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Keyed(this, kGrid, [this, grid](ui::EventContext& c) {
+                          auto* row = std::any_cast<ui::Object*>(&c.data);
+                          if (row && *row) ClickCommand(grid->GetChildIndex(*row));
+                      }));
+    ui::List* drop = view->m_drop;
+    drop->AddListener(ui::Events::kClickItem,
+                      ui::EventCallback::Keyed(this, kDrop, [this, drop](ui::EventContext& c) {
+                          auto* row = std::any_cast<ui::Object*>(&c.data);
+                          if (row && *row) ClickDrop(drop->GetChildIndex(*row));
+                      }));
+    auto* jumpPop = view->m_jumppop;
+    jumpPop->m_x->Init(-99, 99);
+    jumpPop->m_y->Init(-99, 99);
+    jumpPop->m_confirm->OnClick(ui::EventCallback::Keyed(
+        this, kSubmitPos, [this](ui::EventContext&) { SubmitPos(); }));
+    jumpPop->m_XBtn->OnClick(ui::EventCallback::Keyed(
+        this, kXBtn, [this, b = jumpPop->m_XBtn](ui::EventContext&) { AddUI(b); }));
+    jumpPop->m_YBtn->OnClick(ui::EventCallback::Keyed(
+        this, kYBtn, [this, b = jumpPop->m_YBtn](ui::EventContext&) { AddUI(b); }));
+    auto* sleepPop = view->m_sleeppop;
+    sleepPop->m_time->Init(1, 10000);
+    sleepPop->m_confirm->OnClick(ui::EventCallback::Keyed(
+        this, kSubmitSleep, [this](ui::EventContext&) { SubmitSleep(); }));
+    view->m_delete->OnClick(
+        ui::EventCallback::Keyed(this, kDelete, [this](ui::EventContext&) { DeleteClick(); }));
     view->m_c1->SetSelectedIndex(kEditing);
 
     // A common event runs on whatever map is current: there is no map to show.

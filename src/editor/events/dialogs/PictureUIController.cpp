@@ -73,19 +73,16 @@ void PictureUIController::BindControls() {
     if (!view) return;
     FillCombo(view->m_scaleLevel, EventConst::CameraString2);
     FillCombo(view->m_weather, EventConst::Weather);
-    if (view->m_weather)
-        view->m_weather->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Keyed(this, kWeatherTag,
-                                     [this](ui::EventContext&) { WeatherChange(); }));
-    if (view->m_scaleLevel)
-        view->m_scaleLevel->AddListener(
-            ui::Events::kChanged,
-            ui::EventCallback::Keyed(this, kScaleTag,
-                                     [this](ui::EventContext&) { ScaleChange(); }));
-    if (view->m_c1)
-        view->m_c1->OnChanged(
-            ui::EventCallback::Keyed(this, kKindTag, [this](ui::EventContext&) { RefreshView(); }));
+    view->m_weather->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Keyed(this, kWeatherTag,
+                                 [this](ui::EventContext&) { WeatherChange(); }));
+    view->m_scaleLevel->AddListener(
+        ui::Events::kChanged,
+        ui::EventCallback::Keyed(this, kScaleTag,
+                                 [this](ui::EventContext&) { ScaleChange(); }));
+    view->m_c1->OnChanged(
+        ui::EventCallback::Keyed(this, kKindTag, [this](ui::EventContext&) { RefreshView(); }));
     ComboItems items;
     SingleData::InitEventDropBox(items, true);
     view->m_eventID->Fill(items);
@@ -99,14 +96,10 @@ void PictureUIController::BindControls() {
     particleUI_ = std::make_shared<ui::Graph>();
     particleUI_->name = "particleUI";
     particleUI_->SetTouchable(false);
-    if (ui::Object* area = view->m_mapArea) {
-        particleUI_->SetXY(area->X(), area->Y());
-        particleUI_->SetSize(area->Width(), area->Height());
-        view->AddChildAt(particleUI_, view->GetChildIndex(area) + 1);
-    } else {
-        particleUI_->SetSize(view->Width(), view->Height());
-        view->AddChildAt(particleUI_, 0);
-    }
+    ui::Object* area = view->m_mapArea;
+    particleUI_->SetXY(area->X(), area->Y());
+    particleUI_->SetSize(area->Width(), area->Height());
+    view->AddChildAt(particleUI_, view->GetChildIndex(area) + 1);
     particleUI_->SetHostedDraw([this](const ui::HostContext& c) { DrawParticles(c); });
 }
 

@@ -30,9 +30,8 @@ void ShopPopUIController::BindControls() {
         ui::Delegate<int, ui::Object*>::Method(this, &ShopPopUIController::RenderList);
     view->m_list->SetNumItems(static_cast<int>(EventConst::ShopTypesName.size()));
     view->m_prince->Init(0, kMaxPrice);
-    if (view->m_confirm)
-        view->m_confirm->OnClick(ui::EventCallback::Keyed(
-            this, 0x73686f70, [this](ui::EventContext&) { ClickConfirm(); }));
+    view->m_confirm->OnClick(ui::EventCallback::Keyed(
+        this, 0x73686f70, [this](ui::EventContext&) { ClickConfirm(); }));
 }
 
 void ShopPopUIController::RenderList(int index, ui::Object* item) {

@@ -60,24 +60,19 @@ int ShopUIController::GetPrince(const ShopItemModel& line) {
 
 void ShopUIController::BindControls() {
     if (!view) return;
-    if (view->m_goodList) {
-        view->m_goodList->SetVirtual();
-        view->m_goodList->itemRenderer =
-            ui::Delegate<int, ui::Object*>::Method(this, &ShopUIController::RenderStuff);
-        view->m_goodList->AddListener(
-            ui::Events::kClickItem, ui::EventCallback::Method(this, &ShopUIController::StuffClick));
-    }
-    if (view->m_add)
-        view->m_add->OnClick(
-            ui::EventCallback::Keyed(this, 0x616464, [this](ui::EventContext&) { AddClick(); }));
-    if (view->m_optionpop) {
-        // The line menu: its first row edits the line, any other deletes it.
-        view->m_optionpop->RemoveChildrenToPool();
-        for (const std::string* option : {&EventConst::EditLine, &EventConst::DeleteLine})
-            view->m_optionpop->AddItemFromPool()->SetText(*option);
-        view->m_optionpop->AddListener(
-            ui::Events::kClickItem, ui::EventCallback::Method(this, &ShopUIController::ClickEdit));
-    }
+    view->m_goodList->SetVirtual();
+    view->m_goodList->itemRenderer =
+        ui::Delegate<int, ui::Object*>::Method(this, &ShopUIController::RenderStuff);
+    view->m_goodList->AddListener(
+        ui::Events::kClickItem, ui::EventCallback::Method(this, &ShopUIController::StuffClick));
+    view->m_add->OnClick(
+        ui::EventCallback::Keyed(this, 0x616464, [this](ui::EventContext&) { AddClick(); }));
+    // The line menu: its first row edits the line, any other deletes it.
+    view->m_optionpop->RemoveChildrenToPool();
+    for (const std::string* option : {&EventConst::EditLine, &EventConst::DeleteLine})
+        view->m_optionpop->AddItemFromPool()->SetText(*option);
+    view->m_optionpop->AddListener(
+        ui::Events::kClickItem, ui::EventCallback::Method(this, &ShopUIController::ClickEdit));
 }
 
 void ShopUIController::ShowRecord() {

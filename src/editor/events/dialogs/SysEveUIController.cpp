@@ -15,7 +15,7 @@ int Operations() {
 }  // namespace
 
 void SysEveUIController::BindControls() {
-    if (!view || !view->m_n3) return;
+    if (!view) return;
     view->m_n3->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &SysEveUIController::RenderItem);
     view->m_n3->AddListener(ui::Events::kClickItem,

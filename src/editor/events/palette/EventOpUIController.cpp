@@ -61,9 +61,8 @@ void EventOpUIController::OnInit() {
     list->itemRenderer =
         ui::Delegate<int, ui::Object*>::Method(this, &EventOpUIController::RenderEntry);
     list->SetNumItems(static_cast<int>(EventConst::btnNames.size()));
-    if (view->m_pasteBtn)
-        view->m_pasteBtn->OnClick(
-            ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { ClickPaste(); }));
+    view->m_pasteBtn->OnClick(
+        ui::EventCallback::Keyed(this, 1, [this](ui::EventContext&) { ClickPaste(); }));
 }
 
 void EventOpUIController::RenderEntry(int index, ui::Object* item) {

@@ -248,8 +248,8 @@ void UI_FileChooser::Finish(std::vector<std::string> paths) {
 }
 
 void UI_FileChooser::OnKey(ui::EventContext& ctx) {
-    if (finished_ || !ctx.input) return;
-    switch (ctx.input->keyCode) {
+    if (finished_ || !ctx.HasInput()) return;
+    switch (ctx.Input().keyCode) {
         case SDLK_UP:
             MoveSelection(-1);
             break;

@@ -60,8 +60,8 @@ void UI_SliderInput::OnTouchBegin(ui::EventContext& ctx) {
 }
 
 void UI_SliderInput::OnTouchMove(ui::EventContext& ctx) {
-    if (!ctx.input) return;
-    ui::Vec2 p = ctx.input->position;
+    if (!ctx.HasInput()) return;
+    ui::Vec2 p = ctx.Input().position;
     if (dragging_) {
         float before = value;
         value = Clamp(value + (p.x - reference_.x) * 0.1f);

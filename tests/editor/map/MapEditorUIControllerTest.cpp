@@ -355,33 +355,40 @@ FileMark MarkOf(const fs::path& file) {
     return {st.st_ino, std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
-// Opening a map and leaving it leaves its file alone, in every way of
+// Opening a map and leaving it leaves its file alone, and the project's
+// system and template files the editor saves as it goes, in every way of
 // leaving and after a look at the database pages.
 TEST_F(MapEditorTest, LeavingWithoutAChangeWritesNothing) {
-    const fs::path map = DataFile("map0.json");
+    const std::vector<fs::path> files = {DataFile("map0.json"), DataFile("system.json"),
+                                         fs::path(Config::StuffPath())};
     {
-        // The file as this program writes it, so that an unchanged map is one
-        // byte for byte.
+        // The files as this program writes them, so that unchanged ones are
+        // the same byte for byte.
         Open();
         StateManager::Instance()->CurState()->GoBack();
         app_.Step(6);
     }
-    const FileMark before = MarkOf(map);
-    ASSERT_FALSE(before.bytes.empty());
+    auto marks = [&] {
+        std::vector<FileMark> all;
+        for (const fs::path& f : files) all.push_back(MarkOf(f));
+        return all;
+    };
+    const std::vector<FileMark> before = marks();
+    for (const FileMark& m : before) ASSERT_FALSE(m.bytes.empty());
 
     Open();
     Tap(PalettePoint(4, 1));  // a brush taken is no change of the map
     Bar().m_settingBtn->DispatchEvent(ui::Events::kClick);
     EXPECT_EQ(databaseOpened_, 1);
-    EXPECT_EQ(MarkOf(map), before) << "the database pages opened on an unchanged map";
+    EXPECT_EQ(marks(), before) << "the database pages opened on an unchanged map";
     StateManager::Instance()->CurState()->GoBack();
     app_.Step(6);
-    EXPECT_EQ(MarkOf(map), before) << "left without a change";
+    EXPECT_EQ(marks(), before) << "left without a change";
 
     Open();
     app_.Quit();
     StateManager::DestroyOnQuit();
-    EXPECT_EQ(MarkOf(map), before) << "quit without a change";
+    EXPECT_EQ(marks(), before) << "quit without a change";
     EXPECT_TRUE(toasts_.empty());
 }
 

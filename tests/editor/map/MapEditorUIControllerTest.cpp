@@ -564,6 +564,28 @@ TEST_F(MapEditorEventLayerTest, ATapOnAnEmptyCellEditsANewEventAddedOnlyOnConfir
     EXPECT_EQ(links_.back(), 0);
 }
 
+// The event editor's result that comes back after the map editor closed
+// finds no event layer: it is dropped, and no later opening of the map gets it.
+TEST_F(MapEditorEventLayerTest, AResultAfterTheMapEditorClosedIsDropped) {
+    Open();
+    Bar().m_c1->SetSelectedIndex(3);
+    editor_->ClickEventElement(1, 73);
+    ASSERT_EQ(edited_.size(), 1u);
+    MapElementModel confirmed = edited_.back();
+    confirmed.Name = "Late";
+    const BaseController::Callback late = done_;
+    StateManager::Instance()->Pop();  // the event editor
+    StateManager::Instance()->Pop();  // the map editor
+    app_.Step(4);
+    ASSERT_NE(StateManager::Instance()->CurState(), editor_);
+    late(confirmed);
+    Open();
+    EXPECT_EQ(EventAt(73), nullptr);
+    late(confirmed);
+    EXPECT_EQ(EventAt(73), nullptr) << "the reopened map is not the one the editor was for";
+    EXPECT_EQ(ReadFile(DataFile("map0.json")).find("Late"), std::string::npos);
+}
+
 TEST_F(MapEditorEventLayerTest, TheOptionPop) {
     Open();
     Bar().m_c1->SetSelectedIndex(3);

@@ -24,6 +24,7 @@ std::optional<std::string> FileBytes(const std::string& path) {
 void MapEditState::Open(const std::string& path, int mapId) {
     store_ = DataManager::Init<EventDataServer>(path);
     store_->Data->MapID = mapId;
+    history_ = std::make_shared<PaintHistory>();
 }
 
 bool MapEditState::Changed() const {

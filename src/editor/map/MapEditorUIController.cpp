@@ -91,6 +91,7 @@ void MapEditorUIController::OnInit() {
     auto* holder = engine::SceneObject::Create("tileMapManager");
     mapmanager = engine::Ref<TileMapManager>(holder->AddComponent<TileMapManager>());
     mapmanager->Initialize(SingleData::GetTile(edit_.Map()->TileID), edit_.Store()->Data);
+    mapmanager->SetHistory(edit_.History());
     mapmanager->SetCurrentLayer(0);
     mapmanager->Model = TileMapManager::kPen;
 

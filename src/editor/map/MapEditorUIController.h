@@ -46,6 +46,7 @@ class MapEditorUIController : public BaseController {
     EventEditor::UI_MapEditPanel* View() const { return view.get(); }
     TileMapManager* MapView() const { return mapmanager.Get(); }
     const MapListItemModel& Model() const { return model; }
+    const MapEditState& EditState() const { return edit_; }
     bool BarsLocked() const { return bar_ && bar_->Locked(); }
     // Whether palette cell (x, y) shows nothing: none of 25 sampled pixels is opaque.
     bool GetAlpha(int x, int y) const { return !palette_ || palette_->IsClear(x, y); }

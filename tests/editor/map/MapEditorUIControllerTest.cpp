@@ -273,6 +273,27 @@ TEST_F(MapEditorTest, StrokesUndoAndTheMapFileWrittenOnLeaving) {
     EXPECT_EQ(SavedTile(3, 4), before) << "the undone stroke is not in the file";
 }
 
+// The strokes' history is the edit state's, which the map view paints into;
+// each opening of the map starts with an empty one.
+TEST_F(MapEditorTest, TheStrokesHistoryBelongsToTheOpenedMap) {
+    Open();
+    Tap(PalettePoint(4, 1));
+    Stroke(1, 4);
+    Stroke(2, 4);
+    const std::shared_ptr<PaintHistory> history = editor_->EditState().History();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(&editor_->MapView()->Brush()->Paints(), history.get());
+    EXPECT_EQ(history->Actions().size(), 2u);
+    Bar().m_undoBtn->DispatchEvent(ui::Events::kClick);
+    EXPECT_EQ(history->Index(), 0);
+    StateManager::Instance()->CurState()->GoBack();
+    app_.Step(6);
+    EXPECT_EQ(history->Actions().size(), 2u) << "kept by whoever holds it after the view went";
+    Open();
+    EXPECT_NE(editor_->EditState().History(), history);
+    EXPECT_TRUE(editor_->EditState().History()->Actions().empty());
+}
+
 // The tap on the map list's row that opens the editor ends over the map: it
 // is not a touch of the map, so nothing is painted where it was lifted.
 TEST_F(MapEditorTest, TheTapThatOpensTheEditorPaintsNothing) {

@@ -89,7 +89,8 @@ void MapEventLayer::ClickEventElement(int clickType, int index) {
 void MapEventLayer::OpenEditor(const MapElementModel& event, int link, bool stuff) {
     // The editor's result may come back after this opening of the map editor ended.
     BaseController::Callback done = [layer = weak_from_this(), stuff](const ScreenData& result) {
-        if (auto self = layer.lock()) stuff ? self->TemplateEdited(result) : self->EventEdited(result);
+        if (auto self = layer.lock())
+            stuff ? self->TemplateEdited(result) : self->EventEdited(result);
     };
     if (UState* editor =
             MapEditorUIController::Seams().openEventEditor(event, std::move(done), link)) {
@@ -378,8 +379,9 @@ void MapEventLayer::ListTouchStart(ui::EventContext& ctx) {
     lastTemplate_ = position;
     // Released first: a second add of the same handler would be no second listener.
     listMove_.Release();
-    listMove_ = ui::Connection::Listen(&ui::Root::Inst(), ui::Events::kTouchMove,
-                                       ui::EventCallback::Method(this, &MapEventLayer::ListTouchMove));
+    listMove_ =
+        ui::Connection::Listen(&ui::Root::Inst(), ui::Events::kTouchMove,
+                               ui::EventCallback::Method(this, &MapEventLayer::ListTouchMove));
 }
 
 void MapEventLayer::ListTouchMove(ui::EventContext&) {

@@ -1,126 +1,28 @@
 #include "mapengine/TileBrush.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-struct CellBounds {
-    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-    int layer = -1;
-    bool Empty() const { return minX > maxX; }
-    void Add(int x, int y) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
-};
-
-bool OnMap(const TilePaintTarget& map, int x, int y) {
-    return x >= 0 && y >= 0 && x < map.MapTilesWidth() && y < map.MapTilesHeight();
-}
-
-}  // namespace
-
-void TileBrush::TileAction::Push(int tile_x, int tile_y, int tileId, bool over) {
-    const long long key = Key(tile_x, tile_y);
-    if (over) {
-        auto found = index_.find(key);
-        if (found != index_.end()) {
-            aTileData[static_cast<std::size_t>(found->second)].Tile_type = tileId;
-            return;
-        }
-    }
-    index_.emplace(key, static_cast<int>(aTileData.size()));
-    aTileData.push_back({tile_x, tile_y, tileId, 0, -2});
-}
-
-void TileBrush::TileAction::CopyRelative(const TileAction& action, int tile_x, int tile_y) {
-    for (const TileData& d : action.aTileData)
-        Push(tile_x + d.Tile_x, tile_y + d.Tile_y, d.Tile_type, true);
-}
-
-void TileBrush::TileAction::CopyRelative(const TileBrush& brush, int sx, int sy, int x, int y) {
+void TilePaintAction::CopyRelative(const TileBrush& brush, int sx, int sy, int x, int y) {
     if (!brush.BrushAction) return;
     if (const TileData* cell = brush.BrushAction->Find(sx, sy)) Push(x, y, cell->Tile_type, false);
 }
 
-const TileBrush::TileAction::TileData* TileBrush::TileAction::Find(int x, int y) const {
-    auto found = index_.find(Key(x, y));
-    return found == index_.end() ? nullptr : &aTileData[static_cast<std::size_t>(found->second)];
-}
-
-void TileBrush::TileAction::DoAction(TilePaintTarget& map) {
-    for (TileData& d : aTileData) {
-        if (!OnMap(map, d.Tile_x, d.Tile_y)) continue;
-        if (d.Tile_type_prev == -2) {
-            d.Tile_layer = map.CurrentLayer();
-            d.Tile_type_prev = map.GetTile(d.Tile_x, d.Tile_y, d.Tile_layer);
-        }
-        map.SetTile(d.Tile_x, d.Tile_y, d.Tile_layer, d.Tile_type);
-    }
-}
-
-void TileBrush::TileAction::UndoAction(TilePaintTarget& map) {
-    // Entries are undone last first, so a cell listed twice ends with the tile it had
-    // before the action.
-    CellBounds bounds;
-    for (auto it = aTileData.rbegin(); it != aTileData.rend(); ++it) {
-        if (it->Tile_type_prev == -2) continue;
-        map.SetTile(it->Tile_x, it->Tile_y, it->Tile_layer, it->Tile_type_prev);
-        bounds.Add(it->Tile_x, it->Tile_y);
-        bounds.layer = it->Tile_layer;
-    }
-    // Only the chunks under the changed cells can have changed.
-    if (!bounds.Empty())
-        map.RefreshTile(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, bounds.layer);
-}
-
-void TileBrush::TileAction::RefreshTile(TilePaintTarget& map, int x, int y) const {
-    CellBounds bounds;
-    for (const TileData& d : aTileData) bounds.Add(d.Tile_x + x, d.Tile_y + y);
-    if (!bounds.Empty())
-        map.RefreshTile(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, map.CurrentLayer());
+void TileBrush::SetHistory(std::shared_ptr<PaintHistory> history) {
+    history_ = history ? std::move(history) : std::make_shared<PaintHistory>();
 }
 
 void TileBrush::PerformAction(const ActionPtr& action) {
-    if (!action || !MyAutoTileMap) return;
-    if (m_actionIdx >= 0 && m_actionIdx < static_cast<int>(m_actionsHistoric.size()) &&
-        m_actionsHistoric[static_cast<std::size_t>(m_actionIdx)] == action) {
-        action->DoAction(*MyAutoTileMap);
-        return;
-    }
-    m_actionsHistoric.resize(static_cast<std::size_t>(m_actionIdx + 1));
-    m_actionsHistoric.push_back(action);
-    ++m_actionIdx;
-    action->DoAction(*MyAutoTileMap);
+    if (MyAutoTileMap) history_->Perform(*MyAutoTileMap, action);
 }
 
 void TileBrush::UndoAction(bool refresh) {
-    if (m_actionIdx < 0 || !MyAutoTileMap) return;
-    m_actionsHistoric[static_cast<std::size_t>(m_actionIdx)]->UndoAction(*MyAutoTileMap);
-    if (refresh) MyAutoTileMap->UpdateChunks();
-    --m_actionIdx;
+    if (MyAutoTileMap) history_->Undo(*MyAutoTileMap, refresh);
 }
 
 void TileBrush::RedoAction() {
-    if (!MyAutoTileMap || m_actionIdx + 1 >= static_cast<int>(m_actionsHistoric.size())) return;
-    ++m_actionIdx;
-    TileAction& action = *m_actionsHistoric[static_cast<std::size_t>(m_actionIdx)];
-    action.DoAction(*MyAutoTileMap);
-    CellBounds bounds;
-    for (const auto& d : action.aTileData)
-        if (d.Tile_type_prev != -2 && OnMap(*MyAutoTileMap, d.Tile_x, d.Tile_y)) {
-            bounds.Add(d.Tile_x, d.Tile_y);
-            bounds.layer = d.Tile_layer;
-        }
-    if (!bounds.Empty())
-        MyAutoTileMap->RefreshTile(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY,
-                                   bounds.layer);
-    MyAutoTileMap->UpdateChunks();
+    if (MyAutoTileMap) history_->Redo(*MyAutoTileMap);
 }
 
 std::vector<engine::SpriteRenderer*> TileBrush::PreviewSprites() const {

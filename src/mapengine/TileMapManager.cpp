@@ -180,6 +180,9 @@ void TileMapManager::UndoOperate() {
 void TileMapManager::RedoOperate() {
     if (auto* b = _tileBrush.Get()) b->RedoAction();
 }
+void TileMapManager::SetHistory(std::shared_ptr<PaintHistory> history) {
+    if (auto* b = _tileBrush.Get()) b->SetHistory(std::move(history));
+}
 
 void TileMapManager::RefreshTile(int sx, int sy, int ex, int ey, int layer) {
     if (auto* pool = _tileChunkView.Get())

@@ -57,6 +57,9 @@ class TileMapManager : public engine::Component, public TilePaintTarget {
     void SetEraser();
     void UndoOperate();
     void RedoOperate();
+    // The history of the map being edited, which outlives this view; without one
+    // the view keeps its own.
+    void SetHistory(std::shared_ptr<PaintHistory> history);
 
     void RefreshTile(int sx, int sy, int ex, int ey, int layer) override;
     void RefreshTile(int x, int y, int layer);

@@ -98,6 +98,37 @@ TEST_F(TileBrushTest, UndoAndRedoAtTheEndsOfTheHistoryDoNothing) {
     EXPECT_EQ(map_.GetTile(4, 4, 0), 3);
 }
 
+// The map's history handed to the brush holds its actions and outlives it;
+// without one handed in the brush keeps one of its own.
+TEST_F(TileBrushTest, AHandedInHistoryTakesTheActionsAndOutlivesTheBrush) {
+    auto history = std::make_shared<PaintHistory>();
+    brush_->RefreshBrushGizmoFromTileset(2, 0, 2, 0);
+    auto own = Stamp(0, 0);
+    brush_->SetHistory(history);
+    EXPECT_EQ(&brush_->Paints(), history.get());
+    EXPECT_TRUE(brush_->History().empty()) << "the brush's own actions stay in its own";
+    auto handed = Stamp(1, 0);
+    ASSERT_EQ(history->Actions().size(), 1u);
+    EXPECT_EQ(history->Actions()[0], handed);
+    EXPECT_EQ(brush_->ActionIndex(), 0);
+
+    engine::SceneObject::DestroyImmediate(brush_->Object());
+    brush_ = nullptr;
+    history->Undo(map_, true);
+    EXPECT_EQ(map_.GetTile(1, 0, 0), -1);
+    EXPECT_EQ(map_.GetTile(0, 0, 0), 2) << "an action of the other history is left";
+    history->Redo(map_);
+    EXPECT_EQ(map_.GetTile(1, 0, 0), 2);
+
+    brush_ = engine::SceneObject::Create("Brush")->AddComponent<TileBrush>();
+    brush_->MyAutoTileMap = &map_;
+    brush_->SetHistory(history);
+    brush_->SetHistory(nullptr);
+    EXPECT_NE(&brush_->Paints(), history.get());
+    EXPECT_TRUE(brush_->History().empty());
+    EXPECT_EQ(history->Actions().size(), 1u);
+}
+
 TEST_F(TileBrushTest, AStampOverTheLastColumnChangesOnlyThatColumn) {
     map_.SetTile(8, 1, 0, 7);
     brush_->RefreshBrushGizmoFromTileset(0, 0, 2, 2);

@@ -164,6 +164,36 @@ TEST_F(TileMapManagerTest, APenStrokeIsOneActionAndAPressOffTheMapPaintsNothing)
     EXPECT_EQ(view->Brush()->History().size(), 1u);
 }
 
+// The history belongs to the map, not to the view painting it: a stroke
+// stays in it after the view is gone, and a new view of the map undoes it.
+TEST_F(TileMapManagerTest, AHandedInHistoryKeepsTheStrokesOfTheMapAcrossViews) {
+    auto map = GrassMap(8, 8);
+    auto history = std::make_shared<PaintHistory>();
+    TileMapManager* view = MakeView(map);
+    view->SetHistory(history);
+    view->SetBrush(2, 0, 2, 0);
+    Tap(3, 3);
+    ASSERT_EQ(history->Actions().size(), 1u);
+    EXPECT_EQ(view->Brush()->ActionIndex(), 0);
+    view->Dispose();
+    app_->Step(1);
+    EXPECT_EQ((*map->MapTileList)[0][3 + 3 * 8], kWaterTile);
+
+    TileMapManager* again = MakeView(map);
+    again->SetHistory(history);
+    again->UndoOperate();
+    EXPECT_EQ(Tile(*again, 3, 3), kGrassTile);
+    EXPECT_EQ(history->Index(), -1);
+    again->RedoOperate();
+    EXPECT_EQ(Tile(*again, 3, 3), kWaterTile);
+
+    TileMapManager* own = MakeView(GrassMap(8, 8));
+    own->SetBrush(2, 0, 2, 0);
+    Tap(1, 1);
+    EXPECT_EQ(own->Brush()->History().size(), 1u) << "a view without one keeps its own";
+    EXPECT_EQ(history->Actions().size(), 1u);
+}
+
 TEST_F(TileMapManagerTest, NothingIsPaintedOverTheUiWithTwoFingersOrWhenNotOperable) {
     TileMapManager* view = MakeView(GrassMap());
     view->SetBrush(1, 0, 1, 0);

@@ -7,16 +7,19 @@
 #include "data/Config.h"
 #include "data/DataManager.h"
 #include "data/SingleData.h"
+#include "editor/events/EventEditorUIController.h"
 #include "editor/map/MapListUIController.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/StateDump.h"
+#include "frame/StateManager.h"
 #include "frame/UIManager.h"
 #include "frame/UIRoot.h"
 #include "mapengine/CameraController.h"
 #include "mapengine/Cameras.h"
 #include "mapengine/MapPointer.h"
+#include "screens/title/GameTittleUICtrl.h"
 #include "services/images/TilesetImages.h"
 #include "ui/Event.h"
 #include "ui/List.h"
@@ -30,6 +33,22 @@ namespace {
 constexpr std::uintptr_t kFrame = 1;
 
 }  // namespace
+
+MapEditorUIController::Services MapEditorUIController::DefaultSeams() {
+    Services s;
+    s.openEventEditor = [](const MapElementModel& event, Callback done, int link) -> UState* {
+        return EventEditorUIController::Inst(event, std::move(done), link != 0);
+    };
+    s.createTitleScreen = []() -> UState* {
+        return UState::Create<GameTittleUICtrl>(GameTittleUICtrl::kObjectName);
+    };
+    return s;
+}
+
+MapEditorUIController::Services& MapEditorUIController::Seams() {
+    static Services seams = DefaultSeams();
+    return seams;
+}
 
 void MapEditorUIController::OnInit() {
     uiType = UIType::Normal;
@@ -66,27 +85,26 @@ void MapEditorUIController::OnInit() {
     wiring.Listen(bar->m_runBtn, ui::Events::kClick, [this](ui::EventContext&) { RunClick(); });
     wiring.Listen(bar->m_settingBtn, ui::Events::kClick,
                   [this](ui::EventContext&) { SettingClick(); });
-    wiring.Listen(view->m_optionpop, ui::Events::kClickItem,
-                  ui::EventCallback::Method(this, &MapEditorUIController::PopMenuCLick));
 
     edit_.Open(Config::MapPath, model.MapID);
-    stuffdata = DataManager::Get<StuffDataServer>();
 
     auto* holder = engine::SceneObject::Create("tileMapManager");
     mapmanager = engine::Ref<TileMapManager>(holder->AddComponent<TileMapManager>());
     mapmanager->Initialize(SingleData::GetTile(edit_.Map()->TileID), edit_.Store()->Data);
+    mapmanager->SetHistory(edit_.History());
     mapmanager->SetCurrentLayer(0);
     mapmanager->Model = TileMapManager::kPen;
-    mapmanager->SetEventClick(
-        [ref = engine::Ref<MapEditorUIController>(this)](int type, int index) {
-            if (auto* self = ref.Get()) self->ClickEventElement(type, index);
-        });
 
     palette_ = std::make_unique<MapPalette>(*view->m_tileset, mapmanager, wiring);
     bar_ = std::make_unique<MapBarGestures>(*view, mapmanager, wiring);
 
     systemdata = SingleData::system;
-    ShowHeads();
+    events_ =
+        std::make_shared<MapEventLayer>(*view, mapmanager, edit_, model.MapID, systemdata, wiring);
+    mapmanager->SetEventClick([layer = std::weak_ptr<MapEventLayer>(events_)](int type, int index) {
+        if (auto self = layer.lock()) self->ClickEventElement(type, index);
+    });
+    events_->ShowHeads();
 
     palette_->ShowFrame(0, 0, 1, 1);
     mapmanager->SetBrush(0, 0, 0, 0);
@@ -95,15 +113,7 @@ void MapEditorUIController::OnInit() {
         scale = cam->orthographicSize;
         pos = cam->Object()->Position();
     }
-    ui::List* list = view->m_elist;
-    wiring.Render(list,
-                  ui::Delegate<int, ui::Object*>::Method(this, &MapEditorUIController::RenderItem));
-    list->SetVirtual();
-    wiring.Listen(list, ui::Events::kTouchBegin,
-                  ui::EventCallback::Method(this, &MapEditorUIController::EListTouchStart));
-    wiring.Listen(list, ui::Events::kTouchEnd,
-                  ui::EventCallback::Method(this, &MapEditorUIController::EListTouchEnd));
-    RefreshTemplates();
+    events_->RefreshTemplates();
     if (engine::App* app = engine::App::Current())
         dumpSection_ = app->GetStateDump().Add(
             "map-editor", [ref = engine::Ref<MapEditorUIController>(this)](std::string& out) {
@@ -189,14 +199,15 @@ void MapEditorUIController::OnDispose() {
     if (dumpSection_)
         if (engine::App* app = engine::App::Current()) app->GetStateDump().Remove(dumpSection_);
     dumpSection_ = 0;
-    StopCheckFinger();
     MapPointer::SetOverUiTest({});
     ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kFrame, [](const std::any&) {}));
+    const std::shared_ptr<StuffDataServer> stuffdata = events_ ? events_->Templates() : nullptr;
     // This opening's handlers come off the kept panel before the parts they call go.
-    listMove_.Release();
     wiring.Release();
     palette_.reset();
     bar_.reset();
+    // Results of the event editor or the delete question that come later find no layer.
+    events_.reset();
     if (mapmanager) mapmanager->Dispose();
     mapmanager = {};
     // Each store's writer reports its own failure.
@@ -265,6 +276,26 @@ void MapEditorUIController::ToolChange() {
 
 void MapEditorUIController::UndoClick() {
     if (mapmanager) mapmanager->UndoOperate();
+}
+
+void MapEditorUIController::RunClick() {
+    Config::isDebug = true;
+    // The game reads the files: they are written first, each writer reporting its own failure.
+    (void)DataManager::Save<SystemDataServer>();
+    (void)edit_.Save();
+    (void)DataManager::Save<MapInfoDataServer>();
+    UState* title = Seams().createTitleScreen();
+    if (!title) {
+        Config::isDebug = false;
+        engine::Log::Info("the game's screens are not part of this build; no test play");
+        return;
+    }
+    ui::Root::Inst().SetButtonSound("");
+    // Landscape unless the project's portrait switch is on.
+    const bool portrait =
+        systemdata && systemdata->menuSwitch.size() > 4 && systemdata->menuSwitch[4];
+    Config::isLand = !portrait;
+    StateManager::Instance()->Push(title);
 }
 
 void MapEditorUIController::SettingClick() {

@@ -273,6 +273,27 @@ TEST_F(MapEditorTest, StrokesUndoAndTheMapFileWrittenOnLeaving) {
     EXPECT_EQ(SavedTile(3, 4), before) << "the undone stroke is not in the file";
 }
 
+// The strokes' history is the edit state's, which the map view paints into;
+// each opening of the map starts with an empty one.
+TEST_F(MapEditorTest, TheStrokesHistoryBelongsToTheOpenedMap) {
+    Open();
+    Tap(PalettePoint(4, 1));
+    Stroke(1, 4);
+    Stroke(2, 4);
+    const std::shared_ptr<PaintHistory> history = editor_->EditState().History();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(&editor_->MapView()->Brush()->Paints(), history.get());
+    EXPECT_EQ(history->Actions().size(), 2u);
+    Bar().m_undoBtn->DispatchEvent(ui::Events::kClick);
+    EXPECT_EQ(history->Index(), 0);
+    StateManager::Instance()->CurState()->GoBack();
+    app_.Step(6);
+    EXPECT_EQ(history->Actions().size(), 2u) << "kept by whoever holds it after the view went";
+    Open();
+    EXPECT_NE(editor_->EditState().History(), history);
+    EXPECT_TRUE(editor_->EditState().History()->Actions().empty());
+}
+
 // The tap on the map list's row that opens the editor ends over the map: it
 // is not a touch of the map, so nothing is painted where it was lifted.
 TEST_F(MapEditorTest, TheTapThatOpensTheEditorPaintsNothing) {
@@ -569,6 +590,28 @@ TEST_F(MapEditorEventLayerTest, ATapOnAnEmptyCellEditsANewEventAddedOnlyOnConfir
     ASSERT_EQ(edited_.size(), 3u);
     EXPECT_EQ(edited_.back().Name, "Elder");
     EXPECT_EQ(links_.back(), 0);
+}
+
+// The event editor's result that comes back after the map editor closed
+// finds no event layer: it is dropped, and no later opening of the map gets it.
+TEST_F(MapEditorEventLayerTest, AResultAfterTheMapEditorClosedIsDropped) {
+    Open();
+    Bar().m_c1->SetSelectedIndex(3);
+    editor_->ClickEventElement(1, 73);
+    ASSERT_EQ(edited_.size(), 1u);
+    MapElementModel confirmed = edited_.back();
+    confirmed.Name = "Late";
+    const BaseController::Callback late = done_;
+    StateManager::Instance()->Pop();  // the event editor
+    StateManager::Instance()->Pop();  // the map editor
+    app_.Step(4);
+    ASSERT_NE(StateManager::Instance()->CurState(), editor_);
+    late(confirmed);
+    Open();
+    EXPECT_EQ(EventAt(73), nullptr);
+    late(confirmed);
+    EXPECT_EQ(EventAt(73), nullptr) << "the reopened map is not the one the editor was for";
+    EXPECT_EQ(ReadFile(DataFile("map0.json")).find("Late"), std::string::npos);
 }
 
 TEST_F(MapEditorEventLayerTest, TheOptionPop) {

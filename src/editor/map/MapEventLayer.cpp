@@ -1,6 +1,6 @@
-// The map editor's event layer: taps open the event editor, long presses open
-// the option pop (start point, copy, paste, delete, cut), and the run button
-// starts a test play of the whole project.
+#include "editor/map/MapEventLayer.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,16 +9,14 @@
 #include "data/DeepCopy.h"
 #include "data/EventConst.h"
 #include "data/SingleData.h"
-#include "editor/events/EventEditorUIController.h"
 #include "editor/map/MapEditorUIController.h"
-#include "engine/App.h"
+#include "editor/map/MapPalette.h"
 #include "engine/Log.h"
+#include "frame/BaseController.h"
 #include "frame/DialogManager.h"
 #include "frame/PopupManager.h"
 #include "frame/StateManager.h"
-#include "screens/title/GameTittleUICtrl.h"
 #include "mapengine/MapPointer.h"
-#include "ui/Event.h"
 #include "ui/List.h"
 #include "ui/Root.h"
 #include "ui/ScrollPane.h"
@@ -38,60 +36,71 @@ float Distance(ui::Vec2 a, ui::Vec2 b) {
 
 }  // namespace
 
-MapEditorUIController::Services MapEditorUIController::DefaultSeams() {
-    Services s;
-    s.openEventEditor = [](const MapElementModel& event, Callback done, int link) -> UState* {
-        return EventEditorUIController::Inst(event, std::move(done), link != 0);
-    };
-    s.createTitleScreen = []() -> UState* {
-        return UState::Create<GameTittleUICtrl>(GameTittleUICtrl::kObjectName);
-    };
-    return s;
+MapEventLayer::MapEventLayer(EventEditor::UI_MapEditPanel& panel, engine::Ref<TileMapManager> map,
+                             MapEditState& edit, int mapId, std::shared_ptr<SystemModel> system,
+                             ui::Connections& wiring)
+    : panel_(panel),
+      panelLife_(panel.weak_from_this()),
+      map_(map),
+      edit_(edit),
+      mapId_(mapId),
+      system_(std::move(system)),
+      stuffdata_(DataManager::Get<StuffDataServer>()) {
+    wiring.Listen(panel_.m_optionpop, ui::Events::kClickItem,
+                  ui::EventCallback::Method(this, &MapEventLayer::PopMenuClick));
+    ui::List* list = panel_.m_elist;
+    wiring.Render(list, ui::Delegate<int, ui::Object*>::Method(this, &MapEventLayer::RenderItem));
+    list->SetVirtual();
+    wiring.Listen(list, ui::Events::kTouchBegin,
+                  ui::EventCallback::Method(this, &MapEventLayer::ListTouchStart));
+    wiring.Listen(list, ui::Events::kTouchEnd,
+                  ui::EventCallback::Method(this, &MapEventLayer::ListTouchEnd));
 }
 
-MapEditorUIController::Services& MapEditorUIController::Seams() {
-    static Services seams = DefaultSeams();
-    return seams;
+MapEventLayer::~MapEventLayer() {
+    StopCheckFinger();
+    listMove_.Release();
 }
 
-bool MapEditorUIController::IsHeroPos(int index) const {
-    return systemdata && systemdata->StartMapID == model.MapID && systemdata->StartPos == index;
+bool MapEventLayer::IsHeroPos(int index) const {
+    return system_ && system_->StartMapID == mapId_ && system_->StartPos == index;
 }
 
-void MapEditorUIController::ShowHeads() {
-    if (!mapmanager) return;
-    mapmanager->RefreshHead();
-    if (systemdata && systemdata->StartMapID == model.MapID)
-        mapmanager->SetEventHead(systemdata->StartPos, "hero", 0);
+void MapEventLayer::ShowHeads() {
+    TileMapManager* map = map_.Get();
+    if (!map) return;
+    map->RefreshHead();
+    if (system_ && system_->StartMapID == mapId_) map->SetEventHead(system_->StartPos, "hero", 0);
 }
 
-void MapEditorUIController::ClickEventElement(int clickType, int index) {
+void MapEventLayer::ClickEventElement(int clickType, int index) {
     if (clickType == 2) {
-        Press_MapElement(index);
+        Press(index);
     } else if (clickType == 1) {
-        if (fingerState == 1)
-            PressStop_MapElement(index);
-        else if (fingerState == 2)
-            DragStop_MapElement(index);
+        if (fingerState_ == 1)
+            PressStop(index);
+        else if (fingerState_ == 2)
+            DragStop(index);
         else
-            Click_MapElement(index);
+            Click(index);
     }
 }
 
-void MapEditorUIController::OpenEditor(const MapElementModel& event, int link, bool stuff) {
-    auto ref = engine::Ref<MapEditorUIController>(this);
-    Callback done = [ref, stuff](const ScreenData& result) {
-        if (auto* self = ref.Get())
-            stuff ? self->StuffCallBack(result) : self->EventCallBack(result);
+void MapEventLayer::OpenEditor(const MapElementModel& event, int link, bool stuff) {
+    // The editor's result may come back after this opening of the map editor ended.
+    BaseController::Callback done = [layer = weak_from_this(), stuff](const ScreenData& result) {
+        if (auto self = layer.lock())
+            stuff ? self->TemplateEdited(result) : self->EventEdited(result);
     };
-    if (UState* editor = Seams().openEventEditor(event, std::move(done), link)) {
+    if (UState* editor =
+            MapEditorUIController::Seams().openEventEditor(event, std::move(done), link)) {
         StateManager::Instance()->Push(editor);
         return;
     }
     engine::Log::Info("the event editor is not part of this build");
 }
 
-void MapEditorUIController::Click_MapElement(int index) {
+void MapEventLayer::Click(int index) {
     if (index < 0 || IsHeroPos(index) || !Events()) return;
     if (auto event = Events()->GetElementModel(index)) {
         if (event->link < 0) {
@@ -107,7 +116,7 @@ void MapEditorUIController::Click_MapElement(int index) {
         copy.Name = event->Name;
         copy.Id = event->Id;
         copy.link = event->link;
-        lastPressIndex = index;
+        lastPressIndex_ = index;
         OpenEditor(copy, 1, true);
         return;
     }
@@ -129,7 +138,7 @@ void MapEditorUIController::Click_MapElement(int index) {
     OpenEditor(fresh, 0, false);
 }
 
-void MapEditorUIController::EventCallBack(const ScreenData& result) {
+void MapEventLayer::EventEdited(const ScreenData& result) {
     const auto* event = result.Holds<MapElementModel>() ? result.Get<MapElementModel>() : nullptr;
     if (!event || !Events()) return;
     if (!Events()->AddEvent(*event)) {
@@ -139,13 +148,13 @@ void MapEditorUIController::EventCallBack(const ScreenData& result) {
     ShowHeads();
 }
 
-void MapEditorUIController::StuffCallBack(const ScreenData& result) {
+void MapEventLayer::TemplateEdited(const ScreenData& result) {
     const auto* returned =
         result.Holds<MapElementModel>() ? result.Get<MapElementModel>() : nullptr;
     if (!returned || !Events()) return;
     MapElementModel copy = *returned;
-    if (lastPressIndex != -1) {
-        const auto event = Events()->GetElementModel(lastPressIndex);
+    if (lastPressIndex_ != -1) {
+        const auto event = Events()->GetElementModel(lastPressIndex_);
         if (!event) return;
         event->Name = copy.Name;
         if (copy.link < 0) {
@@ -162,64 +171,63 @@ void MapEditorUIController::StuffCallBack(const ScreenData& result) {
         copy.Id = stuff->Id;
         copy.link = -1;
     }
-    if (stuffdata) stuffdata->Refresh(copy);
-    if (view) view->m_elist->RefreshVirtualList();
+    if (stuffdata_) stuffdata_->Refresh(copy);
+    if (PanelShown()) panel_.m_elist->RefreshVirtualList();
     ShowHeads();
 }
 
-void MapEditorUIController::Press_MapElement(int index) {
+void MapEventLayer::Press(int index) {
     if (index < 0 || !Events()) return;
-    lastPressIndex = index;
-    fingerState = 1;
+    lastPressIndex_ = index;
+    fingerState_ = 1;
     if (Events()->GetElementModel(index) || IsHeroPos(index)) {
-        if (view) view->m_c2->SetSelectedIndex(1);
+        if (PanelShown()) panel_.m_c2->SetSelectedIndex(1);
         pressStart_ = PointerWindow();
-        lasttemp = -1;
+        lastTemplate_ = -1;
         ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
             this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
         return;
     }
-    if (view) view->m_c2->SetSelectedIndex(2);
+    if (PanelShown()) panel_.m_c2->SetSelectedIndex(2);
     ShowCellInfo(index);
 }
 
-void MapEditorUIController::PressStop_MapElement(int index) {
+void MapEventLayer::PressStop(int index) {
     StopCheckFinger();
-    if (view) view->m_c2->SetSelectedIndex(2);
-    ShowCellInfo(index >= 0 ? index : lastPressIndex);
+    if (PanelShown()) panel_.m_c2->SetSelectedIndex(2);
+    ShowCellInfo(index >= 0 ? index : lastPressIndex_);
 }
 
-void MapEditorUIController::ShowCellInfo(int index) {
-    if (!view || !Events() || index < 0) return;
+void MapEventLayer::ShowCellInfo(int index) {
+    if (!PanelShown() || !Events() || index < 0) return;
     const int width = std::max(Events()->Data->Width, 1);
     char line[48];
     std::snprintf(line, sizeof line, "%02d,%02d %d", index % width, index / width, index);
-    view->m_info->SetText(line);
+    panel_.m_info->SetText(line);
 }
 
-void MapEditorUIController::PopMenuCLick(ui::EventContext& ctx) {
+void MapEventLayer::PopMenuClick(ui::EventContext& ctx) {
     auto* const* item = std::any_cast<ui::Object*>(&ctx.data);
-    const int k =
-        item && *item && view ? view->m_optionpop->GetChildIndex(*item) : -1;
-    if (!Events() || lastPressIndex < 0) return;
-    const int cell = lastPressIndex;
+    const int k = item && *item && PanelShown() ? panel_.m_optionpop->GetChildIndex(*item) : -1;
+    if (!Events() || lastPressIndex_ < 0) return;
+    const int cell = lastPressIndex_;
     const bool occupied = Events()->GetElementModel(cell) != nullptr;
-    auto close = [this] {
-        if (view) view->m_c2->SetSelectedIndex(0);
-    };
+    TileMapManager* map = map_.Get();
     switch (k) {
         case 0:
             if (occupied) {
                 PopupManager::ShowMessage(EventConst::CantSetStartPos, true);
                 return;  // the pop stays open
             }
-            if (systemdata && !IsHeroPos(cell)) {
-                if (systemdata->StartMapID == model.MapID)
-                    mapmanager->MoveEventHead(systemdata->StartPos, cell);
-                else
-                    mapmanager->SetEventHead(cell, "hero", 0);
-                systemdata->StartMapID = model.MapID;
-                systemdata->StartPos = cell;
+            if (system_ && !IsHeroPos(cell)) {
+                if (map) {
+                    if (system_->StartMapID == mapId_)
+                        map->MoveEventHead(system_->StartPos, cell);
+                    else
+                        map->SetEventHead(cell, "hero", 0);
+                }
+                system_->StartMapID = mapId_;
+                system_->StartPos = cell;
             }
             break;
         case 1:
@@ -235,72 +243,53 @@ void MapEditorUIController::PopMenuCLick(ui::EventContext& ctx) {
         case 3:
             if (!Events()->Remove(cell)) {
                 PopupManager::ShowMessage(EventConst::NoDataDele, true);
-            } else {
-                mapmanager->RemoveHeadIcon(cell);
+            } else if (map) {
+                map->RemoveHeadIcon(cell);
             }
             break;
         case 4:
             if (!Events()->Cut(cell)) {
                 PopupManager::ShowMessage(EventConst::NoDataShear, true);
-            } else {
-                mapmanager->RemoveHeadIcon(cell);
+            } else if (map) {
+                map->RemoveHeadIcon(cell);
             }
             break;
         default:
             break;
     }
-    close();
+    if (PanelShown()) panel_.m_c2->SetSelectedIndex(0);
 }
 
-void MapEditorUIController::RunClick() {
-    Config::isDebug = true;
-    // The game reads the files: they are written first, each writer reporting its own failure.
-    (void)DataManager::Save<SystemDataServer>();
-    (void)edit_.Save();
-    (void)DataManager::Save<MapInfoDataServer>();
-    UState* title = Seams().createTitleScreen();
-    if (!title) {
-        Config::isDebug = false;
-        engine::Log::Info("the game's screens are not part of this build; no test play");
-        return;
-    }
-    ui::Root::Inst().SetButtonSound("");
-    // Landscape unless the project's portrait switch is on.
-    const bool portrait =
-        systemdata && systemdata->menuSwitch.size() > 4 && systemdata->menuSwitch[4];
-    Config::isLand = !portrait;
-    StateManager::Instance()->Push(title);
-}
-
-ui::Vec2 MapEditorUIController::PointerWindow() const {
+ui::Vec2 MapEventLayer::PointerWindow() const {
     engine::Input* input = MapPointer::CurrentInput();
     if (!input) return {0, 0};
     if (input->TouchCount() > 0) return {input->Touches()[0].x, input->Touches()[0].y};
     return {input->PointerX(), input->PointerY()};
 }
 
-ui::Vec2 MapEditorUIController::PointerInPanel() const {
+ui::Vec2 MapEventLayer::PointerInPanel() const {
     const ui::Vec2 window = PointerWindow();
     const ui::Vec2 root = ui::Root::Inst().ScreenToRoot({window.x, window.y});
-    return view ? view->GlobalToLocal(root) : root;
+    return PanelShown() ? panel_.GlobalToLocal(root) : root;
 }
 
-void MapEditorUIController::CheckFingerPos(const std::any&) {
-    if (!view) return;
+void MapEventLayer::CheckFingerPos(const std::any&) {
+    if (!PanelShown()) return;
     const float scale = ui::Root::Inst().ContentScale();
-    if (fingerState != 2) {
+    if (fingerState_ != 2) {
         // Screen pixels: the threshold does not grow with the design's scale.
         if (Distance(PointerWindow(), pressStart_) <= kHoldDragDistance * std::max(scale, 1.f))
             return;
-        view->m_c2->SetSelectedIndex(0);
-        fingerState = 2;
-        view->m_n29->SetVisible(true);
-        view->m_elist->SetVisible(false);
+        panel_.m_c2->SetSelectedIndex(0);
+        fingerState_ = 2;
+        panel_.m_n29->SetVisible(true);
+        panel_.m_elist->SetVisible(false);
     }
     const ui::Vec2 at = PointerInPanel();
-    if (lasttemp == -1) view->m_n31->SetVisible(at.y > kTemplateZoneY);
-    const bool onMap = mapmanager && mapmanager->SetSelectBoxPos();
-    auto* proxy = view->m_dummy;
+    if (lastTemplate_ == -1) panel_.m_n31->SetVisible(at.y > kTemplateZoneY);
+    TileMapManager* map = map_.Get();
+    const bool onMap = map && map->SetSelectBoxPos();
+    auto* proxy = panel_.m_dummy;
     if (!onMap) {
         proxy->SetVisible(true);
         proxy->SetXY(at.x - proxy->Width() / 2, at.y - proxy->Height() / 2);
@@ -309,59 +298,59 @@ void MapEditorUIController::CheckFingerPos(const std::any&) {
     }
 }
 
-void MapEditorUIController::StopCheckFinger() {
+void MapEventLayer::StopCheckFinger() {
     ui::Timers::Inst().Remove(ui::TimerCallback::Keyed(this, kCheckFinger, [](const std::any&) {}));
-    fingerState = 0;
-    if (!view) return;
-    view->m_dummy->SetVisible(false);
-    view->m_n31->SetVisible(false);
+    fingerState_ = 0;
+    if (!PanelShown()) return;
+    panel_.m_dummy->SetVisible(false);
+    panel_.m_n31->SetVisible(false);
 }
 
-void MapEditorUIController::DragStop_MapElement(int index) {
+void MapEventLayer::DragStop(int index) {
     StopCheckFinger();
-    if (view) {
-        view->m_elist->SetVisible(true);
-        view->m_n29->SetVisible(false);
+    if (PanelShown()) {
+        panel_.m_elist->SetVisible(true);
+        panel_.m_n29->SetVisible(false);
     }
-    if (!Events() || lastPressIndex < 0) return;
-    const bool hero = IsHeroPos(lastPressIndex);
-    const auto event = hero ? nullptr : Events()->GetElementModel(lastPressIndex);
-    const float listTop = view ? view->m_elist->Y() : kTemplateZoneY;
+    if (!Events() || lastPressIndex_ < 0) return;
+    const bool hero = IsHeroPos(lastPressIndex_);
+    const auto event = hero ? nullptr : Events()->GetElementModel(lastPressIndex_);
+    const float listTop = PanelShown() ? panel_.m_elist->Y() : kTemplateZoneY;
     if (event && PointerInPanel().y > listTop) {
         if (event->link >= 0) {
             PopupManager::ShowMessage(EventConst::CantAddRepeat, true);
             return;
         }
-        if (!stuffdata) return;
-        const MapElementModel& made = stuffdata->Add(*event);
+        if (!stuffdata_) return;
+        const MapElementModel& made = stuffdata_->Add(*event);
         event->link = made.Id;
         event->PageList = std::nullopt;
         RefreshTemplates();
-        if (view && stuffdata->Count() > 0)
-            view->m_elist->ScrollToView(stuffdata->Count() - 1);
+        if (PanelShown() && stuffdata_->Count() > 0)
+            panel_.m_elist->ScrollToView(stuffdata_->Count() - 1);
         return;
     }
-    if (index < 0 || index == lastPressIndex || Events()->GetElementModel(index) ||
+    if (index < 0 || index == lastPressIndex_ || Events()->GetElementModel(index) ||
         IsHeroPos(index))
         return;
     if (!hero && !event) return;
-    mapmanager->MoveEventHead(lastPressIndex, index);
+    if (TileMapManager* map = map_.Get()) map->MoveEventHead(lastPressIndex_, index);
     if (hero)
-        systemdata->StartPos = index;
+        system_->StartPos = index;
     else
         event->Pos = index;
 }
 
-void MapEditorUIController::RefreshTemplates() {
-    if (!view) return;
-    const int count = stuffdata ? stuffdata->Count() : 0;
-    view->m_elist->SetNumItems(count);
-    view->m_n29->SetVisible(count == 0);
+void MapEventLayer::RefreshTemplates() {
+    if (!PanelShown()) return;
+    const int count = stuffdata_ ? stuffdata_->Count() : 0;
+    panel_.m_elist->SetNumItems(count);
+    panel_.m_n29->SetVisible(count == 0);
 }
 
-void MapEditorUIController::RenderItem(int index, ui::Object* obj) {
+void MapEventLayer::RenderItem(int index, ui::Object* obj) {
     auto* item = dynamic_cast<EventEditor::UI_EventItem*>(obj);
-    const MapElementModel* stuff = stuffdata ? stuffdata->Get(index) : nullptr;
+    const MapElementModel* stuff = stuffdata_ ? stuffdata_->Get(index) : nullptr;
     if (!item || !stuff) return;
     item->m_title->SetText(stuff->Name.value_or(""));
     const EventPageModel* page =
@@ -375,72 +364,73 @@ void MapEditorUIController::RenderItem(int index, ui::Object* obj) {
     }
 }
 
-void MapEditorUIController::EListTouchStart(ui::EventContext& ctx) {
-    if (mapmanager) mapmanager->SetIsOperateMap(false);
+void MapEventLayer::ListTouchStart(ui::EventContext& ctx) {
+    if (TileMapManager* map = map_.Get()) map->SetIsOperateMap(false);
     pressStart_ = PointerWindow();
-    isDrag = false;
+    isDrag_ = false;
     templateDragBegun_ = false;
-    lasttemp = -1;
-    ui::List* list = view ? view->m_elist : nullptr;
+    lastTemplate_ = -1;
+    ui::List* list = PanelShown() ? panel_.m_elist : nullptr;
     if (!list || !ctx.HasInput()) return;
     ui::Vec2 local = list->GlobalToLocal(ctx.Input().position);
     if (auto* pane = list->GetScrollPane()) local.x += pane->PosX();
-    const int position = local.x < 0 ? -1 : static_cast<int>(local.x / kCell);
-    if (position < 0 || !stuffdata || position >= stuffdata->Count()) return;
-    lasttemp = position;
+    const int position = local.x < 0 ? -1 : static_cast<int>(local.x / MapPalette::kCell);
+    if (position < 0 || !stuffdata_ || position >= stuffdata_->Count()) return;
+    lastTemplate_ = position;
     // Released first: a second add of the same handler would be no second listener.
     listMove_.Release();
-    listMove_ = ui::Connection::Listen(
-        &ui::Root::Inst(), ui::Events::kTouchMove,
-        ui::EventCallback::Method(this, &MapEditorUIController::EListTouchMove));
+    listMove_ =
+        ui::Connection::Listen(&ui::Root::Inst(), ui::Events::kTouchMove,
+                               ui::EventCallback::Method(this, &MapEventLayer::ListTouchMove));
 }
 
-void MapEditorUIController::EListTouchMove(ui::EventContext&) {
+void MapEventLayer::ListTouchMove(ui::EventContext&) {
     const ui::Vec2 now = PointerWindow();
     const float scale = std::max(ui::Root::Inst().ContentScale(), 1.f);
     const float d = pressStart_.y - now.y;
-    if (Distance(now, pressStart_) > kTemplateMoveDistance * scale) isDrag = true;
+    if (Distance(now, pressStart_) > kTemplateMoveDistance * scale) isDrag_ = true;
     if (d > kTemplateDragUp * scale || d < -kTemplateDragDown * scale) {
-        fingerState = 2;
+        fingerState_ = 2;
         templateDragBegun_ = true;
         ui::Timers::Inst().AddUpdate(ui::TimerCallback::Keyed(
             this, kCheckFinger, [this](const std::any& p) { CheckFingerPos(p); }));
-        if (view) view->m_del->SetVisible(true);
+        if (PanelShown()) panel_.m_del->SetVisible(true);
         listMove_.Release();
     }
 }
 
-void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
+void MapEventLayer::ListTouchEnd(ui::EventContext&) {
     StopCheckFinger();
-    if (mapmanager) mapmanager->SetIsOperateMap(true);
+    TileMapManager* map = map_.Get();
+    if (map) map->SetIsOperateMap(true);
     listMove_.Release();
-    const MapElementModel* stuff = stuffdata && lasttemp >= 0 ? stuffdata->Get(lasttemp) : nullptr;
-    if (!isDrag) {
+    const MapElementModel* stuff =
+        stuffdata_ && lastTemplate_ >= 0 ? stuffdata_->Get(lastTemplate_) : nullptr;
+    if (!isDrag_) {
         if (!stuff) return;
-        lastPressIndex = -1;
+        lastPressIndex_ = -1;
         OpenEditor(DeepCopy::CopyOjbect(*stuff), 0, true);
         return;
     }
-    isDrag = false;
-    if (view) view->m_del->SetVisible(false);
+    isDrag_ = false;
+    if (PanelShown()) panel_.m_del->SetVisible(false);
     const float y = PointerInPanel().y;
     if (y > kDeleteZoneY) {
         if (!stuff) return;
-        const int position = lasttemp;
-        auto ref = engine::Ref<MapEditorUIController>(this);
-        DialogManager::ShowNormal(EventConst::DeleteTempTip, [ref, position] {
-            auto* self = ref.Get();
-            if (!self || !self->stuffdata) return;
-            self->stuffdata->Remove(position);
+        const int position = lastTemplate_;
+        DialogManager::ShowNormal(EventConst::DeleteTempTip, [layer = weak_from_this(), position] {
+            auto self = layer.lock();
+            if (!self || !self->stuffdata_) return;
+            self->stuffdata_->Remove(position);
             self->RefreshTemplates();
             self->ShowHeads();
         });
         return;
     }
-    if (y > kTemplateZoneY || !templateDragBegun_ || !stuff || !mapmanager ||
-        mapmanager->_lastlongpressindex < 0 || !Events())
+    if (y > kTemplateZoneY || !templateDragBegun_ || !stuff || !map ||
+        map->_lastlongpressindex < 0 || !Events())
         return;
-    const int cell = mapmanager->_lastlongpressindex;
+    const int cell = map->_lastlongpressindex;
     const int id = Events()->GetNewID();
     if (id < 0) {
         PopupManager::ShowMessage(EventConst::MaxValue, true);
@@ -452,6 +442,6 @@ void MapEditorUIController::EListTouchEnd(ui::EventContext&) {
     placed.link = stuff->Id;
     placed.Name = stuff->Name;
     placed.PageList = RecordList<EventPageModel>{};
-    lasttemp = -1;
+    lastTemplate_ = -1;
     if (Events()->AddEvent(placed)) ShowHeads();
 }

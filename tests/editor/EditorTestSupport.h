@@ -26,6 +26,7 @@
 #include "frame/views/EventEditorViews.h"
 #include "ui/Event.h"
 #include "ui/List.h"
+#include "ui/Loader.h"
 #include "ui/Package.h"
 #include "ui/Root.h"
 #include "ui/Timers.h"
@@ -69,6 +70,9 @@ class EditorScreenTest : public ::testing::Test {
         ui::Timers::Reset();
         ui::Package::RemoveAllPackages();
         ui::Package::ClearPackageItemExtensions();
+        // A test that draws registers the program's loader; the tests after it
+        // have no graphics context, and their loaders must not try to decode.
+        ui::Loader::SetLoaderFactory({});
         SingleData::Reset();
         DataManager::Reset();
         Config::ProjectPath.clear();

@@ -11,7 +11,6 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/database/DatabasePage.h"
 #include "editor/database/MoreListController.h"
-#include "ui/Loader.h"
 
 namespace editortest {
 
@@ -27,9 +26,6 @@ class DatabasePageTest : public EditorScreenTest {
     void TearDown() override {
         EditorScreenTest::TearDown();
         ConfigState::Reset();
-        // A screenshot test draws portraits through the program's loader;
-        // the tests after it have no graphics context.
-        ui::Loader::SetLoaderFactory({});
     }
     // The page on top of the screens.
     static UState* Current() { return StateManager::Instance()->CurState(); }

@@ -14,7 +14,6 @@
 #include "services/images/TextureLoader.h"
 #include "support/ExpectedWarnings.h"
 #include "support/SceneWindow.h"
-#include "ui/Loader.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ class AniPagesShot : public DatabasePageTest {
     void TearDown() override {
         StateManager::DestroyOnQuit();
         GM::TextureDispose();
-        ui::Loader::SetLoaderFactory({});
         DatabasePageTest::TearDown();
         scene.reset();
     }

@@ -17,7 +17,6 @@
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
 #include "support/SceneWindow.h"
-#include "ui/Loader.h"
 
 namespace editortest {
 
@@ -38,7 +37,6 @@ class BulletPageFixture : public DatabasePageTest {
         BulletPool::DisposeInst();
         GM::TextureDispose();
         ResCreator::Reset();
-        ui::Loader::SetLoaderFactory({});
         DatabasePageTest::TearDown();
         scene_.reset();
     }

@@ -19,7 +19,6 @@
 #include "services/images/GM.h"
 #include "services/images/TextureLoader.h"
 #include "ui/List.h"
-#include "ui/Loader.h"
 
 namespace {
 
@@ -33,8 +32,6 @@ class ItemPagesShot : public DatabasePageTest {
   protected:
     void TearDown() override {
         GM::TextureDispose();
-        // Later tests have no window: their loaders must not try to decode.
-        ui::Loader::SetLoaderFactory({});
         DatabasePageTest::TearDown();
         window.reset();
     }

@@ -12,8 +12,11 @@ field='(?<![=!]= )(?<![A-Za-z0-9_.>])[A-Za-z_][A-Za-z0-9_]*(->|\.)(m_[A-Za-z0-9_
 pattern="(if \(!?$field\)|!$field\b|&& $field *(&&|\)|\?)|\|\| !?$field *(\|\||\))|$field \?|if \([A-Za-z_:]+ ?\* ?[A-Za-z_]+ = $field\))"
 # The zip and audio services' m_ fields are flags of their jobs, not views.
 found=$(grep -rnP "$pattern" "$root/src" --include='*.h' --include='*.cpp' |
-  grep -v "^$root/src/frame/views/\|^$root/src/screens/views/" |
   grep -v "^$root/src/services/zip/\|^$root/src/services/audio/")
+# The view classes' own logic reads its fields bare.
+own='(?<![A-Za-z0-9_.>])m_[A-Za-z0-9_]+(?![A-Za-z0-9_]|->|\.|\()'
+found+=$(grep -rnP "(if \(!?$own\)|!$own\b|&& $own *(&&|\)|\?)|\|\| !?$own *(\|\||\)))" \
+  "$root/src/frame/views" "$root/src/screens/views" --include='*.h' --include='*.cpp')
 if [ -n "$found" ]; then
   echo "view fields tested for null (a built view has every field):" >&2
   echo "$found" >&2

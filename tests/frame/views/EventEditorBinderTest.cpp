@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "frame/views/widgets/UI_FileChooser.h"
 #include "engine/Resources.h"
 #include "frame/views/EventEditorViews.h"
 #include "support/ExpectedWarnings.h"
@@ -201,6 +202,18 @@ TEST_F(EventEditorBinderTest, ALayoutLackingAnElementRefusesTheViewNamingTheFile
     EXPECT_NE(error.find("TopBar.json"), std::string::npos) << error;
     EXPECT_NE(error.find("element 3 (n58) is missing"), std::string::npos) << error;
     EXPECT_NE(UI_DialogPopup::CreateInstance(), nullptr);
+}
+
+// A logic class that goes on building after its fields are bound (the file
+// chooser wires its list and buttons) stops where they were not: the view is
+// refused, not built on a null field.
+TEST_F(EventEditorBinderTest, ALogicClassWhoseLayoutLacksAnElementIsRefusedBeforeItUsesIt) {
+    support::ExpectWarnings(1);
+    EventEditorBinder::BindAll();
+    AddEditedCopy("FileChooser.json", [](nlohmann::json& l) { l["children"].erase(9); });
+    EXPECT_EQ(UI_FileChooser::CreateInstance(), nullptr);
+    EXPECT_NE(ui::Package::LastError().find("(list) is missing"), std::string::npos)
+        << ui::Package::LastError();
 }
 
 TEST_F(EventEditorBinderTest, AnElementOfAnotherClassAtABoundPositionFails) {

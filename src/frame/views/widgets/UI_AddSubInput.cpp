@@ -12,13 +12,10 @@ void UI_AddSubInput::Init(int min, int max) {
     value = min;
     using CB = ui::EventCallback;
     // Method delegates: a second Init adds nothing twice.
-    if (m_title)
-        m_title->AddListener(ui::Events::kFocusOut,
-                             CB::Method(this, &UI_AddSubInput::OnTextCommit));
-    if (m_subBtn)
-        m_subBtn->AddListener(ui::Events::kClick, CB::Method(this, &UI_AddSubInput::OnSub));
-    if (m_addBtn)
-        m_addBtn->AddListener(ui::Events::kClick, CB::Method(this, &UI_AddSubInput::OnAdd));
+    m_title->AddListener(ui::Events::kFocusOut,
+                         CB::Method(this, &UI_AddSubInput::OnTextCommit));
+    m_subBtn->AddListener(ui::Events::kClick, CB::Method(this, &UI_AddSubInput::OnSub));
+    m_addBtn->AddListener(ui::Events::kClick, CB::Method(this, &UI_AddSubInput::OnAdd));
     Show();
 }
 
@@ -36,11 +33,11 @@ std::string UI_AddSubInput::text() const {
 }
 
 void UI_AddSubInput::setText(const std::string& t) {
-    if (m_title) m_title->SetText(t);
+    m_title->SetText(t);
 }
 
 void UI_AddSubInput::Show() {
-    if (m_title) m_title->SetText(std::to_string(value));
+    m_title->SetText(std::to_string(value));
 }
 
 void UI_AddSubInput::OnAdd() {

@@ -74,20 +74,19 @@ std::string Shown(const std::string& folder) {
 
 void UI_FileChooser::ConstructFromLayout(const ui::ComponentLayout& layout) {
     UI_FileChooserView::ConstructFromLayout(layout);
-    if (m_filter) filterText_ = m_filter->Text();
-    if (m_hint) hintText_ = m_hint->Text();
-    if (m_list) {
-        m_list->AddListener(ui::Events::kClickItem,
-                            ui::EventCallback::Method(this, &UI_FileChooser::OnItemClick));
-        // The chooser decides what a click means (double click, several files).
-        m_list->selectionMode = ui::SelectionMode::None;
-    }
+    // A layout that lacks an element refuses the chooser whole once this
+    // returns; until then its fields may be null.
+    if (!BuildErrors().empty()) return;
+    filterText_ = m_filter->Text();
+    hintText_ = m_hint->Text();
+    m_list->AddListener(ui::Events::kClickItem,
+                        ui::EventCallback::Method(this, &UI_FileChooser::OnItemClick));
+    // The chooser decides what a click means (double click, several files).
+    m_list->selectionMode = ui::SelectionMode::None;
     AddListener(ui::Events::kKeyDown, ui::EventCallback::Method(this, &UI_FileChooser::OnKey));
-    if (m_upBtn) m_upBtn->AddListener(ui::Events::kClick, [this](ui::EventContext&) { GoUp(); });
-    if (m_cancelBtn)
-        m_cancelBtn->AddListener(ui::Events::kClick, [this](ui::EventContext&) { Cancel(); });
-    if (m_openBtn)
-        m_openBtn->AddListener(ui::Events::kClick, [this](ui::EventContext&) { Confirm(); });
+    m_upBtn->AddListener(ui::Events::kClick, [this](ui::EventContext&) { GoUp(); });
+    m_cancelBtn->AddListener(ui::Events::kClick, [this](ui::EventContext&) { Cancel(); });
+    m_openBtn->AddListener(ui::Events::kClick, [this](ui::EventContext&) { Confirm(); });
 }
 
 void UI_FileChooser::Open(const std::string& folder, std::vector<std::string> extensions,
@@ -96,7 +95,7 @@ void UI_FileChooser::Open(const std::string& folder, std::vector<std::string> ex
     for (auto& e : extensions_) e = Lower(e);
     multiple_ = multiple;
     finished_ = false;
-    if (m_filter) m_filter->SetText(Substitute(filterText_, "kinds", KindText(extensions_)));
+    m_filter->SetText(Substitute(filterText_, "kinds", KindText(extensions_)));
     std::error_code ec;
     ShowFolder(!folder.empty() && fs::is_directory(folder, ec) ? folder : Home());
     ui::Root::Inst().SetFocus(this);
@@ -137,9 +136,8 @@ void UI_FileChooser::ShowFolder(const std::string& folder) {
 }
 
 void UI_FileChooser::Fill() {
-    if (m_path) m_path->SetText(Shown(folder_));
-    if (m_empty) m_empty->SetVisible(entries_.empty());
-    if (!m_list) return;
+    m_path->SetText(Shown(folder_));
+    m_empty->SetVisible(entries_.empty());
     m_list->RemoveChildrenToPool();
     for (const auto& e : entries_) {
         auto* row = dynamic_cast<ui::Button*>(m_list->AddItemFromPool());
@@ -158,7 +156,6 @@ void UI_FileChooser::Fill() {
 }
 
 int UI_FileChooser::Selected() const {
-    if (!m_list) return -1;
     for (int i = 0; i < m_list->NumChildren(); ++i) {
         auto* row = dynamic_cast<ui::Button*>(m_list->GetChildAt(i));
         if (row && row->Selected()) return i;
@@ -167,7 +164,7 @@ int UI_FileChooser::Selected() const {
 }
 
 void UI_FileChooser::MoveSelection(int delta) {
-    if (entries_.empty() || !m_list) return;
+    if (entries_.empty()) return;
     int at = Selected();
     int next = std::clamp(at < 0 ? 0 : at + delta, 0, static_cast<int>(entries_.size()) - 1);
     for (int i = 0; i < m_list->NumChildren(); ++i)
@@ -186,7 +183,7 @@ void UI_FileChooser::Activate(int index) {
         return;
     }
     std::vector<std::string> picked;
-    if (multiple_ && m_list) {
+    if (multiple_) {
         for (int i = 0; i < m_list->NumChildren(); ++i) {
             auto* row = dynamic_cast<ui::Button*>(m_list->GetChildAt(i));
             const Entry& s = entries_[static_cast<std::size_t>(i)];
@@ -217,16 +214,14 @@ void UI_FileChooser::Confirm() {
     if (finished_) return;
     std::vector<std::string> picked;
     int folder = -1;
-    if (m_list) {
-        for (int i = 0; i < m_list->NumChildren(); ++i) {
-            auto* row = dynamic_cast<ui::Button*>(m_list->GetChildAt(i));
-            if (!row || !row->Selected()) continue;
-            const Entry& e = entries_[static_cast<std::size_t>(i)];
-            if (e.folder)
-                folder = i;
-            else
-                picked.push_back((fs::path(folder_) / e.name).string());
-        }
+    for (int i = 0; i < m_list->NumChildren(); ++i) {
+        auto* row = dynamic_cast<ui::Button*>(m_list->GetChildAt(i));
+        if (!row || !row->Selected()) continue;
+        const Entry& e = entries_[static_cast<std::size_t>(i)];
+        if (e.folder)
+            folder = i;
+        else
+            picked.push_back((fs::path(folder_) / e.name).string());
     }
     if (!picked.empty())
         Finish(std::move(picked));
@@ -289,7 +284,7 @@ void UI_FileChooser::OnKey(ui::EventContext& ctx) {
 }
 
 void UI_FileChooser::OnItemClick(ui::EventContext& ctx) {
-    if (finished_ || !m_list) return;
+    if (finished_) return;
     // A click elsewhere took the keyboard away; the chooser keeps it.
     ui::Root::Inst().SetFocus(this);
     auto* item = std::any_cast<ui::Object*>(&ctx.data);
@@ -320,7 +315,6 @@ void UI_FileChooser::OnItemClick(ui::EventContext& ctx) {
 }
 
 void UI_FileChooser::UpdateHint() {
-    if (!m_hint || !m_list) return;
     int files = 0;
     for (int i = 0; i < m_list->NumChildren(); ++i) {
         auto* row = dynamic_cast<ui::Button*>(m_list->GetChildAt(i));

@@ -5,7 +5,6 @@
 namespace EventEditor {
 
 void UI_MultiLineInput::setText(const std::string& t) {
-    if (!m_title) return;
     m_title->SetEmojies(SingleData::Emojies);
     m_title->SetText(t);
 }

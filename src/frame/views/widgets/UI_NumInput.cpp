@@ -9,11 +9,9 @@ void UI_NumInput::Init(float min, float max) {
     maxValue = max;
     value = min;
     ValueChange.Clear();
-    if (m_title) {
-        m_title->keyboardType = 2;  // numbers and punctuation
-        m_title->AddListener(ui::Events::kFocusOut,
-                             ui::EventCallback::Method(this, &UI_NumInput::OnTextCommit));
-    }
+    m_title->keyboardType = 2;  // numbers and punctuation
+    m_title->AddListener(ui::Events::kFocusOut,
+                         ui::EventCallback::Method(this, &UI_NumInput::OnTextCommit));
     initialised_ = true;
     Show();
 }
@@ -34,11 +32,11 @@ std::string UI_NumInput::text() const {
 }
 
 void UI_NumInput::setText(const std::string& t) {
-    if (m_title) m_title->SetText(t);
+    m_title->SetText(t);
 }
 
 void UI_NumInput::Show() {
-    if (m_title) m_title->SetText(NumberText::Shortest(value));
+    m_title->SetText(NumberText::Shortest(value));
 }
 
 void UI_NumInput::OnTextCommit() {

@@ -46,11 +46,11 @@ std::string UI_SliderInput::text() const {
 }
 
 void UI_SliderInput::setText(const std::string& t) {
-    if (m_title) m_title->SetText(t);
+    m_title->SetText(t);
 }
 
 void UI_SliderInput::Show() {
-    if (m_title) m_title->SetText(NumberText::IntegerPart(value));
+    m_title->SetText(NumberText::IntegerPart(value));
 }
 
 void UI_SliderInput::OnTouchBegin(ui::EventContext& ctx) {
@@ -83,7 +83,6 @@ void UI_SliderInput::OnTouchEnd(ui::EventContext&) {
         dragging_ = false;
         return;
     }
-    if (!m_title) return;
     // A tap: type the number on the numeric keyboard.
     m_title->keyboardInput = true;
     m_title->keyboardType = 2;  // numbers and punctuation
@@ -99,7 +98,7 @@ void UI_SliderInput::OnTextCommit(ui::EventContext&) {
     float before = value;
     value = Clamp(*typed);
     Show();
-    if (m_title) m_title->keyboardInput = false;
+    m_title->keyboardInput = false;
     if (initialised_ && value != before) ValueChange.Call(value);
 }
 

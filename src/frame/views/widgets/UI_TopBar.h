@@ -11,7 +11,7 @@ class UI_TopBar : public UI_TopBarView {
   public:
     std::string text() const { return m_title ? m_title->Text() : std::string(); }
     void setText(const std::string& t) {
-        if (m_title) m_title->SetText(t);
+        m_title->SetText(t);
     }
 };
 

@@ -10,7 +10,7 @@ class UI_selectBtn : public UI_selectBtnView {
   public:
     std::string text() const { return m_title ? m_title->Text() : std::string(); }
     void setText(const std::string& t) {
-        if (m_title) m_title->SetText(t);
+        m_title->SetText(t);
     }
 };
 

@@ -5,8 +5,8 @@ namespace RunUI {
 void UI_InputText::Init(int min, int max) {
     shop::NumberField::Init(min, max);
     using CB = ui::EventCallback;
-    if (m_sub) m_sub->AddListener(ui::Events::kClick, CB::Method(this, &UI_InputText::SubClick));
-    if (m_add) m_add->AddListener(ui::Events::kClick, CB::Method(this, &UI_InputText::AddClick));
+    m_sub->AddListener(ui::Events::kClick, CB::Method(this, &UI_InputText::SubClick));
+    m_add->AddListener(ui::Events::kClick, CB::Method(this, &UI_InputText::AddClick));
     Show();
 }
 
@@ -30,7 +30,7 @@ std::string UI_InputText::text() const {
 }
 
 void UI_InputText::setText(const std::string& t) {
-    if (m_value) m_value->SetText(t);
+    m_value->SetText(t);
 }
 
 void UI_InputText::Show() {

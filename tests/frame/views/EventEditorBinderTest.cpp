@@ -206,13 +206,13 @@ TEST_F(EventEditorBinderTest, ALayoutLackingAnElementRefusesTheViewNamingTheFile
 
 // A logic class that goes on building after its fields are bound (the file
 // chooser wires its list and buttons) stops where they were not: the view is
-// refused, not built on a null field.
+// refused, not built on a null field (here the open button).
 TEST_F(EventEditorBinderTest, ALogicClassWhoseLayoutLacksAnElementIsRefusedBeforeItUsesIt) {
     support::ExpectWarnings(1);
     EventEditorBinder::BindAll();
-    AddEditedCopy("FileChooser.json", [](nlohmann::json& l) { l["children"].erase(9); });
+    AddEditedCopy("FileChooser.json", [](nlohmann::json& l) { l["children"].erase(14); });
     EXPECT_EQ(UI_FileChooser::CreateInstance(), nullptr);
-    EXPECT_NE(ui::Package::LastError().find("(list) is missing"), std::string::npos)
+    EXPECT_NE(ui::Package::LastError().find("element 14 (openBtn) is missing"), std::string::npos)
         << ui::Package::LastError();
 }
 

@@ -226,3 +226,42 @@ TEST(RunUIStringsTest, TheEditorsEnglishStaysWithTheEditorsComponentsOfTheSameNa
 }
 
 }  // namespace
+
+namespace {
+
+// In a portrait game the stick and the buttons stay over the screens the menu
+// opens, and the player moves through them with it: what those screens show
+// must end above the controls, or the gold, the descriptions and the bag's
+// shortcut buttons lie under the stick. The controls' top is read from their
+// own layout.
+TEST(RunUIPortraitLayoutTest, ScreensOpenedOverTheControlsEndAboveThem) {
+    const fs::path folder = fs::path(VELLOMAR_SHIPPED_ASSETS_DIR) / "UI" / "RunUI";
+    auto read = [&](const std::string& name) {
+        std::ifstream in(folder / (name + ".json"));
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const nlohmann::json controls = read("MainPanel");
+    ASSERT_TRUE(controls.is_object());
+    const int height = controls["size"][1];
+    int controlsTop = height;
+    for (const auto& c : controls["children"]) {
+        const int y = c["rect"][1];
+        if (y > height / 2) controlsTop = std::min(controlsTop, y);
+    }
+    ASSERT_LT(controlsTop, height);
+    // The equipment screen is left out: its five slots, the stats and the stock
+    // list need a portrait layout of their own to fit above the controls.
+    for (const char* panel : {"MenuPanel", "GoodsPanel", "ShopPanel", "SavePanel", "ValuePanel"}) {
+        SCOPED_TRACE(panel);
+        const nlohmann::json layout = read(panel);
+        ASSERT_TRUE(layout.is_object());
+        for (const auto& c : layout["children"]) {
+            if (!c.contains("rect")) continue;
+            const int top = c["rect"][1], bottom = top + int(c["rect"][3]);
+            if (top == 0 && bottom == int(layout["size"][1])) continue;  // the background
+            EXPECT_LE(bottom, controlsTop) << c.dump();
+        }
+    }
+}
+
+}  // namespace

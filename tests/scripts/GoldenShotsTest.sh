@@ -7,6 +7,7 @@
 # (scripts/update-goldens.sh).
 # Usage: GoldenShotsTest.sh CASE VELLOMAR ASSETS_DIR WORK_DIR GOLDEN_COMPARE GOLDEN_DIR
 set -uo pipefail
+source "$(dirname "$0")/E2ESupport.sh"
 case_name=$1
 vellomar=$2
 assets=$3
@@ -31,14 +32,7 @@ run() {
 expect() {
   grep -qF -- "$1" "$work/out" || fail "\"$1\" not in the dump"
 }
-keys() {
-  : >"$work/input.txt"
-  while [ $# -gt 1 ]; do
-    echo "$1 keydown $2" >>"$work/input.txt"
-    echo "$(($1 + 1)) keyup $2" >>"$work/input.txt"
-    shift 2
-  done
-}
+keys() { key_script "$work/input.txt" "$@"; }
 
 # The editor in English: a project made from the template in a first run, so
 # the second opens it (positions are design points of the 720 x 1280 screen).
@@ -59,10 +53,7 @@ database_page() {
 # The published game: the template as an install tree holds it.
 game_tree() {
   tree=$work/tree
-  cp -r "$assets" "$tree"
-  rm -rf "$tree/NewProject"
-  cp -r "$assets/NewProject/." "$tree/"
-  printf '{"type":3,"version":"1.0","s":0}' >"$tree/config.txt"
+  template_game_tree "$assets" "$tree"
 }
 game() {
   run --assets "$tree" --input "$work/input.txt" "$@" --screenshot "$work/shot.png"
@@ -144,16 +135,7 @@ menu)
 shop)
   game_tree
   # The shopkeeper's page runs on entering the map: the greeting, then the shop.
-  python3 - "$tree/data/map0.json" <<'PY' || fail "map0.json"
-import json, sys
-path = sys.argv[1]
-m = json.load(open(path))
-shop = next(e for e in m["MapEventList"] if e["Name"] == "Shop")
-page = shop["PageList"][0]
-page["Execute"] = 3
-page["CommandList"].insert(0, {"layer": 0, "type": "VariableModel", "parm": [7, 0, 100, 0, 0, 0]})
-json.dump(m, open(path, "w"), ensure_ascii=False)
-PY
+  shop_on_entry "$tree/data/map0.json" || fail "map0.json"
   keys 20 Return 40 Return 46 Return
   game --frames 90
   expect "GameShopUICtrl running current"

@@ -5,6 +5,7 @@
 # text, fire again confirms it, the choice that follows is picked with the keys.
 # Usage: HudE2ETest.sh CASE VELLOMAR ASSETS_DIR WORK_DIR
 set -uo pipefail
+source "$(dirname "$0")/E2ESupport.sh"
 case_name=$1
 vellomar=$2
 assets=$3
@@ -15,24 +16,13 @@ mkdir -p "$work"
 # An install tree of the template as a published game holds it, its elder's
 # first page started on entering the map (automatic) instead of by the action key.
 tree=$work/tree
-cp -r "$assets" "$tree"
-rm -rf "$tree/NewProject"
-cp -r "$assets/NewProject/." "$tree/"
 land=0
 [ "$case_name" = "landscape" ] && land=1
-printf '{"type":3,"version":"1.0","s":%s}' "$land" >"$tree/config.txt"
+template_game_tree "$assets" "$tree" "$land"
 sed -i '0,/"Execute":0/s//"Execute":3/' "$tree/data/map0.json"
 grep -q '"Execute":3' "$tree/data/map0.json" || { echo "FAIL: the template's map changed shape" >&2; exit 1; }
 
-# Key presses: "FRAME KEY" pairs, each let go a frame later.
-script() {
-  : >"$work/input.txt"
-  while [ $# -gt 1 ]; do
-    echo "$1 keydown $2" >>"$work/input.txt"
-    echo "$(($1 + 1)) keyup $2" >>"$work/input.txt"
-    shift 2
-  done
-}
+script() { key_script "$work/input.txt" "$@"; }
 run() {
   "$vellomar" --assets "$tree" --fixed-dt 0.02 --input "$work/input.txt" --dump "$@" \
     >"$work/out" 2>"$work/err"

@@ -7,6 +7,7 @@
 # slime on the meadow and gains a level.
 # Usage: ScreensE2ETest.sh CASE VELLOMAR ASSETS_DIR WORK_DIR
 set -uo pipefail
+source "$(dirname "$0")/E2ESupport.sh"
 case_name=$1
 vellomar=$2
 assets=$3
@@ -15,22 +16,11 @@ rm -rf "$work"
 mkdir -p "$work"
 
 tree=$work/tree
-cp -r "$assets" "$tree"
-rm -rf "$tree/NewProject"
-cp -r "$assets/NewProject/." "$tree/"
-printf '{"type":3,"version":"1.0","s":0}' >"$tree/config.txt"
+template_game_tree "$assets" "$tree"
 # The save folder of this run alone.
 export XDG_DATA_HOME=$work/xdg
 
-# Key presses: "FRAME KEY" pairs, each let go a frame later.
-script() {
-  : >"$work/input.txt"
-  while [ $# -gt 1 ]; do
-    echo "$1 keydown $2" >>"$work/input.txt"
-    echo "$(($1 + 1)) keyup $2" >>"$work/input.txt"
-    shift 2
-  done
-}
+script() { key_script "$work/input.txt" "$@"; }
 run() {
   "$vellomar" --assets "$tree" --fixed-dt 0.02 --input "$work/input.txt" --dump "$@" \
     >"$work/out" 2>"$work/err"
@@ -61,20 +51,6 @@ expect_line() {
     cat "$work/out" >&2
     exit 1
   fi
-}
-
-# The shopkeeper's page runs on entering the map, after 100 gold.
-open_shop_on_entry() {
-  python3 - "$tree/data/map0.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-m = json.load(open(path))
-shop = next(e for e in m["MapEventList"] if e["Name"] == "Shop")
-page = shop["PageList"][0]
-page["Execute"] = 3
-page["CommandList"].insert(0, {"layer": 0, "type": "VariableModel", "parm": [7, 0, 100, 0, 0, 0]})
-json.dump(m, open(path, "w"), ensure_ascii=False)
-PY
 }
 
 # The sign's event runs once as the map is entered: picture 1, a countdown of
@@ -411,7 +387,7 @@ fight)
   expect "actor 0 pos 5.5000,-7.5000 cell 173 facing 1"
   ;;
 shop)
-  open_shop_on_entry
+  shop_on_entry "$tree/data/map0.json"
   # 20 new game; the greeting types (40 completes it, 46 confirms it) and the
   # shop opens with the focus on its tab bar. Up enters the goods lines at
   # their last row, left jumps to the first (a potion at 20), fire asks how

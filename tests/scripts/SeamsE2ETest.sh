@@ -5,6 +5,7 @@
 # the runtime section of the dump tells.
 # Usage: SeamsE2ETest.sh CASE VELLOMAR ASSETS_DIR WORK_DIR
 set -uo pipefail
+source "$(dirname "$0")/E2ESupport.sh"
 case_name=$1
 vellomar=$2
 assets=$3
@@ -15,10 +16,7 @@ export XDG_DATA_HOME=$work/xdg VELLOMAR_ROOT=$work/root
 
 # The template as a published game holds it.
 tree=$work/tree
-cp -r "$assets" "$tree"
-rm -rf "$tree/NewProject"
-cp -r "$assets/NewProject/." "$tree/"
-printf '{"type":3,"version":"1.0","s":0}' >"$tree/config.txt"
+template_game_tree "$assets" "$tree"
 
 # The elder's first page runs by itself as the map is entered, after the
 # commands given as JSON.

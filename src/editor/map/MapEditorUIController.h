@@ -41,8 +41,6 @@ class MapEditorUIController : public BaseController {
     static Services& Seams();
     static Services DefaultSeams();
 
-    static constexpr float kCell = MapPalette::kCell;
-
     EventEditor::UI_MapEditPanel* View() const { return view.get(); }
     TileMapManager* MapView() const { return mapmanager.Get(); }
     const MapListItemModel& Model() const { return model; }
